@@ -1,0 +1,86 @@
+#include "project/voice_project.h"
+
+#include <cmath>
+
+namespace talvoro {
+
+VoiceProject::~VoiceProject() { destroy(); }
+
+bool VoiceProject::attach(Host& hostServices, std::unique_ptr<SoundDevice> device,
+                          Clock& clockSource, TextRenderer& renderer) {
+  host = &hostServices;
+  clock = &clockSource;
+  textRenderer = &renderer;
+  soundDevice = std::move(device);
+  createSurfaces();
+  prepareClock();
+
+  // Model steps. They run even without a sound device, so that a project on a
+  // machine without sound (or in the command line) has a usable syllable
+  // table; only playback is then unavailable.
+  for (Syllable& slot : syllables) {
+    slot = Syllable{};
+    slot.start = -1;
+  }
+  selectedSyllable = -1;
+  invLn2 = 1.0f / static_cast<float>(std::log(2.0));
+  return soundDevice != nullptr;
+}
+
+void VoiceProject::resetStream() {
+  parseFile = nullptr;
+  soundBuffer.reset();
+  readHandle = -1;
+}
+
+void VoiceProject::destroy() {
+  stopPlayback();
+  signal = SignalBuffer{};
+  envelopeMaxY.clear();
+  envelopeMinY.clear();
+  tracker.reset();
+  pixelWaveMinY.clear();
+  pixelWaveMaxY.clear();
+  pixelF0Y.clear();
+  pixelVolumeY.clear();
+  pixelCount = 0;
+  volumeTrack.clear();
+  f0Track.clear();
+  smfbuf.clear();
+  for (Surface* surface : {&waveSurface, &rulerSurface, &syllableSurface, &f0Surface,
+                           &f0AxisSurface, &volumeSurface, &highlightSurface}) {
+    *surface = Surface{};
+  }
+}
+
+std::int32_t VoiceProject::frameCount() const { return tracker ? tracker->output.count : 0; }
+
+std::int32_t VoiceProject::roundNearest(float x) {
+  const double value = x;
+  const auto whole = static_cast<std::int32_t>(x);
+  if (x >= 0) {
+    const auto tenths = static_cast<std::int64_t>(10.0 * value);
+    return (tenths % 10 >= 5) ? whole + 1 : whole;
+  }
+  const auto tenths = static_cast<std::int64_t>(-10.0 * value);
+  return (tenths % 10 >= 5) ? whole - 1 : whole;
+}
+
+std::int32_t VoiceProject::secondsToFrame(float seconds) {
+  // The division is done in double precision and rounded to float first.
+  const auto frames = static_cast<float>(static_cast<double>(seconds) / frameSeconds);
+  return roundNearest(frames);
+}
+
+float VoiceProject::clientXToSeconds(int clientX) const {
+  return static_cast<float>(
+      ((clientX - viewLeftX) * columnsPerPixel + scrollPos * 64) * secondsPerColumn);
+}
+
+void VoiceProject::centreView(float a, float b) {
+  const float middle = (a + b) * 0.5f;
+  const auto column = static_cast<std::int32_t>(middle / secondsPerColumn - 377 * columnsPerPixel);
+  scrollPos = column >> 6;
+}
+
+}  // namespace talvoro

@@ -1,0 +1,197 @@
+#pragma once
+// The document: one recording with its display envelope, the tracker's input
+// and result, the F0 and volume tracks, the syllable table, the per-pixel view
+// caches and surfaces, and the playback state. Every edit on them is an
+// operation of this class.
+//
+// Units: an AnalysisFrame is 0.01 s (frame k is k * 0.01 s); envelope columns
+// last `secondsPerColumn`; `scrollPos` counts 64 envelope columns; view pixels
+// count from client x 34.
+//
+// Thread affinity: the user-interface thread owns every member, except that a
+// running playback worker uses the streaming reader members (`readHandle`,
+// `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it sets
+// `playState` to 2.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pitch/pitch_tracker.h"
+#include "pitch/signal_buffer.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/sound_device.h"
+#include "platform/surface.h"
+#include "platform/text_renderer.h"
+
+namespace talvoro {
+
+inline constexpr int syllableSlotCount = 1000;
+inline constexpr int lyricBytes = 10;  // 9 bytes of CP932 text and a NUL
+inline constexpr int wavePathBytes = 256;
+inline constexpr float frameSeconds = 0.01f;  // one AnalysisFrame
+inline constexpr int viewLeftX = 34;          // client x of view pixel 0
+inline constexpr int viewWidthPixels = 754;
+
+// One slot of the syllable table; a free slot has start -1.
+struct Syllable {
+  std::int32_t start = -1;  // first frame
+  std::int32_t end = 0;     // frame at which it ends, exclusive
+  std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
+  std::int32_t note = 0;    // semitones above 55 Hz, written by the exports
+};
+
+// How one sample frame of the data chunk is laid out.
+enum class SampleKind { mono8, mono16, stereo8, stereo16 };
+
+class VoiceProject {
+ public:
+  VoiceProject() = default;
+  VoiceProject(const VoiceProject&) = delete;
+  VoiceProject& operator=(const VoiceProject&) = delete;
+  ~VoiceProject();
+
+  // ---- lifecycle -------------------------------------------------------
+  // Stores the collaborators, takes the sound device (null when none could be
+  // opened: the project then works without playback), creates the surfaces,
+  // prepares the clock and initialises the model (1000 free slots, no
+  // selected syllable, invLn2). Returns false when there is no sound device.
+  bool attach(Host& host, std::unique_ptr<SoundDevice> device, Clock& clock,
+              TextRenderer& textRenderer);
+  // Forgets the parse stream, the playback thread, the sound buffer and the
+  // read handle without closing anything.
+  void resetStream();
+  // Stops a playback and releases everything the recording produced.
+  void destroy();
+
+  // Frame count: the tracker output's `count`, 0 without a tracker.
+  std::int32_t frameCount() const;
+
+  // ---- conversions -----------------------------------------------------
+  // Halves away from zero, decided on the first decimal digit.
+  static std::int32_t roundNearest(float x);
+  static std::int32_t secondsToFrame(float seconds);
+  float clientXToSeconds(int clientX) const;
+  // Puts the middle of a..b at view pixel 377; sets `scrollPos` (may be negative).
+  void centreView(float a, float b);
+
+  // ---- WAV import and the streaming reader -------------------------------
+  bool importWave(const std::string& path);
+  bool reopenWave(std::int32_t expectedDataBytes);
+  bool findDataChunk();
+  bool readData(std::uint8_t* buffer, std::int32_t lengthBytes);
+  bool readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
+                  std::int32_t length2);
+
+  // ---- volume ------------------------------------------------------------
+  void computeVolume();
+  void recalcVolume();
+
+  // ---- syllables -----------------------------------------------------------
+  void registerSyllable(float a, float b);
+  void deleteSyllable();
+  bool pickSyllable(int clientX);
+  void moveSyllableStart(int clientX);
+  void moveSyllableEnd(int clientX);
+
+  // ---- track edits and re-analysis ----------------------------------------
+  void clearF0(float a, float b);
+  void doubleF0(float a, float b);
+  void halveF0(float a, float b);
+  void clearVolume(float a, float b);
+  bool retrack();
+
+  // ---- project file ----------------------------------------------------------
+  bool saveProject(const std::string& path);
+  bool loadProject(const std::string& path);
+
+  // ---- views -----------------------------------------------------------------
+  void createSurfaces();
+  void drawText(std::string_view utf8Text, Surface& target, int cellHeight, int x, int y, int red,
+                int green, int blue);
+  void updateF0Axis();
+  void buildPixelCaches();
+  void redrawViews(float selectionStart, float selectionEnd);
+
+  // ---- playback (the rest lives in playback/) ---------------------------------
+  void prepareClock();
+  // Ends a playback worker, releases its buffer, closes the parse stream and
+  // the read handle, then resetStream.
+  void stopPlayback();
+
+  // ---- members, in the document's order --------------------------------------
+  Host* host = nullptr;  // main window services: owner of messages, edit boxes
+  Clock* clock = nullptr;
+  TextRenderer* textRenderer = nullptr;
+
+  std::vector<std::uint8_t> envelopeMaxY;  // graph row of each column's maximum, 1..65
+  std::vector<std::uint8_t> envelopeMinY;  // graph row of each column's minimum, 65..130
+  std::array<Syllable, syllableSlotCount> syllables{};
+  std::vector<std::int8_t> volumeTrack;  // one per frame, 0..72
+  std::vector<float> f0Track;            // Hz per frame, 0 = unvoiced
+  std::unique_ptr<PitchTracker> tracker;
+  std::int32_t f0AxisTop = 0;
+  std::int32_t f0AxisBottom = 0;
+  std::vector<std::uint8_t> pixelWaveMinY;
+  std::vector<std::uint8_t> pixelWaveMaxY;
+  std::vector<std::int32_t> pixelF0Y;
+  std::vector<std::int8_t> pixelVolumeY;
+  std::int32_t pixelCount = 0;  // 755 << zoom
+  SignalBuffer signal;
+  bool hiResClock = false;
+  std::int64_t playStartStamp = 0;
+  double playFrom = 0;
+  double playTo = 0;
+  float secondsPerTick = 0;
+  std::int32_t selectedSyllable = 0;  // -1 once attached: none
+  std::int32_t smfLength = 0;
+  std::vector<std::uint8_t> smfbuf;  // export buffer, only during an export
+  float invLn2 = 0;
+  std::unique_ptr<SoundDevice> soundDevice;
+  std::unique_ptr<SoundBuffer> soundBuffer;
+  WaveFormat waveFormat;
+  std::FILE* parseFile = nullptr;  // open only while a WAV header is parsed
+  std::array<char, wavePathBytes> wavePath{};
+  std::int32_t streamBufferBytes = 0;
+  std::thread playThread;
+  std::int32_t dataBytes = 0;
+  std::int32_t readPos = 0;
+  std::int32_t dataOffset = 0;
+  int readHandle = -1;  // file descriptor of the streaming reader
+  std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
+  std::int32_t endCount = 0;
+  std::int32_t columnCount = 0;
+  std::int32_t maxZoom = 0;
+  std::int32_t zoom = 0;
+  Surface waveSurface;
+  Surface rulerSurface;
+  Surface syllableSurface;
+  Surface f0Surface;
+  Surface f0AxisSurface;
+  Surface volumeSurface;
+  Surface highlightSurface;
+  std::int32_t columnsPerPixel = 0;
+  std::int32_t scrollPos = 0;
+  float duration = 0;
+  std::int32_t readLimit = 0;
+  float secondsPerColumn = 0;
+  std::int32_t selLeftX = 0;
+  std::int32_t selRightX = 0;
+  bool followPlayback = false;
+  std::int32_t sylLeftX = 0;
+  std::int32_t sylRightX = 0;
+  float sylStart = 0;
+  float sylEnd = 0;
+
+  // Envelope geometry kept from the last envelope pass.
+  std::int32_t bytesPerColumn = 0;
+  SampleKind sampleKind = SampleKind::mono16;
+};
+
+}  // namespace talvoro

@@ -1,0 +1,51 @@
+#include "support/scripted_host.h"
+
+namespace talvoro::testing {
+
+Answer ScriptedHost::messageBox(std::string_view text, std::string_view caption, Buttons buttons,
+                                Owner owner) {
+  messages.push_back({std::string(text), std::string(caption), buttons, owner});
+  if (answers.empty()) return Answer::ok;
+  const Answer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+std::string ScriptedHost::editText(int controlId) { return editTexts[controlId]; }
+
+void ScriptedHost::setEditText(int controlId, std::string_view text) {
+  editTexts[controlId] = std::string(text);
+}
+
+bool ScriptedHost::isChecked(int controlId) { return checked[controlId]; }
+
+void ScriptedHost::enableControl(int controlId, bool enabled) {
+  controlsEnabled[controlId] = enabled;
+}
+
+void ScriptedHost::enableMenuItem(int itemId, bool enabled) { menuItemsEnabled[itemId] = enabled; }
+
+void ScriptedHost::setTitle(std::string_view text) { title = std::string(text); }
+
+std::optional<std::string> ScriptedHost::openFileDialog(const FileDialogRequest& request) {
+  dialogs.push_back({false, request});
+  if (dialogAnswers.empty()) return std::nullopt;
+  auto answer = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedHost::saveFileDialog(const FileDialogRequest& request) {
+  dialogs.push_back({true, request});
+  if (dialogAnswers.empty()) return std::nullopt;
+  auto answer = dialogAnswers.front();
+  dialogAnswers.pop_front();
+  return answer;
+}
+
+void ScriptedHost::beginProgress() { ++progressBegun; }
+void ScriptedHost::reportProgress(double fractionDone) { progressFractions.push_back(fractionDone); }
+void ScriptedHost::endProgress() { ++progressEnded; }
+void ScriptedHost::invalidate(const Rect& area) { invalidated.push_back(area); }
+
+}  // namespace talvoro::testing
