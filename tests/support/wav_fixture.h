@@ -1,0 +1,51 @@
+#pragma once
+// Builds small WAV files in memory for tests: a canonical PCM header, optional
+// extra chunks and forged fields, any sample data.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace talvoro::testing {
+
+struct WavSpec {
+  std::uint16_t formatTag = 1;
+  std::uint16_t channels = 1;
+  std::uint32_t sampleRate = 44100;
+  std::uint16_t bitsPerSample = 16;
+  // 0: derived from channels and bits.
+  std::uint16_t blockAlign = 0;
+  std::uint32_t avgBytesPerSecond = 0;
+  // Bytes of the format chunk (16 canonical, 18 with a cbSize field).
+  std::uint32_t formatChunkBytes = 16;
+  // Chunks written between the format and the data chunk (id + body).
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> extraChunks;
+  // When set, written as the data chunk's size instead of the real one.
+  bool forgeDataSize = false;
+  std::int32_t forgedDataSize = 0;
+};
+
+std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<std::uint8_t>& data);
+// 16-bit samples, interleaved when stereo.
+std::vector<std::uint8_t> makeWav16(const WavSpec& spec, const std::vector<std::int16_t>& samples);
+
+// Writes bytes to a file; returns false on failure.
+bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> readFile(const std::string& path);
+
+// A fresh empty folder under the system's temporary folder, removed by the
+// destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace talvoro::testing
