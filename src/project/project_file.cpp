@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -79,12 +80,12 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
   return true;
 }
 
-// Creates a new temporary file in `folder` for `name`, with the permissions a
-// newly created file gets (0666 less the umask). Returns the descriptor, or -1
-// with errno set.
-int createTemporaryFile(const std::string& folder, const std::string& name, std::string& tempPath) {
+// Creates a new temporary file in `folder`, with the permissions a newly
+// created file gets (0666 less the umask). Returns the descriptor, or -1 with
+// errno set.
+int createTemporaryFile(const std::string& folder, std::string& tempPath) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = folder + "/." + name + "." + std::to_string(::getpid()) + "-" +
+    tempPath = folder + "/.talvoro-save-" + std::to_string(::getpid()) + "-" +
                std::to_string(attempt) + ".tmp";
     const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -110,7 +111,7 @@ int replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
 
   std::string tempPath;
-  const int fd = createTemporaryFile(folder, target.filename().string(), tempPath);
+  const int fd = createTemporaryFile(folder, tempPath);
   if (fd < 0) return errno;
   const auto abandon = [&](int fdToClose) {
     const int error = errno;
@@ -327,7 +328,7 @@ std::string windowTitle(const std::string& path) { return "Talvoro [" + path + "
 
 bool VoiceProject::saveProject(const std::string& path) {
   const F0Params params = tracker ? tracker->params : F0Params{};
-  const std::int32_t frames = frameCount();
+  const std::int32_t frames = std::max(frameCount(), 0);
   const auto volumeAt = [this, frames](std::int64_t i) -> std::uint8_t {
     if (i >= frames || i >= static_cast<std::int64_t>(volumeTrack.size())) return 0;
     return static_cast<std::uint8_t>(volumeTrack[static_cast<std::size_t>(i)]);
@@ -337,7 +338,7 @@ bool VoiceProject::saveProject(const std::string& path) {
   bytes.reserve(static_cast<std::size_t>(headerBytes + frameRecordBytes * frames +
                                          syllableCountBytes +
                                          syllableRecordBytes * syllableSlotCount));
-  bytes.insert(bytes.end(), projectMagic, projectMagic + 8);
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(projectMagic[i]));
   bytes.push_back(0);  // terminates the magic
   bytes.push_back(0);  // reserved
   bytes.insert(bytes.end(), wavePath.begin(), wavePath.end() - 1);
