@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -159,6 +160,19 @@ TEST(SaveProject, ReplacesAnOldFileAndLeavesNoTemporaryFile) {
             1);
 }
 
+TEST(SaveProject, ThroughASymbolicLinkReplacesTheFileItNames) {
+  TempDir dir;
+  const std::string real = dir.path("real.tlo");
+  const std::string link = dir.path("link.tlo");
+  ASSERT_TRUE(writeFile(real, Bytes{1}));
+  std::filesystem::create_symlink(real, link);
+  AttachedProject fixture;
+  fixture.giveFrames(3);
+  ASSERT_TRUE(fixture.project.saveProject(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(readFile(real).size(), 290u + 24);
+}
+
 // Files in a folder, by name.
 std::vector<std::string> folderContents(const std::string& folder) {
   std::vector<std::string> names;
@@ -308,14 +322,21 @@ TEST(LoadProject, ARoundTripReproducesEveryByte) {
   EXPECT_EQ(readFile(again), saved.bytes);
 }
 
-TEST(LoadProject, ReportsAFileThatCannotBeOpened) {
+TEST(LoadProject, ReportsAFileThatCannotBeReadWithItsErrorNumber) {
   TempDir dir;
-  AttachedProject fixture;
-  EXPECT_FALSE(fixture.project.loadProject(dir.path("none.tlo")));
-  ASSERT_EQ(fixture.host.messages.size(), 1u);
-  EXPECT_EQ(fixture.host.messages[0].text, "ファイルが読み込めません:2");
-  EXPECT_EQ(fixture.host.messages[0].caption, loadCaption);
-  EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
+  std::filesystem::create_directory(dir.path("folder.tlo"));
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{dir.path("none.tlo"), ENOENT}, {dir.path("folder.tlo"), EISDIR}};
+  for (const auto& c : cases) {
+    AttachedProject fixture;
+    EXPECT_FALSE(fixture.project.loadProject(c.path));
+    ASSERT_EQ(fixture.host.messages.size(), 1u) << c.path;
+    EXPECT_EQ(fixture.host.messages[0].text, "ファイルが読み込めません:" + std::to_string(c.error));
+    EXPECT_EQ(fixture.host.messages[0].caption, loadCaption);
+    EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
+  }
 }
 
 // Every damaged file is refused with one message, before the recording is
