@@ -75,6 +75,10 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (written == 0) {  // no progress and no reason given
+      errno = EIO;
+      return false;
+    }
     done += static_cast<std::size_t>(written);
   }
   return true;
