@@ -1,12 +1,12 @@
 #include "export/replacement_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <vector>
+#include <filesystem>
+#include <random>
 
 namespace talvoro {
 
@@ -15,19 +15,25 @@ ReplacementFile::~ReplacementFile() { discard(); }
 bool ReplacementFile::open(const std::string& destination) {
   discard();
   destination_ = destination;
-  std::vector<char> pattern(destination.begin(), destination.end());
-  const std::string suffix = ".partial-XXXXXX";
-  pattern.insert(pattern.end(), suffix.begin(), suffix.end());
-  pattern.push_back('\0');
-  descriptor_ = mkstemp(pattern.data());
-  if (descriptor_ < 0) return false;
-  temporaryPath_ = pattern.data();
+  // A short hidden name in the destination's folder, so that the rename stays
+  // within one file system and a long destination name still leaves room.
+  const std::filesystem::path folder = std::filesystem::path(destination).parent_path();
+  const std::filesystem::path base = folder.empty() ? std::filesystem::path(".") : folder;
+  // O_EXCL with a random name: the file is new and ours; the umask applies.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
+    char name[48];
+    std::snprintf(name, sizeof name, ".talvoro-export-%08x%08x", random(), random());
+    const std::string candidate = (base / name).string();
+    descriptor_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor_ >= 0) {
+      temporaryPath_ = candidate;
+    } else if (errno != EEXIST) {
+      return false;
+    }
+  }
   failed_ = false;
-  // mkstemp makes the file private; give it the mode a plainly created file has.
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(descriptor_, 0666 & ~mask) != 0) failed_ = true;
-  return true;
+  return descriptor_ >= 0;
 }
 
 bool ReplacementFile::write(std::span<const std::uint8_t> bytes) {
