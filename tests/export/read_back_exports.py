@@ -186,8 +186,10 @@ def main():
     for failure in failures:
         print("MISMATCH", failure)
     print("read back %d files, %d mismatches" % (checked, len(failures)))
-    expect_count = checked >= 2
-    return 0 if not failures and expect_count else 1
+    if checked < 2:
+        print("MISMATCH the writer produced no files to read back")
+        return 1
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
