@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "export/notes_and_curves.h"
 #include "platform/cp932.h"
 
 namespace talvoro::testing {
@@ -65,6 +66,19 @@ std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames) {
   return busy;
 }
 
+std::unique_ptr<ExportProject> makeFullUpwardBend() {
+  auto p = std::make_unique<ExportProject>(40);
+  p->setF0(0, 20, 220.0f);
+  const float invLn2 = p->project.invLn2;
+  float hz = 233.0f;
+  while (semitonesAbove55(hz, invLn2) - 24.0f < 1.0f - 1.0f / 16384.0f) {
+    hz = std::nextafter(hz, 1000.0f);
+  }
+  p->project.f0Track[10] = hz;
+  p->addSyllable(0, 20, "あ");
+  return p;
+}
+
 std::vector<NamedProject> readBackProjects() {
   return {
       {"worked_example", makeWorkedExample},
@@ -100,6 +114,18 @@ std::vector<NamedProject> readBackProjects() {
          return p;
        }},
       {"busy", [] { return makeBusyProject(3000); }},
+      {"full_upward_bend", makeFullUpwardBend},
+      {"irregular_table",
+       [] {
+         auto p = std::make_unique<ExportProject>(80);
+         p->setF0(0, 80, 300.0f);
+         p->setVolume(0, 80, 25);
+         p->addSyllable(5, 30, "さ");
+         p->addSyllable(20, 40, "し");   // overlaps the one before
+         p->addSyllable(25, 35, "す");   // inside the one before
+         p->addSyllable(60, 120, "せ");  // ends past the tracks
+         return p;
+       }},
   };
 }
 

@@ -40,6 +40,10 @@ std::unique_ptr<ExportProject> makeWorkedExample();
 // frame adds a pitch-bend and a dynamics value.
 std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames);
 
+// 40 frames at 220 Hz (note index 24) but for frame 10, which lies just short
+// of one semitone higher, so that its pitch bend rounds to a full +8192.
+std::unique_ptr<ExportProject> makeFullUpwardBend();
+
 // The projects every exported file of the read-back check comes from.
 struct NamedProject {
   std::string name;

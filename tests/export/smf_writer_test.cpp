@@ -120,17 +120,9 @@ TEST(SmfWriter, LongRestsUseEveryGroupOfTheDelta) {
 }
 
 TEST(SmfWriter, FullUpwardBendIsSentAsTheLargest14BitValue) {
-  // A frame just short of one semitone above the note rounds to 8192 units.
-  testing::ExportProject p(40);
-  p.setF0(0, 20, 220.0f);
-  float hz = 233.0f;
-  const float invLn2 = p.project.invLn2;
-  while (semitonesAbove55(hz, invLn2) - 24.0f < 1.0f - 1.0f / 16384.0f) {
-    hz = std::nextafter(hz, 1000.0f);
-  }
-  ASSERT_LT(semitonesAbove55(hz, invLn2) - 24.0f, 1.0f);
-  p.project.f0Track[10] = hz;
-  p.addSyllable(0, 20, "あ");
+  auto bend = testing::makeFullUpwardBend();
+  testing::ExportProject& p = *bend;
+  ASSERT_LT(semitonesAbove55(p.project.f0Track[10], p.project.invLn2) - 24.0f, 1.0f);
   const Score score = deriveScore(p.project, smfScoreSettings);
   ASSERT_EQ(score.segments[0].sensitivity, 1);
   ASSERT_EQ(score.segments[0].bends[1].value, 8192);
