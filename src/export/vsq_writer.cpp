@@ -13,9 +13,11 @@ namespace {
 
 constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
 
-std::string formatted(const char* format, std::int32_t a, std::int32_t b) {
+// One line from a format of at most two "%d"-style numbers.
+template <typename... Numbers>
+std::string formatted(const char* format, Numbers... numbers) {
   char text[64];
-  std::snprintf(text, sizeof text, format, a, b);
+  std::snprintf(text, sizeof text, format, static_cast<int>(numbers)...);
   return text;
 }
 
@@ -89,23 +91,23 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
     const ScoreNote& note = score.notes[static_cast<std::size_t>(k - 1)];
     line(formatted("%d=ID#%04d", frameTick(vsq, note.startFrame), k));
   }
-  line(formatted("%d=EOS", frameTick(vsq, project.frameCount()), 0));
+  line(formatted("%d=EOS", frameTick(vsq, project.frameCount())));
   line("[ID#0000]");
   line("Type=Singer");
   line("IconHandle=h#0000");
   for (std::int32_t k = 1; k <= noteCount && !line.full(); ++k) {
     const ScoreNote& note = score.notes[static_cast<std::size_t>(k - 1)];
-    line(formatted("[ID#%04d]", k, 0));
+    line(formatted("[ID#%04d]", k));
     line("Type=Anote");
-    line(formatted("Length=%d", ticksPerFrame * (note.endFrame - note.startFrame), 0));
-    line(formatted("Note#=%d", note.noteIndex + midiNoteOfIndex0, 0));
+    line(formatted("Length=%d", ticksPerFrame * (note.endFrame - note.startFrame)));
+    line(formatted("Note#=%d", note.noteIndex + midiNoteOfIndex0));
     line("Dynamics=64");
     line("PMBendDepth=0");
     line("PMBendLength=0");
     line("PMbPortamentoUse=0");
     line("DEMdecGainRate=0");
     line("DEMaccent=0");
-    line(formatted("LyricHandle=h#%04d", k, 0));
+    line(formatted("LyricHandle=h#%04d", k));
   }
   for (const char* fixed : {"[h#0000]", "IconID=$07010000", "IDS=Sael", "Original=0",
                             "Caption=", "Length=1", "Language=0", "Program=0"}) {
@@ -114,7 +116,7 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
   for (std::int32_t k = 1; k <= noteCount && !line.full(); ++k) {
     const ScoreNote& note = score.notes[static_cast<std::size_t>(k - 1)];
     const KanaPhonemeRow row = lookupKana(note.lyric);
-    line(formatted("[h#%04d]", k, 0));
+    line(formatted("[h#%04d]", k));
     std::string handle = "L0=\"";
     handle += quotedLyricText(row.kana);
     handle += "\",\"";
