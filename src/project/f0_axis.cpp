@@ -13,6 +13,10 @@ namespace {
 // Axis scan starting values: no voiced frame leaves the range 1000 to 100 Hz.
 constexpr float scanMaximumStart = 0.0f;
 constexpr float scanMinimumStart = 1000.0f;
+// Labels drawn at most: 100 kHz of axis. Only a damaged track (a project file
+// with absurd values) reaches further, and its labels would pile up on the
+// same few rows, one per 100 Hz, millions of them.
+constexpr int maxAxisLabels = 1000;
 
 }  // namespace
 
@@ -38,7 +42,9 @@ void VoiceProject::updateF0Axis() {
   axis.rectangle(0, 0, view::f0AxisPlacement.width, view::f0AxisPlacement.height, view::black,
                  view::scaleBackground);
   const float rowsPerHz = 102.0f / static_cast<float>(f0AxisTop - f0AxisBottom);
-  for (std::int64_t hz = f0AxisBottom; hz < f0AxisTop; hz += 100) {
+  int labelsDrawn = 0;
+  for (std::int64_t hz = f0AxisBottom; hz < f0AxisTop && labelsDrawn < maxAxisLabels;
+       hz += 100, ++labelsDrawn) {
     const int y = 102 - view::truncateToInt(rowsPerHz * static_cast<float>(hz - f0AxisBottom));
     // Rows only fall from here on; a label and tick above the surface stay unseen.
     if (y < -10) break;
