@@ -42,10 +42,19 @@ const QtTextRenderer::CellFont& QtTextRenderer::fontFor(int cellHeight) {
   cell.font.setItalic(false);
   cell.font.setUnderline(false);
   cell.font.setStyleStrategy(QFont::PreferAntialias);
+  // Baseline: centre the ink of an ideograph in the cell, so that kana and
+  // kanji fill it as in a Japanese system face; a font without ideographs
+  // gets the share of the cell that its ascent takes of ascent + descent.
   const QFontMetricsF metrics(cell.font);
-  const qreal line = metrics.ascent() + metrics.descent();
-  cell.baseline =
-      line > 0 ? static_cast<int>(std::lround(cellHeight * metrics.ascent() / line)) : cellHeight;
+  const QChar ideograph(0x97F3);  // 音
+  const QRectF ink = metrics.tightBoundingRect(QString(ideograph));
+  if (metrics.inFont(ideograph) && ink.height() > 0) {
+    cell.baseline = static_cast<int>(std::lround((cellHeight - ink.height()) / 2 - ink.top()));
+  } else {
+    const qreal line = metrics.ascent() + metrics.descent();
+    cell.baseline =
+        line > 0 ? static_cast<int>(std::lround(cellHeight * metrics.ascent() / line)) : cellHeight;
+  }
   return fonts_.emplace(cellHeight, cell).first->second;
 }
 

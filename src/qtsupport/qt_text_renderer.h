@@ -6,10 +6,10 @@
 // "Noto Sans CJK JP", "Noto Sans CJK SC", then any family that covers
 // Japanese, then any that covers Simplified Chinese, then Qt's default family.
 // Weight 400, upright, antialiased, transparent background. The cell height
-// (10, 14, 22, 24 in the views) is the em size; the baseline lies at the
-// cell's top plus the share of the cell that the font's ascent takes of its
-// ascent + descent, so the glyphs fill the cell as they do in a Japanese
-// system face whose line box equals its em.
+// (10, 14, 22, 24 in the views) is the em size, and the baseline is placed so
+// that the ink of an ideograph is centred in the cell: kana and kanji fill the
+// cell as they do in a Japanese system face whose line box equals its em
+// (a font without ideographs puts its ascent + descent into the cell).
 //
 // Needs a QGuiApplication (see GuiSession) for as long as it is used.
 // Thread affinity: the thread of that application.
