@@ -1,0 +1,101 @@
+#include "pitch/linear_prediction.h"
+
+#include <array>
+#include <cmath>
+
+#include "pitch/scratch_storage.h"
+
+namespace talvoro {
+
+void autocorrelate(const SignalKernels& kernels, int n, const float* x, int p, float* r,
+                   float* level) {
+  const float e = n > 0 ? kernels.dotProduct(x, x, n) : 0.0f;
+  r[0] = 1.0f;
+  if (e == 0.0f) {
+    *level = 1.0f;
+    for (int k = 1; k <= p; ++k) r[k] = 0.0f;
+    return;
+  }
+  *level = std::sqrt(e / static_cast<float>(n));
+  const float inverse = 1.0f / e;
+  const int lags = p + 1 < n ? p + 1 : n;
+  std::array<float, maxLpcOrder + 1> products{};
+  kernels.lagProducts(x, n, lags, products.data());
+  for (int k = 1; k <= p; ++k) r[k] = k < lags ? inverse * products[k] : 0.0f;
+}
+
+void levinsonDurbin(const float* r, float* k, float* a, int p, float* error) {
+  std::array<float, maxLpcOrder> copy{};
+  float e = r[0];
+  k[0] = -r[1] / e;
+  a[0] = k[0];
+  e *= 1.0f - k[0] * k[0];
+  for (int i = 1; i < p; ++i) {
+    float s = 0.0f;
+    for (int j = 0; j < i; ++j) s -= a[j] * r[i - j];
+    k[i] = (s - r[i + 1]) / e;
+    a[i] = k[i];
+    for (int j = 0; j <= i; ++j) copy[j] = a[j];
+    for (int j = 0; j < i; ++j) a[j] += k[i] * copy[i - j - 1];
+    e *= 1.0f - k[i] * k[i];
+  }
+  *error = e;
+}
+
+void inverseFilterAutocorrelation(const float* a, float* b, float* b0, int p) {
+  // a[1 .. p] hold the predictor; a[0] = 1 is implied.
+  float sum = 1.0f;
+  for (int i = 1; i <= p; ++i) sum += a[i] * a[i];
+  *b0 = sum;
+  for (int k = 1; k <= p; ++k) {
+    float s = a[k];
+    for (int j = 1; j <= p - k; ++j) s += a[j] * a[j + k];
+    b[k - 1] = 2.0f * s;
+  }
+}
+
+float spectralDistance(int p, const float* b, float b0, const float* r, float error) {
+  // r[1 .. p] of the reference frame.
+  float s = b0;
+  for (int k = 1; k <= p; ++k) s += b[k - 1] * r[k];
+  return s / error;
+}
+
+bool LinearPredictor::lpc(Host& host, SignalWindows& windows, int p, float stability, int n,
+                          const float* in, float* a, float* r, float* reflection,
+                          float* normalisedError, float* level, float preemphasis, int type) {
+  // Check inputs.
+  if (n <= 0 || in == nullptr || p > maxLpcOrder || p < 1) return false;
+  if (static_cast<int>(windowed_.size()) != n &&
+      !tryResize(windowed_, static_cast<std::size_t>(n))) {
+    host.messageBox("Can't allocate scratch memory in lpc()", "", Buttons::ok, Owner::none);
+    return false;
+  }
+  if (!windows.window(host, in, windowed_.data(), n, preemphasis, type)) return false;
+
+  // Autocorrelation, optionally scaled for stability.
+  std::array<float, maxLpcOrder + 1> localR{};
+  float* rr = r != nullptr ? r : localR.data();
+  float autoLevel = 0.0f;
+  autocorrelate(*kernels_, n, windowed_.data(), p, rr, &autoLevel);
+  if (stability > 1.0f) {
+    const float f = static_cast<float>(1.0 / (1.0 + std::pow(10.0, -stability / 20.0)));
+    for (int k = 1; k <= p; ++k) rr[k] *= f;
+  }
+
+  // Predictor.
+  std::array<float, maxLpcOrder> localK{};
+  float* kk = reflection != nullptr ? reflection : localK.data();
+  float error = 0.0f;
+  levinsonDurbin(rr, kk, a + 1, p, &error);
+  a[0] = 1.0f;
+
+  if (level != nullptr) {
+    static constexpr float levelCorrection[4] = {1.0f, 0.630397f, 0.443149f, 0.612372f};
+    *level = autoLevel / levelCorrection[type];
+  }
+  if (normalisedError != nullptr) *normalisedError = error;
+  return true;
+}
+
+}  // namespace talvoro
