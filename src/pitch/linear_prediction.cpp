@@ -24,15 +24,19 @@ void autocorrelate(const SignalKernels& kernels, int n, const float* x, int p, f
   for (int k = 1; k <= p; ++k) r[k] = k < lags ? inverse * products[k] : 0.0f;
 }
 
-void levinsonDurbin(const float* r, float* k, float* a, int p, float* error) {
+void levinsonDurbin(const SignalKernels& kernels, const float* r, float* k, float* a, int p,
+                    float* error) {
+  // Σ a[j] · r[i − j] runs as an inner product with r reversed:
+  // reversed[p − t] = r[t], so r[i − j] = reversed[p − i + j].
+  std::array<float, maxLpcOrder + 1> reversed{};
+  for (int t = 0; t <= p; ++t) reversed[p - t] = r[t];
   std::array<float, maxLpcOrder> copy{};
   float e = r[0];
   k[0] = -r[1] / e;
   a[0] = k[0];
   e *= 1.0f - k[0] * k[0];
   for (int i = 1; i < p; ++i) {
-    float s = 0.0f;
-    for (int j = 0; j < i; ++j) s -= a[j] * r[i - j];
+    const float s = -kernels.dotProduct(a, reversed.data() + (p - i), i);
     k[i] = (s - r[i + 1]) / e;
     a[i] = k[i];
     for (int j = 0; j <= i; ++j) copy[j] = a[j];
@@ -42,16 +46,12 @@ void levinsonDurbin(const float* r, float* k, float* a, int p, float* error) {
   *error = e;
 }
 
-void inverseFilterAutocorrelation(const float* a, float* b, float* b0, int p) {
+void inverseFilterAutocorrelation(const SignalKernels& kernels, const float* a, float* b, float* b0,
+                                  int p) {
   // a[1 .. p] hold the predictor; a[0] = 1 is implied.
-  float sum = 1.0f;
-  for (int i = 1; i <= p; ++i) sum += a[i] * a[i];
-  *b0 = sum;
-  for (int k = 1; k <= p; ++k) {
-    float s = a[k];
-    for (int j = 1; j <= p - k; ++j) s += a[j] * a[j + k];
-    b[k - 1] = 2.0f * s;
-  }
+  *b0 = 1.0f + kernels.dotProduct(a + 1, a + 1, p);
+  for (int k = 1; k <= p; ++k)
+    b[k - 1] = 2.0f * (a[k] + kernels.dotProduct(a + 1, a + 1 + k, p - k));
 }
 
 float spectralDistance(int p, const float* b, float b0, const float* r, float error) {
@@ -79,15 +79,18 @@ bool LinearPredictor::lpc(Host& host, SignalWindows& windows, int p, float stabi
   float autoLevel = 0.0f;
   autocorrelate(*kernels_, n, windowed_.data(), p, rr, &autoLevel);
   if (stability > 1.0f) {
-    const float f = static_cast<float>(1.0 / (1.0 + std::pow(10.0, -stability / 20.0)));
-    for (int k = 1; k <= p; ++k) rr[k] *= f;
+    if (stability != stability_) {
+      stabilityFactor_ = static_cast<float>(1.0 / (1.0 + std::pow(10.0, -stability / 20.0)));
+      stability_ = stability;
+    }
+    for (int k = 1; k <= p; ++k) rr[k] *= stabilityFactor_;
   }
 
   // Predictor.
   std::array<float, maxLpcOrder> localK{};
   float* kk = reflection != nullptr ? reflection : localK.data();
   float error = 0.0f;
-  levinsonDurbin(rr, kk, a + 1, p, &error);
+  levinsonDurbin(*kernels_, rr, kk, a + 1, p, &error);
   a[0] = 1.0f;
 
   if (level != nullptr) {

@@ -24,9 +24,11 @@ inline constexpr int maxLpcOrder = 100;
 void autocorrelate(const SignalKernels& kernels, int n, const float* x, int p, float* r,
                    float* level);
 
-void levinsonDurbin(const float* r, float* k, float* a, int p, float* error);
+void levinsonDurbin(const SignalKernels& kernels, const float* r, float* k, float* a, int p,
+                    float* error);
 
-void inverseFilterAutocorrelation(const float* a, float* b, float* b0, int p);
+void inverseFilterAutocorrelation(const SignalKernels& kernels, const float* a, float* b, float* b0,
+                                  int p);
 
 float spectralDistance(int p, const float* b, float b0, const float* r, float error);
 
@@ -44,6 +46,8 @@ class LinearPredictor {
  private:
   const SignalKernels* kernels_;
   std::vector<float> windowed_;
+  float stability_ = 0.0f;  // the stability the factor below belongs to
+  float stabilityFactor_ = 1.0f;
 };
 
 }  // namespace talvoro

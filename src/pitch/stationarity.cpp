@@ -72,7 +72,7 @@ float StationarityAnalyser::compareSpectra(Host& host, int order, int n, const f
     }
     std::array<float, maxLpcOrder> b{};
     float b0 = 0.0f;
-    inverseFilterAutocorrelation(a.data(), b.data(), &b0, order);
+    inverseFilterAutocorrelation(*kernels_, a.data(), b.data(), &b0, order);
     d = spectralDistance(order, b.data(), b0, refR.data(), refError) - 0.8f;
     if (refLevel > 0.0f) {
       levelRatio = static_cast<float>((level + 0.001) / refLevel);

@@ -44,7 +44,7 @@ struct StationarityTrack {
 class StationarityAnalyser {
  public:
   explicit StationarityAnalyser(const SignalKernels& kernels)
-      : windows_(kernels), predictor_(kernels) {}
+      : kernels_(&kernels), windows_(kernels), predictor_(kernels) {}
 
   SpectrumMemory& memory() { return memory_; }
 
@@ -60,6 +60,7 @@ class StationarityAnalyser {
   void release();
 
  private:
+  const SignalKernels* kernels_;
   SignalWindows windows_;
   LinearPredictor predictor_;
   SpectrumMemory memory_;

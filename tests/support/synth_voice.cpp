@@ -34,55 +34,56 @@ std::vector<Formant> vowelI() { return {{300, 60}, {2300, 120}, {3000, 170}, {36
 std::vector<float> synthVoice(const VoiceSpec& spec) {
   const int rate = spec.sampleRate;
   const auto n = static_cast<std::size_t>(std::llround(spec.seconds * rate));
-  std::vector<double> pulses(n + 2, 0.0);
-  std::vector<bool> voiced(n, false);
-
-  // Pulse train: one impulse each time the phase passes a whole period, split
-  // between the two samples around its exact time.
-  double phase = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double f = spec.f0 ? spec.f0(static_cast<double>(i) / rate) : 0.0;
-    if (f <= 0.0) {
-      phase = 0.0;
-      continue;
-    }
-    voiced[i] = true;
-    const double advance = f / rate;
-    const double next = phase + advance;
-    if (next >= 1.0) {
-      const double fraction = (1.0 - phase) / advance;  // of the way to sample i + 1
-      pulses[i] += 1.0 - fraction;
-      pulses[i + 1] += fraction;
-    }
-    phase = next - std::floor(next);
-  }
+  std::vector<float> samples(n, 0.0f);
 
   // Glottal source with the usual −12 dB per octave tilt (two one-pole
   // low-passes), lip radiation (+6 dB per octave) and formants.
   const double pole = std::exp(-2.0 * pi * 100.0 / rate);
   std::vector<Resonator> filters;
   for (const Formant& formant : spec.formants) {
-    if (formant.frequencyHz < 0.45 * rate)
+    if (formant.frequencyHz < 0.45 * rate) {
       filters.emplace_back(formant.frequencyHz, formant.bandwidthHz, rate);
+    }
   }
-  std::vector<double> out(n, 0.0);
+
+  // Pulse train: one impulse each time the phase passes a whole period, split
+  // between the two samples around its exact time.
+  double phase = 0.0;
+  double pulse = 0.0;      // this sample's share
+  double nextPulse = 0.0;  // carried to the next sample
   double smooth = 0.0;
   double glottal = 0.0;
   double previous = 0.0;
+  double largest = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    smooth = pole * smooth + (1.0 - pole) * pulses[i];
+    pulse = nextPulse;
+    nextPulse = 0.0;
+    const double f = spec.f0 ? spec.f0(static_cast<double>(i) / rate) : 0.0;
+    const bool voiced = f > 0.0;
+    if (voiced) {
+      const double advance = f / rate;
+      const double next = phase + advance;
+      if (next >= 1.0) {
+        const double fraction = (1.0 - phase) / advance;  // of the way to sample i + 1
+        pulse += 1.0 - fraction;
+        nextPulse = fraction;
+      }
+      phase = next - std::floor(next);
+    } else {
+      phase = 0.0;
+    }
+    smooth = pole * smooth + (1.0 - pole) * pulse;
     glottal = pole * glottal + (1.0 - pole) * smooth;
-    double x = glottal - previous;  // lip radiation
+    double x = glottal - previous;
     previous = glottal;
     for (Resonator& r : filters) x = r.step(x);
-    out[i] = voiced[i] ? x : 0.0;
+    const double value = voiced ? x : 0.0;
+    samples[i] = static_cast<float>(value);
+    largest = std::max(largest, std::fabs(value));
   }
 
-  double largest = 0.0;
-  for (double v : out) largest = std::max(largest, std::fabs(v));
   const double scale = largest > 0.0 ? spec.peak / largest : 0.0;
-  std::vector<float> samples(n);
-  for (std::size_t i = 0; i < n; ++i) samples[i] = static_cast<float>(out[i] * scale);
+  for (float& v : samples) v = static_cast<float>(v * scale);
   return samples;
 }
 
@@ -108,6 +109,24 @@ F0Contour stepF0(double beforeHz, double afterHz, double atSeconds) {
 
 F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds) {
   return [=](double t) { return t >= startSeconds && t < endSeconds ? inner(t) : 0.0; };
+}
+
+F0Contour melodyF0(double baseHz) {
+  static constexpr int pattern[16] = {0, 2, 4, 5, 7, 9, 7, 5, 4, 2, 0, 4, 7, 12, 7, 4};
+  return [baseHz](double t) {
+    constexpr double noteSeconds = 0.5;
+    const auto note = static_cast<long long>(t / noteSeconds);
+    const double within = t - static_cast<double>(note) * noteSeconds;
+    if (note % 8 == 7 && within >= noteSeconds - 0.1) return 0.0;
+    const auto semitone = [&](long long k) { return pattern[((k % 16) + 16) % 16]; };
+    double step = semitone(note);
+    if (within < 0.04 && note > 0) {
+      const double from = semitone(note - 1);
+      step = from + (step - from) * within / 0.04;
+    }
+    const double hz = baseHz * std::pow(2.0, step / 12.0);
+    return hz * (1.0 + 0.02 * std::sin(2.0 * pi * 5.5 * t));
+  };
 }
 
 void addNoise(std::vector<float>& samples, std::size_t first, std::size_t last, double peak,

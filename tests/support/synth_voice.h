@@ -47,6 +47,12 @@ F0Contour stepF0(double beforeHz, double afterHz, double atSeconds);
 // `inner` inside [startSeconds, endSeconds), 0 (silence) outside.
 F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds);
 
+// A sung line for longer fixtures: notes of 0.5 s on a repeating pattern of
+// semitones above `baseHz`, each gliding in over 40 ms from the previous note,
+// with 5.5 Hz vibrato of ±2 %, and a breath of 0.1 s of silence after every
+// eighth note.
+F0Contour melodyF0(double baseHz = 196.0);
+
 // Adds white noise of the given peak to samples [first, last).
 void addNoise(std::vector<float>& samples, std::size_t first, std::size_t last, double peak,
               std::uint32_t seed);
