@@ -48,10 +48,17 @@ void levinsonDurbin(const SignalKernels& kernels, const float* r, float* k, floa
 
 void inverseFilterAutocorrelation(const SignalKernels& kernels, const float* a, float* b, float* b0,
                                   int p) {
-  // a[1 .. p] hold the predictor; a[0] = 1 is implied.
+  // a[1 .. p] hold the predictor; a[0] = 1 is implied. The products are added
+  // row by row, each b[k − 1] still summing over j in increasing order.
   *b0 = 1.0f + kernels.dotProduct(a + 1, a + 1, p);
-  for (int k = 1; k <= p; ++k)
-    b[k - 1] = 2.0f * (a[k] + kernels.dotProduct(a + 1, a + 1 + k, p - k));
+  std::array<float, maxLpcOrder> sums{};
+  for (int k = 1; k <= p; ++k) sums[k - 1] = a[k];
+  for (int j = 1; j < p; ++j) {
+    const float aj = a[j];
+    const float* ahead = a + j + 1;  // a[j + k] for k = 1 ..
+    for (int k = 0; k < p - j; ++k) sums[k] += aj * ahead[k];
+  }
+  for (int k = 0; k < p; ++k) b[k] = 2.0f * sums[k];
 }
 
 float spectralDistance(int p, const float* b, float b0, const float* r, float error) {

@@ -96,7 +96,7 @@ TALVORO_KERNEL void vectorCorrelateLags(const float* ref, const float* data, int
 // Lags k0 .. k0 + G - 1 of an autocorrelation: the common span of all G lags
 // runs vectorised, the few products past it run per lag.
 template <int G>
-TALVORO_INLINE void lagGroup(const float* x, int n, int k0, float* out) {
+TALVORO_INLINE void lagGroup(const float* x, int n, int k0, float* groupOut) {
   const int common = n - (k0 + G - 1);
   Float8 acc[G] = {};
   int j = 0;
@@ -108,18 +108,21 @@ TALVORO_INLINE void lagGroup(const float* x, int n, int k0, float* out) {
     float s = lanes(acc[g]);
     const int end = n - (k0 + g);
     for (int t = j; t < end; ++t) s += x[t] * x[t + k0 + g];
-    out[k0 + g] = s;
+    groupOut[g] = s;
   }
 }
 
+// Lags run in groups of eight; a last partial group is computed as a whole
+// one when the signal is long enough, keeping only the lags asked for.
 TALVORO_KERNEL void vectorLagProducts(const float* x, int n, int lagCount, float* out) {
   int k = 0;
-  for (; k + 8 <= lagCount; k += 8) lagGroup<8>(x, n, k, out);
-  if (k + 4 <= lagCount) {
-    lagGroup<4>(x, n, k, out);
-    k += 4;
+  for (; k + 8 <= lagCount; k += 8) lagGroup<8>(x, n, k, out + k);
+  if (k < lagCount && k + 8 <= n) {
+    float group[8];
+    lagGroup<8>(x, n, k, group);
+    for (; k < lagCount; ++k) out[k] = group[k % 8];
   }
-  for (; k < lagCount; ++k) lagGroup<1>(x, n, k, out);
+  for (; k < lagCount; ++k) lagGroup<1>(x, n, k, out + k);
 }
 
 // Four outputs at once share every load of the taps.
