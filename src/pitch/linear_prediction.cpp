@@ -26,24 +26,7 @@ void autocorrelate(const SignalKernels& kernels, int n, const float* x, int p, f
 
 void levinsonDurbin(const SignalKernels& kernels, const float* r, float* k, float* a, int p,
                     float* error) {
-  // Σ a[j] · r[i − j] runs as an inner product with r reversed:
-  // reversed[p − t] = r[t], so r[i − j] = reversed[p − i + j].
-  std::array<float, maxLpcOrder + 1> reversed{};
-  for (int t = 0; t <= p; ++t) reversed[p - t] = r[t];
-  std::array<float, maxLpcOrder> copy{};
-  float e = r[0];
-  k[0] = -r[1] / e;
-  a[0] = k[0];
-  e *= 1.0f - k[0] * k[0];
-  for (int i = 1; i < p; ++i) {
-    const float s = -kernels.dotProduct(a, reversed.data() + (p - i), i);
-    k[i] = (s - r[i + 1]) / e;
-    a[i] = k[i];
-    for (int j = 0; j <= i; ++j) copy[j] = a[j];
-    for (int j = 0; j < i; ++j) a[j] += k[i] * copy[i - j - 1];
-    e *= 1.0f - k[i] * k[i];
-  }
-  *error = e;
+  kernels.levinson(r, k, a, p, error);
 }
 
 void inverseFilterAutocorrelation(const SignalKernels& kernels, const float* a, float* b, float* b0,

@@ -158,11 +158,33 @@ TALVORO_KERNEL void vectorFirDecimate(const float* ext, const float* taps, int t
   for (; m < outputCount; ++m) out[m] = dotInline(taps, ext + m * factor, tapCount);
 }
 
+// Σ a[j] · r[i − j] runs as an inner product with r reversed:
+// reversed[p − t] = r[t], so r[i − j] = reversed[p − i + j].
+TALVORO_KERNEL void vectorLevinson(const float* r, float* k, float* a, int p, float* error) {
+  float reversed[101];
+  float copy[100];
+  for (int t = 0; t <= p; ++t) reversed[p - t] = r[t];
+  float e = r[0];
+  k[0] = -r[1] / e;
+  a[0] = k[0];
+  e *= 1.0f - k[0] * k[0];
+  for (int i = 1; i < p; ++i) {
+    const float s = -dotInline(a, reversed + (p - i), i);
+    const float ki = (s - r[i + 1]) / e;
+    k[i] = ki;
+    a[i] = ki;
+    for (int j = 0; j < i; ++j) copy[j] = a[i - 1 - j];
+    for (int j = 0; j < i; ++j) a[j] += ki * copy[j];
+    e *= 1.0f - ki * ki;
+  }
+  *error = e;
+}
+
 }  // namespace
 
 const SignalKernels& vectorKernels() {
-  static const SignalKernels kernels{vectorSum, vectorDotProduct, vectorCorrelateLags,
-                                     vectorLagProducts, vectorFirDecimate};
+  static const SignalKernels kernels{vectorSum,         vectorDotProduct,  vectorCorrelateLags,
+                                     vectorLagProducts, vectorFirDecimate, vectorLevinson};
   return kernels;
 }
 

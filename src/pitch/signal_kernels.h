@@ -1,7 +1,7 @@
 #pragma once
 // The inner loops of the tracker: sums, inner products, correlations over a run
-// of lags and the decimating FIR product. Every analysis step calls them through
-// a SignalKernels table, so the vectorised set used in production and the plain
+// of lags, the decimating FIR product and the Levinson-Durbin recursion. Every analysis step calls
+// them through a SignalKernels table, so the vectorised set used in production and the plain
 // sequential loops kept beside the tests run the very same algorithm.
 //
 // All arithmetic is single precision; the vectorised set only sums in another
@@ -22,6 +22,9 @@ struct SignalKernels {
   // out[m] = Σ taps[j] · ext[m · factor + j] for j < tapCount, m < outputCount.
   void (*firDecimate)(const float* ext, const float* taps, int tapCount, int factor,
                       int outputCount, float* out);
+  // The Levinson-Durbin recursion of order p ≤ 100 on r[0 .. p]: reflection
+  // k[0 .. p−1], predictor a[0 .. p−1], normalised error (see levinsonDurbin).
+  void (*levinson)(const float* r, float* k, float* a, int p, float* error);
 };
 
 // The vectorised kernels (AVX2/FMA where the processor has them, SSE2 otherwise).

@@ -40,11 +40,15 @@ std::vector<float> centred(const float* data, int n, int count) {
   return x;
 }
 
+void plainLevinson(const float* r, float* k, float* a, int p, float* error) {
+  referenceLevinson(r, k, a, p, *error);
+}
+
 }  // namespace
 
 const SignalKernels& plainKernels() {
-  static const SignalKernels kernels{plainSum, plainDot, plainCorrelateLags, plainLagProducts,
-                                     plainFirDecimate};
+  static const SignalKernels kernels{plainSum,         plainDot,         plainCorrelateLags,
+                                     plainLagProducts, plainFirDecimate, plainLevinson};
   return kernels;
 }
 
