@@ -15,7 +15,9 @@ namespace {
 
 using Float8 = float __attribute__((vector_size(32)));
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// ThreadSanitizer cannot run the clone resolvers, which run before it starts;
+// its builds keep the baseline code only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define TALVORO_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define TALVORO_KERNEL
