@@ -221,6 +221,41 @@ TEST(PitchTracker, VeryLowFloorWalksThroughTheRecording) {
   EXPECT_EQ(tracker.output.count, countFrames(static_cast<int>(x.size()), s.blockLead, 441));
 }
 
+TEST(PitchTracker, FramelessLastBlockWithAShortLagRangeSucceeds) {
+  // Lags of at most 18 samples: a last block without frames would ask the
+  // decimator for no output at all; such a block is simply not decimated.
+  const int rate = 44100;
+  const std::vector<float> x = voice(rate, 0.3, steadyF0(3000.0));
+  ScriptedHost host;
+  PitchTracker tracker;
+  tracker.params.f0Floor = 2500.0f;
+  tracker.params.f0Ceiling = 5000.0f;
+  const TrackerSettings s = deriveSettings(tracker.params, rate);
+  // The second block holds blockLead + 100 samples: no frame.
+  const int total = s.blockLength + 100;
+  ASSERT_TRUE(tracker.run(host, makeSignal(firstSamples(x, total), rate)));
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(tracker.output.count, s.framesPerBlock);
+  EXPECT_EQ(tracker.output.count, countFrames(total, s.blockLead, s.stepSamples));
+}
+
+TEST(PitchTracker, LowRateRunsTheCoarsePassAtTheFullRate) {
+  // Below 4 kHz nothing is decimated; the coarse pass then fills one value
+  // more than the lag range.
+  const int rate = 3000;
+  VoiceSpec spec;
+  spec.sampleRate = rate;
+  spec.seconds = 1.0;
+  spec.f0 = steadyF0(200.0);
+  spec.formants = {{500, 80}};
+  ScriptedHost host;
+  PitchTracker tracker;
+  tracker.params.f0Ceiling = 1000.0f;
+  ASSERT_TRUE(tracker.run(host, makeSignal(synthVoice(spec), rate)));
+  ASSERT_GT(tracker.output.count, 60);
+  EXPECT_NEAR(tracker.output.f0[50], 200.0f, 4.0f);
+}
+
 TEST(PitchTracker, HighRateRunsWithTheOrderCap) {
   const int rate = 100000;
   ScriptedHost host;
