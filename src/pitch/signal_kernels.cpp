@@ -161,24 +161,42 @@ TALVORO_KERNEL void vectorFirDecimate(const float* ext, const float* taps, int t
 }
 
 // Σ a[j] · r[i − j] runs as an inner product with r reversed:
-// reversed[p − t] = r[t], so r[i − j] = reversed[p − i + j].
+// reversed[p − t] = r[t], so r[i − j] = reversed[p − i + j]. The predictor and
+// the reversed copy are zero past their ends, so every inner product and
+// update runs in whole vectors.
 TALVORO_KERNEL void vectorLevinson(const float* r, float* k, float* a, int p, float* error) {
-  float reversed[101];
-  float copy[100];
+  constexpr int room = 112;  // p ≤ 100, plus a vector of zeros
+  alignas(32) float work[room] = {};
+  alignas(32) float reversed[room] = {};
+  alignas(32) float copy[room] = {};
   for (int t = 0; t <= p; ++t) reversed[p - t] = r[t];
   float e = r[0];
   k[0] = -r[1] / e;
-  a[0] = k[0];
+  work[0] = k[0];
   e *= 1.0f - k[0] * k[0];
   for (int i = 1; i < p; ++i) {
-    const float s = -dotInline(a, reversed + (p - i), i);
+    const int whole = (i + 7) & ~7;
+    Float8 acc0 = {}, acc1 = {};
+    int j = 0;
+    for (; j + 16 <= whole; j += 16) {
+      acc0 += load8(work + j) * load8(reversed + (p - i) + j);
+      acc1 += load8(work + j + 8) * load8(reversed + (p - i) + j + 8);
+    }
+    if (j < whole) acc0 += load8(work + j) * load8(reversed + (p - i) + j);
+    const float s = -lanes(acc0 + acc1);
     const float ki = (s - r[i + 1]) / e;
     k[i] = ki;
-    a[i] = ki;
-    for (int j = 0; j < i; ++j) copy[j] = a[i - 1 - j];
-    for (int j = 0; j < i; ++j) a[j] += ki * copy[j];
+    work[i] = ki;
+    // copy[i .. whole) stay zero, so work[i] and the zeros past it keep their values.
+    for (int t = 0; t < i; ++t) copy[t] = work[i - 1 - t];
+    const Float8 factor = {ki, ki, ki, ki, ki, ki, ki, ki};
+    for (int t = 0; t < whole; t += 8) {
+      const Float8 updated = load8(work + t) + factor * load8(copy + t);
+      std::memcpy(work + t, &updated, sizeof updated);
+    }
     e *= 1.0f - ki * ki;
   }
+  for (int t = 0; t < p; ++t) a[t] = work[t];
   *error = e;
 }
 
