@@ -31,6 +31,7 @@ namespace {
 
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr int silentTailSamples = 1500;
+constexpr std::int32_t readBlockBytes = 1 << 16;
 constexpr std::uint32_t largestByteRate = 1u << 30;  // keeps 2 x rate within 32 bits
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
@@ -258,9 +259,11 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     return refuse(noMemoryText);
   }
 
+  // The block buffer holds whole columns, about 64 KiB of them.
+  const std::int32_t columnsPerRead = std::max(readBlockBytes / p.bytesPerColumn, 1);
   std::vector<std::uint8_t> block;
   try {
-    block.resize(static_cast<std::size_t>(p.bytesPerColumn));
+    block.resize(static_cast<std::size_t>(columnsPerRead) * p.bytesPerColumn);
     p.envelopeMaxY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.sampleKind = chooseSampleKind(p.waveFormat);
@@ -279,29 +282,39 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
   const std::int32_t framesPerColumn = p.bytesPerColumn / frameBytes;
   float* samples = p.signal.samples.data();
   const int shift = p.waveFormat.bitsPerSample == 8 ? 7 : 15;
-  for (std::int32_t column = 0; column < p.columnCount; ++column) {
-    const bool complete = p.readBlocks(block.data(), p.bytesPerColumn, nullptr, 0);
-    std::int32_t max = 0;
-    std::int32_t min = 0;
-    switch (p.sampleKind) {
-      case SampleKind::mono8:
-        scanBlock<1, 1>(block.data(), p.bytesPerColumn, samples, max, min);
-        break;
-      case SampleKind::mono16:
-        scanBlock<2, 1>(block.data(), p.bytesPerColumn, samples, max, min);
-        break;
-      case SampleKind::stereo8:
-        scanBlock<1, 2>(block.data(), p.bytesPerColumn, samples, max, min);
-        break;
-      case SampleKind::stereo16:
-        scanBlock<2, 2>(block.data(), p.bytesPerColumn, samples, max, min);
-        break;
+  for (std::int32_t column = 0; column < p.columnCount;) {
+    // One read covers a run of whole columns. A short read ends the pass after
+    // the column it stopped in, whose missing bytes are silence, exactly as
+    // reading column by column would.
+    const std::int32_t run = std::min(columnsPerRead, p.columnCount - column);
+    const std::int32_t posBefore = p.readPos;
+    const bool complete = p.readBlocks(block.data(), run * p.bytesPerColumn, nullptr, 0);
+    const std::int32_t columnsToScan =
+        complete ? run : std::min(run, (p.readPos - posBefore) / p.bytesPerColumn + 1);
+    for (std::int32_t i = 0; i < columnsToScan; ++i, ++column) {
+      const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * p.bytesPerColumn;
+      std::int32_t max = 0;
+      std::int32_t min = 0;
+      switch (p.sampleKind) {
+        case SampleKind::mono8:
+          scanBlock<1, 1>(bytes, p.bytesPerColumn, samples, max, min);
+          break;
+        case SampleKind::mono16:
+          scanBlock<2, 1>(bytes, p.bytesPerColumn, samples, max, min);
+          break;
+        case SampleKind::stereo8:
+          scanBlock<1, 2>(bytes, p.bytesPerColumn, samples, max, min);
+          break;
+        case SampleKind::stereo16:
+          scanBlock<2, 2>(bytes, p.bytesPerColumn, samples, max, min);
+          break;
+      }
+      samples += framesPerColumn;
+      p.envelopeMaxY[static_cast<std::size_t>(column)] =
+          static_cast<std::uint8_t>(65 - ((max * 65) >> shift));
+      p.envelopeMinY[static_cast<std::size_t>(column)] =
+          static_cast<std::uint8_t>(65 - ((min * 65) >> shift));
     }
-    samples += framesPerColumn;
-    p.envelopeMaxY[static_cast<std::size_t>(column)] =
-        static_cast<std::uint8_t>(65 - ((max * 65) >> shift));
-    p.envelopeMinY[static_cast<std::size_t>(column)] =
-        static_cast<std::uint8_t>(65 - ((min * 65) >> shift));
     if (!complete) break;
   }
   return true;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -413,6 +414,101 @@ TEST(SampleDecoding, StereoSignalIsTheRightChannel) {
   EXPECT_NE(a.project.envelopeMaxY, b.project.envelopeMaxY);
   for (int i = 0; i < 8000; ++i) ASSERT_EQ(a.project.signal.samples[i], rightOnly[2 * i + 1]);
 }
+
+// ---- the pass against a column-by-column reference -----------------------------
+
+struct ReferenceEnvelope {
+  std::vector<std::uint8_t> maxY;
+  std::vector<std::uint8_t> minY;
+  std::vector<float> samples;
+};
+
+// Reads the data column by column, `bytesPerColumn` at a time, with silence
+// after the end, exactly as the envelope pass is defined.
+ReferenceEnvelope referenceEnvelope(const Bytes& data, int channels, int bits, int bytesPerColumn,
+                                    int columnCount) {
+  const int sampleBytes = bits / 8;
+  const int frameBytes = channels * sampleBytes;
+  const int shift = bits == 8 ? 7 : 15;
+  ReferenceEnvelope out;
+  out.maxY.assign(static_cast<std::size_t>(columnCount), 0);
+  out.minY.assign(static_cast<std::size_t>(columnCount), 0);
+  auto value = [&](std::size_t at) -> int {
+    if (sampleBytes == 1) return (at < data.size() ? data[at] : 128) - 128;
+    const int lo = at < data.size() ? data[at] : 0;
+    const int hi = at + 1 < data.size() ? data[at + 1] : 0;
+    return static_cast<std::int16_t>(lo | (hi << 8));
+  };
+  for (int c = 0; c < columnCount; ++c) {
+    int max = 0;
+    int min = 0;
+    for (int f = 0; f < bytesPerColumn / frameBytes; ++f) {
+      const std::size_t at = static_cast<std::size_t>(c) * bytesPerColumn + f * frameBytes;
+      int v = value(at);
+      max = std::max(max, v);
+      min = std::min(min, v);
+      if (channels == 2) {
+        v = value(at + sampleBytes);
+        max = std::max(max, v);
+        min = std::min(min, v);
+      }
+      out.samples.push_back(static_cast<float>(v));
+    }
+    out.maxY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 - ((max * 65) >> shift));
+    out.minY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 - ((min * 65) >> shift));
+    if (static_cast<std::size_t>(c + 1) * bytesPerColumn > data.size()) break;
+  }
+  return out;
+}
+
+struct LayoutCase {
+  std::string name;
+  std::uint16_t channels;
+  std::uint16_t bits;
+  std::uint32_t rate;
+  std::size_t dataBytes;
+};
+
+class EnvelopeReference : public ::testing::TestWithParam<LayoutCase> {};
+
+// Noise over the whole range, long enough for several reads of whole columns.
+TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
+  const LayoutCase& c = GetParam();
+  Bytes data(c.dataBytes);
+  std::uint32_t state = 12345;
+  for (auto& byte : data) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  WavSpec spec;
+  spec.channels = c.channels;
+  spec.bitsPerSample = c.bits;
+  spec.sampleRate = c.rate;
+  TempDir dir;
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  ASSERT_TRUE(
+      fixture.reopen(writeTemp(dir, makeWav(spec, data)), static_cast<std::int32_t>(c.dataBytes)));
+  const ReferenceEnvelope expected =
+      referenceEnvelope(data, c.channels, c.bits, p.bytesPerColumn, p.columnCount);
+  EXPECT_EQ(p.envelopeMaxY, expected.maxY);
+  EXPECT_EQ(p.envelopeMinY, expected.minY);
+  ASSERT_EQ(p.signal.samples.size(), expected.samples.size() + 1500);
+  EXPECT_TRUE(
+      std::equal(expected.samples.begin(), expected.samples.end(), p.signal.samples.begin()));
+  EXPECT_TRUE(std::all_of(p.signal.samples.end() - 1500, p.signal.samples.end(),
+                          [](float v) { return v == 0.0f; }));
+  EXPECT_EQ(p.endCount, 1);
+  EXPECT_EQ(p.readPos, static_cast<std::int32_t>(c.dataBytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EnvelopeReference,
+                         ::testing::Values(LayoutCase{"Mono8", 1, 8, 22050, 300001},
+                                           LayoutCase{"Mono16", 1, 16, 44100, 441000},
+                                           LayoutCase{"Stereo8", 2, 8, 11025, 123458},
+                                           LayoutCase{"Stereo16", 2, 16, 48000, 1920004},
+                                           LayoutCase{"Stereo16OddTail", 2, 16, 44100, 176403}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- the short last column ------------------------------------------------------
 
