@@ -148,6 +148,7 @@ bool VoiceProject::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::
 
 bool VoiceProject::findDataChunk() {
   // The first "data" anywhere from here on; chunk boundaries are not followed.
+  if (!parseFile) return false;
   std::uint32_t window = 0;
   const std::uint32_t dataId = little32(reinterpret_cast<const std::uint8_t*>("data"));
   for (;;) {
