@@ -60,8 +60,8 @@ std::int32_t VoiceProject::roundNearest(float x) {
   // Values no 32-bit frame index can hold saturate instead of overflowing.
   constexpr float limit = 2147483520.0f;  // largest float below 2^31
   if (std::isnan(x)) return 0;
-  if (x >= limit) return std::numeric_limits<std::int32_t>::max();
-  if (x <= -limit) return std::numeric_limits<std::int32_t>::min();
+  if (x > limit) return std::numeric_limits<std::int32_t>::max();
+  if (x < -limit) return std::numeric_limits<std::int32_t>::min();
   const double value = x;
   const auto whole = static_cast<std::int32_t>(x);
   if (x >= 0) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "support/scripted_host.h"
@@ -128,6 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{0.35f, 0}, RoundCase{-0.35f, 0},
                       // Only the first decimal counts: 1.46 would round up in two steps.
                       RoundCase{1.46f, 1}, RoundCase{12.5f, 13}, RoundCase{99.999f, 100}));
+
+// Times no frame index can hold saturate instead of overflowing.
+TEST(RoundNearestRange, SaturatesOutsideThirtyTwoBits) {
+  EXPECT_EQ(VoiceProject::roundNearest(2147483520.0f), 2147483520);
+  EXPECT_EQ(VoiceProject::roundNearest(3e9f), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(VoiceProject::roundNearest(-3e9f), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(VoiceProject::roundNearest(std::nanf("")), 0);
+}
 
 TEST(SecondsToFrame, UsesTheFloatFrameAndAFloatQuotient) {
   EXPECT_EQ(VoiceProject::secondsToFrame(0.125f), 13);
