@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -725,6 +726,55 @@ TEST(ReopenWave, ChosenFileReplacesTheStoredPath) {
   // The re-open leaves tracks, zoom and scroll to the loader.
   EXPECT_EQ(fixture.project.tracker, nullptr);
   EXPECT_TRUE(fixture.project.f0Track.empty());
+}
+
+// ---- the tracking steps ----------------------------------------------------------
+
+// 0.3 s of silence, then 1.2 s of a 220 Hz tone rich in harmonics, then 0.3 s
+// of silence.
+std::vector<std::int16_t> toneBetweenSilences() {
+  constexpr int rate = 44100;
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(rate * 1.8), 0);
+  for (int i = rate * 3 / 10; i < rate * 15 / 10; ++i) {
+    double value = 0;
+    for (int k = 1; k <= 10; ++k)
+      value += std::sin(2 * std::numbers::pi * 220.0 * k * i / rate) / k;
+    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(6000 * value);
+  }
+  return samples;
+}
+
+TEST(ImportTracking, TakesOverTheTrackerResult) {
+  TempDir dir;
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  fixture.host.editTexts[control::f0FloorEdit] = "55";
+  fixture.host.editTexts[control::f0CeilingEdit] = "1200";
+  ASSERT_TRUE(p.importWave(writeTemp(dir, makeWav16({}, toneBetweenSilences()))));
+  EXPECT_TRUE(fixture.host.messages.empty());
+  EXPECT_EQ(fixture.host.editTexts[control::f0FloorEdit], "100");
+  EXPECT_EQ(fixture.host.editTexts[control::f0CeilingEdit], "800");
+  EXPECT_EQ(p.zoom, 0);
+  EXPECT_EQ(p.scrollPos, 0);
+
+  const std::int32_t frames = p.frameCount();
+  ASSERT_GT(frames, 150);
+  EXPECT_EQ(p.f0Track.size(), static_cast<std::size_t>(frames));
+  EXPECT_TRUE(p.tracker->output.f0.empty()) << "the project owns the F0 values now";
+  EXPECT_EQ(p.tracker->output.count, frames);
+  EXPECT_EQ(p.volumeTrack.size(), static_cast<std::size_t>(frames));
+
+  // Frames well inside the tone are voiced at 220 Hz and loud; frames well
+  // inside the silences are unvoiced and silent.
+  for (int k = 50; k < 130; ++k) {
+    EXPECT_NEAR(p.f0Track[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
+    EXPECT_GT(p.volumeTrack[static_cast<std::size_t>(k)], 40) << k;
+  }
+  for (int k : {5, 20, 160, 170}) {
+    if (k >= frames) continue;
+    EXPECT_EQ(p.f0Track[static_cast<std::size_t>(k)], 0.0f) << k;
+    EXPECT_EQ(p.volumeTrack[static_cast<std::size_t>(k)], 0) << k;
+  }
 }
 
 }  // namespace
