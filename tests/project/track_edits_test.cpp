@@ -133,10 +133,10 @@ std::vector<std::int16_t> tone() {
 
 TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   testing::TempDir dir;
-  testing::WavSpec spec;
-  spec.sampleRate = 16000;
+  testing::WavSpec format;
+  format.sampleRate = 16000;
   const std::string wav = dir.path("tone.wav");
-  ASSERT_TRUE(testing::writeFile(wav, testing::makeWav16(spec, tone())));
+  ASSERT_TRUE(testing::writeFile(wav, testing::makeWav16(format, tone())));
 
   AttachedProject fixture;
   ASSERT_TRUE(fixture.project.importWave(wav));
