@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -53,12 +54,13 @@ std::string pathOf(const VoiceProject& project) {
 }
 
 // Data-chunk byte of time `seconds`: trunc(ba * (avg * seconds / ba)), kept
-// inside 0..dataBytes so the conversion cannot overflow.
+// inside 0..dataBytes so that the conversion is always defined.
 std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t dataBytes) {
   const double ba = format.blockAlign;
   const double avg = format.avgBytesPerSecond;
   const double value = ba * (avg * static_cast<double>(seconds) / ba);
-  return static_cast<std::int32_t>(std::clamp(value, 0.0, static_cast<double>(dataBytes)));
+  if (!(value > 0)) return 0;  // also a time that is not a number
+  return static_cast<std::int32_t>(std::min(value, static_cast<double>(dataBytes)));
 }
 
 }  // namespace
@@ -97,7 +99,8 @@ bool playRange(VoiceProject& project, float from, float to) {
 
   // Nothing lies before the recording's start; its part of the range is left
   // out, so that what is heard and the cursor agree.
-  from = std::max(from, 0.0f);
+  if (!(from > 0)) from = 0;
+  if (std::isnan(to)) to = from;
   const WaveFormat& format = project.waveFormat;
   const std::int32_t dataBytes = std::max(project.dataBytes, 0);
   std::int32_t startByte = byteAt(format, from, dataBytes);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -201,18 +202,17 @@ struct SdlPlaybackRig {
     spec.sampleRate = 8000;
     spec.bitsPerSample = 16;
     path = dir.path("take.wav");
-    EXPECT_TRUE(
-        writeFile(path, makeWav(spec, patternBytes(static_cast<std::size_t>(seconds * 16000)))));
-    device = openSoundDevice(host);
-    project.attach(host, std::move(device), clock, text);
+    data = patternBytes(static_cast<std::size_t>(seconds * 16000));
+    EXPECT_TRUE(writeFile(path, makeWav(spec, data)));
+    project.attach(host, openSoundDevice(host), clock, text);
     setWavePath(project, path);
   }
   TempDir dir;
   std::string path;
+  std::vector<std::uint8_t> data;
   ScriptedHost host;
   SteadyClock clock;
   NullTextRenderer text;
-  std::unique_ptr<SoundDevice> device;
   VoiceProject project;
 };
 
@@ -242,6 +242,30 @@ TEST_F(SdlSoundDeviceTest, StopInTheMiddleEndsIt) {
   EXPECT_EQ(rig.project.playState.load(), 2);
   EXPECT_EQ(rig.project.soundBuffer, nullptr);
   EXPECT_FALSE(rig.project.playThread.joinable());
+}
+
+// The disk driver writes every byte it plays to a file: silence while the
+// buffer is paused, the ring while it plays. The range must appear there once,
+// whole and in order, with nothing but silence around it.
+TEST(SdlDiskOutput, WritesExactlyTheRange) {
+  TempDir output;
+  const std::string outputPath = output.path("played.raw");
+  ScopedEnvironment driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnvironment file("SDL_DISKAUDIOFILE", outputPath.c_str());
+  {
+    SdlPlaybackRig rig(1.0f);  // 8000 Hz 16-bit mono: 16000 bytes per second
+    ASSERT_NE(rig.project.soundDevice, nullptr);
+    ASSERT_TRUE(playRange(rig.project, 0.25f, 0.5f));
+    ASSERT_TRUE(eventually([&] { return rig.project.playState.load() == 2; }));
+    rig.project.stopPlayback();
+    const std::vector<std::uint8_t> played = readFile(outputPath);
+    const auto first = std::find_if(played.begin(), played.end(), [](auto b) { return b != 0; });
+    ASSERT_NE(first, played.end());
+    const auto offset = static_cast<std::size_t>(first - played.begin());
+    ASSERT_GE(played.size(), offset + 4000);
+    EXPECT_TRUE(std::equal(first, first + 4000, rig.data.begin() + 4000));
+    EXPECT_TRUE(std::all_of(first + 4000, played.end(), [](auto b) { return b == 0; }));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "playback/playback.h"
 #include "playback_rig.h"
@@ -47,6 +48,8 @@ TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
       {"from 0.10001 s, rounded down to a frame", stereo16(), 3.0f, 0.10001f, 0.2f, 17640, 17640},
       {"past the recording's end", stereo16(), 3.0f, 2.9f, 4.0f, 511560, 17640},
       {"before the recording's start", stereo16(), 3.0f, -0.5f, 0.25f, 0, 44100},
+      {"end not a number", stereo16(), 3.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), 88200,
+       0},
       {"longer than the ring", stereo16(), 4.0f, 0.0f, 2.5f, 0, 441000},
       {"8-bit mono", format(1, 8000, 8), 3.0f, 0.25f, 1.5f, 2000, 10000},
       {"16-bit mono", format(1, 22050, 16), 3.0f, 1.0f, 1.2f, 44100, 8820},
