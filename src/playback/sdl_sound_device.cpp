@@ -23,6 +23,7 @@ namespace {
 constexpr const char* deviceMissingText =
     "DirectSoundが生成できません\nDirectSoundの使用が不可能です";
 constexpr const char* deviceRefusedText = "DirectSoundの協調に失敗しました";
+
 // Sample frames per callback: the largest power of two within 25 ms, so that
 // low rates do not wait long for the callback.
 Uint16 callbackFrames(std::uint32_t sampleRate) {
@@ -57,7 +58,10 @@ class SdlAudioSession {
 std::shared_ptr<SdlAudioSession> openSdlAudio() {
   {
     const std::lock_guard<std::mutex> guard(sdlAudioMutex());
-    if (sdlAudioUsers == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    if (sdlAudioUsers == 0) {
+      SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Talvoro");
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    }
     ++sdlAudioUsers;
   }
   return std::make_shared<SdlAudioSession>();
@@ -103,23 +107,26 @@ class SdlSoundBuffer final : public SoundBuffer {
     regions = LockedRegions{};
     if (offset >= ringBytes || bytes > ringBytes) return LockResult::failed;
     staging_.resize(bytes);
-    lockedOffset_ = offset;
     regions.first = staging_.data();
     regions.firstBytes = std::min(bytes, ringBytes - offset);
     if (regions.firstBytes < bytes) {
       regions.second = staging_.data() + regions.firstBytes;
       regions.secondBytes = bytes - regions.firstBytes;
     }
+    locked_ = regions;
+    lockedOffset_ = offset;
     return LockResult::ok;
   }
 
+  // Commits the locked section, never more than was locked.
   void unlock(const LockedRegions& regions) override {
-    if (regions.firstBytes == 0 && regions.secondBytes == 0) return;
+    const std::uint32_t first = std::min(regions.firstBytes, locked_.firstBytes);
+    const std::uint32_t second = std::min(regions.secondBytes, locked_.secondBytes);
+    locked_ = LockedRegions{};
+    if (first == 0 && second == 0) return;
     SDL_LockAudioDevice(device_);
-    std::memcpy(ring_.data() + lockedOffset_, staging_.data(), regions.firstBytes);
-    if (regions.secondBytes > 0) {
-      std::memcpy(ring_.data(), staging_.data() + regions.firstBytes, regions.secondBytes);
-    }
+    std::memcpy(ring_.data() + lockedOffset_, staging_.data(), first);
+    if (second > 0) std::memcpy(ring_.data(), staging_.data() + first, second);
     SDL_UnlockAudioDevice(device_);
   }
 
@@ -160,6 +167,7 @@ class SdlSoundBuffer final : public SoundBuffer {
   SDL_AudioDeviceID device_ = 0;
   std::vector<std::uint8_t> ring_;
   std::vector<std::uint8_t> staging_;
+  LockedRegions locked_;  // the section handed out by the last lock
   std::uint32_t lockedOffset_ = 0;
   std::atomic<std::uint32_t> cursor_{0};
 };
