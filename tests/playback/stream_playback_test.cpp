@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "playback/playback.h"
@@ -252,6 +253,35 @@ TEST(StreamPlayback, ProjectWithoutSoundDeviceDoesNotPlay) {
   setWavePath(project, path);
   EXPECT_FALSE(playRange(project, 0.0f, 0.5f));
   EXPECT_FALSE(project.playThread.joinable());
+}
+
+// After a real import the reader's handle is open; a playback replaces it
+// with its own and plays the range.
+TEST(StreamPlayback, PlaysAnImportedRecording) {
+  WavSpec spec;
+  spec.channels = 1;
+  spec.sampleRate = 8000;
+  spec.bitsPerSample = 16;
+  // A 220 Hz tone, little-endian 16-bit samples.
+  std::vector<std::uint8_t> data;
+  for (int i = 0; i < 8000; ++i) {
+    const auto value =
+        static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265 * 220 * i / 8000.0));
+    data.push_back(static_cast<std::uint8_t>(value & 0xff));
+    data.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
+  }
+  PlaybackRig rig(spec, data);
+  ASSERT_TRUE(rig.project.importWave(rig.path));
+  EXPECT_GE(rig.project.readHandle, 0);
+
+  ASSERT_TRUE(playRange(rig.project, 0.25f, 0.5f));
+  ASSERT_TRUE(waitUntilFinished(rig.project));
+  rig.project.stopPlayback();
+  EXPECT_EQ(rig.project.readHandle, -1);
+  const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
+  ASSERT_GT(heard.size(), 4000u);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 4000, rig.data.begin() + 4000));
+  EXPECT_TRUE(allEqual(heard, 4000, 0));
 }
 
 }  // namespace
