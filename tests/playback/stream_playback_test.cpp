@@ -77,6 +77,19 @@ TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
   }
 }
 
+// A data chunk that ends in part of a sample frame: a range that starts after
+// the chunk's end hands out nothing, not even that last partial frame.
+TEST(StreamPlayback, RangeAfterARaggedDataChunkIsSilent) {
+  PlaybackRig rig(stereo16(), patternBytes(176400 + 2));
+  ASSERT_TRUE(playRange(rig.project, 1.5f, 2.0f));
+  ASSERT_TRUE(waitUntilFinished(rig.project));
+  rig.project.stopPlayback();
+  EXPECT_EQ(rig.project.readLimit, 0);
+  const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
+  ASSERT_FALSE(heard.empty());
+  EXPECT_TRUE(allEqual(heard, 0, 0));
+}
+
 // The buffer stops on the third short fill, made when the cursor (read every
 // 100 ms) has entered the first all-silent section.
 TEST(StreamPlayback, StopsAtTheFirstSilentSection) {
