@@ -187,6 +187,24 @@ TEST(StreamPlayback, NewPlaybackWaitsForTheOldWorker) {
   EXPECT_TRUE(allEqual(heard, 88200, 0));
 }
 
+// Destroying the project (as closing the window or opening another file does)
+// while the worker waits ends the worker and releases its buffer first.
+TEST(StreamPlayback, DestroyingTheProjectEndsThePlayback) {
+  PlaybackRig rig(stereo16(), patternBytes(176400 * 5));
+  WorkerPark park;
+  parkWorkerAt(rig.clock, rig.project, park, playStart + 1'505'000);
+  ASSERT_TRUE(playRange(rig.project, 0.0f, 4.0f));
+  ASSERT_TRUE(park.waitUntilReached());
+
+  rig.project.destroy();
+
+  const std::vector<std::string> expected = {"create 1", "play 1", "stop 1", "release 1"};
+  EXPECT_EQ(rig.sound->events(), expected);
+  EXPECT_EQ(rig.project.playState.load(), 2);
+  EXPECT_FALSE(rig.project.playThread.joinable());
+  EXPECT_EQ(rig.project.readHandle, -1);
+}
+
 TEST(StreamPlayback, LockFailures) {
   struct Case {
     const char* name;
