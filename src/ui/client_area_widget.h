@@ -4,14 +4,14 @@
 // child controls. It paints the composed client picture and hands the
 // pointer to the EditorWindow.
 
+#include <QImage>
 #include <QWidget>
+
+#include "platform/surface.h"
 
 namespace talvoro::ui {
 
 class EditorWindow;
-
-inline constexpr int clientWidthPixels = 794;
-inline constexpr int clientHeightPixels = 556;
 
 class ClientAreaWidget : public QWidget {
   Q_OBJECT
@@ -30,6 +30,8 @@ class ClientAreaWidget : public QWidget {
   bool deliverable(const QPoint& position) const;
 
   EditorWindow& window_;
+  Surface picture_;  // the composed client area
+  QImage image_;     // its pixels as the screen takes them
 };
 
 }  // namespace talvoro::ui

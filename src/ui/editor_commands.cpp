@@ -1,6 +1,8 @@
 // The command dispatcher: every menu item and button of the main window.
 #include <QApplication>
 
+#include "export/smf_writer.h"
+#include "export/vsq_writer.h"
 #include "ui/editor_window.h"
 #include "ui/main_menu.h"
 
@@ -32,10 +34,10 @@ FileDialogRequest dialogRequest(const char* title, const char* description, cons
 [[maybe_unused]] FileDialogRequest saveProjectRequest() {
   return dialogRequest("ファイルを保存する", "Talvoro files(*.tlo)", "*.tlo", "tlo", true);
 }
-[[maybe_unused]] FileDialogRequest exportVsqRequest() {
+FileDialogRequest exportVsqRequest() {
   return dialogRequest("VSQファイル出力", "vsq files(*.vsq)", "*.vsq", "vsq", true);
 }
-[[maybe_unused]] FileDialogRequest exportSmfRequest() {
+FileDialogRequest exportSmfRequest() {
   return dialogRequest("SMFファイル出力", "Standered Midi files(*.mid)", "*.mid", "mid", true);
 }
 
@@ -65,6 +67,8 @@ bool commandWired(int id) {
     case controlId::f0Floor:
     case controlId::f0Ceiling:
     case controlId::unused215:
+    case menu::exportVsq:
+    case menu::exportSmf:
       return true;
     default:
       return false;
@@ -78,6 +82,14 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::about:
       showAbout();
+      break;
+    case menu::exportVsq:
+      if (!project) break;
+      if (const auto path = host_.saveFileDialog(exportVsqRequest())) exportVsq(*project, *path);
+      break;
+    case menu::exportSmf:
+      if (!project) break;
+      if (const auto path = host_.saveFileDialog(exportSmfRequest())) exportSmf(*project, *path);
       break;
     case controlId::zoomIn:
       zoomIn();

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "qtsupport/qt_text_renderer.h"
 #include "ui/fitting_line_edit.h"
 #include "ui/main_menu.h"
 #include "ui/shared_font.h"
@@ -72,7 +73,7 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
       language_(options.language),
       openSoundDevice_(std::move(options.openSoundDevice)),
       host_(options.language),
-      textRenderer_(std::make_unique<NullTextRenderer>()),
+      textRenderer_(std::make_unique<QtTextRenderer>()),
       clientArea_(*this) {
   setWindowTitle(QStringLiteral("Talvoro"));
   setWindowIcon(QIcon(QStringLiteral(":/talvoro/talvoro.png")));

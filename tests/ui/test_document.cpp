@@ -48,8 +48,6 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
   }
   p.updateF0Axis();
   p.buildPixelCaches();
-  // PENDING(view rendering): the placeholder caches leave the geometry unset.
-  if (p.columnsPerPixel == 0) p.columnsPerPixel = ((p.columnCount / 754) >> p.zoom) + 1;
   return project;
 }
 
