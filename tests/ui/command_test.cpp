@@ -1,5 +1,6 @@
 // Commands of the menu and the buttons on the real window.
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
