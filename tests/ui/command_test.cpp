@@ -84,11 +84,12 @@ void CommandTest::windowPicture() {
   QCOMPARE(picture.size(), window.size());
   QTemporaryDir dir;
   QVERIFY(picture.save(dir.filePath(QStringLiteral("editor_window.png"))));
-  const QByteArray out = qgetenv("TALVORO_PNG_OUT");
+  // TALVORO_PNG_OUT names a folder, or a file beside which the picture goes.
+  const QString out = qEnvironmentVariable("TALVORO_PNG_OUT");
   if (!out.isEmpty()) {
-    QDir().mkpath(QString::fromLocal8Bit(out));
-    QVERIFY(picture.save(
-        QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("editor_window.png"))));
+    const QFileInfo info(out);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    QVERIFY(picture.save(QDir(folder).filePath(QStringLiteral("editor_window.png"))));
   }
 }
 
