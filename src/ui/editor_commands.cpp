@@ -1,8 +1,7 @@
 // The command dispatcher: every menu item and button of the main window.
-#include <QApplication>
-
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
+#include "playback/playback.h"
 #include "ui/editor_window.h"
 #include "ui/main_menu.h"
 
@@ -25,13 +24,13 @@ FileDialogRequest dialogRequest(const char* title, const char* description, cons
   return request;
 }
 
-[[maybe_unused]] FileDialogRequest openProjectRequest() {
+FileDialogRequest openProjectRequest() {
   return dialogRequest("ファイルを開く", "Talvoro files(*.tlo)", "*.tlo", "tlo", false);
 }
-[[maybe_unused]] FileDialogRequest openWaveRequest() {
+FileDialogRequest openWaveRequest() {
   return dialogRequest("WAVE読込", "Wave files(*.wav)", "*.wav", "wav", false);
 }
-[[maybe_unused]] FileDialogRequest saveProjectRequest() {
+FileDialogRequest saveProjectRequest() {
   return dialogRequest("ファイルを保存する", "Talvoro files(*.tlo)", "*.tlo", "tlo", true);
 }
 FileDialogRequest exportVsqRequest() {
@@ -41,7 +40,7 @@ FileDialogRequest exportSmfRequest() {
   return dialogRequest("SMFファイル出力", "Standered Midi files(*.mid)", "*.mid", "mid", true);
 }
 
-[[maybe_unused]] const char* confirmationText(int id) {
+const char* confirmationText(int id) {
   switch (id) {
     case menu::clearF0:
       return "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
@@ -58,23 +57,6 @@ FileDialogRequest exportSmfRequest() {
 
 }  // namespace
 
-bool commandWired(int id) {
-  switch (id) {
-    case controlId::zoomIn:
-    case controlId::zoomOut:
-    case controlId::scrollBar:
-    case controlId::lyric:
-    case controlId::f0Floor:
-    case controlId::f0Ceiling:
-    case controlId::unused215:
-    case menu::exportVsq:
-    case menu::exportSmf:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void EditorWindow::onCommand(int id) {
   switch (id) {
     case menu::exitProgram:
@@ -82,6 +64,23 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::about:
       showAbout();
+      break;
+    case menu::openProject:
+      openProject();
+      break;
+    case menu::openWave:
+      openWave();
+      break;
+    case menu::saveProject:
+      if (!project) break;
+      if (projectPath.empty()) {
+        saveProjectAs();
+      } else {
+        project->saveProject(projectPath);
+      }
+      break;
+    case menu::saveProjectAs:
+      saveProjectAs();
       break;
     case menu::exportVsq:
       if (!project) break;
@@ -91,17 +90,119 @@ void EditorWindow::onCommand(int id) {
       if (!project) break;
       if (const auto path = host_.saveFileDialog(exportSmfRequest())) exportSmf(*project, *path);
       break;
+    case menu::clearF0:
+      confirmThen(id, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });
+      break;
+    case menu::clearVolume:
+      confirmThen(id, [this](VoiceProject& p) { p.clearVolume(selStart, selEnd); });
+      break;
+    case menu::doubleF0:
+      confirmThen(id, [this](VoiceProject& p) { p.doubleF0(selStart, selEnd); });
+      break;
+    case menu::halveF0:
+      confirmThen(id, [this](VoiceProject& p) { p.halveF0(selStart, selEnd); });
+      break;
+    case menu::recalcVolume:
+      confirmThen(id, [](VoiceProject& p) { p.recalcVolume(); });
+      break;
     case controlId::zoomIn:
       zoomIn();
       break;
     case controlId::zoomOut:
       zoomOut();
       break;
+    case controlId::playBefore:
+      if (project) play(std::max(selStart - 1.0f, 0.0f), selStart);
+      break;
+    case controlId::playSelection:
+      if (project) play(std::max(selStart, 0.0f), selStart == selEnd ? project->duration : selEnd);
+      break;
+    case controlId::playAfter:
+      if (project) play(selEnd, selEnd + 1.0f);
+      break;
+    case controlId::stop:
+      if (!project) break;
+      project->stopPlayback();
+      endPlaying();
+      break;
+    case controlId::registerSyllable:
+      if (!project) break;
+      project->registerSyllable(selStart, selEnd);
+      redraw();
+      break;
+    case controlId::deleteSyllable:
+      if (!project) break;
+      project->deleteSyllable();
+      redraw();
+      break;
+    case controlId::retrack:
+      if (!project) break;
+      project->retrack();
+      redraw();
+      break;
     default:
       // The scroll bar, the edit boxes, button 215 and the follow button have
       // no command.
       break;
   }
+}
+
+void EditorWindow::play(float from, float to) {
+  if (playRange(*project, from, to)) playing = true;
+}
+
+void EditorWindow::openProject() {
+  const auto chosen = host_.openFileDialog(openProjectRequest());
+  if (!chosen) return;
+  projectPath = *chosen;
+  replaceProject();
+  if (project->loadProject(projectPath)) {
+    documentOpened();
+  } else {
+    loadFailed();
+  }
+}
+
+void EditorWindow::openWave() {
+  const auto chosen = host_.openFileDialog(openWaveRequest());
+  if (!chosen) return;
+  replaceProject();
+  if (project->importWave(*chosen)) {
+    documentOpened();
+    host_.setTitle("Talvoro [" + *chosen + "]");
+  } else {
+    loadFailed();
+  }
+  projectPath.clear();
+}
+
+void EditorWindow::saveProjectAs() {
+  if (!project) return;
+  const auto chosen = host_.saveFileDialog(saveProjectRequest());
+  if (!chosen) return;
+  projectPath = *chosen;
+  project->saveProject(projectPath);
+}
+
+void EditorWindow::replaceProject() {
+  endPlaying();
+  destroyProject();
+  project = createProject();
+}
+
+void EditorWindow::documentOpened() {
+  enableDocumentUi();
+  host_.enableControl(controlId::zoomOut, false);
+  shownScrollPos = 10;
+  selStart = selEnd = 0;
+}
+
+void EditorWindow::loadFailed() {
+  destroyProject();
+  clientArea_.update();
+  disableDocumentUi();
+  projectPath.clear();
+  host_.setTitle("Talvoro");
 }
 
 void EditorWindow::confirmThen(int id, const std::function<void(VoiceProject&)>& edit) {

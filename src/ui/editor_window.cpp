@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include "playback/sdl_sound_device.h"
 #include "qtsupport/qt_text_renderer.h"
 #include "ui/fitting_line_edit.h"
 #include "ui/main_menu.h"
@@ -71,7 +72,8 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
       language_(options.language),
-      openSoundDevice_(std::move(options.openSoundDevice)),
+      openSoundDevice_(options.openSoundDevice ? std::move(options.openSoundDevice)
+                                               : SoundDeviceFactory(&openSoundDevice)),
       host_(options.language),
       textRenderer_(std::make_unique<QtTextRenderer>()),
       clientArea_(*this) {
@@ -176,7 +178,7 @@ std::vector<QWidget*> EditorWindow::controlsInCreationOrder() const {
 
 std::unique_ptr<VoiceProject> EditorWindow::createProject() {
   auto fresh = std::make_unique<VoiceProject>();
-  std::unique_ptr<SoundDevice> device = openSoundDevice_ ? openSoundDevice_(host_) : nullptr;
+  std::unique_ptr<SoundDevice> device = openSoundDevice_(host_);
   // A project without a sound device still edits and saves; it only cannot play.
   fresh->attach(host_, std::move(device), clock_, *textRenderer_);
   fresh->resetStream();
@@ -192,16 +194,21 @@ void EditorWindow::destroyProject() {
 void EditorWindow::loadStartupProject(const std::string& path) {
   if (path.empty()) return;
   projectPath = path;
-  // PENDING(project file): create the project and load it.
+  project = createProject();
+  if (project->loadProject(projectPath)) {
+    // Unlike after a menu load, the zoom-out button stays enabled here.
+    enableDocumentUi();
+    shownScrollPos = 10;
+    selStart = selEnd = 0;
+  } else {
+    // projectPath keeps the text.
+    destroyProject();
+  }
 }
 
 void EditorWindow::enableDocumentUi() {
-  for (int id = controlId::first; id <= controlId::last; ++id) {
-    host_.enableControl(id, commandWired(id));
-  }
-  for (int id = menu::saveProject; id <= menu::recalcVolume; ++id) {
-    host_.enableMenuItem(id, commandWired(id));
-  }
+  for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, true);
+  for (int id = menu::saveProject; id <= menu::recalcVolume; ++id) host_.enableMenuItem(id, true);
 }
 
 void EditorWindow::disableDocumentUi() {

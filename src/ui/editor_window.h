@@ -63,10 +63,6 @@ inline constexpr int toRight = 7;
 inline constexpr int endScroll = 8;
 }  // namespace scrollRequest
 
-// Whether the command or control `id` is connected to the part that carries it
-// out; the document's user interface enables only those.
-bool commandWired(int id);
-
 class EditorWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -141,6 +137,12 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
+  // Clears `playing`, destroys the open project and attaches a fresh one.
+  void replaceProject();
+  void documentOpened();
+  // Back to the no-document state after a failed menu load.
+  void loadFailed();
+  void play(float from, float to);
   void confirmThen(int id, const std::function<void(VoiceProject&)>& edit);
   void redraw();
   void showAbout();

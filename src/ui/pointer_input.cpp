@@ -1,6 +1,9 @@
 // Pointer selection, syllable-edge drags, scrolling, zoom and the 10 ms tick.
 #include <QScrollBar>
+#include <algorithm>
 
+#include "playback/playback.h"
+#include "project/view_arithmetic.h"
 #include "ui/editor_window.h"
 
 namespace talvoro::ui {
@@ -38,8 +41,10 @@ void EditorWindow::onPointerMove(int x, int y) {
     selEnd = project->clientXToSeconds(x);
     showResizeCursor(true);
   } else if (draggingSylStart) {
+    project->moveSyllableStart(x);
     showResizeCursor(true);
   } else if (draggingSylEnd) {
+    project->moveSyllableEnd(x);
     showResizeCursor(true);
   } else {
     const bool overSelectionEdge =
@@ -79,6 +84,11 @@ void EditorWindow::onButtonDown() {
     } else if (onEdge(x, project->sylRightX)) {
       draggingSylEnd = true;
     } else {
+      if (project->pickSyllable(x)) {
+        // The selected syllable was clicked again: select its range.
+        selStart = project->sylStart;
+        selEnd = project->sylEnd;
+      }
       project->redrawViews(selStart, selEnd);
     }
   }
@@ -190,7 +200,19 @@ void EditorWindow::onTimerTick() {
 int EditorWindow::cursorPixel() {
   VoiceProject& p = *project;
   p.followPlayback = host_.isChecked(controlId::follow);
-  return 0;
+  const PlaybackPosition position = playbackTime(p);
+  const float t = position.seconds;
+  if (p.followPlayback) {
+    const float column = t / p.secondsPerColumn - static_cast<float>(377 * p.columnsPerPixel);
+    p.scrollPos = view::truncateToInt(column) >> 6;
+    if (!position.atEnd) return 377;
+    const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
+    return view::truncateToInt((t - viewStart) /
+                               (static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn));
+  }
+  const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
+  const float secondsPerPixel = static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn;
+  return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, 753);
 }
 
 void EditorWindow::endPlaying() {

@@ -2,6 +2,7 @@
 // the resize cursor and the redraws of the tick.
 #include <QtTest>
 
+#include "platform/host.h"
 #include "test_document.h"
 #include "ui/editor_window.h"
 #include "ui_test_suites.h"
@@ -36,6 +37,8 @@ class PointerTest : public QObject {
   void pressOutsideViewsDoesNothing();
   void pressInGraphViewStopsPlayback();
   void withoutDocumentPointerDoesNothing();
+  void syllableClickedTwiceSelectsItsRange();
+  void syllableEdgeDragIsNotCaptured();
 };
 
 void PointerTest::clickWithoutMovementGivesEmptySelection() {
@@ -191,6 +194,80 @@ void PointerTest::withoutDocumentPointerDoesNothing() {
   QVERIFY(!window.draggingSelection);
   QCOMPARE(window.selStart, 0.0f);
   QVERIFY(window.tickTimer().isActive());
+}
+
+namespace {
+
+constexpr int syllableY = 240;
+
+// Registers the syllable 1.0 s to 1.5 s ("か"), which selects it, clicks on
+// empty space to deselect it and selects it again with a click on its bar.
+void registerAndPick(EditorWindow& window) {
+  window.selStart = 1.0f;
+  window.selEnd = 1.5f;
+  window.host().setEditText(control::lyricEdit, "か");
+  window.onCommand(ui::controlId::registerSyllable);
+  QCOMPARE(window.project->syllables[0].start, 100);
+  QCOMPARE(window.project->syllables[0].end, 150);
+  QCOMPARE(window.project->selectedSyllable, 0);
+  window.selStart = window.selEnd = 0.0f;
+  QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
+  QCOMPARE(window.project->selectedSyllable, -1);
+  QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(200, syllableY));
+  QCOMPARE(window.project->selectedSyllable, 0);
+}
+
+}  // namespace
+
+void PointerTest::syllableClickedTwiceSelectsItsRange() {
+  EditorWindow window;
+  prepare(window);
+  registerAndPick(window);
+  VoiceProject& p = *window.project;
+  // The first click selects the syllable and redraws at once: its bar edges are recorded.
+  QVERIFY(p.sylLeftX > 0);
+  QVERIFY(p.sylRightX > p.sylLeftX);
+  QCOMPARE(window.selStart, 0.0f);
+  QCOMPARE(window.selEnd, 0.0f);
+  QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(200, syllableY));
+  QCOMPARE(window.selStart, 1.0f);
+  QCOMPARE(window.selEnd, 1.5f);
+  QVERIFY(!window.pointerCaptured());
+  // A click on empty space in the syllable view deselects.
+  QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
+  QCOMPARE(p.selectedSyllable, -1);
+  QCOMPARE(p.sylLeftX, -100);
+}
+
+void PointerTest::syllableEdgeDragIsNotCaptured() {
+  EditorWindow window;
+  prepare(window);
+  registerAndPick(window);
+  VoiceProject& p = *window.project;
+  QWidget* area = &window.clientArea();
+  const int edgeX = p.sylLeftX + 33;
+  QTest::mouseMove(area, QPoint(edgeX, syllableY));
+  QVERIFY(window.resizeCursorShown());
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(edgeX, syllableY));
+  QVERIFY(window.draggingSylStart);
+  QVERIFY(!window.pointerCaptured());
+  QTest::mouseMove(area, QPoint(edgeX - 20, syllableY));
+  const int movedStart = p.syllables[0].start;
+  QCOMPARE(movedStart, VoiceProject::secondsToFrame(p.clientXToSeconds(edgeX - 20)));
+  QVERIFY(movedStart < 100);
+  window.onTimerTick();
+  QCOMPARE(window.lastDragX, edgeX - 20);
+  // Released outside the window: the release does not arrive, the drag goes on.
+  QTest::mouseMove(area, QPoint(-10, syllableY));
+  QCOMPARE(p.syllables[0].start, movedStart);
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(-10, syllableY));
+  QVERIFY(window.draggingSylStart);
+  // Back in the window the edge follows the pointer until a release inside.
+  QTest::mouseMove(area, QPoint(edgeX - 30, syllableY));
+  QVERIFY(p.syllables[0].start < movedStart);
+  QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(300, 200));
+  QVERIFY(!window.draggingSylStart);
+  QCOMPARE(p.syllables[0].end, 150);
 }
 
 std::unique_ptr<QObject> makePointerTest() { return std::make_unique<PointerTest>(); }

@@ -12,6 +12,7 @@ std::unique_ptr<QObject> makeQtHostTest();
 std::unique_ptr<QObject> makePointerTest();
 std::unique_ptr<QObject> makeScrollZoomTest();
 std::unique_ptr<QObject> makeCommandTest();
+std::unique_ptr<QObject> makeDocumentCommandTest();
 
 inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   std::vector<std::unique_ptr<QObject>> suites;
@@ -20,6 +21,7 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makePointerTest());
   suites.push_back(makeScrollZoomTest());
   suites.push_back(makeCommandTest());
+  suites.push_back(makeDocumentCommandTest());
   return suites;
 }
 
