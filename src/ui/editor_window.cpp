@@ -21,7 +21,7 @@ namespace {
 
 enum class ControlKind { pushButton, scrollBar, editBox, checkButton };
 
-struct ControlSpec {
+struct ControlDefinition {
   int id;
   ControlKind kind;
   const char* caption;
@@ -32,7 +32,7 @@ struct ControlSpec {
 };
 
 // The child controls in creation order.
-constexpr ControlSpec controlSpecs[] = {
+constexpr ControlDefinition controlDefinitions[] = {
     {controlId::scrollBar, ControlKind::scrollBar, "", 34, 157, 754, 18},
     {controlId::zoomIn, ControlKind::pushButton, "＋", 170, 185, 25, 25},
     {controlId::zoomOut, ControlKind::pushButton, "－", 220, 185, 25, 25},
@@ -112,10 +112,10 @@ void EditorWindow::createMenu() {
 
 void EditorWindow::createControls() {
   const QFont font = sharedControlFont();
-  for (const ControlSpec& spec : controlSpecs) {
+  for (const ControlDefinition& definition : controlDefinitions) {
     std::unique_ptr<QWidget> made;
-    const QString caption = QString::fromUtf8(spec.caption);
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf8(definition.caption);
+    switch (definition.kind) {
       case ControlKind::scrollBar:
         made = std::make_unique<QScrollBar>(Qt::Horizontal, &clientArea_);
         break;
@@ -125,20 +125,21 @@ void EditorWindow::createControls() {
       case ControlKind::pushButton:
       case ControlKind::checkButton: {
         auto button = std::make_unique<QPushButton>(caption, &clientArea_);
-        button->setCheckable(spec.kind == ControlKind::checkButton);
+        button->setCheckable(definition.kind == ControlKind::checkButton);
         button->setAutoDefault(false);
-        connect(button.get(), &QPushButton::clicked, this, [this, id = spec.id] { onCommand(id); });
+        connect(button.get(), &QPushButton::clicked, this,
+                [this, id = definition.id] { onCommand(id); });
         made = std::move(button);
         break;
       }
     }
-    made->setObjectName(QStringLiteral("control%1").arg(spec.id));
-    if (spec.kind != ControlKind::scrollBar) made->setFont(font);
-    made->setGeometry(spec.x, spec.y, spec.width, spec.height);
+    made->setObjectName(QStringLiteral("control%1").arg(definition.id));
+    if (definition.kind != ControlKind::scrollBar) made->setFont(font);
+    made->setGeometry(definition.x, definition.y, definition.width, definition.height);
     made->setEnabled(false);
     made->show();
-    controlsById_[spec.id] = made.get();
-    host_.addControl(spec.id, made.get());
+    controlsById_[definition.id] = made.get();
+    host_.addControl(definition.id, made.get());
     controls_.push_back(std::move(made));
   }
   connectScrollBar();

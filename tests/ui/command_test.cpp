@@ -74,13 +74,25 @@ void CommandTest::exitClosesTheWindow() {
 void CommandTest::windowPicture() {
   EditorWindow window;
   openTestDocument(window);
-  window.selStart = 1.2f;
-  window.selEnd = 1.8f;
+  const float syllables[][2] = {{1.0f, 1.4f}, {1.5f, 2.1f}, {2.3f, 2.9f}};
+  const char* lyrics[] = {"か", "え", "る"};
+  for (int i = 0; i < 3; ++i) {
+    window.selStart = syllables[i][0];
+    window.selEnd = syllables[i][1];
+    window.host().setEditText(control::lyricEdit, lyrics[i]);
+    window.onCommand(ui::controlId::registerSyllable);
+  }
+  window.selStart = 3.2f;
+  window.selEnd = 3.6f;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.onTimerTick();
-  QCoreApplication::processEvents();
+  // The cursor line as a running playback draws it.
+  window.tickTimer().stop();
+  window.playing = true;
+  window.cursorX = 520;
   const QPixmap picture = window.grab();
+  window.playing = false;
   QCOMPARE(picture.size(), window.size());
   QTemporaryDir dir;
   QVERIFY(picture.save(dir.filePath(QStringLiteral("editor_window.png"))));

@@ -23,8 +23,8 @@ namespace {
 // 1.5 s of a sung-like vowel at 22050 Hz: 220 Hz with three harmonics,
 // silent for the first and last 0.2 s.
 std::vector<std::uint8_t> voiceWav() {
-  WavSpec spec;
-  spec.sampleRate = 22050;
+  WavSpec format;
+  format.sampleRate = 22050;
   std::vector<std::int16_t> samples(22050 * 3 / 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const double t = static_cast<double>(i) / 22050.0;
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> voiceWav() {
     samples[i] = static_cast<std::int16_t>(
         6000.0 * (std::sin(phase) + 0.5 * std::sin(2 * phase) + 0.25 * std::sin(3 * phase)));
   }
-  return makeWav16(spec, samples);
+  return makeWav16(format, samples);
 }
 
 // Opens `wav` through command 105 with the dialog answered by `answerer`.

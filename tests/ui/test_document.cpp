@@ -5,7 +5,7 @@
 namespace talvoro::testing {
 
 std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
-                                               const TestDocumentSpec& spec) {
+                                               const TestDocumentLength& length) {
   auto project = std::make_unique<VoiceProject>();
   project->attach(window.host(), nullptr, window.clock(), window.textRenderer());
   project->resetStream();
@@ -15,7 +15,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
   constexpr int blockAlign = 2;
   constexpr int bytesPerSecond = 88200;
   p.waveFormat = WaveFormat{1, 1, 44100, bytesPerSecond, blockAlign, 16, 18};
-  p.dataBytes = static_cast<std::int32_t>(spec.seconds * bytesPerSecond);
+  p.dataBytes = static_cast<std::int32_t>(length.seconds * bytesPerSecond);
   p.duration = static_cast<float>(p.dataBytes) / bytesPerSecond;
   float w = p.duration / 754.0f;
   p.maxZoom = 0;
@@ -51,8 +51,8 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
   return project;
 }
 
-void openTestDocument(ui::EditorWindow& window, const TestDocumentSpec& spec) {
-  window.project = makeTestDocument(window, spec);
+void openTestDocument(ui::EditorWindow& window, const TestDocumentLength& length) {
+  window.project = makeTestDocument(window, length);
   window.enableDocumentUi();
   window.host().enableControl(ui::controlId::zoomOut, false);
   window.shownScrollPos = 10;

@@ -11,16 +11,16 @@
 
 namespace talvoro::testing {
 
-struct TestDocumentSpec {
+struct TestDocumentLength {
   float seconds = 5.0f;
 };
 
 // A project attached to the window's host, clock and text renderer, filled and
 // with its F0 axis and pixel caches built.
 std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
-                                               const TestDocumentSpec& spec = {});
+                                               const TestDocumentLength& length = {});
 
 // Puts the document into the window as a successful WAV open does.
-void openTestDocument(ui::EditorWindow& window, const TestDocumentSpec& spec = {});
+void openTestDocument(ui::EditorWindow& window, const TestDocumentLength& length = {});
 
 }  // namespace talvoro::testing
