@@ -155,10 +155,12 @@ void EditorWindow::openProject() {
   const auto chosen = host_.openFileDialog(openProjectRequest());
   if (!chosen) return;
   projectPath = *chosen;
-  replaceProject();
-  if (project->loadProject(projectPath)) {
+  std::unique_ptr<VoiceProject> fresh = replaceProject();
+  if (fresh->loadProject(projectPath)) {
+    project = std::move(fresh);
     documentOpened();
   } else {
+    fresh->destroy();
     loadFailed();
   }
 }
@@ -166,11 +168,13 @@ void EditorWindow::openProject() {
 void EditorWindow::openWave() {
   const auto chosen = host_.openFileDialog(openWaveRequest());
   if (!chosen) return;
-  replaceProject();
-  if (project->importWave(*chosen)) {
+  std::unique_ptr<VoiceProject> fresh = replaceProject();
+  if (fresh->importWave(*chosen)) {
+    project = std::move(fresh);
     documentOpened();
     host_.setTitle("Talvoro [" + *chosen + "]");
   } else {
+    fresh->destroy();
     loadFailed();
   }
   projectPath.clear();
@@ -184,10 +188,10 @@ void EditorWindow::saveProjectAs() {
   project->saveProject(projectPath);
 }
 
-void EditorWindow::replaceProject() {
+std::unique_ptr<VoiceProject> EditorWindow::replaceProject() {
   endPlaying();
   destroyProject();
-  project = createProject();
+  return createProject();
 }
 
 void EditorWindow::documentOpened() {

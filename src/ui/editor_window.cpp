@@ -195,15 +195,16 @@ void EditorWindow::destroyProject() {
 void EditorWindow::loadStartupProject(const std::string& path) {
   if (path.empty()) return;
   projectPath = path;
-  project = createProject();
-  if (project->loadProject(projectPath)) {
+  std::unique_ptr<VoiceProject> fresh = createProject();
+  if (fresh->loadProject(projectPath)) {
+    project = std::move(fresh);
     // Unlike after a menu load, the zoom-out button stays enabled here.
     enableDocumentUi();
     shownScrollPos = 10;
     selStart = selEnd = 0;
   } else {
     // projectPath keeps the text.
-    destroyProject();
+    fresh->destroy();
   }
 }
 

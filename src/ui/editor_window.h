@@ -137,8 +137,11 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
-  // Clears `playing`, destroys the open project and attaches a fresh one.
-  void replaceProject();
+  // Clears `playing`, destroys the open project and returns a freshly attached
+  // one. The window holds it only once it has loaded, so that the tick and the
+  // paint handler never see a half-loaded document while a load shows its
+  // dialogs and the progress notice.
+  std::unique_ptr<VoiceProject> replaceProject();
   void documentOpened();
   // Back to the no-document state after a failed menu load.
   void loadFailed();

@@ -116,10 +116,18 @@ void DocumentCommandTest::failedLoadReturnsToNoDocument() {
   window.playing = true;  // as if a playback had been started
 
   QString message;
+  bool documentHeldDuringLoad = true;
   answerer.expect(chooseFile(QString::fromStdString(broken)));
-  answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+  answerer.expect([&](QWidget& modal) {
+    // The ticks keep running under the box; the half-loaded project is not
+    // the window's document yet, and the old one is gone.
+    documentHeldDuringLoad = window.project != nullptr;
+    window.onTimerTick();
+    clickMessageButton(QMessageBox::Ok, &message)(modal);
+  });
   window.onCommand(105);
   QVERIFY(!message.isEmpty());
+  QVERIFY(!documentHeldDuringLoad);
   expectNoDocument(window);
   QCOMPARE(window.windowTitle(), QStringLiteral("Talvoro"));
   QVERIFY(window.projectPath.empty());
