@@ -73,13 +73,25 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   TempDir dir;
   const std::string wav = dir.path("voice take.wav");
   QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window;
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.projectPath = "/somewhere/old.tlo";
   ModalAnswerer answerer;
+  // The progress notice is up and painted while the analysis runs.
+  QString noticeText;
+  QTimer noticeWatch;
+  noticeWatch.setInterval(0);
+  connect(&noticeWatch, &QTimer::timeout, [&] {
+    const ui::ProgressNotice* notice = window.host().progressNotice();
+    if (notice && notice->isVisible()) noticeText = notice->text();
+  });
+  noticeWatch.start();
   FileDialogSeen seen;
   openWaveByCommand(window, answerer, wav, &seen);
+  noticeWatch.stop();
+  QCOMPARE(noticeText, QString::fromUtf8("基本周波数計算中…"));
+  QVERIFY(!window.host().progressNotice());
   QCOMPARE(seen.title, QString::fromUtf8("WAVE読込"));
   QCOMPARE(seen.nameFilters, (QStringList{"Wave files(*.wav)", "All Files(*.*)"}));
   QCOMPARE(seen.defaultSuffix, QStringLiteral("wav"));
