@@ -2,6 +2,8 @@
 // the real dialogs, message boxes, WAV import, tracker, project file and
 // playback (SDL's dummy driver).
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -364,6 +366,13 @@ void DocumentCommandTest::keyboardShortcuts() {
   QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
   QTest::qWait(50);
   QCOMPARE(answerer.answered() + answerer.unexpectedModals(), 1);
+  // The menus' mnemonics: Alt+H opens the help menu.
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QMenu* help = window.menuBar()->actions().at(2)->menu();
+  QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+  QTRY_VERIFY(help->isVisible());
+  help->close();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
