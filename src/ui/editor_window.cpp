@@ -179,7 +179,13 @@ std::vector<QWidget*> EditorWindow::controlsInCreationOrder() const {
 
 std::unique_ptr<VoiceProject> EditorWindow::createProject() {
   auto fresh = std::make_unique<VoiceProject>();
-  std::unique_ptr<SoundDevice> device = openSoundDevice_(host_);
+  // The sound output's failure message is shown once per program run: after a
+  // failure, later documents are opened without sound and without a message.
+  std::unique_ptr<SoundDevice> device;
+  if (!soundUnavailable_) {
+    device = openSoundDevice_(host_);
+    soundUnavailable_ = device == nullptr;
+  }
   // A project without a sound device still edits and saves; it only cannot play.
   fresh->attach(host_, std::move(device), clock_, *textRenderer_);
   fresh->resetStream();

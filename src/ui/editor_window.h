@@ -158,6 +158,7 @@ class EditorWindow : public QMainWindow {
 
   UiLanguage language_;
   SoundDeviceFactory openSoundDevice_;
+  bool soundUnavailable_ = false;  // the sound output could not be opened this run
   QtHost host_;
   SteadyClock clock_;
   std::unique_ptr<TextRenderer> textRenderer_;

@@ -69,6 +69,7 @@ class DocumentCommandTest : public QObject {
   void playSelectionToTheEndAndStop();
   void followedCursorStaysInTheMiddle();
   void keyboardShortcuts();
+  void missingSoundOutputIsReportedOnce();
 };
 
 void DocumentCommandTest::openWaveThroughTheDialog() {
@@ -343,6 +344,27 @@ void DocumentCommandTest::followedCursorStaysInTheMiddle() {
   QVERIFY(window.project->followPlayback);
   // The playback ends by itself; the tick notices it.
   QTRY_VERIFY_WITH_TIMEOUT(!window.playing, 10000);
+}
+
+// Without a sound output the user hears about it once, not at every open.
+void DocumentCommandTest::missingSoundOutputIsReportedOnce() {
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  QVERIFY(writeFile(wav, voiceWav()));
+  int attempts = 0;
+  EditorWindow::Options options{ui::UiLanguage::japanese, {}};
+  options.openSoundDevice = [&attempts](Host&) -> std::unique_ptr<SoundDevice> {
+    ++attempts;
+    return nullptr;
+  };
+  EditorWindow window(std::string(), options);
+  ModalAnswerer answerer;
+  for (int open = 0; open < 2; ++open) {
+    openWaveByCommand(window, answerer, wav);
+    QTRY_COMPARE(answerer.answered(), open + 1);
+    QVERIFY(window.project);
+  }
+  QCOMPARE(attempts, 1);
 }
 
 void DocumentCommandTest::keyboardShortcuts() {
