@@ -27,6 +27,7 @@ class StartupTest : public QObject {
   void japaneseMenu();
   void chineseMenuUnderChineseLocale();
   void fixedSizeWithoutMaximise();
+  void windowHasTheProgramIcon();
   void startupArgumentRule_data();
   void startupArgumentRule();
   void startupArgumentTooLongIsRefused();
@@ -189,6 +190,14 @@ void StartupTest::fixedSizeWithoutMaximise() {
   QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   // The client area lies directly below the menu bar.
   QCOMPARE(window.clientArea().mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
+}
+
+// The icon is built into the window's library; the program must carry it.
+void StartupTest::windowHasTheProgramIcon() {
+  EditorWindow window;
+  QVERIFY(QFile::exists(QStringLiteral(":/talvoro/talvoro.png")));
+  QVERIFY(!window.windowIcon().isNull());
+  QCOMPARE(window.windowIcon().availableSizes().value(0), QSize(128, 128));
 }
 
 void StartupTest::startupArgumentRule_data() {
