@@ -22,7 +22,8 @@ std::string projectPathFor(const std::string& input, const AnalyzeOptions& optio
   if (!options.output.empty()) return options.output;
   std::filesystem::path path(input);
   path.replace_extension(".tlo");
-  if (!options.outDir.empty()) return (std::filesystem::path(options.outDir) / path.filename()).string();
+  if (!options.outDir.empty())
+    return (std::filesystem::path(options.outDir) / path.filename()).string();
   return path.string();
 }
 
@@ -62,9 +63,10 @@ void defineAnalyzeOptions(CLI::App& command, AnalyzeOptions& options) {
   command.add_option("inputs", options.inputs, "WAV recordings to analyse")
       ->required()
       ->type_name("IN.wav");
-  auto* output = command.add_option("-o,--output", options.output,
-                                    "project file to write (one input only; default: the "
-                                    "input's name with .tlo)")
+  auto* output = command
+                     .add_option("-o,--output", options.output,
+                                 "project file to write (one input only; default: the "
+                                 "input's name with .tlo)")
                      ->type_name("OUT.tlo");
   command.add_option("--out-dir", options.outDir, "folder for the project files (made if needed)")
       ->type_name("DIR")
@@ -99,9 +101,8 @@ int runAnalyze(const AnalyzeOptions& options, ConsoleOutput& output) {
   }
 
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t jobs =
-      std::min<std::size_t>(fileCount, options.jobs > 0 ? static_cast<std::size_t>(options.jobs)
-                                                        : processors);
+  const std::size_t jobs = std::min<std::size_t>(
+      fileCount, options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : processors);
   const bool prefixLines = fileCount > 1;
   std::vector<FileResult> results(fileCount);
   std::atomic<std::size_t> next{0};
@@ -128,7 +129,8 @@ int runAnalyze(const AnalyzeOptions& options, ConsoleOutput& output) {
     commandHost.note("analyzed " + std::to_string(fileCount - failed) + " of " +
                      std::to_string(fileCount) + " files");
     for (std::size_t i = 0; i < fileCount; ++i) {
-      if (!results[i].ok) commandHost.note("failed: " + options.inputs[i] + ": " + results[i].reason);
+      if (!results[i].ok)
+        commandHost.note("failed: " + options.inputs[i] + ": " + results[i].reason);
     }
   }
   return failed == 0 ? exitcode::success : exitcode::failure;

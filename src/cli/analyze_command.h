@@ -20,7 +20,7 @@ struct AnalyzeOptions {
   std::string output;  // -o, only with one input
   std::string outDir;  // --out-dir
   F0Limits limits;
-  int jobs = 0;        // 0: one per processor
+  int jobs = 0;  // 0: one per processor
 };
 
 void defineAnalyzeOptions(CLI::App& command, AnalyzeOptions& options);

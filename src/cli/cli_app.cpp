@@ -27,9 +27,10 @@ struct AllOptions {
 };
 
 int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
-  CLI::App app{"Talvoro on the command line: pitch analysis, syllables from label files, VSQ "
-               "and MIDI export, pictures of the views.",
-               "talvoro-cli"};
+  CLI::App app{
+      "Talvoro on the command line: pitch analysis, syllables from label files, VSQ "
+      "and MIDI export, pictures of the views.",
+      "talvoro-cli"};
   app.require_subcommand(1);
   app.fallthrough(false);
 

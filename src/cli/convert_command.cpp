@@ -94,9 +94,8 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
       return exitcode::failure;
     }
   }
-  return writeOutputs(session.project(), host, requests, options.pictureRange)
-             ? exitcode::success
-             : exitcode::failure;
+  return writeOutputs(session.project(), host, requests, options.pictureRange) ? exitcode::success
+                                                                               : exitcode::failure;
 }
 
 }  // namespace talvoro

@@ -6,7 +6,9 @@
 namespace talvoro {
 
 void defineExportOptions(CLI::App& command, ExportOptions& options) {
-  command.add_option("project", options.project, "project file")->required()->type_name("PROJECT.tlo");
+  command.add_option("project", options.project, "project file")
+      ->required()
+      ->type_name("PROJECT.tlo");
   command.add_option("--vsq", options.vsq, "VSQ sequence to write")->type_name("OUT.vsq");
   command.add_option("--mid", options.mid, "Standard MIDI File to write")->type_name("OUT.mid");
   defineProjectLoadOptions(command, options.load);

@@ -40,8 +40,8 @@ std::optional<double> parseSeconds(std::string_view field) {
   field = trimmed(field);
   if (field.empty()) return std::nullopt;
   for (char c : field) {
-    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' ||
-                         c == '+';
+    const bool allowed =
+        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+';
     if (!allowed) return std::nullopt;
   }
   double value = 0;

@@ -7,7 +7,9 @@
 namespace talvoro {
 
 void defineLabelsOptions(CLI::App& command, LabelsOptions& options) {
-  command.add_option("project", options.project, "project file")->required()->type_name("PROJECT.tlo");
+  command.add_option("project", options.project, "project file")
+      ->required()
+      ->type_name("PROJECT.tlo");
   command.add_option("labels", options.labels, "label file: start<TAB>end<TAB>lyric per line")
       ->required()
       ->type_name("LABELS.txt");

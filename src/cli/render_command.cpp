@@ -7,7 +7,9 @@
 namespace talvoro {
 
 void defineRenderOptions(CLI::App& command, RenderOptions& options) {
-  command.add_option("project", options.project, "project file")->required()->type_name("PROJECT.tlo");
+  command.add_option("project", options.project, "project file")
+      ->required()
+      ->type_name("PROJECT.tlo");
   command.add_option("-o,--output", options.output, "PNG picture to write")
       ->required()
       ->type_name("VIEW.png");

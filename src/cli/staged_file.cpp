@@ -13,8 +13,12 @@ std::atomic<unsigned> stagedCount{0};
 
 std::string makeStagingPath(const std::string& finalPath) {
   const std::filesystem::path target(finalPath);
-  const std::string name = "." + target.filename().string() + ".part-" +
-                           std::to_string(::getpid()) + "-" + std::to_string(stagedCount++);
+  std::string name(".");
+  name.append(target.filename().string());
+  name.append(".part-");
+  name.append(std::to_string(::getpid()));
+  name.push_back('-');
+  name.append(std::to_string(stagedCount++));
   return (target.parent_path() / name).string();
 }
 
