@@ -1,0 +1,33 @@
+#include "export/export_file.h"
+
+#include "project/voice_project.h"
+
+namespace talvoro {
+namespace {
+
+void showExportMessage(VoiceProject& project, std::string_view text) {
+  if (project.host == nullptr) return;
+  project.host->messageBox(text, "smf保存", Buttons::ok, Owner::mainWindow);
+}
+
+}  // namespace
+
+bool writeExportFile(VoiceProject& project, const std::string& path,
+                     const std::function<void(ReplacementFile&)>& writeContents) {
+  ReplacementFile file;
+  bool ok = file.open(path);
+  if (ok) {
+    writeContents(file);
+    ok = file.commit();
+  }
+  if (!ok) showExportMessage(project, "midファイルを作成できません");
+  return ok;
+}
+
+void reportScoreTextTooLong(VoiceProject& project) {
+  showExportMessage(project,
+                    "スコアが長すぎるため、vsqファイルを作成できません"
+                    "（テキストイベントが10000個を超えます）");
+}
+
+}  // namespace talvoro

@@ -1,0 +1,201 @@
+#include "export/notes_and_curves.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "project/voice_project.h"
+
+namespace talvoro {
+namespace {
+
+constexpr float histogramVoicedAbove = 0.0f;
+constexpr float curveVoicedAbove = 1.0f;
+constexpr float sensitivityMaxStart = 0.0f;
+constexpr float sensitivityMinStart = 1000.0f;
+constexpr float dynamicsFullScale = 100.0f;
+
+// Frames every track can be read at. A project whose tracks are shorter than
+// the tracker's count is read only as far as its tracks go.
+std::int32_t readableFrames(const VoiceProject& project) {
+  const std::size_t tracks = std::min(project.f0Track.size(), project.volumeTrack.size());
+  const std::int32_t count = project.frameCount();
+  if (count <= 0) return 0;
+  return static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count), tracks));
+}
+
+bool voicedForHistogram(float hz) { return hz > histogramVoicedAbove && std::isfinite(hz); }
+bool voicedForCurves(float hz) { return hz > curveVoicedAbove && std::isfinite(hz); }
+
+std::string_view lyricOf(const Syllable& syllable) {
+  const std::size_t length = strnlen(syllable.lyric.data(), syllable.lyric.size());
+  return std::string_view(syllable.lyric.data(), length);
+}
+
+std::int32_t segmentSensitivity(const VoiceProject& project, std::int32_t first, std::int32_t end,
+                                std::int32_t noteIndex) {
+  float largest = sensitivityMaxStart;
+  float smallest = sensitivityMinStart;
+  bool anyVoiced = false;
+  for (std::int32_t f = first; f < end; ++f) {
+    const float hz = project.f0Track[static_cast<std::size_t>(f)];
+    if (!voicedForCurves(hz)) continue;
+    anyVoiced = true;
+    largest = std::max(largest, hz);
+    smallest = std::min(smallest, hz);
+  }
+  // Without a voiced frame there is no deviation to cover; the bends are all 0.
+  if (!anyVoiced) return 1;
+  const float up = semitonesAbove55(largest, project.invLn2) - static_cast<float>(noteIndex);
+  const float down = static_cast<float>(noteIndex) - semitonesAbove55(smallest, project.invLn2);
+  if (down > up) return static_cast<std::int32_t>(down) + 1;
+  return static_cast<std::int32_t>(up) + 1;
+}
+
+std::int32_t bendValueAt(const VoiceProject& project, float hz, std::int32_t noteIndex,
+                         std::int32_t sensitivity) {
+  if (!voicedForCurves(hz)) return 0;
+  const float deviation = semitonesAbove55(hz, project.invLn2) - static_cast<float>(noteIndex);
+  const float units =
+      deviation * static_cast<float>(bendUnitsPerRange) / static_cast<float>(sensitivity);
+  return VoiceProject::roundNearest(units);
+}
+
+std::int32_t dynamicsAt(const VoiceProject& project, float scale, std::int32_t frame) {
+  const std::int8_t volume = project.volumeTrack[static_cast<std::size_t>(frame)];
+  // A negative volume (only a damaged project file holds one) counts as silence.
+  if (scale == 0.0f || volume <= 0) return 0;
+  return static_cast<std::int8_t>(static_cast<float>(volume) * scale);
+}
+
+void appendThinned(std::vector<CurvePoint>& points, std::int32_t frame, std::int32_t value,
+                   bool segmentStart) {
+  if (segmentStart || points.back().value != value) points.push_back({frame, value});
+}
+
+// VSQ: an index above 65 takes the previous note's (after its own
+// substitution). A first note above 65 takes the first later note at or below
+// 65; with no such note anywhere, 65 itself.
+void substituteHighNotes(VoiceProject& project, std::vector<ScoreNote>& notes) {
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    ScoreNote& note = notes[i];
+    if (note.noteIndex <= highestVsqNoteIndex) continue;
+    if (i > 0) {
+      note.noteIndex = notes[i - 1].noteIndex;
+    } else {
+      const auto later = std::find_if(notes.begin() + 1, notes.end(), [](const ScoreNote& n) {
+        return n.noteIndex <= highestVsqNoteIndex;
+      });
+      note.noteIndex = (later != notes.end()) ? later->noteIndex : highestVsqNoteIndex;
+    }
+    project.syllables[static_cast<std::size_t>(note.slot)].note = note.noteIndex;
+  }
+}
+
+std::vector<NoteSegment> walkSegments(const VoiceProject& project,
+                                      const std::vector<ScoreNote>& notes) {
+  const float scale = dynamicsScale(project);
+  std::vector<NoteSegment> segments;
+  segments.reserve(notes.size());
+  std::int32_t first = 0;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const ScoreNote& note = notes[i];
+    NoteSegment segment{first, note.endFrame, i, 0, {}, {}};
+    segment.sensitivity = segmentSensitivity(project, first, note.endFrame, note.noteIndex);
+    for (std::int32_t f = first; f < note.endFrame; ++f) {
+      const float hz = project.f0Track[static_cast<std::size_t>(f)];
+      appendThinned(segment.bends, f, bendValueAt(project, hz, note.noteIndex, segment.sensitivity),
+                    f == first);
+      appendThinned(segment.dynamics, f, dynamicsAt(project, scale, f), f == first);
+    }
+    segments.push_back(std::move(segment));
+    first = note.endFrame;
+  }
+  return segments;
+}
+
+}  // namespace
+
+float semitonesAbove55(float hz, float invLn2) {
+  const float ratio = hz / 55.0f;
+  const auto logarithm = static_cast<float>(std::log(ratio));
+  return logarithm * invLn2 * 12.0f;
+}
+
+float dynamicsScale(const VoiceProject& project) {
+  std::int8_t largest = 0;
+  const std::int32_t frames = readableFrames(project);
+  for (std::int32_t f = 0; f < frames; ++f) {
+    largest = std::max(largest, project.volumeTrack[static_cast<std::size_t>(f)]);
+  }
+  if (largest == 0) return 0.0f;
+  return dynamicsFullScale / static_cast<float>(largest);
+}
+
+std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
+  const std::int32_t frames = readableFrames(project);
+  std::vector<ScoreNote> notes;
+  for (int slot = 0; slot < syllableSlotCount; ++slot) {
+    const Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+    if (syllable.start < 0) continue;
+    const std::int32_t last = frames - 1;
+    const std::int32_t start = std::clamp(syllable.start, 0, std::max(last, 0));
+    const std::int32_t end = std::clamp(syllable.end, 0, std::max(last, 0));
+    notes.push_back({slot, start, end, lyricOf(syllable), 0});
+  }
+  // Slot order decides between equal starts.
+  std::stable_sort(notes.begin(), notes.end(), [](const ScoreNote& a, const ScoreNote& b) {
+    return a.startFrame < b.startFrame;
+  });
+  std::vector<ScoreNote> regular;
+  regular.reserve(notes.size());
+  std::int32_t previousEnd = 0;
+  for (ScoreNote note : notes) {
+    note.startFrame = std::max(note.startFrame, previousEnd);
+    if (note.startFrame >= note.endFrame) continue;
+    previousEnd = note.endFrame;
+    regular.push_back(note);
+  }
+  return regular;
+}
+
+std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
+                             std::int32_t endFrame, int histogramBins) {
+  std::vector<int> histogram(static_cast<std::size_t>(histogramBins), 0);
+  const float topBin = static_cast<float>(histogramBins - 1);
+  for (std::int32_t f = startFrame; f < endFrame; ++f) {
+    const float hz = project.f0Track[static_cast<std::size_t>(f)];
+    if (!voicedForHistogram(hz)) continue;
+    // Out-of-range frames vote for the nearest end bin (bin 0 is never chosen).
+    const float semitones = std::clamp(semitonesAbove55(hz, project.invLn2), 0.0f, topBin);
+    ++histogram[static_cast<std::size_t>(VoiceProject::roundNearest(semitones))];
+  }
+  int best = 0;
+  int bestCount = 0;
+  for (int bin = 1; bin < histogramBins; ++bin) {
+    if (histogram[static_cast<std::size_t>(bin)] >= bestCount) {
+      best = bin;
+      bestCount = histogram[static_cast<std::size_t>(bin)];
+    }
+  }
+  return best;
+}
+
+Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
+  Score score;
+  score.notes = collectNotes(project);
+  // Syllables dropped as empty get the index of a note without voiced frames.
+  for (Syllable& syllable : project.syllables) {
+    if (syllable.start >= 0) syllable.note = settings.histogramBins - 1;
+  }
+  for (ScoreNote& note : score.notes) {
+    note.noteIndex =
+        chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins);
+    project.syllables[static_cast<std::size_t>(note.slot)].note = note.noteIndex;
+  }
+  if (settings.substituteHighNotes) substituteHighNotes(project, score.notes);
+  score.segments = walkSegments(project, score.notes);
+  return score;
+}
+
+}  // namespace talvoro

@@ -1,0 +1,94 @@
+#pragma once
+// Turns the syllables and tracks of a project into the score both writers
+// emit: one note per used syllable, the pitch-bend and dynamics curves per
+// segment, and each segment's pitch-bend range.
+//
+//   semitones(f) = 12 * ln(f / 55) * invLn2      (single precision throughout)
+//   noteIndex    = most frequent rounded semitones(F0) inside the syllable,
+//                  over bins 1 .. B-1, ties to the higher bin
+//   sensitivity  = trunc(max(up, down)) + 1, up/down the segment's largest
+//                  deviation above/below the note, 1 with no voiced frame
+//   bendValue    = round((semitones(F0) - noteIndex) * 8192 / sensitivity)
+//   dynamics     = trunc(volume * 100 / largest volume)
+//
+// A segment runs from the previous note's end (frame 0 for the first) to its
+// own note's end. Curve values are thinned per segment: a value is kept for
+// the segment's first frame and whenever it differs from the last one kept.
+//
+// Syllable tables that edge drags left irregular are made regular first:
+// start and end are clamped to 0 .. N-1, a note overlapping an earlier one
+// starts at that one's end, and notes left empty are dropped.
+//
+// The derivation writes each used syllable's `note` field and nothing else.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace talvoro {
+
+class VoiceProject;
+
+// What differs between the two writers.
+struct ScoreSettings {
+  int histogramBins;         // 50 in the SMF, 70 in the VSQ
+  bool substituteHighNotes;  // VSQ: an index above 65 takes the previous note's
+  std::int32_t tickOffset;   // frameTick(f) = tickOffset + 12 * f
+};
+
+inline constexpr ScoreSettings smfScoreSettings{50, false, 0};
+inline constexpr ScoreSettings vsqScoreSettings{70, true, 7680};
+inline constexpr std::int32_t ticksPerFrame = 12;
+inline constexpr std::int32_t highestVsqNoteIndex = 65;
+inline constexpr std::int32_t bendUnitsPerRange = 8192;
+
+struct ScoreNote {
+  int slot;  // syllable slot 0..999
+  std::int32_t startFrame;
+  std::int32_t endFrame;   // exclusive
+  std::string_view lyric;  // CP932 bytes of the slot's lyric, without the NUL
+  std::int32_t noteIndex;  // semitones above 55 Hz; MIDI note = noteIndex + 33
+};
+
+struct CurvePoint {
+  std::int32_t frame;
+  std::int32_t value;
+};
+
+struct NoteSegment {
+  std::int32_t firstFrame;
+  std::int32_t endFrame;             // exclusive; the note's end
+  std::size_t note;                  // index into Score::notes
+  std::int32_t sensitivity;          // semitones
+  std::vector<CurvePoint> bends;     // thinned bendValues
+  std::vector<CurvePoint> dynamics;  // thinned dynamics values, 0..100
+};
+
+struct Score {
+  std::vector<ScoreNote> notes;       // in time order
+  std::vector<NoteSegment> segments;  // in time order, one per note
+};
+
+// 12 * log2(hz / 55) the way every step computes it.
+float semitonesAbove55(float hz, float invLn2);
+
+// 100 / the largest volume, 0 when the volume is 0 everywhere.
+float dynamicsScale(const VoiceProject& project);
+
+// The regular notes, in time order, without note indices yet.
+std::vector<ScoreNote> collectNotes(const VoiceProject& project);
+
+// The histogram vote over the frames start..end-1.
+std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
+                             std::int32_t endFrame, int histogramBins);
+
+// Every step in order: notes and their indices (written to the syllables),
+// the VSQ substitution when asked for, then the segments.
+Score deriveScore(VoiceProject& project, const ScoreSettings& settings);
+
+inline std::int32_t frameTick(const ScoreSettings& settings, std::int32_t frame) {
+  return settings.tickOffset + ticksPerFrame * frame;
+}
+
+}  // namespace talvoro

@@ -1,0 +1,74 @@
+#include "export/smf_buffer.h"
+
+#include <algorithm>
+
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+SmfBuffer::SmfBuffer(VoiceProject& project) : project_(project) {
+  project_.smfbuf.assign(smfsize, 0);
+  project_.smfLength = 0;
+}
+
+SmfBuffer::~SmfBuffer() {
+  project_.smfbuf.clear();
+  project_.smfbuf.shrink_to_fit();
+}
+
+bool SmfBuffer::hasRoom(std::size_t count) {
+  if (overflowed_) return false;
+  if (static_cast<std::size_t>(project_.smfLength) + count <= project_.smfbuf.size()) return true;
+  overflowed_ = true;
+  if (project_.host != nullptr) {
+    project_.host->messageBox("smfbuf wroted over smfsize!", "Talvoro", Buttons::ok,
+                              Owner::mainWindow);
+  }
+  return false;
+}
+
+bool SmfBuffer::putBytes(std::span<const std::uint8_t> bytes) {
+  if (!hasRoom(bytes.size())) return false;
+  std::copy(bytes.begin(), bytes.end(), project_.smfbuf.begin() + project_.smfLength);
+  project_.smfLength += static_cast<std::int32_t>(bytes.size());
+  return true;
+}
+
+bool SmfBuffer::putByte(std::uint8_t byte) { return putBytes(std::span(&byte, 1)); }
+
+bool SmfBuffer::putLine(std::string_view text) {
+  if (!hasRoom(text.size() + 1)) return false;
+  auto out = project_.smfbuf.begin() + project_.smfLength;
+  out = std::copy(text.begin(), text.end(), out);
+  *out = 0x0A;
+  project_.smfLength += static_cast<std::int32_t>(text.size() + 1);
+  return true;
+}
+
+bool SmfBuffer::putVarLen(std::uint32_t value) {
+  const VarLenBytes encoded = encodeVarLen(value);
+  return putBytes(std::span(encoded.bytes, encoded.count));
+}
+
+std::span<const std::uint8_t> SmfBuffer::bytes() const {
+  return std::span(project_.smfbuf.data(), static_cast<std::size_t>(project_.smfLength));
+}
+
+VarLenBytes encodeVarLen(std::uint32_t value) {
+  VarLenBytes out{};
+  // Groups from the least significant up, then reversed.
+  std::uint8_t groups[5];
+  std::size_t count = 0;
+  do {
+    groups[count++] = static_cast<std::uint8_t>(value & 0x7F);
+    value >>= 7;
+  } while (value != 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint8_t group = groups[count - 1 - i];
+    out.bytes[i] = (i + 1 < count) ? static_cast<std::uint8_t>(group | 0x80) : group;
+  }
+  out.count = count;
+  return out;
+}
+
+}  // namespace talvoro

@@ -1,0 +1,107 @@
+#include "export/smf_writer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "export/export_file.h"
+#include "project/voice_project.h"
+
+namespace talvoro {
+namespace {
+
+constexpr std::uint8_t noteOnStatus = 0x90;
+constexpr std::uint8_t noteOffStatus = 0x80;
+constexpr std::uint8_t controllerStatus = 0xB0;
+constexpr std::uint8_t pitchBendStatus = 0xE0;
+constexpr std::uint8_t velocity = 0x40;
+constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
+
+// One channel event: the delta, then three bytes.
+bool putEvent(SmfBuffer& buffer, std::uint32_t delta, std::uint8_t status, std::uint8_t data1,
+              std::uint8_t data2) {
+  const VarLenBytes encoded = encodeVarLen(delta);
+  std::array<std::uint8_t, 8> event{};
+  std::copy(encoded.bytes, encoded.bytes + encoded.count, event.begin());
+  event[encoded.count] = status;
+  event[encoded.count + 1] = data1;
+  event[encoded.count + 2] = data2;
+  return buffer.putBytes(std::span(event.data(), encoded.count + 3));
+}
+
+std::uint8_t dataByte(std::int32_t value) {
+  return static_cast<std::uint8_t>(std::clamp(value, 0, 127));
+}
+
+// The 14-bit event ends at 16383, so +8192 semitone-ranges is sent as 8191.
+std::int32_t bendField(std::int32_t bendValue) {
+  return std::clamp(bendValue, -bendUnitsPerRange, bendUnitsPerRange - 1) + bendUnitsPerRange;
+}
+
+void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& buffer) {
+  const ScoreNote& note = score.notes[segment.note];
+  const std::uint8_t key = dataByte(note.noteIndex + midiNoteOfIndex0);
+  putEvent(buffer, 0, controllerStatus, 0x65, 0x00);
+  putEvent(buffer, 0, controllerStatus, 0x64, 0x00);
+  // The range in semitones; a data byte carries at most 127.
+  putEvent(buffer, 0, controllerStatus, 0x06, dataByte(segment.sensitivity));
+
+  std::uint32_t pendingDelta = 0;
+  auto bend = segment.bends.begin();
+  auto dynamics = segment.dynamics.begin();
+  for (std::int32_t f = segment.firstFrame; f < segment.endFrame; ++f) {
+    if (bend != segment.bends.end() && bend->frame == f) {
+      const std::int32_t field = bendField(bend->value);
+      putEvent(buffer, pendingDelta, pitchBendStatus, static_cast<std::uint8_t>(field & 0x7F),
+               static_cast<std::uint8_t>(field >> 7));
+      pendingDelta = 0;
+      ++bend;
+    }
+    if (dynamics != segment.dynamics.end() && dynamics->frame == f) {
+      putEvent(buffer, pendingDelta, controllerStatus, 0x0B, dataByte(dynamics->value));
+      pendingDelta = 0;
+      ++dynamics;
+    }
+    if (f == note.startFrame) {
+      putEvent(buffer, pendingDelta, noteOnStatus, key, velocity);
+      pendingDelta = 0;
+    }
+    pendingDelta += ticksPerFrame;
+  }
+  putEvent(buffer, pendingDelta, noteOffStatus, key, velocity);
+}
+
+void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
+}  // namespace
+
+void appendSmfTrackBody(const Score& score, SmfBuffer& buffer) {
+  constexpr std::uint8_t tempo[] = {0x00, 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80};
+  buffer.putBytes(tempo);
+  for (const NoteSegment& segment : score.segments) {
+    if (buffer.overflowed()) break;
+    appendSegment(score, segment, buffer);
+  }
+}
+
+bool exportSmf(VoiceProject& project, const std::string& path) {
+  const Score score = deriveScore(project, smfScoreSettings);
+  SmfBuffer buffer(project);
+  appendSmfTrackBody(score, buffer);
+
+  const std::span<const std::uint8_t> body = buffer.bytes();
+  std::vector<std::uint8_t> header = {'M',  'T',  'h',  'd',  0x00, 0x00, 0x00, 0x06, 0x00,
+                                      0x00, 0x00, 0x01, 0x01, 0xE0, 'M',  'T',  'r',  'k'};
+  putBigEndian32(header, static_cast<std::uint32_t>(body.size() + 4));
+  constexpr std::uint8_t endOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
+  return writeExportFile(project, path, [&](ReplacementFile& file) {
+    file.write(header);
+    file.write(body);
+    file.write(endOfTrack);
+  });
+}
+
+}  // namespace talvoro

@@ -1,0 +1,39 @@
+#pragma once
+// The synthesizer score export: a Standard MIDI File of format 1 with a
+// "Master Track" (tempo 150 quarter notes per minute, 4/4) and a "Voice1"
+// track carrying the score text, an INI-like list of sections and key=value
+// lines, cut into 119-byte chunks sent as text events "DM:%04d:" + chunk.
+// Ticks start 7680 (four bars) into the sequence: 7680 + 12 * frame.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/notes_and_curves.h"
+#include "export/smf_buffer.h"
+
+namespace talvoro {
+
+class VoiceProject;
+
+// The chunk numbers have four digits: at most 10000 chunks of 119 bytes.
+inline constexpr std::size_t vsqChunkBytes = 119;
+inline constexpr std::size_t vsqLargestChunkCount = 10000;
+inline constexpr std::size_t vsqLargestTextBytes = vsqChunkBytes * vsqLargestChunkCount;
+
+// Appends every line of the score text for `score` (derived with the VSQ
+// settings) to `buffer`. Stops early once the text is longer than
+// vsqLargestTextBytes, which the writer then refuses.
+void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuffer& buffer);
+
+// The "Voice1" track chunk ("MTrk", length, events) for a score text; nothing
+// when the text needs more than 10000 chunks.
+std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint8_t> text);
+
+// Derives the score with the VSQ settings and writes it to `path`. Failures
+// are shown through the project's host; true when the file was written.
+bool exportVsq(VoiceProject& project, const std::string& path);
+
+}  // namespace talvoro

@@ -1,0 +1,132 @@
+#include "export_fixtures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "export/notes_and_curves.h"
+#include "platform/cp932.h"
+
+namespace talvoro::testing {
+
+ExportProject::ExportProject(std::int32_t frames) {
+  project.attach(host, nullptr, clock, renderer);
+  project.tracker = std::make_unique<PitchTracker>();
+  project.tracker->output.count = frames;
+  project.f0Track.assign(static_cast<std::size_t>(frames), 0.0f);
+  project.volumeTrack.assign(static_cast<std::size_t>(frames), 0);
+}
+
+void ExportProject::setF0(std::int32_t from, std::int32_t to, float hz) {
+  for (std::int32_t f = from; f < to; ++f) project.f0Track[static_cast<std::size_t>(f)] = hz;
+}
+
+void ExportProject::setVolume(std::int32_t from, std::int32_t to, std::int8_t volume) {
+  for (std::int32_t f = from; f < to; ++f)
+    project.volumeTrack[static_cast<std::size_t>(f)] = volume;
+}
+
+int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::string& lyricUtf8) {
+  for (int slot = 0; slot < syllableSlotCount; ++slot) {
+    Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+    if (syllable.start >= 0) continue;
+    const std::string bytes = utf8ToCp932(lyricUtf8).value_or(lyricUtf8);
+    syllable.start = start;
+    syllable.end = end;
+    syllable.lyric.fill(0);
+    std::memcpy(syllable.lyric.data(), bytes.data(),
+                std::min(bytes.size(), syllable.lyric.size() - 1));
+    return slot;
+  }
+  return -1;
+}
+
+std::unique_ptr<ExportProject> makeWorkedExample() {
+  auto example = std::make_unique<ExportProject>(30);
+  example->setF0(10, 30, 220.0f);
+  example->setVolume(10, 30, 50);
+  example->addSyllable(10, 20, "か");
+  return example;
+}
+
+std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames) {
+  auto busy = std::make_unique<ExportProject>(frames);
+  for (std::int32_t f = 0; f < frames; ++f) {
+    // A vibrato of about a semitone around 220 Hz and a volume that alternates.
+    const float hz = 220.0f * std::pow(2.0f, 0.08f * static_cast<float>(f % 13 - 6) / 12.0f);
+    busy->project.f0Track[static_cast<std::size_t>(f)] = hz;
+    busy->project.volumeTrack[static_cast<std::size_t>(f)] = static_cast<std::int8_t>(30 + f % 7);
+  }
+  // At most one note per slot.
+  const std::int32_t noteFrames = std::max(100, frames / (syllableSlotCount - 10));
+  for (std::int32_t start = 0;
+       start + noteFrames < frames && start / noteFrames < syllableSlotCount; start += noteFrames) {
+    busy->addSyllable(start + 5, start + noteFrames, "ら");
+  }
+  return busy;
+}
+
+std::unique_ptr<ExportProject> makeFullUpwardBend() {
+  auto p = std::make_unique<ExportProject>(40);
+  p->setF0(0, 20, 220.0f);
+  const float invLn2 = p->project.invLn2;
+  float hz = 233.0f;
+  while (semitonesAbove55(hz, invLn2) - 24.0f < 1.0f - 1.0f / 16384.0f) {
+    hz = std::nextafter(hz, 1000.0f);
+  }
+  p->project.f0Track[10] = hz;
+  p->addSyllable(0, 20, "あ");
+  return p;
+}
+
+std::vector<NamedProject> readBackProjects() {
+  return {
+      {"worked_example", makeWorkedExample},
+      {"no_syllables",
+       [] {
+         auto p = std::make_unique<ExportProject>(50);
+         p->setF0(0, 50, 330.0f);
+         p->setVolume(0, 50, 40);
+         return p;
+       }},
+      {"adjacent_and_gap",
+       [] {
+         auto p = std::make_unique<ExportProject>(200);
+         p->setF0(0, 60, 220.0f);
+         p->setF0(60, 120, 261.63f);
+         p->setF0(120, 130, 600.0f);  // in the gap: widens the third note's range
+         p->setF0(130, 190, 196.0f);
+         for (std::int32_t f = 0; f < 200; ++f) {
+           p->project.volumeTrack[static_cast<std::size_t>(f)] = static_cast<std::int8_t>(f % 60);
+         }
+         p->addSyllable(10, 60, "あ");
+         p->addSyllable(60, 120, "きゃ");
+         p->addSyllable(140, 190, "カ");  // not in the table
+         return p;
+       }},
+      {"unvoiced_note",
+       [] {
+         auto p = std::make_unique<ExportProject>(120);
+         p->setF0(0, 40, 440.0f);
+         p->setVolume(0, 120, 20);
+         p->addSyllable(0, 40, "ん");
+         p->addSyllable(50, 90, "っ");  // no voiced frame
+         return p;
+       }},
+      {"busy", [] { return makeBusyProject(3000); }},
+      {"full_upward_bend", makeFullUpwardBend},
+      {"irregular_table",
+       [] {
+         auto p = std::make_unique<ExportProject>(80);
+         p->setF0(0, 80, 300.0f);
+         p->setVolume(0, 80, 25);
+         p->addSyllable(5, 30, "さ");
+         p->addSyllable(20, 40, "し");   // overlaps the one before
+         p->addSyllable(25, 35, "す");   // inside the one before
+         p->addSyllable(60, 120, "せ");  // ends past the tracks
+         return p;
+       }},
+  };
+}
+
+}  // namespace talvoro::testing

@@ -1,0 +1,54 @@
+#pragma once
+// Voice projects for the export tests, built in code: attached with a
+// scripted host and no sound device, a tracker whose output holds the frame
+// count, tracks of that length and syllables set directly.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/text_renderer.h"
+#include "project/voice_project.h"
+#include "support/scripted_host.h"
+
+namespace talvoro::testing {
+
+struct ExportProject {
+  explicit ExportProject(std::int32_t frames);
+
+  // Frames from..to-1.
+  void setF0(std::int32_t from, std::int32_t to, float hz);
+  void setVolume(std::int32_t from, std::int32_t to, std::int8_t volume);
+  // Takes the first free slot; the lyric is UTF-8 and stored as CP932
+  // (bytes CP932 cannot hold are kept as they are). Returns the slot.
+  int addSyllable(std::int32_t start, std::int32_t end, const std::string& lyricUtf8);
+
+  ScriptedHost host;
+  NullTextRenderer renderer;
+  SteadyClock clock;
+  VoiceProject project;
+};
+
+// 30 frames, one syllable "か" from frame 10 to 20; F0 0 then 220 Hz from
+// frame 10 on; volume 0 then 50 from frame 10 on.
+std::unique_ptr<ExportProject> makeWorkedExample();
+
+// A long recording whose pitch and volume change at every frame, so that each
+// frame adds a pitch-bend and a dynamics value.
+std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames);
+
+// 40 frames at 220 Hz (note index 24) but for frame 10, which lies just short
+// of one semitone higher, so that its pitch bend rounds to a full +8192.
+std::unique_ptr<ExportProject> makeFullUpwardBend();
+
+// The projects every exported file of the read-back check comes from.
+struct NamedProject {
+  std::string name;
+  std::function<std::unique_ptr<ExportProject>()> make;
+};
+std::vector<NamedProject> readBackProjects();
+
+}  // namespace talvoro::testing

@@ -1,0 +1,226 @@
+#include "export/notes_and_curves.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "export_fixtures.h"
+
+namespace talvoro {
+namespace {
+
+using testing::ExportProject;
+
+// The frequency whose rounded semitone above 55 Hz is `semitone` plus a
+// fraction, as the derivation computes it.
+float hzAt(float semitones) { return 55.0f * std::pow(2.0f, semitones / 12.0f); }
+
+TEST(NotesAndCurves, WorkedExampleGivesOneNoteOneSegment) {
+  auto example = testing::makeWorkedExample();
+  const Score score = deriveScore(example->project, smfScoreSettings);
+  ASSERT_EQ(score.notes.size(), 1u);
+  EXPECT_EQ(score.notes[0].noteIndex, 24);
+  EXPECT_EQ(example->project.syllables[0].note, 24);
+  ASSERT_EQ(score.segments.size(), 1u);
+  const NoteSegment& segment = score.segments[0];
+  EXPECT_EQ(segment.firstFrame, 0);
+  EXPECT_EQ(segment.endFrame, 20);
+  EXPECT_EQ(segment.sensitivity, 1);
+  ASSERT_EQ(segment.bends.size(), 1u);
+  EXPECT_EQ(segment.bends[0].frame, 0);
+  EXPECT_EQ(segment.bends[0].value, 0);
+  ASSERT_EQ(segment.dynamics.size(), 2u);
+  EXPECT_EQ(segment.dynamics[0].frame, 0);
+  EXPECT_EQ(segment.dynamics[0].value, 0);
+  EXPECT_EQ(segment.dynamics[1].frame, 10);
+  EXPECT_EQ(segment.dynamics[1].value, 100);
+}
+
+TEST(NotesAndCurves, NoteChoiceTiesGoHigherAndUnvoicedTakesTopBin) {
+  ExportProject p(100);
+  // Syllable 0: five frames each at semitones 20 and 22: the tie goes to 22.
+  p.setF0(0, 5, hzAt(20.1f));
+  p.setF0(5, 10, hzAt(21.9f));
+  p.addSyllable(0, 10, "あ");
+  // Syllable 1: unvoiced throughout.
+  p.addSyllable(20, 30, "い");
+  // Syllable 2: majority at semitone 30, a few at 31.
+  p.setF0(40, 46, hzAt(30.2f));
+  p.setF0(46, 50, hzAt(31.0f));
+  p.addSyllable(40, 50, "う");
+
+  const Score smf = deriveScore(p.project, smfScoreSettings);
+  ASSERT_EQ(smf.notes.size(), 3u);
+  EXPECT_EQ(smf.notes[0].noteIndex, 22);
+  EXPECT_EQ(smf.notes[1].noteIndex, 49);  // MIDI note 82
+  EXPECT_EQ(smf.notes[2].noteIndex, 30);
+
+  // The VSQ's 70 bins give 69, which takes the previous note's index.
+  const Score vsq = deriveScore(p.project, vsqScoreSettings);
+  EXPECT_EQ(vsq.notes[1].noteIndex, 22);
+  EXPECT_EQ(p.project.syllables[1].note, 22);
+}
+
+TEST(NotesAndCurves, FirstVsqNoteAboveCeilingTakesFirstLaterUsableNote) {
+  ExportProject p(100);
+  p.addSyllable(0, 10, "あ");   // unvoiced: 69
+  p.addSyllable(10, 20, "い");  // unvoiced: 69, takes the one before
+  p.setF0(20, 30, hzAt(27.0f));
+  p.addSyllable(20, 30, "う");
+  const Score vsq = deriveScore(p.project, vsqScoreSettings);
+  ASSERT_EQ(vsq.notes.size(), 3u);
+  EXPECT_EQ(vsq.notes[0].noteIndex, 27);
+  EXPECT_EQ(vsq.notes[1].noteIndex, 27);
+  EXPECT_EQ(vsq.notes[2].noteIndex, 27);
+
+  ExportProject silent(50);
+  silent.addSyllable(5, 15, "あ");
+  const Score none = deriveScore(silent.project, vsqScoreSettings);
+  EXPECT_EQ(none.notes[0].noteIndex, highestVsqNoteIndex);
+}
+
+TEST(NotesAndCurves, FramesOutsideTheBinsVoteForTheNearestEndBin) {
+  ExportProject p(60);
+  p.setF0(0, 10, 20.0f);  // below bin 0
+  p.addSyllable(0, 10, "あ");
+  p.setF0(10, 20, 2500.0f);  // above the SMF's bin 49
+  p.addSyllable(10, 20, "い");
+  p.setF0(20, 30, 1.0e30f);  // absurd, from a damaged file
+  p.addSyllable(20, 30, "う");
+  const Score smf = deriveScore(p.project, smfScoreSettings);
+  ASSERT_EQ(smf.notes.size(), 3u);
+  EXPECT_EQ(smf.notes[0].noteIndex, 49);  // bin 0 is never chosen: like unvoiced
+  EXPECT_EQ(smf.notes[1].noteIndex, 49);
+  EXPECT_EQ(smf.notes[2].noteIndex, 49);
+  for (const NoteSegment& segment : smf.segments) {
+    for (const CurvePoint& bend : segment.bends) {
+      EXPECT_LE(std::abs(bend.value), bendUnitsPerRange);
+    }
+  }
+}
+
+TEST(NotesAndCurves, AdjacentSyllablesRestartBothCurves) {
+  ExportProject p(40);
+  p.setF0(0, 40, 220.0f);
+  p.setVolume(0, 40, 30);
+  p.addSyllable(0, 15, "あ");
+  p.addSyllable(15, 30, "い");
+  const Score score = deriveScore(p.project, smfScoreSettings);
+  ASSERT_EQ(score.segments.size(), 2u);
+  EXPECT_EQ(score.segments[1].firstFrame, 15);
+  ASSERT_EQ(score.segments[1].bends.size(), 1u);
+  EXPECT_EQ(score.segments[1].bends[0].frame, 15);
+  ASSERT_EQ(score.segments[1].dynamics.size(), 1u);
+  EXPECT_EQ(score.segments[1].dynamics[0].frame, 15);
+  EXPECT_EQ(score.segments[1].dynamics[0].value, 100);
+}
+
+TEST(NotesAndCurves, GapWidensTheFollowingNotesRange) {
+  ExportProject p(60);
+  p.setF0(0, 10, hzAt(24.0f));
+  p.addSyllable(0, 10, "あ");
+  p.setF0(15, 18, hzAt(24.0f + 3.5f));  // in the gap, 3.5 semitones up
+  p.setF0(20, 30, hzAt(24.0f));
+  p.setVolume(12, 14, 10);
+  p.addSyllable(20, 30, "い");
+  const Score score = deriveScore(p.project, smfScoreSettings);
+  ASSERT_EQ(score.segments.size(), 2u);
+  const NoteSegment& second = score.segments[1];
+  EXPECT_EQ(second.firstFrame, 10);
+  EXPECT_EQ(second.sensitivity, 4);
+  // The gap's voiced frames bend against the following note: +3.5 of 4 ranges.
+  bool sawGapBend = false;
+  for (const CurvePoint& bend : second.bends) {
+    if (bend.frame == 15) {
+      sawGapBend = true;
+      EXPECT_NEAR(bend.value, 3.5 / 4 * 8192, 2);
+    }
+  }
+  EXPECT_TRUE(sawGapBend);
+  // And its volume gives dynamics values.
+  ASSERT_GE(second.dynamics.size(), 2u);
+  EXPECT_EQ(second.dynamics[1].frame, 12);
+  EXPECT_EQ(second.dynamics[1].value, 100);
+}
+
+TEST(NotesAndCurves, RangeIsOneForSmallDeviationsAndForSilentSegments) {
+  ExportProject p(60);
+  p.setF0(0, 5, hzAt(24.4f));
+  p.setF0(5, 10, hzAt(23.7f));
+  p.addSyllable(0, 10, "あ");
+  p.addSyllable(20, 30, "い");  // no frame above 1 Hz in frames 10..29
+  const Score score = deriveScore(p.project, smfScoreSettings);
+  ASSERT_EQ(score.segments.size(), 2u);
+  EXPECT_EQ(score.segments[0].sensitivity, 1);
+  EXPECT_EQ(score.segments[1].sensitivity, 1);
+  ASSERT_EQ(score.segments[1].bends.size(), 1u);
+  EXPECT_EQ(score.segments[1].bends[0].value, 0);
+}
+
+TEST(NotesAndCurves, SilentRecordingGivesZeroDynamics) {
+  ExportProject p(30);
+  p.setF0(0, 30, 220.0f);
+  p.addSyllable(5, 25, "あ");
+  EXPECT_EQ(dynamicsScale(p.project), 0.0f);
+  const Score score = deriveScore(p.project, smfScoreSettings);
+  ASSERT_EQ(score.segments[0].dynamics.size(), 1u);
+  EXPECT_EQ(score.segments[0].dynamics[0].value, 0);
+}
+
+TEST(NotesAndCurves, NoSyllablesGiveNoNotes) {
+  ExportProject p(30);
+  p.setF0(0, 30, 220.0f);
+  const Score score = deriveScore(p.project, vsqScoreSettings);
+  EXPECT_TRUE(score.notes.empty());
+  EXPECT_TRUE(score.segments.empty());
+}
+
+TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
+  ExportProject p(50);
+  p.setF0(0, 50, 220.0f);
+  // Edge drags can leave overlaps and ends past the tracks. A start below 0
+  // marks the slot free, so that syllable is no note at all.
+  const int first = p.addSyllable(2, 10, "あ");
+  const int overlapping = p.addSyllable(8, 20, "い");
+  const int inside = p.addSyllable(12, 18, "う");  // inside the one before: dropped
+  const int pastEnd = p.addSyllable(40, 70, "え");
+  const int beyond = p.addSyllable(60, 80, "お");  // entirely past the tracks: dropped
+  const int freed = p.addSyllable(22, 30, "か");
+  p.project.syllables[static_cast<std::size_t>(freed)].start = -3;
+  const Score score = deriveScore(p.project, smfScoreSettings);
+  ASSERT_EQ(score.notes.size(), 3u);
+  EXPECT_EQ(score.notes[0].slot, first);
+  EXPECT_EQ(score.notes[0].startFrame, 2);
+  EXPECT_EQ(score.notes[0].endFrame, 10);
+  EXPECT_EQ(score.notes[1].slot, overlapping);
+  EXPECT_EQ(score.notes[1].startFrame, 10);
+  EXPECT_EQ(score.notes[1].endFrame, 20);
+  EXPECT_EQ(score.notes[2].slot, pastEnd);
+  EXPECT_EQ(score.notes[2].endFrame, 49);
+  EXPECT_EQ(p.project.syllables[static_cast<std::size_t>(inside)].note, 49);
+  EXPECT_EQ(p.project.syllables[static_cast<std::size_t>(beyond)].note, 49);
+  EXPECT_EQ(score.segments.size(), 3u);
+  EXPECT_EQ(score.segments[0].firstFrame, 0);
+  for (std::size_t i = 1; i < score.segments.size(); ++i) {
+    EXPECT_EQ(score.segments[i].firstFrame, score.segments[i - 1].endFrame);
+  }
+}
+
+TEST(NotesAndCurves, TracksShorterThanTheCountAreNotReadPastTheirEnd) {
+  ExportProject p(40);
+  p.project.f0Track.resize(20);
+  p.project.volumeTrack.resize(25);
+  p.addSyllable(5, 35, "あ");
+  const Score score = deriveScore(p.project, smfScoreSettings);
+  ASSERT_EQ(score.notes.size(), 1u);
+  EXPECT_EQ(score.notes[0].endFrame, 19);
+}
+
+TEST(NotesAndCurves, FrameTicks) {
+  EXPECT_EQ(frameTick(smfScoreSettings, 10), 120);
+  EXPECT_EQ(frameTick(vsqScoreSettings, 10), 7800);
+  EXPECT_EQ(frameTick(vsqScoreSettings, 0), 7680);
+}
+
+}  // namespace
+}  // namespace talvoro
