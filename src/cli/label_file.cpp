@@ -2,10 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
-
-#include "platform/cp932.h"
-#include "project/voice_project.h"
 
 namespace talvoro {
 namespace {
@@ -52,6 +50,44 @@ std::optional<double> parseSeconds(std::string_view field) {
   return value;
 }
 
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 bool hasControlCharacter(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -77,13 +113,8 @@ std::optional<std::string> readLabel(std::string_view line, Label& label) {
   if (*end > 1.0e7) return "end time is beyond any recording";
 
   const std::string_view lyric = trimmed(fields[2]);
+  if (!isUtf8(lyric)) return "lyric is not UTF-8 text";
   if (hasControlCharacter(lyric)) return "lyric contains a control character";
-  const std::optional<std::string> cp932 = utf8ToCp932(lyric);
-  if (!cp932) return "lyric is not UTF-8 text that Shift-JIS can hold";
-  if (cp932->size() > static_cast<std::size_t>(lyricBytes - 1)) {
-    return "lyric is " + std::to_string(cp932->size()) + " bytes in Shift-JIS; at most " +
-           std::to_string(lyricBytes - 1) + " fit";
-  }
   label.startSeconds = *start;
   label.endSeconds = *end;
   label.lyric = std::string(lyric);

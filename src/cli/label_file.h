@@ -19,7 +19,8 @@ struct Label {
   int line = 0;
   double startSeconds = 0;
   double endSeconds = 0;
-  std::string lyric;  // UTF-8, fits the syllable table's lyric field in Shift-JIS
+  std::string lyric;  // UTF-8 without control characters; the registration decides
+                      // whether Shift-JIS can hold it
 };
 
 struct LabelRefusal {

@@ -34,6 +34,7 @@ std::string silentRefusal(const VoiceProject& project, float a, float b) {
     return "lies outside the recording, which ends at " +
            secondsText(std::max(lastFrame, 0) * 0.01) + " s";
   }
+  if (std::max(c, 0) >= std::min(d, lastFrame)) return "starts on the recording's last frame";
   return "the syllable was not registered";
 }
 

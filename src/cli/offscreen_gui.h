@@ -1,31 +1,27 @@
 #pragma once
 // The Qt pieces the picture output needs on any machine, with or without a
-// display: a QGuiApplication (on the offscreen platform unless the user chose
-// another with QT_QPA_PLATFORM) and the text renderer that paints the labels
+// display: a GUI session (a QGuiApplication on the offscreen platform unless
+// QT_QPA_PLATFORM names another) and the text renderer that paints the labels
 // and lyrics with real glyphs.
 //
-// Thread affinity: create and use on the main thread only, at most one at a time.
+// Thread affinity: create, use and destroy on the main thread, one at a time.
 
-#include <memory>
-
-#include "platform/text_renderer.h"
-
-class QGuiApplication;
+#include "qtsupport/gui_session.h"
+#include "qtsupport/qt_text_renderer.h"
 
 namespace talvoro {
 
 class OffscreenGui {
  public:
-  OffscreenGui();
-  ~OffscreenGui();
+  OffscreenGui() = default;
   OffscreenGui(const OffscreenGui&) = delete;
   OffscreenGui& operator=(const OffscreenGui&) = delete;
 
-  TextRenderer& textRenderer() { return *textRenderer_; }
+  TextRenderer& textRenderer() { return textRenderer_; }
 
  private:
-  std::unique_ptr<QGuiApplication> application_;
-  std::unique_ptr<TextRenderer> textRenderer_;
+  GuiSession session_;  // before the renderer, which needs it
+  QtTextRenderer textRenderer_;
 };
 
 }  // namespace talvoro

@@ -68,7 +68,12 @@ bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::
   if (!whole) project.centreView(static_cast<float>(from), static_cast<float>(to));
   project.redrawViews(0.0f, 0.0f);
 
-  const Surface picture = composeClientArea(project);
+  if (!project.textRenderer) {
+    error = "no text renderer for the picture";
+    return false;
+  }
+  Surface picture(clientAreaWidth, clientAreaHeight);
+  composeClientArea(picture, &project, false, -1, *project.textRenderer);
   if (!writePng(picture, path)) {
     error = "the PNG file could not be written";
     return false;

@@ -59,22 +59,31 @@ TEST_P(LabelFileRefusal, NamesTheLineAndTheReason) {
       << file.refusals[0].reason;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelFileRefusal,
     ::testing::Values(
-        RefusedLine{"1 2 か", "3 tab-separated fields"}, RefusedLine{"1\t2", "found 2"},
-        RefusedLine{"1\t2\tか\textra", "found 4"}, RefusedLine{"one\t2\tか", "start time \"one\""},
-        RefusedLine{"1\t2,5\tか", "end time \"2,5\""}, RefusedLine{"1\t\tか", "end time"},
-        RefusedLine{"0x10\t20\tか", "start time"}, RefusedLine{"nan\t2\tか", "start time"},
-        RefusedLine{"1\tinf\tか", "end time"}, RefusedLine{"1\t1e999\tか", "end time"},
-        RefusedLine{"1.5.2\t2\tか", "start time"}, RefusedLine{"-0.5\t2\tか", "negative"},
-        RefusedLine{"3\t2\tか", "before the start"}, RefusedLine{"1\t99999999\tか", "beyond"},
-        RefusedLine{"1\t2\t\xE3\x81", "Shift-JIS"}, RefusedLine{"1\t2\t\xFF\xFE", "Shift-JIS"},
-        RefusedLine{"1\t2\t😀", "Shift-JIS"}, RefusedLine{"1\t2\tあいうえお", "10 bytes"},
-        RefusedLine{"1\t2\tabcdefghij", "at most 9"},
-        RefusedLine{"1\t2\ta\x01"
-                    "b",
-                    "control"}));
+        RefusedLine{"1 2 か", "3 tab-separated fields"},
+        RefusedLine{"1\t2", "found 2"},
+        RefusedLine{"1\t2\tか\textra", "found 4"},
+        RefusedLine{"one\t2\tか", "start time \"one\""},
+        RefusedLine{"1\t2,5\tか", "end time \"2,5\""},
+        RefusedLine{"1\t\tか", "end time"},
+        RefusedLine{"0x10\t20\tか", "start time"},
+        RefusedLine{"nan\t2\tか", "start time"},
+        RefusedLine{"1\tinf\tか", "end time"},
+        RefusedLine{"1\t1e999\tか", "end time"},
+        RefusedLine{"1.5.2\t2\tか", "start time"},
+        RefusedLine{"-0.5\t2\tか", "negative"},
+        RefusedLine{"3\t2\tか", "before the start"},
+        RefusedLine{"1\t99999999\tか", "beyond"},
+        RefusedLine{"1\t2\t\xE3\x81", "UTF-8"},               // cut short
+        RefusedLine{"1\t2\t\xFF\xFE", "UTF-8"},
+        RefusedLine{"1\t2\t\xC0\xAF", "UTF-8"},               // overlong "/"
+        RefusedLine{"1\t2\t\xED\xA0\x80", "UTF-8"},           // a surrogate
+        RefusedLine{"1\t2\t\xF4\x90\x80\x80", "UTF-8"},       // past U+10FFFF
+        RefusedLine{"1\t2\ta\x01" "b", "control"}));
+// clang-format on
 
 TEST(LabelFile, KeepsNulBytesInsideALineFromEndingIt) {
   const char bytes[] = "0\t1\ta\0b\n1\t2\tい\n";
@@ -87,11 +96,11 @@ TEST(LabelFile, KeepsNulBytesInsideALineFromEndingIt) {
   EXPECT_EQ(file.labels[0].line, 2);
 }
 
-TEST(LabelFile, NineShiftJisBytesFit) {
-  // Four hiragana are 8 bytes, with one ASCII letter 9.
-  const LabelFile file = parseLabelFile("0\t1\tあいうa\n");
-  ASSERT_EQ(file.labels.size(), 1u);
-  EXPECT_EQ(file.labels[0].lyric, "あいうa");
+TEST(LabelFile, LeavesLyricLengthAndShiftJisToTheRegistration) {
+  const LabelFile file = parseLabelFile("0\t1\tあいうえお\n1\t2\t😀\n");
+  ASSERT_EQ(file.labels.size(), 2u);
+  EXPECT_EQ(file.labels[0].lyric, "あいうえお");
+  EXPECT_EQ(file.labels[1].lyric, "😀");
 }
 
 TEST(LabelFile, EmptyAndBinaryInputsNeverFail) {

@@ -97,7 +97,7 @@ TEST(CliLabels, RegistersLabelsAndReportsEveryRefusedLineByNumber) {
   for (const char* expected :
        {":2: refused: すでにある音節と重なります", ":3: refused: start time \"zero\"",
         ":4: refused: lies outside the recording", ":5: refused: start and end are the same",
-        ":7: refused: lyric is 10 bytes"}) {
+        ":7: refused: 歌詞が長すぎます 歌詞はShift-JISで9バイト"}) {
     EXPECT_THAT(dryRun.err, HasSubstr(labels + expected));
   }
   EXPECT_THAT(dryRun.err, HasSubstr("registered 2 of 7 labels"));
