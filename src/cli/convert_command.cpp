@@ -81,7 +81,10 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   if (wantsPicture) gui = std::make_unique<OffscreenGui>();
   ProjectSession session(host, gui ? gui->textRenderer() : nullRenderer);
 
-  if (!session.importRecording(options.input, options.limits)) return exitcode::failure;
+  output.beginBatch(1);
+  const bool imported = session.importRecording(options.input, options.limits);
+  output.endBatch();
+  if (!imported) return exitcode::failure;
   const LabelImportResult result = importLabels(session.project(), host, labels, options.labels);
   if (!reportLabelImport(host, result.registered, result.refused, options.partial, true)) {
     return exitcode::failure;

@@ -76,7 +76,9 @@ TEST(CliAnalyze, SavesAProjectBesideTheRecording) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Loaded loaded(dir.path("take.tlo"));
   ASSERT_TRUE(loaded.ok);
-  EXPECT_NEAR(loaded.project.frameCount(), 100, 3);
+  // One second, and the silent tail the import adds for the tracker.
+  EXPECT_GE(loaded.project.frameCount(), 100);
+  EXPECT_LE(loaded.project.frameCount(), 110);
   EXPECT_NEAR(medianF0(loaded.project), 220, 5);
   EXPECT_EQ(std::string(loaded.project.wavePath.data()),
             std::filesystem::path(dir.path("take.wav")).lexically_normal().string())
