@@ -32,7 +32,7 @@ void ConsoleOutput::beginBatch(int taskCount) {
   taskCount_ = std::max(taskCount, 1);
   finishedTasks_ = 0;
   running_.clear();
-  lastPermille_ = -1;
+  lastPercent_ = -1;
 }
 
 void ConsoleOutput::reportTask(int task, double fractionDone) {
@@ -61,15 +61,15 @@ void ConsoleOutput::drawBarLocked(bool force) {
   double done = finishedTasks_;
   for (const auto& [task, fraction] : running_) done += fraction;
   const double share = std::clamp(done / taskCount_, 0.0, 1.0);
-  const int permille = static_cast<int>(share * 1000);
-  if (!force && barShown_ && permille == lastPermille_) return;
-  lastPermille_ = permille;
+  const int percent = static_cast<int>(share * 100);
+  if (!force && barShown_ && percent == lastPercent_) return;
+  lastPercent_ = percent;
 
-  const int filled = permille * barCells / 1000;
+  const int filled = percent * barCells / 100;
   std::string bar = "\r[";
   bar.append(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(barCells - filled), ' ');
-  bar += "] " + std::to_string(permille / 10) + "%";
+  bar += "] " + std::to_string(percent) + "%";
   if (taskCount_ > 1) {
     bar += "  " + std::to_string(finishedTasks_) + "/" + std::to_string(taskCount_) + " files";
   }

@@ -50,7 +50,7 @@ class ConsoleOutput {
   int finishedTasks_ = 0;
   std::map<int, double> running_;  // task -> fraction done
   bool barShown_ = false;
-  int lastPermille_ = -1;
+  int lastPercent_ = -1;  // drawn only when the whole percent changes
 };
 
 }  // namespace talvoro
