@@ -1,5 +1,6 @@
 #include "cli/offscreen_gui.h"
 
+#include <clocale>
 #include <cstdio>
 
 #include <QByteArray>
@@ -15,6 +16,8 @@ void keepCriticalMessages(QtMsgType type, const QMessageLogContext&, const QStri
 }
 
 }  // namespace
+
+OffscreenGui::OffscreenGui() { std::setlocale(LC_NUMERIC, "C"); }
 
 OffscreenGui::QuietQtMessages::QuietQtMessages()
     : previous_(qInstallMessageHandler(keepCriticalMessages)) {}

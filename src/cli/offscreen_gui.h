@@ -5,7 +5,8 @@
 // and lyrics with real glyphs. While it lives, Qt's own debug, info and
 // warning lines (such as the note about a missing XDG_RUNTIME_DIR) are kept
 // off standard error, which carries the system's messages; Qt's critical
-// messages still appear.
+// messages still appear. Numbers keep the C locale's decimal point, which a
+// QGuiApplication would otherwise take from the environment.
 //
 // Thread affinity: create, use and destroy on the main thread, one at a time.
 
@@ -18,7 +19,7 @@ namespace talvoro {
 
 class OffscreenGui {
  public:
-  OffscreenGui() = default;
+  OffscreenGui();
   OffscreenGui(const OffscreenGui&) = delete;
   OffscreenGui& operator=(const OffscreenGui&) = delete;
 
