@@ -90,7 +90,10 @@ int runAnalyze(const AnalyzeOptions& options, ConsoleOutput& output) {
     projectPaths.push_back(projectPathFor(input, options));
     requests.push_back({OutputKind::project, projectPaths.back()});
   }
-  if (!outputsAreDistinct(commandHost, requests)) return exitcode::usage;
+  if (!outputsAreDistinct(commandHost, requests) ||
+      !outputsSpareInputs(commandHost, requests, options.inputs)) {
+    return exitcode::usage;
+  }
   if (!options.outDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(options.outDir, error);

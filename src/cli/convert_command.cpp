@@ -64,7 +64,10 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
     host.note("convert: nothing to write; give -o, --vsq, --mid, --png or --out-dir");
     return exitcode::usage;
   }
-  if (!outputsAreDistinct(host, requests)) return exitcode::usage;
+  if (!outputsAreDistinct(host, requests) ||
+      !outputsSpareInputs(host, requests, {options.input, options.labels})) {
+    return exitcode::usage;
+  }
 
   std::string bytes;
   std::string error;

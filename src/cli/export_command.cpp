@@ -24,7 +24,10 @@ int runExport(const ExportOptions& options, ConsoleOutput& output) {
     host.note("export: nothing to write; give --vsq and/or --mid");
     return exitcode::usage;
   }
-  if (!outputsAreDistinct(host, requests)) return exitcode::usage;
+  if (!outputsAreDistinct(host, requests) ||
+      !outputsSpareInputs(host, requests, {options.project})) {
+    return exitcode::usage;
+  }
 
   NullTextRenderer textRenderer;
   ProjectSession session(host, textRenderer);

@@ -5,6 +5,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/f0_table.h"
+#include "cli/output_set.h"
 #include "cli/staged_file.h"
 
 namespace talvoro {
@@ -56,6 +57,10 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
   applyProjectLoadOptions(options.load, host);
   if (isProjectPath(options.input) && options.limits.any()) {
     host.note("f0: --f0-min and --f0-max apply to recordings; a project keeps its own F0");
+    return exitcode::usage;
+  }
+  if (!options.output.empty() &&
+      !outputsSpareInputs(host, {{OutputKind::project, options.output}}, {options.input})) {
     return exitcode::usage;
   }
   NullTextRenderer textRenderer;

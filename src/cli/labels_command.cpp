@@ -37,6 +37,10 @@ bool reportLabelImport(ConsoleHost& host, int registered, int refused, bool part
 int runLabels(const LabelsOptions& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   applyProjectLoadOptions(options.load, host);
+  if (!options.output.empty() &&
+      !outputsSpareInputs(host, {{OutputKind::project, options.output}}, {options.labels})) {
+    return exitcode::usage;
+  }
   std::string bytes;
   std::string error;
   if (!readWholeFile(options.labels, bytes, error)) {

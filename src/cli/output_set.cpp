@@ -55,7 +55,25 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
   return ok && host.shown.size() == messagesBefore && staged.written();
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 }  // namespace
+
+bool outputsSpareInputs(ConsoleHost& host, const std::vector<OutputRequest>& requests,
+                        const std::vector<std::string>& inputs) {
+  for (const OutputRequest& request : requests) {
+    for (const std::string& input : inputs) {
+      if (sameFile(request.path, input)) {
+        host.note("refusing to write over the input " + input);
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& requests) {
   std::set<std::string> seen;
@@ -71,6 +89,8 @@ bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& req
 
 bool writeOutputs(VoiceProject& project, ConsoleHost& host,
                   const std::vector<OutputRequest>& requests, const ViewRange& pictureRange) {
+  const std::string recording(project.wavePath.data());
+  if (!outputsSpareInputs(host, requests, {recording})) return false;
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {
     staged.push_back(std::make_unique<StagedFile>(request.path));

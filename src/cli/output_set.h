@@ -28,4 +28,10 @@ bool writeOutputs(VoiceProject& project, ConsoleHost& host,
 // Refuses a list in which two outputs share a path; says which through `host`.
 bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& requests);
 
+// Refuses a list in which an output would replace one of the command's input
+// files; says which through `host`. (writeOutputs itself refuses to replace
+// the project's recording.)
+bool outputsSpareInputs(ConsoleHost& host, const std::vector<OutputRequest>& requests,
+                        const std::vector<std::string>& inputs);
+
 }  // namespace talvoro

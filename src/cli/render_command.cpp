@@ -20,13 +20,13 @@ void defineRenderOptions(CLI::App& command, RenderOptions& options) {
 int runRender(const RenderOptions& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   applyProjectLoadOptions(options.load, host);
+  const std::vector<OutputRequest> requests{{OutputKind::picture, options.output}};
+  if (!outputsSpareInputs(host, requests, {options.project})) return exitcode::usage;
   OffscreenGui gui;
   ProjectSession session(host, gui.textRenderer());
   if (!session.loadProjectFile(options.project)) return exitcode::failure;
-  return writeOutputs(session.project(), host, {{OutputKind::picture, options.output}},
-                      options.range)
-             ? exitcode::success
-             : exitcode::failure;
+  return writeOutputs(session.project(), host, requests, options.range) ? exitcode::success
+                                                                        : exitcode::failure;
 }
 
 }  // namespace talvoro

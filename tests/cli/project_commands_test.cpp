@@ -185,6 +185,19 @@ TEST(CliExport, AnUnwritablePlaceFailsAndLeavesNoFile) {
   EXPECT_EQ(runCli({"export", project}).exitCode, 2) << "nothing to write";
 }
 
+TEST(CliExport, NeverWritesOverItsInputs) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {{10, 50, ka}});
+  const std::vector<std::uint8_t> recording = readFile(dir.path("tone.wav"));
+  const std::vector<std::uint8_t> saved = readFile(project);
+  EXPECT_EQ(runCli({"export", project, "--mid", dir.path("tone.wav")}).exitCode, 1);
+  EXPECT_EQ(runCli({"export", project, "--vsq", project}).exitCode, 2);
+  EXPECT_EQ(runCli({"render", project, "-o", project}).exitCode, 2);
+  EXPECT_EQ(runCli({"f0", project, "-o", project}).exitCode, 2);
+  EXPECT_EQ(readFile(dir.path("tone.wav")), recording);
+  EXPECT_EQ(readFile(project), saved);
+}
+
 TEST(CliExport, BadProjectsFailCleanly) {
   TempDir dir;
   writeText(dir.path("garbage.tlo"), "this is no project file at all");
