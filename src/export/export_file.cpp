@@ -24,6 +24,12 @@ bool writeExportFile(VoiceProject& project, const std::string& path,
   return ok;
 }
 
+void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+}
+
 void reportScoreTextTooLong(VoiceProject& project) {
   showExportMessage(project,
                     "スコアが長すぎるため、vsqファイルを作成できません"

@@ -2,8 +2,10 @@
 // What both writers share around the file itself: writing the finished bytes
 // through a ReplacementFile, and the messages an export can show.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "export/replacement_file.h"
 
@@ -17,6 +19,10 @@ class VoiceProject;
 // no file of its own behind and returns false.
 bool writeExportFile(VoiceProject& project, const std::string& path,
                      const std::function<void(ReplacementFile&)>& writeContents);
+
+// Appends a 32-bit length field of the MIDI file layout, most significant
+// byte first.
+void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value);
 
 // The refusal of a score text too long for four-digit chunk numbers.
 void reportScoreTextTooLong(VoiceProject& project);

@@ -14,7 +14,6 @@ constexpr std::uint8_t noteOffStatus = 0x80;
 constexpr std::uint8_t controllerStatus = 0xB0;
 constexpr std::uint8_t pitchBendStatus = 0xE0;
 constexpr std::uint8_t velocity = 0x40;
-constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
 
 // One channel event: the delta, then three bytes.
 bool putEvent(SmfBuffer& buffer, std::uint32_t delta, std::uint8_t status, std::uint8_t data1,
@@ -68,12 +67,6 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
     pendingDelta += ticksPerFrame;
   }
   putEvent(buffer, pendingDelta, noteOffStatus, key, velocity);
-}
-
-void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 namespace talvoro {
 namespace {
 
-constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
-
 // One line from a format of at most two "%d"-style numbers.
 template <typename... Numbers>
 std::string formatted(const char* format, Numbers... numbers) {
@@ -44,12 +42,6 @@ class ScoreTextLines {
  private:
   SmfBuffer& buffer_;
 };
-
-void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
-}
 
 void putText(std::vector<std::uint8_t>& out, std::string_view text) {
   for (char c : text) out.push_back(static_cast<std::uint8_t>(c));

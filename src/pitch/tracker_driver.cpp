@@ -112,20 +112,28 @@ int PitchTracker::get_f0(Host& host) {
   }
   if (blockLength > total) blockLength = total;
   std::int32_t size = std::min(blockLength, capacity);
-  std::vector<float> buffer;
-  if (!tryResize(buffer, static_cast<std::size_t>(std::max(blockLength, blockStep)))) {
-    dp_.releaseTracking();
-    return 1;
-  }
+  std::vector<float> buffer;  // only for a block reaching past the recording
   std::int32_t position = first;
   std::int32_t remaining = capacity - first;
   const double totalSamples = total;
 
   for (;;) {
     const bool lastBlock = size < blockLength || total == blockLength;
-    const std::int32_t copied = copySamples(signal, position, buffer.data(), size);
-    std::fill(buffer.begin() + copied, buffer.begin() + size, 0.0f);
-    if (dp_.trackBlock(host, buffer.data(), size, blockStep, rate, lastBlock) != 0 ||
+    // The analysis only reads the block, so a block lying wholly inside the
+    // recording is read in place; a block reaching past it is copied and
+    // padded with zeros.
+    const float* block = signal.samples.data() + position;
+    if (position + size > capacity) {
+      if (buffer.empty() &&
+          !tryResize(buffer, static_cast<std::size_t>(std::max(blockLength, blockStep)))) {
+        dp_.releaseTracking();
+        return 1;
+      }
+      const std::int32_t copied = copySamples(signal, position, buffer.data(), size);
+      std::fill(buffer.begin() + copied, buffer.begin() + size, 0.0f);
+      block = buffer.data();
+    }
+    if (dp_.trackBlock(host, block, size, blockStep, rate, lastBlock) != 0 ||
         !appendFrames(dp_.emitted())) {
       dp_.releaseTracking();
       return 1;
