@@ -31,6 +31,10 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
       "Talvoro on the command line: pitch analysis, syllables from label files, VSQ "
       "and MIDI export, pictures of the views.",
       "talvoro-cli"};
+  app.footer(
+      "Messages go to standard error as \"caption: text\". Exit code: 0 when everything "
+      "asked for was done, 1 when something failed, 2 for a wrong command line. Outputs appear "
+      "only when all of a command's outputs could be written.");
   app.require_subcommand(1);
   app.fallthrough(false);
 
