@@ -90,11 +90,10 @@ bool exportSmf(VoiceProject& project, const std::string& path) {
                                       0x00, 0x00, 0x01, 0x01, 0xE0, 'M',  'T',  'r',  'k'};
   putBigEndian32(header, static_cast<std::uint32_t>(body.size() + 4));
   constexpr std::uint8_t endOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
-  return writeExportFile(project, path, [&](ReplacementFile& file) {
-    file.write(header);
-    file.write(body);
-    file.write(endOfTrack);
-  });
+  std::vector<std::uint8_t> file = std::move(header);
+  file.insert(file.end(), body.begin(), body.end());
+  file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
+  return writeExportFile(project, path, file);
 }
 
 }  // namespace talvoro

@@ -179,11 +179,11 @@ bool exportVsq(VoiceProject& project, const std::string& path) {
   }
   constexpr std::uint8_t header[] = {'M',  'T',  'h',  'd',  0x00, 0x00, 0x00,
                                      0x06, 0x00, 0x01, 0x00, 0x02, 0x01, 0xE0};
-  return writeExportFile(project, path, [&](ReplacementFile& file) {
-    file.write(header);
-    file.write(masterTrack());
-    file.write(*voiceTrack);
-  });
+  std::vector<std::uint8_t> file(std::begin(header), std::end(header));
+  const std::vector<std::uint8_t>& master = masterTrack();
+  file.insert(file.end(), master.begin(), master.end());
+  file.insert(file.end(), voiceTrack->begin(), voiceTrack->end());
+  return writeExportFile(project, path, file);
 }
 
 }  // namespace talvoro
