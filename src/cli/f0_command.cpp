@@ -1,12 +1,13 @@
 #include "cli/f0_command.h"
 
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 
 #include "cli/exit_codes.h"
 #include "cli/f0_table.h"
 #include "cli/output_set.h"
-#include "cli/staged_file.h"
+#include "platform/atomic_file.h"
 
 namespace talvoro {
 namespace {
@@ -18,19 +19,9 @@ bool writeTable(const std::string& table, const std::string& path, ConsoleHost& 
     if (!ok) host.note("cannot write the table to standard output");
     return ok;
   }
-  StagedFile staged(path);
-  {
-    std::ofstream out(staged.stagingPath(), std::ios::binary);
-    out.write(table.data(), static_cast<std::streamsize>(table.size()));
-    out.close();
-    if (!out) {
-      host.note("cannot write " + path);
-      return false;
-    }
-  }
-  std::string error;
-  if (!staged.commit(error)) {
-    host.note(error);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(table.data());
+  if (const int error = replaceFileAtomically(path, {bytes, table.size()}); error != 0) {
+    host.note("cannot write " + path + ": " + std::strerror(error));
     return false;
   }
   host.note("wrote " + path);

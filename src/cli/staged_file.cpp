@@ -11,8 +11,16 @@ namespace {
 
 std::atomic<unsigned> stagedCount{0};
 
-std::string makeStagingPath(const std::string& finalPath) {
-  const std::filesystem::path target(finalPath);
+// Writing through a symbolic link replaces the file it points to, not the link.
+std::string resolvedTarget(const std::string& finalPath) {
+  std::error_code error;
+  if (!std::filesystem::is_symlink(finalPath, error)) return finalPath;
+  const std::filesystem::path resolved = std::filesystem::canonical(finalPath, error);
+  return error ? finalPath : resolved.string();
+}
+
+std::string makeStagingPath(const std::string& targetPath) {
+  const std::filesystem::path target(targetPath);
   std::string name(".");
   name.append(target.filename().string());
   name.append(".part-");
@@ -25,7 +33,9 @@ std::string makeStagingPath(const std::string& finalPath) {
 }  // namespace
 
 StagedFile::StagedFile(std::string finalPath)
-    : finalPath_(std::move(finalPath)), stagingPath_(makeStagingPath(finalPath_)) {}
+    : finalPath_(std::move(finalPath)),
+      targetPath_(resolvedTarget(finalPath_)),
+      stagingPath_(makeStagingPath(targetPath_)) {}
 
 StagedFile::~StagedFile() {
   if (committed_) return;
@@ -44,7 +54,13 @@ bool StagedFile::commit(std::string& error) {
     return false;
   }
   std::error_code code;
-  std::filesystem::rename(stagingPath_, finalPath_, code);
+  // A replaced file keeps its permissions.
+  const std::filesystem::file_status old = std::filesystem::status(targetPath_, code);
+  if (!code && std::filesystem::is_regular_file(old)) {
+    std::filesystem::permissions(stagingPath_, old.permissions(), code);
+  }
+  code.clear();
+  std::filesystem::rename(stagingPath_, targetPath_, code);
   if (code) {
     error = "cannot write " + finalPath_ + ": " + code.message();
     return false;

@@ -2,7 +2,9 @@
 // An output file written under a temporary name beside its final place and
 // moved there only when everything went well, so that a failed or interrupted
 // command never leaves a half-written file under the name the user asked for.
-// A staged file that was not committed is removed when the object goes.
+// A staged file that was not committed is removed when the object goes. As
+// with every save, a replaced file keeps its permissions, and a symbolic link
+// has the file it points to replaced.
 
 #include <string>
 
@@ -26,6 +28,7 @@ class StagedFile {
 
  private:
   std::string finalPath_;
+  std::string targetPath_;  // finalPath_, or the file it links to
   std::string stagingPath_;
   bool committed_ = false;
 };

@@ -1,5 +1,7 @@
 #include "cli/label_file.h"
 
+#include <ostream>
+
 #include <gtest/gtest.h>
 
 namespace talvoro {
@@ -46,6 +48,10 @@ struct RefusedLine {
   const char* line;
   const char* reasonPart;
 };
+
+void PrintTo(const RefusedLine& refused, std::ostream* out) {
+  *out << "refused for \"" << refused.reasonPart << "\"";
+}
 
 class LabelFileRefusal : public ::testing::TestWithParam<RefusedLine> {};
 

@@ -49,6 +49,26 @@ TEST(StagedFile, CommitFailsWhenNothingWasWritten) {
   EXPECT_FALSE(std::filesystem::exists(dir.path("out.tlo")));
 }
 
+TEST(StagedFile, ReplacesTheFileALinkPointsToAndKeepsItsPermissions) {
+  TempDir dir;
+  const std::string real = dir.path("real.mid");
+  const std::string link = dir.path("link.mid");
+  ASSERT_TRUE(testing::writeFile(real, {1}));
+  std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(real, link);
+  StagedFile staged(link);
+  ASSERT_TRUE(testing::writeFile(staged.stagingPath(), {2}));
+  std::string error;
+  ASSERT_TRUE(staged.commit(error)) << error;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testing::readFile(real), (std::vector<std::uint8_t>{2}));
+  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::group_read);
+}
+
 TEST(StagedFile, TwoStagingsOfOneTargetDoNotCollide) {
   TempDir dir;
   StagedFile first(dir.path("a.png"));
