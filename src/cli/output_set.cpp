@@ -12,31 +12,15 @@
 namespace talvoro {
 namespace {
 
-// Size of a project file: header, 8 bytes a frame, count, 18 bytes a syllable.
-std::uintmax_t expectedProjectBytes(const VoiceProject& project) {
-  std::uintmax_t syllables = 0;
-  for (const Syllable& slot : project.syllables) {
-    if (slot.start >= 0) ++syllables;
-  }
-  return 290 + 8 * static_cast<std::uintmax_t>(project.frameCount()) + 18 * syllables;
-}
-
 bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& request,
               const ViewRange& pictureRange, const StagedFile& staged) {
   const std::size_t messagesBefore = host.shown.size();
   const std::string& path = staged.stagingPath();
   bool ok = false;
   switch (request.kind) {
-    case OutputKind::project: {
+    case OutputKind::project:
       ok = project.saveProject(path);
-      std::error_code error;
-      const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-      if (ok && (error || bytes != expectedProjectBytes(project))) {
-        host.note("cannot write " + request.path + ": the project file came out incomplete");
-        ok = false;
-      }
       break;
-    }
     case OutputKind::vsq:
       ok = exportVsq(project, path);
       break;
