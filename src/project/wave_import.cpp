@@ -32,7 +32,8 @@ namespace {
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr int silentTailSamples = 1500;
 constexpr std::int32_t readBlockBytes = 1 << 16;
-constexpr std::uint32_t largestByteRate = 1u << 30;  // keeps 2 x rate within 32 bits
+// Keeps the playback ring buffer, 2 x the byte rate, within a signed 32-bit size.
+constexpr std::uint32_t largestByteRate = (1u << 30) - 1;
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
