@@ -26,7 +26,7 @@ echo "  picture   $out/phrase.png"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   if cmake --build "$build" -j "$(nproc)" --target talvoro; then
-    "$build/src/ui/talvoro" "$out/phrase.tlo" >/dev/null 2>&1 &
+    "$build/src/ui/talvoro" "$(pwd)/$out/phrase.tlo" >/dev/null 2>&1 &
     echo "The editor is open on $out/phrase.tlo."
   else
     echo "The editor could not be built; the files above are ready all the same."
