@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/regular_file.h"
 #include "playback/playback.h"
 
 namespace talvoro {
@@ -69,7 +70,7 @@ std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t limit)
 bool openStream(VoiceProject& project) {
   if (project.parseFile) project.stopPlayback();
   const std::string path = pathOf(project);
-  project.parseFile = std::fopen(path.c_str(), "rb");
+  project.parseFile = openRegularStream(path);
   if (!project.parseFile) return false;
   if (!readFormat(project.parseFile, project.waveFormat)) return false;
   // A header changed since the import could make the ring arithmetic divide
@@ -79,7 +80,7 @@ bool openStream(VoiceProject& project) {
   if (!project.findDataChunk()) return false;
   project.streamBufferBytes = static_cast<std::int32_t>(2 * avg);
 
-  project.readHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  project.readHandle = openRegularFile(path);
   if (project.readHandle < 0) return false;
   if (::lseek(project.readHandle, project.dataOffset, SEEK_SET) < 0) return false;
   std::fclose(project.parseFile);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -310,7 +311,7 @@ bool VoiceProject::loadProject(const std::string& path) {
     return refuse("ファイルが読み込めません:" + std::to_string(error));
   };
 
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegularFile(path);
   if (fd < 0) return readFailed(errno);
   const FileCloser closer(fd);
 

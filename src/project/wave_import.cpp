@@ -24,6 +24,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/regular_file.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -221,7 +222,7 @@ bool parseHeader(VoiceProject& p, const std::string& path,
   }
   p.streamBufferBytes = static_cast<std::int32_t>(2 * p.waveFormat.avgBytesPerSecond);
 
-  p.readHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  p.readHandle = openRegularFile(path);
   if (p.readHandle < 0 || ::lseek(p.readHandle, p.dataOffset, SEEK_SET) != p.dataOffset) {
     closeStreams(p);
     return false;
@@ -333,7 +334,7 @@ bool VoiceProject::importWave(const std::string& path) {
   }
   wavePath.fill('\0');
   std::copy(path.begin(), path.end(), wavePath.begin());
-  if (path.find('\0') == std::string::npos) parseFile = std::fopen(path.c_str(), "rb");
+  parseFile = openRegularStream(path);
   if (!parseFile) {
     host->messageBox(notFoundText, notFoundCaption, Buttons::ok, Owner::none);
     return false;
@@ -369,7 +370,7 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
   if (parseFile || readHandle >= 0) stopPlayback();
   waveFormat = WaveFormat{};
   std::string path(wavePath.data(), ::strnlen(wavePath.data(), wavePath.size()));
-  parseFile = std::fopen(path.c_str(), "rb");
+  parseFile = openRegularStream(path);
   if (!parseFile) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
         Answer::ok) {
@@ -387,7 +388,7 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
       host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
       return false;
     }
-    if (chosen->find('\0') == std::string::npos) parseFile = std::fopen(chosen->c_str(), "rb");
+    parseFile = openRegularStream(*chosen);
     if (!parseFile) {
       host->messageBox(cannotOpenText, appCaption, Buttons::ok, Owner::mainWindow);
       return false;

@@ -353,10 +353,14 @@ TEST(LoadProject, ARoundTripReproducesEveryByte) {
 TEST(LoadProject, ReportsAFileThatCannotBeReadWithItsErrorNumber) {
   TempDir dir;
   std::filesystem::create_directory(dir.path("folder.tlo"));
+  // A pipe with no writer is refused at once instead of waiting for one.
+  ASSERT_EQ(::mkfifo(dir.path("pipe.tlo").c_str(), 0600), 0);
   const struct {
     std::string path;
     int error;
-  } cases[] = {{dir.path("none.tlo"), ENOENT}, {dir.path("folder.tlo"), EISDIR}};
+  } cases[] = {{dir.path("none.tlo"), ENOENT},
+               {dir.path("folder.tlo"), EISDIR},
+               {dir.path("pipe.tlo"), EINVAL}};
   for (const auto& c : cases) {
     AttachedProject fixture;
     EXPECT_FALSE(fixture.project.loadProject(c.path));

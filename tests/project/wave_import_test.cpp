@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -311,6 +312,31 @@ TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
   EXPECT_EQ(fixture.project.parseFile, nullptr);
+}
+
+// A pipe or a folder at the path is no recording: refused at once as not
+// found, where opening the pipe the plain way would wait for a writer.
+TEST(WaveImportPath, PipeAndFolderAreReportedAsNotFoundWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.path("pipe.wav").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path("folder.wav"));
+  for (const std::string& path : {dir.path("pipe.wav"), dir.path("folder.wav")}) {
+    AttachedProject fixture;
+    EXPECT_FALSE(fixture.project.importWave(path));
+    ASSERT_EQ(fixture.host.messages.size(), 1u) << path;
+    EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません") << path;
+    EXPECT_EQ(fixture.project.parseFile, nullptr);
+  }
+}
+
+TEST(ReopenWave, AChosenPipeIsRefusedWithoutWaiting) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.path("pipe.wav").c_str(), 0600), 0);
+  AttachedProject fixture;
+  fixture.host.dialogAnswers = {dir.path("pipe.wav")};
+  EXPECT_FALSE(fixture.reopen(dir.path("moved.wav"), 8820));
+  ASSERT_EQ(fixture.host.messages.size(), 2u);
+  EXPECT_EQ(fixture.host.messages[1].text, "WAVEファイルを開けません");
 }
 
 // A path of 256 bytes is refused before anything is opened, even though the
