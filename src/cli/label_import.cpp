@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "platform/regular_file.h"
 
 namespace talvoro {
 namespace {
@@ -41,13 +42,22 @@ std::string silentRefusal(const VoiceProject& project, float a, float b) {
 }  // namespace
 
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  // Only a regular file is read: a pipe would wait for a writer, a folder
+  // fails half-way through the read.
+  std::FILE* in = openRegularStream(path);
   if (!in) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
+    const int cause = errno;
+    error = "cannot open " + path + ": " +
+            (cause == EINVAL ? std::string("通常のファイルではありません") : std::strerror(cause));
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  bytes.clear();
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) bytes.append(block, got);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
     error = "cannot read " + path;
     return false;
   }

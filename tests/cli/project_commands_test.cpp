@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cli_runner.h"
 #include "project/voice_project.h"
@@ -144,6 +145,22 @@ TEST(CliLabels, AMissingLabelFileFailsWithoutTouchingTheProject) {
   const CliRun run = runCli({"labels", project, dir.path("none.txt"), "--save"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.err, HasSubstr("none.txt"));
+  EXPECT_EQ(readFile(project), before);
+}
+
+// A pipe in place of the label file would wait for a writer; a folder fails
+// half-way through reading. Both end at once with a message naming the file.
+TEST(CliLabels, APipeOrAFolderAsLabelFileFailsAtOnce) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
+  const std::vector<std::uint8_t> before = readFile(project);
+  ASSERT_EQ(::mkfifo(dir.path("pipe.txt").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.path("folder.txt"));
+  for (const std::string name : {"pipe.txt", "folder.txt"}) {
+    const CliRun run = runCli({"labels", project, dir.path(name), "--save"});
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_THAT(run.err, HasSubstr("cannot open " + dir.path(name))) << run.err;
+  }
   EXPECT_EQ(readFile(project), before);
 }
 
