@@ -1,5 +1,7 @@
 #include "cli/command_options.h"
 
+#include <cstdio>
+
 namespace talvoro {
 namespace {
 
@@ -20,6 +22,18 @@ void defineF0LimitOptions(CLI::App& command, F0Limits& limits) {
                  limits.floorHz);
   addHertzOption(command, "--f0-max", "highest F0 the tracker looks for (default 800)",
                  limits.ceilingHz);
+  // The tracker refuses a floor at or above the ceiling only with its terse
+  // "error: get_f0()"; the pair is checked here, each side with its default.
+  command.callback([&limits] {
+    const double floor = limits.floorHz.value_or(100.0);
+    const double ceiling = limits.ceilingHz.value_or(800.0);
+    if (floor >= ceiling) {
+      char text[160];
+      std::snprintf(text, sizeof text, "--f0-min(%g Hz)は--f0-max(%g Hz)より小さくしてください",
+                    floor, ceiling);
+      throw CLI::ValidationError("--f0-min", text);
+    }
+  });
 }
 
 void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {

@@ -99,6 +99,27 @@ TEST(CliAnalyze, UsesTheGivenF0LimitsAndOutputName) {
   EXPECT_NEAR(medianF0(loaded.project), 150, 4);
 }
 
+// A floor at or above the ceiling, given or default, is a wrong command line
+// that names both limits, not a failed analysis with the tracker's terse text.
+TEST(CliAnalyze, AFloorNotBelowTheCeilingIsAUsageError) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(0.5, 150)));
+  const std::vector<std::vector<std::string>> limits = {
+      {"--f0-min", "500", "--f0-max", "100"}, {"--f0-min", "800"}, {"--f0-max", "90"}};
+  for (const std::vector<std::string>& given : limits) {
+    for (const std::string command : {"analyze", "f0", "convert"}) {
+      std::vector<std::string> arguments = {command, dir.path("take.wav"), "--labels",
+                                            dir.path("none.txt")};
+      if (command != "convert") arguments.resize(2);
+      arguments.insert(arguments.end(), given.begin(), given.end());
+      const CliRun run = runCli(arguments);
+      EXPECT_EQ(run.exitCode, 2) << command << " " << given[0] << " " << given[1];
+      EXPECT_THAT(run.err, HasSubstr("より小さくしてください")) << run.err;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path("take.tlo")));
+}
+
 TEST(CliAnalyze, ACorruptFileAmongSeveralFailsAloneAndIsNamed) {
   TempDir dir;
   ASSERT_TRUE(writeFile(dir.path("one.wav"), toneWav(0.8, 200)));
