@@ -1,5 +1,6 @@
 #include "cli/view_picture.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "project/client_area.h"
@@ -15,17 +16,27 @@ std::string secondsText(double seconds) {
   return text.str();
 }
 
+// "nan" and "inf" read as numbers, but no time range starts or ends there.
+double finiteSeconds(const char* name, double seconds) {
+  if (!std::isfinite(seconds)) {
+    throw CLI::ValidationError(name, std::string(name) + "には秒数を有限の数で指定してください");
+  }
+  return seconds;
+}
+
 }  // namespace
 
 void defineViewRangeOptions(CLI::App& command, ViewRange& range) {
   command
       .add_option_function<double>(
-          "--from", [&range](const double& seconds) { range.fromSeconds = seconds; },
+          "--from",
+          [&range](const double& seconds) { range.fromSeconds = finiteSeconds("--from", seconds); },
           "start of the time range the picture shows, seconds")
       ->type_name("S");
   command
       .add_option_function<double>(
-          "--to", [&range](const double& seconds) { range.toSeconds = seconds; },
+          "--to",
+          [&range](const double& seconds) { range.toSeconds = finiteSeconds("--to", seconds); },
           "end of the time range the picture shows, seconds")
       ->type_name("S");
 }

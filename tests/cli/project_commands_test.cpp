@@ -323,5 +323,23 @@ TEST(CliRender, RefusesRangesOutsideTheRecording) {
   }
 }
 
+// "nan" and "inf" read as numbers; a picture of them showed a nonsense time
+// axis. They are a wrong command line.
+TEST(CliRender, RefusesTimesThatAreNotFinite) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
+  const std::string png = dir.path("view.png");
+  for (const std::vector<std::string>& range :
+       {std::vector<std::string>{"--from", "nan"}, std::vector<std::string>{"--to", "inf"},
+        std::vector<std::string>{"--from=-inf", "--to", "0.5"}}) {
+    std::vector<std::string> arguments{"render", project, "-o", png};
+    arguments.insert(arguments.end(), range.begin(), range.end());
+    const CliRun run = runCli(arguments);
+    EXPECT_EQ(run.exitCode, 2) << range[0];
+    EXPECT_THAT(run.err, HasSubstr("有限の数")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(png));
+  }
+}
+
 }  // namespace
 }  // namespace talvoro::testing
