@@ -125,6 +125,12 @@ std::optional<std::string> readLabel(std::string_view line, Label& label) {
 
 LabelFile parseLabelFile(std::string_view bytes) {
   LabelFile file;
+  // A file saved as UTF-16 (the "Unicode" of some Windows editors) would
+  // otherwise be refused line by line with its NUL bytes in the messages.
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    file.refusals.push_back({1, "UTF-16のファイルは読めません。UTF-8で保存してください"});
+    return file;
+  }
   if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark) {
     bytes.remove_prefix(byteOrderMark.size());
   }

@@ -109,6 +109,32 @@ TEST(LabelFile, LeavesLyricLengthAndShiftJisToTheRegistration) {
   EXPECT_EQ(file.labels[1].lyric, "😀");
 }
 
+// Both byte orders of a UTF-16 file are refused once, as a whole, with a
+// reason that says how to save it instead of NUL-laden line messages.
+TEST(LabelFile, RefusesAUtf16FileAsAWhole) {
+  const std::string littleEndian(
+      "\xFF\xFE"
+      "0\0\t\0"
+      "1\0\t\0"
+      "a\0\n\0",
+      14);
+  const std::string bigEndian(
+      "\xFE\xFF"
+      "\0"
+      "0\0\t\0"
+      "1\0\t\0"
+      "a\0\n",
+      14);
+  for (const std::string& bytes : {littleEndian, bigEndian}) {
+    const LabelFile file = parseLabelFile(bytes);
+    EXPECT_TRUE(file.labels.empty());
+    ASSERT_EQ(file.refusals.size(), 1u);
+    EXPECT_EQ(file.refusals[0].line, 1);
+    EXPECT_NE(file.refusals[0].reason.find("UTF-16"), std::string::npos);
+    EXPECT_EQ(file.refusals[0].reason.find('\0'), std::string::npos);
+  }
+}
+
 TEST(LabelFile, EmptyAndBinaryInputsNeverFail) {
   EXPECT_TRUE(parseLabelFile("").labels.empty());
   EXPECT_TRUE(parseLabelFile("\n\n\n").refusals.empty());
