@@ -72,7 +72,7 @@ Ending chooseEnding(std::mt19937& random) {
   return Ending::runToEnd;
 }
 
-TEST(PlaybackStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
+TEST(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
   constexpr int cycles = 3000;
   TempDir dir;
   const std::string path = writeRecording(dir);
@@ -134,7 +134,7 @@ TEST(PlaybackStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-TEST(PlaybackStress, HundredsOfStartsAndStopsOnSdlsDummyDriver) {
+TEST(PlaybackUnderStress, HundredsOfStartsAndStopsOnSdlsDummyDriver) {
   constexpr int cycles = 300;
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   TempDir dir;
