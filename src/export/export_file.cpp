@@ -1,5 +1,6 @@
 #include "export/export_file.h"
 
+#include "platform/atomic_file.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -13,15 +14,16 @@ void showExportMessage(VoiceProject& project, std::string_view text) {
 }  // namespace
 
 bool writeExportFile(VoiceProject& project, const std::string& path,
-                     const std::function<void(ReplacementFile&)>& writeContents) {
-  ReplacementFile file;
-  bool ok = file.open(path);
-  if (ok) {
-    writeContents(file);
-    ok = file.commit();
-  }
+                     std::span<const std::uint8_t> bytes) {
+  const bool ok = replaceFileAtomically(path, bytes) == 0;
   if (!ok) showExportMessage(project, "midファイルを作成できません");
   return ok;
+}
+
+void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
 }
 
 void reportScoreTextTooLong(VoiceProject& project) {

@@ -1,22 +1,27 @@
 #pragma once
 // What both writers share around the file itself: writing the finished bytes
-// through a ReplacementFile, and the messages an export can show.
+// so that the file appears whole or not at all, and the messages an export can
+// show.
 
-#include <functional>
+#include <cstdint>
+#include <span>
 #include <string>
-
-#include "export/replacement_file.h"
+#include <vector>
 
 namespace talvoro {
 
 class VoiceProject;
 
-// Creates `path` with whatever `writeContents` writes. On any failure (the
-// file cannot be created, a write or the close fails, the rename fails) shows
-// "midファイルを作成できません" / "smf保存" owned by the main window, leaves
-// no file of its own behind and returns false.
+// Replaces `path` by `bytes`. On any failure (the file cannot be created, a
+// write, the flush or the rename fails) shows "midファイルを作成できません" /
+// "smf保存" owned by the main window, leaves an existing file as it was and
+// returns false.
 bool writeExportFile(VoiceProject& project, const std::string& path,
-                     const std::function<void(ReplacementFile&)>& writeContents);
+                     std::span<const std::uint8_t> bytes);
+
+// Appends a 32-bit length field of the MIDI file layout, most significant
+// byte first.
+void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value);
 
 // The refusal of a score text too long for four-digit chunk numbers.
 void reportScoreTextTooLong(VoiceProject& project);

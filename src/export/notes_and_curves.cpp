@@ -118,7 +118,9 @@ std::vector<NoteSegment> walkSegments(const VoiceProject& project,
 
 float semitonesAbove55(float hz, float invLn2) {
   const float ratio = hz / 55.0f;
-  const auto logarithm = static_cast<float>(std::log(ratio));
+  // The double-precision logarithm of the single-precision ratio, rounded to
+  // single precision (the float overload rounds differently now and then).
+  const auto logarithm = static_cast<float>(std::log(static_cast<double>(ratio)));
   return logarithm * invLn2 * 12.0f;
 }
 

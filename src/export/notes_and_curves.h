@@ -42,6 +42,7 @@ inline constexpr ScoreSettings vsqScoreSettings{70, true, 7680};
 inline constexpr std::int32_t ticksPerFrame = 12;
 inline constexpr std::int32_t highestVsqNoteIndex = 65;
 inline constexpr std::int32_t bendUnitsPerRange = 8192;
+inline constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
 
 struct ScoreNote {
   int slot;  // syllable slot 0..999

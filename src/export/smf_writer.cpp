@@ -14,7 +14,6 @@ constexpr std::uint8_t noteOffStatus = 0x80;
 constexpr std::uint8_t controllerStatus = 0xB0;
 constexpr std::uint8_t pitchBendStatus = 0xE0;
 constexpr std::uint8_t velocity = 0x40;
-constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
 
 // One channel event: the delta, then three bytes.
 bool putEvent(SmfBuffer& buffer, std::uint32_t delta, std::uint8_t status, std::uint8_t data1,
@@ -70,12 +69,6 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
   putEvent(buffer, pendingDelta, noteOffStatus, key, velocity);
 }
 
-void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
-}
-
 }  // namespace
 
 void appendSmfTrackBody(const Score& score, SmfBuffer& buffer) {
@@ -97,11 +90,10 @@ bool exportSmf(VoiceProject& project, const std::string& path) {
                                       0x00, 0x00, 0x01, 0x01, 0xE0, 'M',  'T',  'r',  'k'};
   putBigEndian32(header, static_cast<std::uint32_t>(body.size() + 4));
   constexpr std::uint8_t endOfTrack[] = {0x00, 0xFF, 0x2F, 0x00};
-  return writeExportFile(project, path, [&](ReplacementFile& file) {
-    file.write(header);
-    file.write(body);
-    file.write(endOfTrack);
-  });
+  std::vector<std::uint8_t> file = std::move(header);
+  file.insert(file.end(), body.begin(), body.end());
+  file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
+  return writeExportFile(project, path, file);
 }
 
 }  // namespace talvoro

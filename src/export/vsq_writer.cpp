@@ -11,8 +11,6 @@
 namespace talvoro {
 namespace {
 
-constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
-
 // One line from a format of at most two "%d"-style numbers.
 template <typename... Numbers>
 std::string formatted(const char* format, Numbers... numbers) {
@@ -44,12 +42,6 @@ class ScoreTextLines {
  private:
   SmfBuffer& buffer_;
 };
-
-void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-  }
-}
 
 void putText(std::vector<std::uint8_t>& out, std::string_view text) {
   for (char c : text) out.push_back(static_cast<std::uint8_t>(c));
@@ -187,11 +179,11 @@ bool exportVsq(VoiceProject& project, const std::string& path) {
   }
   constexpr std::uint8_t header[] = {'M',  'T',  'h',  'd',  0x00, 0x00, 0x00,
                                      0x06, 0x00, 0x01, 0x00, 0x02, 0x01, 0xE0};
-  return writeExportFile(project, path, [&](ReplacementFile& file) {
-    file.write(header);
-    file.write(masterTrack());
-    file.write(*voiceTrack);
-  });
+  std::vector<std::uint8_t> file(std::begin(header), std::end(header));
+  const std::vector<std::uint8_t>& master = masterTrack();
+  file.insert(file.end(), master.begin(), master.end());
+  file.insert(file.end(), voiceTrack->begin(), voiceTrack->end());
+  return writeExportFile(project, path, file);
 }
 
 }  // namespace talvoro

@@ -5,22 +5,22 @@ namespace talvoro {
 
 // Settings of one tracker run. A run never changes them.
 struct F0Params {
-  float candidateThreshold = 0.3f;   // peak clip, fraction of the frame's best correlation
-  float lagPenalty = 0.3f;           // lag penalties
-  float pitchJumpWeight = 0.02f;     // voiced-to-voiced transition cost
-  float voicingChangeCost = 0.005f;  // fixed part of voicing-change costs
-  float levelChangeWeight = 0.5f;    // weight of the level ratio in voicing changes
-  float spectrumChangeWeight = 0.5f; // weight of the stationarity in voicing changes
-  float unvoicedBias = 0.0f;         // added to the unvoiced candidate's local cost
-  float octaveJumpCost = 0.35f;      // extra cost of halving or doubling
-  float expectedF0 = 200.0f;         // not read by the analysis
-  float expectedF0Weight = 0.0f;     // not read by the analysis
-  float f0Floor = 100.0f;            // Hz, longest lag
-  float f0Ceiling = 800.0f;          // Hz, shortest lag
-  float frameInterval = 0.01f;       // seconds between frames
-  float correlationWindow = 0.01f;   // seconds
-  std::int32_t candidateLimit = 20;  // candidates per frame, the unvoiced one included
-  std::int32_t spareOption = 0;      // not read by the analysis
+  float candidateThreshold = 0.3f;    // peak clip, fraction of the frame's best correlation
+  float lagPenalty = 0.3f;            // lag penalties
+  float pitchJumpWeight = 0.02f;      // voiced-to-voiced transition cost
+  float voicingChangeCost = 0.005f;   // fixed part of voicing-change costs
+  float levelChangeWeight = 0.5f;     // weight of the level ratio in voicing changes
+  float spectrumChangeWeight = 0.5f;  // weight of the stationarity in voicing changes
+  float unvoicedBias = 0.0f;          // added to the unvoiced candidate's local cost
+  float octaveJumpCost = 0.35f;       // extra cost of halving or doubling
+  float expectedF0 = 200.0f;          // not read by the analysis
+  float expectedF0Weight = 0.0f;      // not read by the analysis
+  float f0Floor = 100.0f;             // Hz, longest lag
+  float f0Ceiling = 800.0f;           // Hz, shortest lag
+  float frameInterval = 0.01f;        // seconds between frames
+  float correlationWindow = 0.01f;    // seconds
+  std::int32_t candidateLimit = 20;   // candidates per frame, the unvoiced one included
+  std::int32_t spareOption = 0;       // not read by the analysis
 };
 
 }  // namespace talvoro

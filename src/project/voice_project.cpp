@@ -1,6 +1,7 @@
 #include "project/voice_project.h"
 
 #include <cmath>
+#include <limits>
 
 namespace talvoro {
 
@@ -56,6 +57,11 @@ void VoiceProject::destroy() {
 std::int32_t VoiceProject::frameCount() const { return tracker ? tracker->output.count : 0; }
 
 std::int32_t VoiceProject::roundNearest(float x) {
+  // Values no 32-bit frame index can hold saturate instead of overflowing.
+  constexpr float limit = 2147483520.0f;  // largest float below 2^31
+  if (std::isnan(x)) return 0;
+  if (x > limit) return std::numeric_limits<std::int32_t>::max();
+  if (x < -limit) return std::numeric_limits<std::int32_t>::min();
   const double value = x;
   const auto whole = static_cast<std::int32_t>(x);
   if (x >= 0) {
@@ -73,11 +79,12 @@ std::int32_t VoiceProject::secondsToFrame(float seconds) {
 }
 
 float VoiceProject::clientXToSeconds(int clientX) const {
-  return static_cast<float>(
-      ((clientX - viewLeftX) * columnsPerPixel + scrollPos * 64) * secondsPerColumn);
+  return static_cast<float>(((clientX - viewLeftX) * columnsPerPixel + scrollPos * 64) *
+                            secondsPerColumn);
 }
 
 void VoiceProject::centreView(float a, float b) {
+  if (!(secondsPerColumn > 0)) return;  // no recording: no time axis to centre on
   const float middle = (a + b) * 0.5f;
   const auto column = static_cast<std::int32_t>(middle / secondsPerColumn - 377 * columnsPerPixel);
   scrollPos = column >> 6;

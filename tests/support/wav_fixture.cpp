@@ -34,6 +34,11 @@ std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<std::ui
   putId(out, "RIFF");
   put32(out, 0);  // patched below
   putId(out, "WAVE");
+  for (const auto& [id, body] : spec.leadingChunks) {
+    putId(out, id);
+    put32(out, static_cast<std::uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+  }
   putId(out, "fmt ");
   put32(out, spec.formatChunkBytes);
   put16(out, spec.formatTag);
@@ -68,7 +73,8 @@ std::vector<std::uint8_t> makeWav16(const WavSpec& spec, const std::vector<std::
 
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 

@@ -18,6 +18,8 @@ struct WavSpec {
   std::uint32_t avgBytesPerSecond = 0;
   // Bytes of the format chunk (16 canonical, 18 with a cbSize field).
   std::uint32_t formatChunkBytes = 16;
+  // Chunks written between the RIFF header and the format chunk (id + body).
+  std::vector<std::pair<std::string, std::vector<std::uint8_t>>> leadingChunks;
   // Chunks written between the format and the data chunk (id + body).
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> extraChunks;
   // When set, written as the data chunk's size instead of the real one.

@@ -1,0 +1,100 @@
+#pragma once
+// The dynamic program over the frames' candidates. Every frame offers its
+// voiced candidates and one unvoiced candidate (lag −1); the local cost of a
+// voiced candidate is 1 − peak · (1 − lag · perLagCost), of the unvoiced one
+// bestValue + unvoicedBias. Transitions, with S the frame's stationarity and Q
+// its level ratio:
+//   voiced → voiced     jumpWeight · min(|r|, |r ± ln 2| + octaveJumpCost),
+//                       r = ln(Lk / Lj)
+//   voiced → unvoiced   voicingChangeCost + spectrumChangeWeight·S + levelChangeWeight·Q
+//   unvoiced → voiced   voicingChangeCost + spectrumChangeWeight·S + levelChangeWeight/Q
+//   unvoiced → unvoiced 0
+// The frames live in a ring of FrameNodes; after each block the tracker looks
+// back for the frame where all surviving paths merge and emits the frames up
+// to it, newest first, so memory stays bounded by the ring.
+
+#include <cstdint>
+#include <vector>
+
+#include "pitch/candidates.h"
+#include "pitch/correlation.h"
+#include "pitch/decimator.h"
+#include "pitch/f0_params.h"
+#include "pitch/signal_kernels.h"
+#include "pitch/stationarity.h"
+#include "pitch/tracker_settings.h"
+#include "platform/host.h"
+
+namespace talvoro {
+
+struct CandidateRecord {
+  std::int16_t count = 0;
+  std::vector<std::int16_t> lags;
+  std::vector<float> peaks;
+  std::vector<float> localCosts;
+  std::vector<std::int16_t> backPointers;
+  std::vector<float> pathCosts;
+};
+
+struct FrameNode {
+  CorrelationRecord correlation;
+  CandidateRecord candidates;
+  float level = 0.0f;
+  int next = 0;  // index in the node store
+  int previous = 0;
+};
+
+// Frames emitted by one block, newest first.
+struct EmittedFrames {
+  std::vector<float> f0;
+  std::vector<float> voicing;
+  std::vector<float> level;
+  std::vector<float> peak;
+  int count = 0;
+  int capacity = 0;
+};
+
+class DpTracker {
+ public:
+  explicit DpTracker(const SignalKernels& kernels);
+
+  // Derives the settings and builds the ring; false when memory runs out.
+  bool prepareTracking(const F0Params& params, int sampleRate, int& blockLength, int& blockStep);
+  // 0 on success, 1 after a message.
+  int trackBlock(Host& host, const float* block, int blockLength, int blockStep, double rate,
+                 bool lastBlock);
+  void releaseTracking();
+
+  const TrackerSettings& settings() const { return settings_; }
+  const EmittedFrames& emitted() const { return emitted_; }
+  int growthCount() const { return growthCount_; }
+
+ private:
+  bool newFrameNode(int lagCount, int candidateCount);
+  bool growRing();
+  void fillCandidates(FrameNode& node, const PeakList& peaks, float bestValue);
+  void linkToPrevious(FrameNode& node, const FrameNode& previous, float stationarity,
+                      float levelRatio);
+  bool emitFrames(int startNode, int candidate, double rate);
+
+  Correlator correlator_;
+  Decimator decimator_;
+  StationarityAnalyser stationarity_;
+
+  F0Params params_;
+  TrackerSettings settings_;
+  FrameGeometry geometry_;
+  std::vector<FrameNode> nodes_;
+  int currentNode_ = 0;
+  int oldestNode_ = 0;
+  int startNode_ = 0;
+  int growthCount_ = 0;
+  int accumulatedFrames_ = 0;
+  bool firstBlock_ = true;
+  bool anyFrame_ = false;
+  std::vector<std::int32_t> pathCandidates_;
+  PeakList peaks_;
+  EmittedFrames emitted_;
+};
+
+}  // namespace talvoro

@@ -1,0 +1,211 @@
+// Vectorised inner loops. Written with the compiler's portable vector type of
+// eight floats; each kernel is built twice, for x86-64-v3 (AVX2 and FMA) and
+// for the baseline x86-64, and the loader picks the one the processor runs.
+
+#include "pitch/signal_kernels.h"
+
+#include <cstring>
+
+// The eight-float helpers are always inlined, so how such a value would be
+// passed between functions never matters.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace talvoro {
+namespace {
+
+using Float8 = float __attribute__((vector_size(32)));
+
+// ThreadSanitizer cannot run the clone resolvers, which run before it starts;
+// its builds keep the baseline code only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define TALVORO_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define TALVORO_KERNEL
+#endif
+#define TALVORO_INLINE inline __attribute__((always_inline))
+
+TALVORO_INLINE Float8 load8(const float* p) {
+  Float8 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+TALVORO_INLINE float lanes(Float8 v) {
+  return ((v[0] + v[4]) + (v[1] + v[5])) + ((v[2] + v[6]) + (v[3] + v[7]));
+}
+
+TALVORO_KERNEL float vectorSum(const float* x, int n) {
+  Float8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+  int j = 0;
+  for (; j + 32 <= n; j += 32) {
+    a0 += load8(x + j);
+    a1 += load8(x + j + 8);
+    a2 += load8(x + j + 16);
+    a3 += load8(x + j + 24);
+  }
+  for (; j + 8 <= n; j += 8) a0 += load8(x + j);
+  float s = lanes((a0 + a1) + (a2 + a3));
+  for (; j < n; ++j) s += x[j];
+  return s;
+}
+
+TALVORO_INLINE float dotInline(const float* a, const float* b, int n) {
+  Float8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+  int j = 0;
+  for (; j + 32 <= n; j += 32) {
+    a0 += load8(a + j) * load8(b + j);
+    a1 += load8(a + j + 8) * load8(b + j + 8);
+    a2 += load8(a + j + 16) * load8(b + j + 16);
+    a3 += load8(a + j + 24) * load8(b + j + 24);
+  }
+  for (; j + 8 <= n; j += 8) a0 += load8(a + j) * load8(b + j);
+  float s = lanes((a0 + a1) + (a2 + a3));
+  for (; j < n; ++j) s += a[j] * b[j];
+  return s;
+}
+
+TALVORO_KERNEL float vectorDotProduct(const float* a, const float* b, int n) {
+  return dotInline(a, b, n);
+}
+
+// G lags at once: every reference vector is loaded once for all of them.
+template <int G>
+TALVORO_INLINE void correlateGroup(const float* ref, const float* data, int n, float* out) {
+  Float8 acc[G] = {};
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const Float8 r = load8(ref + j);
+    for (int g = 0; g < G; ++g) acc[g] += r * load8(data + g + j);
+  }
+  for (int g = 0; g < G; ++g) {
+    float s = lanes(acc[g]);
+    for (int t = j; t < n; ++t) s += ref[t] * data[g + t];
+    out[g] = s;
+  }
+}
+
+TALVORO_KERNEL void vectorCorrelateLags(const float* ref, const float* data, int n, int lagCount,
+                                        float* out) {
+  int i = 0;
+  for (; i + 8 <= lagCount; i += 8) correlateGroup<8>(ref, data + i, n, out + i);
+  if (i + 4 <= lagCount) {
+    correlateGroup<4>(ref, data + i, n, out + i);
+    i += 4;
+  }
+  for (; i < lagCount; ++i) correlateGroup<1>(ref, data + i, n, out + i);
+}
+
+// Lags k0 .. k0 + G - 1 of an autocorrelation: the common span of all G lags
+// runs vectorised, the few products past it run per lag.
+template <int G>
+TALVORO_INLINE void lagGroup(const float* x, int n, int k0, float* groupOut) {
+  const int common = n - (k0 + G - 1);
+  Float8 acc[G] = {};
+  int j = 0;
+  for (; j + 8 <= common; j += 8) {
+    const Float8 r = load8(x + j);
+    for (int g = 0; g < G; ++g) acc[g] += r * load8(x + k0 + g + j);
+  }
+  for (int g = 0; g < G; ++g) {
+    float s = lanes(acc[g]);
+    const int end = n - (k0 + g);
+    for (int t = j; t < end; ++t) s += x[t] * x[t + k0 + g];
+    groupOut[g] = s;
+  }
+}
+
+// Lags run in groups of eight; a last partial group is computed as a whole
+// one when the signal is long enough, keeping only the lags asked for.
+TALVORO_KERNEL void vectorLagProducts(const float* x, int n, int lagCount, float* out) {
+  int k = 0;
+  for (; k + 8 <= lagCount; k += 8) lagGroup<8>(x, n, k, out + k);
+  if (k < lagCount && k + 8 <= n) {
+    float group[8];
+    lagGroup<8>(x, n, k, group);
+    for (; k < lagCount; ++k) out[k] = group[k % 8];
+  }
+  for (; k < lagCount; ++k) lagGroup<1>(x, n, k, out + k);
+}
+
+// Four outputs at once share every load of the taps.
+TALVORO_KERNEL void vectorFirDecimate(const float* ext, const float* taps, int tapCount, int factor,
+                                      int outputCount, float* out) {
+  int m = 0;
+  for (; m + 4 <= outputCount; m += 4) {
+    const float* e0 = ext + m * factor;
+    const float* e1 = e0 + factor;
+    const float* e2 = e1 + factor;
+    const float* e3 = e2 + factor;
+    Float8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+    int j = 0;
+    for (; j + 8 <= tapCount; j += 8) {
+      const Float8 t = load8(taps + j);
+      a0 += t * load8(e0 + j);
+      a1 += t * load8(e1 + j);
+      a2 += t * load8(e2 + j);
+      a3 += t * load8(e3 + j);
+    }
+    float s0 = lanes(a0), s1 = lanes(a1), s2 = lanes(a2), s3 = lanes(a3);
+    for (; j < tapCount; ++j) {
+      s0 += taps[j] * e0[j];
+      s1 += taps[j] * e1[j];
+      s2 += taps[j] * e2[j];
+      s3 += taps[j] * e3[j];
+    }
+    out[m] = s0;
+    out[m + 1] = s1;
+    out[m + 2] = s2;
+    out[m + 3] = s3;
+  }
+  for (; m < outputCount; ++m) out[m] = dotInline(taps, ext + m * factor, tapCount);
+}
+
+// Σ a[j] · r[i − j] runs as an inner product with r reversed:
+// reversed[p − t] = r[t], so r[i − j] = reversed[p − i + j]. The predictor and
+// the reversed copy are zero past their ends, so every inner product and
+// update runs in whole vectors.
+TALVORO_KERNEL void vectorLevinson(const float* r, float* k, float* a, int p, float* error) {
+  constexpr int room = 112;  // p ≤ 100, plus a vector of zeros
+  alignas(32) float work[room] = {};
+  alignas(32) float reversed[room] = {};
+  alignas(32) float copy[room] = {};
+  for (int t = 0; t <= p; ++t) reversed[p - t] = r[t];
+  float e = r[0];
+  k[0] = -r[1] / e;
+  work[0] = k[0];
+  e *= 1.0f - k[0] * k[0];
+  for (int i = 1; i < p; ++i) {
+    const int whole = (i + 7) & ~7;
+    Float8 acc0 = {}, acc1 = {};
+    int j = 0;
+    for (; j + 16 <= whole; j += 16) {
+      acc0 += load8(work + j) * load8(reversed + (p - i) + j);
+      acc1 += load8(work + j + 8) * load8(reversed + (p - i) + j + 8);
+    }
+    if (j < whole) acc0 += load8(work + j) * load8(reversed + (p - i) + j);
+    const float s = -lanes(acc0 + acc1);
+    const float ki = (s - r[i + 1]) / e;
+    k[i] = ki;
+    work[i] = ki;
+    // copy[i .. whole) stay zero, so work[i] and the zeros past it keep their values.
+    for (int t = 0; t < i; ++t) copy[t] = work[i - 1 - t];
+    const Float8 factor = {ki, ki, ki, ki, ki, ki, ki, ki};
+    for (int t = 0; t < whole; t += 8) {
+      const Float8 updated = load8(work + t) + factor * load8(copy + t);
+      std::memcpy(work + t, &updated, sizeof updated);
+    }
+    e *= 1.0f - ki * ki;
+  }
+  for (int t = 0; t < p; ++t) a[t] = work[t];
+  *error = e;
+}
+
+}  // namespace
+
+const SignalKernels& vectorKernels() {
+  static const SignalKernels kernels{vectorSum,         vectorDotProduct,  vectorCorrelateLags,
+                                     vectorLagProducts, vectorFirDecimate, vectorLevinson};
+  return kernels;
+}
+
+}  // namespace talvoro

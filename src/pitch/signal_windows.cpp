@@ -1,0 +1,95 @@
+#include "pitch/signal_windows.h"
+
+#include <cmath>
+#include <string>
+
+#include "pitch/scratch_storage.h"
+
+namespace talvoro {
+
+namespace {
+
+double windowWeight(int type, int i, int n) {
+  const double theta = (i + 0.5) * (6.2831854 / n);
+  const double c = std::cos(theta);
+  switch (type) {
+    case hammingWindow:
+      return 0.54 - 0.46 * c;
+    case cos4Window: {
+      const double h = 0.5 * (1.0 - c);
+      return h * h * h * h;
+    }
+    default:
+      return 0.5 - 0.5 * c;
+  }
+}
+
+}  // namespace
+
+bool SignalWindows::weights(int n, int type, const float*& table) {
+  std::vector<float>& t = tables_[type];
+  if (static_cast<int>(t.size()) != n) {
+    if (!tryResize(t, static_cast<std::size_t>(n))) return false;
+    for (int i = 0; i < n; ++i) t[i] = static_cast<float>(windowWeight(type, i, n));
+  }
+  table = t.data();
+  return true;
+}
+
+bool SignalWindows::window(Host& host, const float* in, float* out, int n, float preemphasis,
+                           int type) {
+  if (type < 0 || type > 3) {
+    host.messageBox("Unknown window type (" + std::to_string(type) + ") requested in window()", "",
+                    Buttons::ok, Owner::none);
+    return false;
+  }
+  if (n <= 0) return true;
+  if (type == rectangularWindow) {
+    if (preemphasis == 0.0f) {
+      for (int i = 0; i < n; ++i) out[i] = in[i];
+    } else {
+      for (int i = 0; i < n; ++i) out[i] = in[i + 1] - preemphasis * in[i];
+    }
+    return true;
+  }
+  const float* w = nullptr;
+  if (!weights(n, type, w)) return false;
+  if (preemphasis == 0.0f) {
+    for (int i = 0; i < n; ++i) out[i] = w[i] * in[i];
+  } else {
+    for (int i = 0; i < n; ++i) out[i] = w[i] * (in[i + 1] - preemphasis * in[i]);
+  }
+  return true;
+}
+
+bool SignalWindows::xget_window(Host& host, float* out, int n, int type) {
+  if (static_cast<int>(ones_.size()) < n) {
+    if (!tryAssign(ones_, static_cast<std::size_t>(n), 1.0f)) {
+      host.messageBox("Allocation problems in xget_window()", "", Buttons::ok, Owner::none);
+      return false;
+    }
+  }
+  return window(host, ones_.data(), out, n, 0.0f, type);
+}
+
+float SignalWindows::wind_energy(Host& host, const float* x, int n, int type) {
+  if (n <= 0) return 0.0f;
+  if (static_cast<int>(energyWindow_.size()) != n || energyType_ != type) {
+    if (!tryResize(energyWindow_, static_cast<std::size_t>(n)) ||
+        !tryResize(energyProduct_, static_cast<std::size_t>(n))) {
+      host.messageBox("Can't allocate scratch memory in wind_energy()", "", Buttons::ok,
+                      Owner::none);
+      energyWindow_.clear();
+      return 0.0f;
+    }
+    energyType_ = -1;
+    if (!xget_window(host, energyWindow_.data(), n, type)) return 0.0f;
+    energyType_ = type;
+  }
+  const float* w = energyWindow_.data();
+  float* p = energyProduct_.data();
+  for (int i = 0; i < n; ++i) p[i] = w[i] * x[i];
+  return std::sqrt(kernels_->dotProduct(p, p, n) / static_cast<float>(n));
+}
+
+}  // namespace talvoro

@@ -1,0 +1,168 @@
+#include "pitch/stationarity.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "pitch/scratch_storage.h"
+
+namespace talvoro {
+
+bool SpectrumMemory::reset(int entries) {
+  entries_ = 0;
+  oldest_ = 0;
+  if (entries <= 0) {
+    data_.clear();
+    return true;
+  }
+  if (!tryAssign(data_, static_cast<std::size_t>(entries) * entrySize, 0.0f)) return false;
+  entries_ = entries;
+  return true;
+}
+
+void SpectrumMemory::release() {
+  data_ = {};
+  entries_ = 0;
+  oldest_ = 0;
+}
+
+// A ring of entries: writing over the oldest and moving the start one on is
+// the same as shifting every entry down and appending the new one.
+void SpectrumMemory::rememberSpectrum(const float* r, int order, float error, float level) {
+  if (entries_ == 0) return;
+  float* entry = data_.data() + static_cast<std::size_t>(oldest_) * entrySize;
+  std::copy(r, r + order + 1, entry);
+  entry[maxLpcOrder + 1] = error;
+  entry[maxLpcOrder + 2] = level;
+  oldest_ = (oldest_ + 1) % entries_;
+}
+
+bool SpectrumMemory::oldestSpectrum(float* r, int order, float& error, float& level) const {
+  if (entries_ == 0) return false;
+  const float* entry = data_.data() + static_cast<std::size_t>(oldest_) * entrySize;
+  std::copy(entry, entry + order + 1, r);
+  error = entry[maxLpcOrder + 1];
+  level = entry[maxLpcOrder + 2];
+  return true;
+}
+
+float StationarityAnalyser::compareSpectra(Host& host, int order, int n, const float* earlier,
+                                           const float* current, float& level, float& levelRatio,
+                                           float preemphasis, float stability, int type,
+                                           bool start) {
+  std::array<float, maxLpcOrder + 1> a{};
+  std::array<float, maxLpcOrder + 1> r{};
+  float error = 0.0f;
+  predictor_.lpc(host, windows_, order, stability, n - 1, current, a.data(), r.data(), nullptr,
+                 &error, nullptr, preemphasis, type);
+  level = windows_.wind_energy(host, current, n, type);
+
+  float d = 10.0f;
+  if (start) {
+    levelRatio = 1.0f;
+  } else {
+    std::array<float, maxLpcOrder + 1> refR{};
+    float refError = 0.0f;
+    float refLevel = 0.0f;
+    if (!memory_.oldestSpectrum(refR.data(), order, refError, refLevel)) {
+      std::array<float, maxLpcOrder + 1> refA{};
+      predictor_.lpc(host, windows_, order, stability, n - 1, earlier, refA.data(), refR.data(),
+                     nullptr, &refError, nullptr, preemphasis, type);
+      refLevel = windows_.wind_energy(host, earlier, n, type);
+    }
+    std::array<float, maxLpcOrder> b{};
+    float b0 = 0.0f;
+    inverseFilterAutocorrelation(*kernels_, a.data(), b.data(), &b0, order);
+    d = spectralDistance(order, b.data(), b0, refR.data(), refError) - 0.8f;
+    if (refLevel > 0.0f) {
+      levelRatio = static_cast<float>((level + 0.001) / refLevel);
+    } else {
+      levelRatio = level > 0.0f ? 2.0f : 1.0f;
+    }
+  }
+  memory_.rememberSpectrum(r.data(), order, error, level);
+  return static_cast<float>(0.2 / d);
+}
+
+const StationarityTrack* StationarityAnalyser::computeStationarity(Host& host, const float* block,
+                                                                   double rate, int blockLength,
+                                                                   int frameCount, int step,
+                                                                   bool firstBlock) {
+  // Derive the lengths.
+  const int a20 = static_cast<int>(0.02 * rate);
+  const int a30 = static_cast<int>(0.03 * rate);
+  const int offset = (a20 - a30) / 2;
+  const int nmem = a20 + a30;
+  int order = static_cast<int>(rate / 1000.0 + 2.0);
+  if (order > maxLpcOrder) {
+    host.messageBox("Optimim order (" + std::to_string(order) + ") exceeds that allowable (" +
+                        std::to_string(maxLpcOrder) + "); reduce Fs",
+                    "", Buttons::ok, Owner::none);
+    order = maxLpcOrder;
+  }
+
+  // Prepare the track and the overlap memory.
+  if (frameCount > track_.capacity || !haveTrack_ || firstBlock) {
+    const auto n = static_cast<std::size_t>(std::max(frameCount, 0));
+    if (!tryResize(track_.stationarity, n) || !tryResize(track_.level, n) ||
+        !tryResize(track_.levelRatio, n) ||
+        !tryAssign(overlap_, static_cast<std::size_t>(nmem), 0.0f)) {
+      haveTrack_ = false;
+      return nullptr;
+    }
+    track_.capacity = frameCount;
+    haveTrack_ = true;
+  }
+  if (frameCount <= 0) return &track_;
+
+  const int half = nmem / 2;
+  float* mem = overlap_.data();
+  std::copy(block, block + std::min(nmem - half, blockLength), mem + half);
+
+  for (int l = 0; l < frameCount; ++l) {
+    const int cur = offset + l * step;
+    const int prev = cur - a20;
+    float& s = track_.stationarity[l];
+    float& level = track_.level[l];
+    float& ratio = track_.levelRatio[l];
+    if (prev >= 0 && cur + a30 <= blockLength) {
+      s = compareSpectra(host, order, a30, block + prev, block + cur, level, ratio, 0.4f, 30.0f,
+                         hanningWindow, false);
+    } else if (firstBlock) {
+      if (prev < 0 && cur >= 0 && cur + a30 <= blockLength) {
+        s = compareSpectra(host, order, a30, nullptr, block + cur, level, ratio, 0.4f, 30.0f,
+                           hanningWindow, true);
+      } else {
+        level = 0.0f;
+        s = 0.002f;
+        ratio = 1.0f;
+      }
+    } else if (prev < 0 && cur + a30 <= blockLength) {
+      s = compareSpectra(host, order, a30, mem, mem + half + offset, level, ratio, 0.4f, 30.0f,
+                         hanningWindow, false);
+      if (prev + step < 0) {
+        std::copy(mem + step, mem + nmem, mem);
+        for (int j = 0; j < step; ++j) {
+          const int index = cur + a30 + j;
+          mem[nmem - step + j] = index < blockLength ? block[index] : 0.0f;
+        }
+      }
+    }
+  }
+
+  // Keep the samples before the next block's start.
+  const int nextStart = frameCount * step;
+  for (int j = 0; j < half && nextStart - 1 - j >= 0 && nextStart - 1 - j < blockLength; ++j) {
+    mem[half - 1 - j] = block[nextStart - 1 - j];
+  }
+  return &track_;
+}
+
+void StationarityAnalyser::release() {
+  memory_.release();
+  track_ = {};
+  overlap_ = {};
+  haveTrack_ = false;
+}
+
+}  // namespace talvoro

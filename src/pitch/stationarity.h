@@ -1,0 +1,72 @@
+#pragma once
+// Spectral stationarity of every frame of a block: the 30 ms window of the
+// frame (Hanning, pre-emphasis 0.4, stability 30) is compared with the window
+// 20 ms earlier by the inverse-filter distance d = D − 0.8, giving 0.2 / d
+// (about 1 for equal spectra, smaller as they differ), together with the
+// frame's windowed level and its ratio (level + 0.001) / earlier level.
+//
+// The earlier window's analysis comes from a SpectrumMemory of the last
+// A20 / step frames; windows reaching back before the block start come from an
+// overlap memory of A20 + A30 samples carried over from the previous block.
+// One StationarityAnalyser belongs to one tracker.
+
+#include <vector>
+
+#include "pitch/linear_prediction.h"
+#include "pitch/signal_windows.h"
+
+namespace talvoro {
+
+// The analyses of the last N frames, oldest first.
+class SpectrumMemory {
+ public:
+  static constexpr int entrySize = maxLpcOrder + 3;  // r[0 .. 100], error, level
+
+  bool reset(int entries);
+  void release();
+  int entries() const { return entries_; }
+  void rememberSpectrum(const float* r, int order, float error, float level);
+  bool oldestSpectrum(float* r, int order, float& error, float& level) const;
+
+ private:
+  std::vector<float> data_;
+  int entries_ = 0;
+  int oldest_ = 0;
+};
+
+struct StationarityTrack {
+  std::vector<float> stationarity;
+  std::vector<float> level;
+  std::vector<float> levelRatio;
+  int capacity = 0;
+};
+
+class StationarityAnalyser {
+ public:
+  explicit StationarityAnalyser(const SignalKernels& kernels)
+      : kernels_(&kernels), windows_(kernels), predictor_(kernels) {}
+
+  SpectrumMemory& memory() { return memory_; }
+
+  // The track of the block's frames, or null when it cannot be had.
+  const StationarityTrack* computeStationarity(Host& host, const float* block, double rate,
+                                               int blockLength, int frameCount, int step,
+                                               bool firstBlock);
+
+  float compareSpectra(Host& host, int order, int n, const float* earlier, const float* current,
+                       float& level, float& levelRatio, float preemphasis, float stability,
+                       int type, bool start);
+
+  void release();
+
+ private:
+  const SignalKernels* kernels_;
+  SignalWindows windows_;
+  LinearPredictor predictor_;
+  SpectrumMemory memory_;
+  StationarityTrack track_;
+  std::vector<float> overlap_;
+  bool haveTrack_ = false;
+};
+
+}  // namespace talvoro

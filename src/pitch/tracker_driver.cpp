@@ -1,0 +1,152 @@
+// The tracker's run: progress notice, output sizing, parameter checks and the
+// block loop through the dynamic program.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "pitch/pitch_tracker.h"
+#include "pitch/scratch_storage.h"
+
+namespace talvoro {
+
+bool PitchTracker::run(Host& host, const SignalBuffer& signal) {
+  if (progressOpen_) return false;
+  input_ = &signal;
+  progressOpen_ = true;
+  host.beginProgress();
+
+  const auto fail = [&](const char* text) {
+    host.messageBox(text, "Get_F0", Buttons::ok, Owner::none);
+    host.endProgress();
+    progressOpen_ = false;
+    input_ = nullptr;
+    return false;
+  };
+
+  const double frames =
+      static_cast<double>(signal.capacity) /
+          (static_cast<double>(signal.sampleRate) * static_cast<double>(params.frameInterval)) +
+      0.5;
+  const std::int32_t n = std::isfinite(frames) && frames > 0.0 && frames < 2147483647.0
+                             ? static_cast<std::int32_t>(frames)
+                             : 0;
+  if (!init_out_params(n)) return fail("error: init_out_params()");
+  if (get_f0(host) != 0) return fail("error: get_f0()");
+
+  host.endProgress();
+  progressOpen_ = false;
+  input_ = nullptr;
+  return true;
+}
+
+bool PitchTracker::init_out_params(std::int32_t n) {
+  output = TrackerOutput{};
+  if (n <= 0) return false;
+  const auto size = static_cast<std::size_t>(n);
+  return tryResize(output.f0, size) && tryResize(output.voicing, size) &&
+         tryResize(output.level, size) && tryResize(output.peakValue, size);
+}
+
+bool PitchTracker::checkParams(double rate) const {
+  // Written so that a value that is not a number fails every test.
+  const F0Params& p = params;
+  const bool accepted =
+      p.candidateThreshold >= 0.01f && p.candidateThreshold <= 0.99f &&
+      p.correlationWindow <= 0.1f && p.correlationWindow >= 0.0001f && p.candidateLimit <= 100 &&
+      p.candidateLimit >= 3 && p.f0Floor < p.f0Ceiling && p.f0Ceiling < 0.5 * rate &&
+      rate / 10000.0 <= p.f0Floor && p.frameInterval <= 0.1f && p.frameInterval >= 1.0 / rate;
+  return accepted;
+}
+
+std::int32_t PitchTracker::copySamples(const SignalBuffer& signal, std::int32_t first, float* dest,
+                                       std::int32_t count) {
+  const std::int32_t available =
+      std::min(signal.capacity, static_cast<std::int32_t>(signal.samples.size())) - first;
+  count = std::max(std::min(count, available), 0);
+  std::copy(signal.samples.begin() + first, signal.samples.begin() + first + count, dest);
+  return count;
+}
+
+// Appends a block's frames (newest first) in time order, growing the output
+// past the capacity computed before the run when the rounded frame step needs it.
+bool PitchTracker::appendFrames(const EmittedFrames& frames) {
+  const auto needed = static_cast<std::size_t>(output.count) + frames.count;
+  if (needed > output.f0.size()) {
+    const std::size_t grown = std::max(needed, output.f0.size() * 2);
+    if (!tryResize(output.f0, grown) || !tryResize(output.voicing, grown) ||
+        !tryResize(output.level, grown) || !tryResize(output.peakValue, grown)) {
+      return false;
+    }
+  }
+  for (int k = frames.count - 1; k >= 0; --k) {
+    output.f0[output.count] = frames.f0[k];
+    output.voicing[output.count] = frames.voicing[k];
+    output.level[output.count] = frames.level[k];
+    output.peakValue[output.count] = frames.peak[k];
+    ++output.count;
+  }
+  return true;
+}
+
+int PitchTracker::get_f0(Host& host) {
+  const SignalBuffer& signal = *input_;
+  const std::int32_t capacity =
+      std::min(signal.capacity, static_cast<std::int32_t>(signal.samples.size()));
+  const std::int32_t first = std::max(signal.firstSample, 0);
+  const std::int32_t last = std::min(signal.endSample - signal.firstSample, capacity - 1);
+  if (first > last) return 0;
+
+  const int rate = signal.sampleRate;
+  if (!checkParams(rate)) return 1;
+  std::int32_t total = last - first + 1;
+  if (total < static_cast<double>(2.0f * params.frameInterval + params.correlationWindow) * rate) {
+    return 1;
+  }
+
+  int blockLength = 0;
+  int blockStep = 0;
+  if (!dp_.prepareTracking(params, rate, blockLength, blockStep)) {
+    dp_.releaseTracking();
+    return 1;
+  }
+  if (blockLength > total) blockLength = total;
+  std::int32_t size = std::min(blockLength, capacity);
+  std::vector<float> buffer;  // only for a block reaching past the recording
+  std::int32_t position = first;
+  std::int32_t remaining = capacity - first;
+  const double totalSamples = total;
+
+  for (;;) {
+    const bool lastBlock = size < blockLength || total == blockLength;
+    // The analysis only reads the block, so a block lying wholly inside the
+    // recording is read in place; a block reaching past it is copied and
+    // padded with zeros.
+    const float* block = signal.samples.data() + position;
+    if (position + size > capacity) {
+      if (buffer.empty() &&
+          !tryResize(buffer, static_cast<std::size_t>(std::max(blockLength, blockStep)))) {
+        dp_.releaseTracking();
+        return 1;
+      }
+      const std::int32_t copied = copySamples(signal, position, buffer.data(), size);
+      std::fill(buffer.begin() + copied, buffer.begin() + size, 0.0f);
+      block = buffer.data();
+    }
+    if (dp_.trackBlock(host, block, size, blockStep, rate, lastBlock) != 0 ||
+        !appendFrames(dp_.emitted())) {
+      dp_.releaseTracking();
+      return 1;
+    }
+    host.reportProgress(lastBlock ? 1.0 : std::min((position - first + size) / totalSamples, 1.0));
+    if (lastBlock) break;
+    remaining -= blockStep;
+    position += blockStep;
+    total -= blockStep;
+    size = std::min({blockLength, remaining, total});
+  }
+  dp_.releaseTracking();
+  return 0;
+}
+
+}  // namespace talvoro

@@ -1,0 +1,40 @@
+#pragma once
+// Settings the tracker derives from its F0Params and the sample rate R
+// (roundHalfAway to the nearest integer, halves away from zero; "/" between
+// integers truncates). At 44.1 kHz with the defaults: step 441, window 441,
+// lags 55 .. 441 (387), span 883, 195 peaks, backtrack 50 .. 100, jump weight
+// 2, 18 frames a block, lead 1213, block 9151 stepping 7938, ring 150, D 22.
+
+#include "pitch/f0_params.h"
+
+namespace talvoro {
+
+struct TrackerSettings {
+  int stepSamples = 0;
+  int windowSamples = 0;
+  float stepSeconds = 0.0f;
+  int minLag = 0;
+  int maxLag = 0;
+  int lagCount = 0;
+  int correlationSpan = 0;
+  int maxPeaks = 0;
+  float ln2 = 0.0f;
+  int minBacktrack = 0;
+  int maxBacktrack = 0;
+  float perLagCost = 0.0f;
+  float jumpWeight = 0.0f;
+  int framesPerBlock = 0;
+  int blockLead = 0;
+  int blockLength = 0;
+  int blockStep = 0;
+  int ringSize = 0;
+  int decimation = 1;
+};
+
+// Expects parameters that passed the run's parameter check.
+TrackerSettings deriveSettings(const F0Params& params, int sampleRate);
+
+// 0 when samples < lead, else (samples − lead) / step.
+int countFrames(int samples, int lead, int step);
+
+}  // namespace talvoro

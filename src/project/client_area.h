@@ -1,0 +1,27 @@
+#pragma once
+// The picture of the main window's client area: the four grey panels, the
+// eleven labels, the six view surfaces at their window positions and the
+// playback cursor, or the empty layout when no document is open. The window's
+// paint handler copies (parts of) it to the screen; the command line and the
+// tests write it to a PNG file.
+
+#include "platform/surface.h"
+#include "platform/text_renderer.h"
+
+namespace talvoro {
+
+class VoiceProject;
+
+// Size of the composed picture; every position of the layout lies inside.
+inline constexpr int clientAreaWidth = 794;
+inline constexpr int clientAreaHeight = 556;
+
+// Draws the whole client area into `target` (normally clientAreaWidth x
+// clientAreaHeight; anything outside a smaller target is clipped). `project`
+// is null when no document is open; the surfaces are shown as they were last
+// drawn. The cursor line is drawn at client x `cursorX` when `playing` and
+// `cursorX` >= 0. The background between the panels is black.
+void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
+                       TextRenderer& textRenderer);
+
+}  // namespace talvoro

@@ -1,0 +1,110 @@
+// Per-pixel rows of the waveform, F0 and volume views for the whole recording
+// at the current zoom level, so that scrolling only walks visible pixels.
+//
+// A pixel p covers A = columnsPerPixel * secondsPerColumn seconds from p * A on.
+// Waveform: the smallest envelopeMaxY and the largest envelopeMinY (both
+// starting at the centre row 65) over the n = trunc(A / secondsPerColumn)
+// columns from trunc(p * A / secondsPerColumn). Curves: over the
+// n = trunc(A / frameStep) frames from trunc(p * A / frameStep), the F0 sum
+// divided by the number of voiced frames (0 when none) and the integer mean
+// volume; a pixel shorter than a frame takes its first frame's values. Rows:
+// F0 102 - trunc(102 / (top - bottom) * (f0 - bottom)), volume
+// 90 - trunc(volume * 0.91) kept in 8 bits.
+#include <algorithm>
+
+#include "project/view_arithmetic.h"
+#include "project/view_layout.h"
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+namespace {
+
+void waveformPass(VoiceProject& project, float secondsPerPixel) {
+  const std::int32_t columns = std::min<std::int64_t>(
+      {project.columnCount, static_cast<std::int64_t>(project.envelopeMaxY.size()),
+       static_cast<std::int64_t>(project.envelopeMinY.size())});
+  const float columnSeconds = project.secondsPerColumn;
+  const std::int32_t span = view::truncateToInt(secondsPerPixel / columnSeconds);
+  for (std::int32_t p = 0; p < project.pixelCount; ++p) {
+    const std::int32_t first =
+        view::truncateToInt(static_cast<float>(p) * secondsPerPixel / columnSeconds);
+    if (first >= columns) break;
+    if (first < 0) continue;
+    std::uint8_t top = view::waveCentreRow;
+    std::uint8_t bottom = view::waveCentreRow;
+    const std::int64_t end =
+        std::min<std::int64_t>(static_cast<std::int64_t>(first) + span, columns);
+    for (std::int64_t j = first; j < end; ++j) {
+      top = std::min(top, project.envelopeMaxY[static_cast<std::size_t>(j)]);
+      bottom = std::max(bottom, project.envelopeMinY[static_cast<std::size_t>(j)]);
+    }
+    project.pixelWaveMinY[static_cast<std::size_t>(p)] = top;
+    project.pixelWaveMaxY[static_cast<std::size_t>(p)] = bottom;
+  }
+}
+
+void curvePass(VoiceProject& project, float secondsPerPixel) {
+  if (!project.tracker) return;
+  const float frameStep = project.tracker->params.frameInterval;
+  // A damaged project file can store any frame step; without a positive one
+  // no pixel maps to a frame and the curves keep their initial rows.
+  if (!(frameStep > 0)) return;
+  const std::int32_t frames = std::min<std::int64_t>(
+      {project.frameCount(), static_cast<std::int64_t>(project.f0Track.size()),
+       static_cast<std::int64_t>(project.volumeTrack.size())});
+  const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
+  const float axisBottom = static_cast<float>(project.f0AxisBottom);
+  const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
+  for (std::int32_t p = 0; p < project.pixelCount; ++p) {
+    const std::int32_t first =
+        view::truncateToInt(static_cast<float>(p) * secondsPerPixel / frameStep);
+    if (first >= frames) break;
+    if (first < 0) continue;
+    float f0 = 0;
+    std::int32_t volume = 0;
+    if (span < 1) {
+      f0 = project.f0Track[static_cast<std::size_t>(first)];
+      volume = project.volumeTrack[static_cast<std::size_t>(first)];
+    } else {
+      float f0Sum = 0;
+      std::int32_t voiced = 0;
+      std::int32_t volumeSum = 0;
+      const std::int64_t end =
+          std::min<std::int64_t>(static_cast<std::int64_t>(first) + span, frames);
+      for (std::int64_t k = first; k < end; ++k) {
+        const float value = project.f0Track[static_cast<std::size_t>(k)];
+        f0Sum += value;
+        if (value != 0) ++voiced;
+        volumeSum += project.volumeTrack[static_cast<std::size_t>(k)];
+      }
+      f0 = voiced > 0 ? f0Sum / static_cast<float>(voiced) : 0.0f;
+      volume = volumeSum / static_cast<std::int32_t>(end - first);
+    }
+    project.pixelF0Y[static_cast<std::size_t>(p)] =
+        102 - view::truncateToInt(rowsPerHz * (f0 - axisBottom));
+    project.pixelVolumeY[static_cast<std::size_t>(p)] =
+        static_cast<std::int8_t>(90 - view::truncateToInt(volume * 0.91));
+  }
+}
+
+}  // namespace
+
+void VoiceProject::buildPixelCaches() {
+  // Levels deeper than the caches can count are built at the deepest one.
+  const int level = std::clamp(zoom, 0, view::deepestCachedZoom);
+  pixelCount = view::cachePixelsAtZoom0 << level;
+  const auto entries = static_cast<std::size_t>(pixelCount);
+  pixelWaveMinY.assign(entries, view::waveCentreRow);
+  pixelWaveMaxY.assign(entries, view::waveCentreRow);
+  pixelF0Y.assign(entries, view::f0RowBelowView);
+  pixelVolumeY.assign(entries, view::volumeRowBelowView);
+
+  columnsPerPixel = ((columnCount / 754) >> level) + 1;
+  const float secondsPerPixel = static_cast<float>(columnsPerPixel) * secondsPerColumn;
+
+  waveformPass(*this, secondsPerPixel);
+  curvePass(*this, secondsPerPixel);
+}
+
+}  // namespace talvoro

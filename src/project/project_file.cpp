@@ -1,0 +1,349 @@
+// The project file (.tlo): the WAV file's path and data size, the F0 limits
+// and frame interval, the F0 and volume tracks and the used syllables.
+//
+// Layout, little-endian, no padding (N frames, S syllables), 290 + 8N + 18S bytes:
+//   0    8    magic "tlo00.01" (kind "tlo", version "00.01")
+//   8    1    0, terminating the magic
+//   9    1    reserved, written 0, not read
+//   10   256  wavePath, NUL-terminated
+//   266  4    dataBytes of the WAV data chunk (int32)
+//   270  4    f0Floor (float)      274  4  f0Ceiling (float)
+//   278  4    frameInterval (float)
+//   282  4    N (int32)
+//   286  8N   per frame: F0 (float), then the volume group: the volume of this
+//             frame and of the next three (0 past the last frame)
+//   +    4    S (int32)
+//   +    18S  per used slot in slot order: start, end (int32), lyric (10 bytes)
+//
+// Saving writes a temporary file beside the target and renames it over the
+// target only when every byte reached the disk. Loading checks the whole file
+// against its counts before it changes the project or opens the recording.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/atomic_file.h"
+#include "project/voice_project.h"
+
+namespace talvoro {
+namespace {
+
+constexpr char projectMagic[] = "tlo00.01";
+constexpr std::int64_t magicBytes = 10;
+constexpr std::int64_t headerBytes = 286;  // up to and including N
+constexpr std::int64_t frameRecordBytes = 8;
+constexpr std::int64_t syllableRecordBytes = 18;
+constexpr std::int64_t syllableCountBytes = 4;
+
+// ---- little-endian fields ----------------------------------------------------
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
+  put32(out, static_cast<std::uint32_t>(value));
+}
+void putFloat(std::vector<std::uint8_t>& out, float value) {
+  put32(out, std::bit_cast<std::uint32_t>(value));
+}
+
+std::uint32_t get32(const std::uint8_t* in) {
+  return static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
+         (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
+}
+std::int32_t getInt32(const std::uint8_t* in) { return static_cast<std::int32_t>(get32(in)); }
+float getFloat(const std::uint8_t* in) { return std::bit_cast<float>(get32(in)); }
+
+// ---- reading -----------------------------------------------------------------
+
+// Closes a descriptor when the loader returns, by whichever path.
+class FileCloser {
+ public:
+  explicit FileCloser(int fd) : fd_(fd) {}
+  ~FileCloser() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Reads up to `length` bytes; returns how many arrived (fewer only at the end
+// of the file), or -1 with errno set.
+std::int64_t readUpTo(int fd, std::uint8_t* buffer, std::int64_t length) {
+  std::int64_t done = 0;
+  while (done < length) {
+    const ssize_t got = ::read(fd, buffer + done, static_cast<std::size_t>(length - done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+// What a project file holds, checked against its own counts.
+struct ProjectImage {
+  std::array<char, wavePathBytes> wavePath{};
+  std::int32_t dataBytes = 0;
+  float f0Floor = 0;
+  float f0Ceiling = 0;
+  float frameInterval = 0;
+  std::vector<float> f0;
+  std::vector<std::int8_t> volume;
+  std::vector<Syllable> syllables;
+  int readErrno = 0;  // why a read failed
+};
+
+enum class LoadFault {
+  none,
+  readError,  // readErrno says why
+  wrongKind,
+  wrongVersion,
+  truncated,
+  badFrameCount,
+  badSyllableCount,
+  trailingBytes,
+  unterminatedPath,
+};
+
+bool isCp932LeadByte(std::uint8_t byte) {
+  return (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
+}
+
+// A lyric field without its NUL (a lyric of ten bytes) keeps its first nine
+// bytes, less a first half of a double-byte character at the cut.
+void terminateLyric(std::array<char, lyricBytes>& lyric) {
+  if (std::memchr(lyric.data(), 0, lyric.size()) != nullptr) return;
+  int kept = 0;
+  while (kept < lyricBytes - 1) {
+    const auto byte = static_cast<std::uint8_t>(lyric[kept]);
+    const int width = isCp932LeadByte(byte) ? 2 : 1;
+    if (kept + width > lyricBytes - 1) break;
+    kept += width;
+  }
+  std::fill(lyric.begin() + kept, lyric.end(), '\0');
+}
+
+LoadFault readFailure(ProjectImage& image) {
+  image.readErrno = errno;
+  return LoadFault::readError;
+}
+
+LoadFault readProjectImage(int fd, ProjectImage& image) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return readFailure(image);
+  const std::int64_t fileBytes = info.st_size;
+
+  std::array<std::uint8_t, headerBytes> header{};
+  const std::int64_t gotHeader = readUpTo(fd, header.data(), headerBytes);
+  if (gotHeader < 0) return readFailure(image);
+  if (gotHeader < 3 || std::memcmp(header.data(), projectMagic, 3) != 0) {
+    return LoadFault::wrongKind;
+  }
+  if (gotHeader < 8) return LoadFault::truncated;
+  if (std::memcmp(header.data() + 3, projectMagic + 3, 5) != 0) return LoadFault::wrongVersion;
+  if (gotHeader < headerBytes) return LoadFault::truncated;
+
+  const std::uint8_t* field = header.data() + magicBytes;
+  std::memcpy(image.wavePath.data(), field, wavePathBytes);
+  if (std::memchr(image.wavePath.data(), 0, wavePathBytes) == nullptr) {
+    return LoadFault::unterminatedPath;
+  }
+  field += wavePathBytes;
+  image.dataBytes = getInt32(field);
+  image.f0Floor = getFloat(field + 4);
+  image.f0Ceiling = getFloat(field + 8);
+  image.frameInterval = getFloat(field + 12);
+  const std::int32_t frames = getInt32(field + 16);
+
+  // The frame records must lie inside the file before anything is allocated.
+  if (frames < 0) return LoadFault::badFrameCount;
+  const std::int64_t frameBytes = frameRecordBytes * frames;
+  if (headerBytes + frameBytes + syllableCountBytes > fileBytes) return LoadFault::truncated;
+  std::vector<std::uint8_t> records(static_cast<std::size_t>(frameBytes));
+  const std::int64_t gotFrames = readUpTo(fd, records.data(), frameBytes);
+  if (gotFrames < 0) return readFailure(image);
+  if (gotFrames < frameBytes) return LoadFault::truncated;
+  image.f0.resize(static_cast<std::size_t>(frames));
+  image.volume.resize(static_cast<std::size_t>(frames));
+  for (std::int32_t i = 0; i < frames; ++i) {
+    const std::uint8_t* record = records.data() + frameRecordBytes * i;
+    image.f0[i] = getFloat(record);
+    image.volume[i] = static_cast<std::int8_t>(record[4]);  // byte 0 of the volume group
+  }
+
+  std::array<std::uint8_t, syllableCountBytes> countField{};
+  const std::int64_t gotCount = readUpTo(fd, countField.data(), syllableCountBytes);
+  if (gotCount < 0) return readFailure(image);
+  if (gotCount < syllableCountBytes) return LoadFault::truncated;
+  const std::int32_t syllableCount = getInt32(countField.data());
+  if (syllableCount < 0 || syllableCount > syllableSlotCount) return LoadFault::badSyllableCount;
+
+  const std::int64_t syllableBytes = syllableRecordBytes * syllableCount;
+  records.assign(static_cast<std::size_t>(syllableBytes), 0);
+  const std::int64_t gotSyllables = readUpTo(fd, records.data(), syllableBytes);
+  if (gotSyllables < 0) return readFailure(image);
+  if (gotSyllables < syllableBytes) return LoadFault::truncated;
+  image.syllables.resize(static_cast<std::size_t>(syllableCount));
+  for (std::int32_t i = 0; i < syllableCount; ++i) {
+    const std::uint8_t* record = records.data() + syllableRecordBytes * i;
+    Syllable& slot = image.syllables[i];
+    slot.start = getInt32(record);
+    slot.end = getInt32(record + 4);
+    std::memcpy(slot.lyric.data(), record + 8, lyricBytes);
+    terminateLyric(slot.lyric);
+  }
+
+  std::uint8_t extra = 0;
+  const std::int64_t gotExtra = readUpTo(fd, &extra, 1);
+  if (gotExtra < 0) return readFailure(image);
+  if (gotExtra > 0) return LoadFault::trailingBytes;
+  return LoadFault::none;
+}
+
+// The text shown for a refused file, or nothing for a read error.
+std::optional<std::string> faultText(LoadFault fault) {
+  const std::string damaged = "tloファイルが壊れています\n\n";
+  switch (fault) {
+    case LoadFault::wrongKind:
+      return "Talvoro用ファイルではありません";
+    case LoadFault::wrongVersion:
+      return "tloファイルのバージョンが違います";
+    case LoadFault::truncated:
+      return damaged + "ファイルが途中で切れています";
+    case LoadFault::badFrameCount:
+      return damaged + "フレーム数が正しくありません";
+    case LoadFault::badSyllableCount:
+      return damaged + "音節数が正しくありません";
+    case LoadFault::trailingBytes:
+      return damaged + "最後の音節の後に余分なデータがあります";
+    case LoadFault::unterminatedPath:
+      return damaged + "WAVEファイルのパスが終端されていません";
+    case LoadFault::none:
+    case LoadFault::readError:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::string formatHertz(float hertz) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%3.0f", static_cast<double>(hertz));
+  return text.data();
+}
+
+std::string windowTitle(const std::string& path) { return "Talvoro [" + path + "]"; }
+
+}  // namespace
+
+bool VoiceProject::saveProject(const std::string& path) {
+  const F0Params params = tracker ? tracker->params : F0Params{};
+  const std::int32_t frames = std::max(frameCount(), 0);
+  const auto volumeAt = [this, frames](std::int64_t i) -> std::uint8_t {
+    if (i >= frames || i >= static_cast<std::int64_t>(volumeTrack.size())) return 0;
+    return static_cast<std::uint8_t>(volumeTrack[static_cast<std::size_t>(i)]);
+  };
+
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(headerBytes + frameRecordBytes * frames +
+                                         syllableCountBytes +
+                                         syllableRecordBytes * syllableSlotCount));
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(projectMagic[i]));
+  bytes.push_back(0);  // terminates the magic
+  bytes.push_back(0);  // reserved
+  bytes.insert(bytes.end(), wavePath.begin(), wavePath.end() - 1);
+  bytes.push_back(0);  // the stored path always ends within its field
+  putInt32(bytes, dataBytes);
+  putFloat(bytes, params.f0Floor);
+  putFloat(bytes, params.f0Ceiling);
+  putFloat(bytes, params.frameInterval);
+  putInt32(bytes, frames);
+  for (std::int32_t i = 0; i < frames; ++i) {
+    putFloat(bytes, i < static_cast<std::int32_t>(f0Track.size()) ? f0Track[i] : 0.0f);
+    for (int j = 0; j < 4; ++j) bytes.push_back(volumeAt(static_cast<std::int64_t>(i) + j));
+  }
+  std::int32_t used = 0;
+  for (const Syllable& slot : syllables) used += slot.start >= 0 ? 1 : 0;
+  putInt32(bytes, used);
+  for (const Syllable& slot : syllables) {
+    if (slot.start < 0) continue;
+    putInt32(bytes, slot.start);
+    putInt32(bytes, slot.end);
+    bytes.insert(bytes.end(), slot.lyric.begin(), slot.lyric.end());
+  }
+
+  const int error = replaceFileAtomically(path, bytes);
+  if (error != 0) {
+    if (host) {
+      host->messageBox("ファイルが保存できません:" + std::to_string(error), "ファイル保存",
+                       Buttons::ok, Owner::none);
+    }
+    return false;
+  }
+  if (host) host->setTitle(windowTitle(path));
+  return true;
+}
+
+bool VoiceProject::loadProject(const std::string& path) {
+  if (host == nullptr) return false;
+  const auto refuse = [this](const std::string& text) {
+    host->messageBox(text, "ファイル読込", Buttons::ok, Owner::mainWindow);
+    return false;
+  };
+  const auto readFailed = [&refuse](int error) {
+    return refuse("ファイルが読み込めません:" + std::to_string(error));
+  };
+
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return readFailed(errno);
+  const FileCloser closer(fd);
+
+  ProjectImage image;
+  const LoadFault fault = readProjectImage(fd, image);
+  if (fault == LoadFault::readError) return readFailed(image.readErrno);
+  if (const auto text = faultText(fault)) return refuse(*text);
+
+  wavePath = image.wavePath;
+  tracker = std::make_unique<PitchTracker>();
+  tracker->params.f0Floor = image.f0Floor;
+  tracker->params.f0Ceiling = image.f0Ceiling;
+  host->setEditText(control::f0FloorEdit, formatHertz(image.f0Floor));
+  host->setEditText(control::f0CeilingEdit, formatHertz(image.f0Ceiling));
+  tracker->params.frameInterval = image.frameInterval;
+  tracker->output.count = static_cast<std::int32_t>(image.f0.size());
+  f0Track = std::move(image.f0);
+  volumeTrack = std::move(image.volume);
+
+  if (!reopenWave(image.dataBytes)) return false;
+
+  // The used syllables come back contiguous from slot 0.
+  for (std::size_t i = 0; i < syllables.size(); ++i) {
+    syllables[i] = i < image.syllables.size() ? image.syllables[i] : Syllable{};
+  }
+  selectedSyllable = -1;
+
+  zoom = 0;
+  scrollPos = 0;
+  updateF0Axis();
+  buildPixelCaches();
+  host->setTitle(windowTitle(path));
+  return true;
+}
+
+}  // namespace talvoro

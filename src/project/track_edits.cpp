@@ -1,0 +1,117 @@
+// Edits of the F0 and volume tracks over a selected time range, and the
+// re-analysis with the F0 limits typed into edit boxes 211 and 212.
+//
+// Edit range of a selection a..b (seconds): c = frame of a, d = frame of b,
+// then c is raised to 0 and d lowered to the frame count; frames c .. d - 1
+// are changed. An empty selection, or c = d before clamping, changes nothing
+// and updates nothing; a range clamped to nothing still updates the display.
+#include <locale.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "project/voice_project.h"
+
+namespace talvoro {
+namespace {
+
+// Frames c .. d - 1 of a selection, or nothing when the edit is a no-op.
+struct FrameRange {
+  bool apply = false;
+  std::int32_t first = 0;
+  std::int32_t end = 0;
+};
+
+FrameRange editRange(float a, float b, std::int32_t frameCount) {
+  FrameRange range;
+  if (a == b) return range;
+  const std::int32_t c = VoiceProject::secondsToFrame(a);
+  const std::int32_t d = VoiceProject::secondsToFrame(b);
+  if (c == d) return range;
+  range.apply = true;
+  range.first = std::max(c, 0);
+  range.end = std::min(d, frameCount);
+  return range;
+}
+
+template <typename Value, typename Operation>
+void applyToRange(std::vector<Value>& track, const FrameRange& range, Operation operation) {
+  // Never past the track itself, whatever the frame count says.
+  const auto end = std::min<std::int64_t>(range.end, static_cast<std::int64_t>(track.size()));
+  for (std::int64_t i = range.first; i < end; ++i) track[i] = operation(track[i]);
+}
+
+// The standard text-to-double conversion (leading number, 0 when there is
+// none) of at most 19 bytes, with '.' as the decimal point whatever locale the
+// window system has set.
+float parseEditNumber(const std::string& text) {
+  static const locale_t plainLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  const std::string head = text.substr(0, 19);
+  if (plainLocale == nullptr) return static_cast<float>(std::strtod(head.c_str(), nullptr));
+  return static_cast<float>(strtod_l(head.c_str(), nullptr, plainLocale));
+}
+
+}  // namespace
+
+void VoiceProject::clearF0(float a, float b) {
+  const FrameRange range = editRange(a, b, frameCount());
+  if (!range.apply) return;
+  applyToRange(f0Track, range, [](float) { return 0.0f; });
+  updateF0Axis();
+  buildPixelCaches();
+}
+
+void VoiceProject::doubleF0(float a, float b) {
+  const FrameRange range = editRange(a, b, frameCount());
+  if (!range.apply) return;
+  applyToRange(f0Track, range, [](float f0) { return f0 * 2.0f; });
+  updateF0Axis();
+  buildPixelCaches();
+}
+
+void VoiceProject::halveF0(float a, float b) {
+  const FrameRange range = editRange(a, b, frameCount());
+  if (!range.apply) return;
+  applyToRange(f0Track, range, [](float f0) { return f0 * 0.5f; });
+  updateF0Axis();
+  buildPixelCaches();
+}
+
+void VoiceProject::clearVolume(float a, float b) {
+  const FrameRange range = editRange(a, b, frameCount());
+  if (!range.apply) return;
+  applyToRange(volumeTrack, range, [](std::int8_t) { return std::int8_t{0}; });
+  buildPixelCaches();
+}
+
+bool VoiceProject::retrack() {
+  if (host == nullptr) return false;
+  // The new tracker is built aside: a failed run leaves the previous tracker,
+  // its parameters and its frame count in place, so nothing that a later save
+  // writes is lost.
+  auto fresh = std::make_unique<PitchTracker>();
+  fresh->params.f0Floor = parseEditNumber(host->editText(control::f0FloorEdit));
+  fresh->params.f0Ceiling = parseEditNumber(host->editText(control::f0CeilingEdit));
+  if (!fresh->run(*host, signal)) return false;
+
+  tracker = std::move(fresh);
+  TrackerOutput& output = tracker->output;
+  const auto count = static_cast<std::size_t>(std::max(output.count, 0));
+  f0Track.assign(count, 0.0f);
+  std::copy_n(output.f0.begin(), std::min(count, output.f0.size()), f0Track.begin());
+  std::vector<float>().swap(output.f0);
+
+  // Another frame count (a loaded project held another frame interval): the
+  // volume track is rebuilt for the new count instead of being read past its end.
+  if (volumeTrack.size() != count) {
+    volumeTrack.assign(count, 0);
+    computeVolume();
+  }
+
+  updateF0Axis();
+  buildPixelCaches();
+  return true;
+}
+
+}  // namespace talvoro

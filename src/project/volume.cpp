@@ -1,0 +1,48 @@
+// The volume track from the display envelope. For frame j the window is the
+// 2L envelope columns centred on column c = (j + 1) * 0.01 / secondsPerColumn,
+// with L = 4 * trunc(0.005 / secondsPerColumn). Each column k in the window
+// with 1 <= k < columnCount adds its larger excursion from the zero row 65;
+// the sum is divided by the full window (2L) even where the window runs past
+// the recording, and the frame's volume is trunc(40 * log10(mean)), at least 0.
+
+#include <algorithm>
+#include <cmath>
+
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+void VoiceProject::computeVolume() {
+  const auto frames = std::min<std::size_t>(volumeTrack.size(),
+                                            static_cast<std::size_t>(std::max(frameCount(), 0)));
+  std::fill(volumeTrack.begin(), volumeTrack.end(), std::int8_t{0});
+  if (secondsPerColumn <= 0 || columnCount <= 0) return;
+  const auto halfWindow = 4 * static_cast<std::int32_t>(0.5 * 0.01 / secondsPerColumn);
+  if (halfWindow <= 0) return;
+  const auto columns = std::min<std::int64_t>(
+      columnCount, static_cast<std::int64_t>(std::min(envelopeMaxY.size(), envelopeMinY.size())));
+
+  for (std::size_t j = 0; j < frames; ++j) {
+    const auto centre =
+        static_cast<std::int64_t>(static_cast<double>(j + 1) * 0.01 / secondsPerColumn);
+    const std::int64_t first = std::max<std::int64_t>(centre - halfWindow, 1);
+    const std::int64_t last = std::min<std::int64_t>(centre + halfWindow, columns);
+    std::int32_t sum = 0;
+    for (std::int64_t k = first; k < last; ++k) {
+      const auto column = static_cast<std::size_t>(k);
+      sum += std::max(65 - envelopeMaxY[column], envelopeMinY[column] - 65);
+    }
+    const float mean = static_cast<float>(sum) / static_cast<float>(halfWindow) * 0.5f;
+    if (mean <= 0) continue;  // log10(0) is minus infinity
+    const float decibels = 40.0f * static_cast<float>(std::log10(static_cast<double>(mean)));
+    if (decibels > 0) volumeTrack[j] = static_cast<std::int8_t>(decibels);
+  }
+}
+
+void VoiceProject::recalcVolume() {
+  volumeTrack.assign(static_cast<std::size_t>(std::max(frameCount(), 0)), 0);
+  computeVolume();
+  buildPixelCaches();
+}
+
+}  // namespace talvoro

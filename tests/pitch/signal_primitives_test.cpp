@@ -1,0 +1,316 @@
+// Windows, level, autocorrelation, linear prediction, spectral distance,
+// low-pass design, the streaming decimator and the parabolic peak.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "pitch/decimator.h"
+#include "pitch/linear_prediction.h"
+#include "pitch/lowpass_design.h"
+#include "pitch/parabolic_peak.h"
+#include "pitch/signal_windows.h"
+#include "reference_kernels.h"
+#include "support/scripted_host.h"
+
+namespace talvoro::testing {
+namespace {
+
+std::vector<float> noise(int n, std::uint32_t seed, float peak = 1000.0f) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<float> uniform(-peak, peak);
+  std::vector<float> x(n);
+  for (float& v : x) v = uniform(generator);
+  return x;
+}
+
+TEST(SignalWindows, WeightsUseTheDecimalConstant) {
+  ScriptedHost host;
+  SignalWindows windows(vectorKernels());
+  const int n = 8;
+  std::vector<float> w(n);
+  struct Case {
+    int type;
+    double (*weight)(double);
+  };
+  const Case cases[] = {
+      {0, [](double) { return 1.0; }},
+      {1, [](double c) { return 0.54 - 0.46 * c; }},
+      {2, [](double c) { return std::pow(0.5 * (1.0 - c), 4.0); }},
+      {3, [](double c) { return 0.5 - 0.5 * c; }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(windows.xget_window(host, w.data(), n, c.type));
+    for (int i = 0; i < n; ++i) {
+      const double theta = (i + 0.5) * 6.2831854 / n;
+      EXPECT_FLOAT_EQ(w[i], static_cast<float>(c.weight(std::cos(theta)))) << c.type << " " << i;
+    }
+  }
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(SignalWindows, PreemphasisReadsOneValueMore) {
+  ScriptedHost host;
+  SignalWindows windows(vectorKernels());
+  const std::vector<float> in = {1, 2, 4, 8, 16};
+  std::vector<float> out(4);
+  ASSERT_TRUE(windows.window(host, in.data(), out.data(), 4, 0.5f, rectangularWindow));
+  EXPECT_EQ(out, (std::vector<float>{1.5f, 3.0f, 6.0f, 12.0f}));
+  std::vector<float> w(4);
+  ASSERT_TRUE(windows.xget_window(host, w.data(), 4, hanningWindow));
+  ASSERT_TRUE(windows.window(host, in.data(), out.data(), 4, 0.5f, hanningWindow));
+  for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[i], w[i] * (in[i + 1] - 0.5f * in[i]));
+}
+
+TEST(SignalWindows, UnknownTypeIsRefusedWithItsNumber) {
+  ScriptedHost host;
+  SignalWindows windows(vectorKernels());
+  std::vector<float> x(4, 1.0f), out(4);
+  EXPECT_FALSE(windows.window(host, x.data(), out.data(), 4, 0.0f, 7));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Unknown window type (7) requested in window()");
+  EXPECT_EQ(host.messages[0].caption, "");
+  EXPECT_EQ(host.messages[0].owner, Owner::none);
+}
+
+TEST(SignalWindows, EnergyIsWindowedRms) {
+  ScriptedHost host;
+  SignalWindows windows(vectorKernels());
+  const std::vector<float> x = noise(1323, 3);
+  std::vector<float> w(x.size());
+  windows.xget_window(host, w.data(), static_cast<int>(x.size()), hanningWindow);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < x.size(); ++i) sum += double(w[i] * x[i]) * (w[i] * x[i]);
+  EXPECT_NEAR(windows.wind_energy(host, x.data(), 1323, hanningWindow), std::sqrt(sum / 1323),
+              1e-3);
+  const std::vector<float> zeros(1323, 0.0f);
+  EXPECT_EQ(windows.wind_energy(host, zeros.data(), 1323, hanningWindow), 0.0f);
+}
+
+TEST(Autocorrelation, SilentFrameGivesLevelOneAndUnitImpulse) {
+  const std::vector<float> zeros(100, 0.0f);
+  std::vector<float> r(11, 5.0f);
+  float level = 0.0f;
+  autocorrelate(vectorKernels(), 100, zeros.data(), 10, r.data(), &level);
+  EXPECT_EQ(level, 1.0f);
+  EXPECT_EQ(r[0], 1.0f);
+  for (int k = 1; k <= 10; ++k) EXPECT_EQ(r[k], 0.0f);
+}
+
+TEST(Autocorrelation, AgreesWithTheSequentialForm) {
+  for (int n : {5, 47, 1322, 1323}) {
+    const std::vector<float> x = noise(n, 11 + n);
+    const int p = std::min(46, n - 1);
+    std::vector<float> r(p + 1);
+    float level = 0.0f;
+    autocorrelate(vectorKernels(), n, x.data(), p, r.data(), &level);
+    float refLevel = 0.0f;
+    const std::vector<float> expected = referenceAutocorrelate(x.data(), n, p, refLevel);
+    EXPECT_NEAR(level, refLevel, 1e-5f * refLevel);
+    for (int k = 0; k <= p; ++k) EXPECT_NEAR(r[k], expected[k], 2e-5f) << n << " " << k;
+  }
+}
+
+TEST(LinearPrediction, LevinsonAgreesWithTheSequentialFormAndPredicts) {
+  // An AR(2) process: x[t] = 1.3 x[t−1] − 0.6 x[t−2] + e.
+  std::mt19937 generator(5);
+  std::normal_distribution<float> gauss(0.0f, 100.0f);
+  std::vector<float> x(4000, 0.0f);
+  for (std::size_t t = 2; t < x.size(); ++t)
+    x[t] = 1.3f * x[t - 1] - 0.6f * x[t - 2] + gauss(generator);
+  const int p = 46;
+  float level = 0.0f;
+  const std::vector<float> r = referenceAutocorrelate(x.data(), 4000, p, level);
+  std::vector<float> k(p), a(p), refK(p), refA(p);
+  float error = 0.0f, refError = 0.0f;
+  levinsonDurbin(vectorKernels(), r.data(), k.data(), a.data(), p, &error);
+  referenceLevinson(r.data(), refK.data(), refA.data(), p, refError);
+  for (int i = 0; i < p; ++i) {
+    EXPECT_NEAR(a[i], refA[i], 1e-4f);
+    EXPECT_NEAR(k[i], refK[i], 1e-4f);
+  }
+  EXPECT_NEAR(error, refError, 1e-5f);
+  // The inverse filter 1 + a0 z⁻¹ + a1 z⁻² undoes the process.
+  EXPECT_NEAR(a[0], -1.3f, 0.05f);
+  EXPECT_NEAR(a[1], 0.6f, 0.05f);
+}
+
+TEST(LinearPrediction, OrderLimitAndLevelCorrection) {
+  ScriptedHost host;
+  SignalWindows windows(vectorKernels());
+  LinearPredictor predictor(vectorKernels());
+  const std::vector<float> x = noise(2000, 9);
+  std::vector<float> a(102), r(102);
+  float error = 0.0f, level = 0.0f;
+  EXPECT_TRUE(predictor.lpc(host, windows, 100, 30.0f, 1500, x.data(), a.data(), r.data(), nullptr,
+                            &error, &level, 0.4f, hanningWindow));
+  EXPECT_EQ(a[0], 1.0f);
+  EXPECT_GT(error, 0.0f);
+  EXPECT_LT(error, 1.0f);
+  EXPECT_FALSE(predictor.lpc(host, windows, 101, 30.0f, 1500, x.data(), a.data(), r.data(), nullptr,
+                             &error, &level, 0.4f, hanningWindow));
+  EXPECT_TRUE(host.messages.empty());
+
+  // Stability scaling: ρ[k] = r[k] / (1 + 10^(−1.5)), and the level is the
+  // autocorrelation level over the window's own level.
+  std::vector<float> windowed(1500);
+  windows.window(host, x.data(), windowed.data(), 1500, 0.0f, hammingWindow);
+  float autoLevel = 0.0f;
+  const std::vector<float> plain = referenceAutocorrelate(windowed.data(), 1500, 10, autoLevel);
+  ASSERT_TRUE(predictor.lpc(host, windows, 10, 30.0f, 1500, x.data(), a.data(), r.data(), nullptr,
+                            &error, &level, 0.0f, hammingWindow));
+  const float factor = static_cast<float>(1.0 / (1.0 + std::pow(10.0, -1.5)));
+  EXPECT_EQ(r[0], 1.0f);
+  for (int k = 1; k <= 10; ++k) EXPECT_NEAR(r[k], plain[k] * factor, 2e-5f);
+  EXPECT_NEAR(level, autoLevel / 0.630397f, 1e-3f * level);
+}
+
+TEST(SpectralDistance, EqualFiltersGiveOne) {
+  ScriptedHost host;
+  SignalWindows windows(vectorKernels());
+  LinearPredictor predictor(vectorKernels());
+  const std::vector<float> x = noise(1400, 21);
+  const int p = 20;
+  std::vector<float> a(p + 1), r(p + 1), b(p);
+  float error = 0.0f, b0 = 0.0f;
+  ASSERT_TRUE(predictor.lpc(host, windows, p, 30.0f, 1322, x.data(), a.data(), r.data(), nullptr,
+                            &error, nullptr, 0.4f, hanningWindow));
+  inverseFilterAutocorrelation(vectorKernels(), a.data(), b.data(), &b0, p);
+  EXPECT_NEAR(spectralDistance(p, b.data(), b0, r.data(), error), 1.0f, 1e-3f);
+  float sum = 1.0f;
+  for (int i = 1; i <= p; ++i) sum += a[i] * a[i];
+  EXPECT_NEAR(b0, sum, 1e-5f);
+}
+
+TEST(LowpassDesign, EvenLengthIsRaisedAndCentreTapIsTwiceTheCutoff) {
+  int length = 220;
+  std::vector<float> h;
+  ASSERT_TRUE(designLowpass(0.5f / 22.0f, length, h));
+  EXPECT_EQ(length, 221);
+  ASSERT_EQ(h.size(), 111u);
+  EXPECT_NEAR(h[0], 2.0f * (0.5f / 22.0f), 1e-7f);
+  // The taper reaches nearly zero at the outermost tap.
+  EXPECT_LT(std::fabs(h[110]), 1e-4f);
+  // Unit gain at 0 Hz for the full filter.
+  float dc = h[0];
+  for (std::size_t i = 1; i < h.size(); ++i) dc += 2.0f * h[i];
+  EXPECT_NEAR(dc, 1.0f, 0.01f);
+}
+
+TEST(ParabolicPeak, VertexAndFlatCase) {
+  const ParabolicPeak flat = parabolicPeak(2.0f, 2.0f, 2.0f);
+  EXPECT_EQ(flat.offset, 0.0f);
+  EXPECT_EQ(flat.value, 2.0f);
+  // y = 1 − (t − 0.25)² at t = −1, 0, 1.
+  const auto y = [](float t) { return 1.0f - (t - 0.25f) * (t - 0.25f); };
+  const ParabolicPeak p = parabolicPeak(y(-1), y(0), y(1));
+  EXPECT_NEAR(p.offset, 0.25f, 1e-6f);
+  EXPECT_NEAR(p.value, 1.0f, 1e-6f);
+}
+
+class DoFir : public ::testing::Test {
+ protected:
+  ScriptedHost host;
+  Decimator decimator{vectorKernels()};
+  std::vector<float> half;
+  int length = 221;
+  void SetUp() override { designLowpass(0.5f / 22.0f, length, half); }
+};
+
+TEST_F(DoFir, FactorOneProducesNothing) {
+  const std::vector<float> in = noise(2000, 1);
+  std::vector<float> out(100, -7.0f);
+  int count = 50;
+  decimator.do_fir(host, in.data(), 2000, out.data(), count, 1000, 111, half.data(), false, 1,
+                   firStartsSignal);
+  EXPECT_EQ(out[0], -7.0f);
+}
+
+TEST_F(DoFir, ZeroSumIsStoredAsOneHalf) {
+  const std::vector<float> zeros(3000, 0.0f);
+  std::vector<float> out(200, -7.0f);
+  int count = 100;
+  decimator.do_fir(host, zeros.data(), 3000, out.data(), count, 2000, 111, half.data(), false, 22,
+                   firStartsSignal);
+  EXPECT_EQ(count, 100);
+  for (int m = 0; m < 100; ++m) EXPECT_EQ(out[m], 0.5f);
+}
+
+TEST_F(DoFir, BlocksWithCarriedStateAndFlushAgreeWithTheShiftingForm) {
+  // Three blocks stepping by 7938 like the tracker at 44.1 kHz, the last one
+  // short and flushed.
+  const std::vector<float> signal = noise(30000, 2, 20000.0f);
+  ReferenceFirState carried;
+  const int step = 7938;
+  const int blocks[][3] = {
+      {0, 9151, firStartsSignal}, {7938, 9151, 0}, {15876, 9000, firEndsSignal}};
+  for (const auto& block : blocks) {
+    const int start = block[0], size = block[1], flags = block[2];
+    const int requested = 380;
+    std::vector<float> out(1000);
+    int count = requested;
+    decimator.do_fir(host, signal.data() + start, size, out.data(), count, step, 111, half.data(),
+                     false, 22, flags);
+    const std::vector<float> expected = referenceDoFir(
+        carried, signal.data() + start, size, requested, step, 111, half.data(), 22, flags);
+    ASSERT_EQ(count, static_cast<int>(expected.size()));
+    if ((flags & firEndsSignal) != 0) {
+      EXPECT_EQ(count, requested + (size - requested * 22) / 22);
+    }
+    for (int m = 0; m < count; ++m) EXPECT_NEAR(out[m], expected[m], 0.05f) << start << " " << m;
+  }
+}
+
+TEST_F(DoFir, BlockOutputContinuesTheFilterWhereTheStepPutsIt) {
+  // Filtering in blocks equals filtering the whole signal at once.
+  const std::vector<float> signal = noise(20000, 4, 10000.0f);
+  std::vector<float> whole(1000), first(1000), second(1000);
+  int wholeCount = 700, firstCount = 300, secondCount = 300;
+  Decimator other(vectorKernels());
+  other.do_fir(host, signal.data(), 20000, whole.data(), wholeCount, 6600, 111, half.data(), false,
+               22, firStartsSignal);
+  decimator.do_fir(host, signal.data(), 8000, first.data(), firstCount, 6600, 111, half.data(),
+                   false, 22, firStartsSignal);
+  decimator.do_fir(host, signal.data() + 6600, 8000, second.data(), secondCount, 6600, 111,
+                   half.data(), false, 22, 0);
+  for (int m = 0; m < 300; ++m) {
+    EXPECT_NEAR(first[m], whole[m], 0.01f);
+    EXPECT_NEAR(second[m], whole[300 + m], 0.01f);
+  }
+}
+
+TEST(Downsample, RefusesBadArgumentsAndReturnsTheInputForFactorOne) {
+  ScriptedHost host;
+  Decimator decimator(vectorKernels());
+  const std::vector<float> in(1000, 1.0f);
+  int count = 0;
+  EXPECT_EQ(decimator.downsample(host, in.data(), 1000, 500, 44100, count, 22, true, false),
+            nullptr);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Bad parameters passed to downsample()");
+  count = 10;
+  EXPECT_EQ(decimator.downsample(host, in.data(), 1000, 500, 44100, count, 1, true, false),
+            in.data());
+}
+
+TEST(Downsample, SizesItsFilterFromTheRateAtAnyRate) {
+  // 480 kHz needs H − 1 = 1200 carried values and 1201 half-coefficients.
+  ScriptedHost host;
+  Decimator decimator(vectorKernels());
+  const std::vector<float> in = noise(100000, 8);
+  int count = 300;
+  const float* out =
+      decimator.downsample(host, in.data(), 100000, 50000, 480000, count, 240, true, false);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(count, 300);
+  count = 300;
+  out = decimator.downsample(host, in.data(), 100000, 50000, 480000, count, 240, false, true);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(count, 100000 / 240);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+}  // namespace
+}  // namespace talvoro::testing

@@ -1,0 +1,28 @@
+#pragma once
+// Runs a PitchTracker on generated samples the way the voice project does
+// (first sample 0, end sample = capacity = sample count).
+
+#include <vector>
+
+#include "pitch/pitch_tracker.h"
+#include "support/scripted_host.h"
+
+namespace talvoro::testing {
+
+inline SignalBuffer makeSignal(const std::vector<float>& samples, int rate) {
+  SignalBuffer signal;
+  signal.sampleRate = rate;
+  signal.firstSample = 0;
+  signal.endSample = static_cast<std::int32_t>(samples.size());
+  signal.capacity = static_cast<std::int32_t>(samples.size());
+  signal.samples = samples;
+  return signal;
+}
+
+// Frames k whose time k · step / rate lies in [from, to) seconds.
+inline bool frameIn(int k, int step, int rate, double from, double to) {
+  const double t = static_cast<double>(k) * step / rate;
+  return t >= from && t < to;
+}
+
+}  // namespace talvoro::testing

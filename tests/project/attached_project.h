@@ -1,0 +1,42 @@
+#pragma once
+// A freshly attached VoiceProject on a scripted host, without a sound device,
+// for the editing and project-file tests. Tracks can be filled in code.
+
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/text_renderer.h"
+#include "project/voice_project.h"
+#include "support/scripted_host.h"
+
+namespace talvoro::testing {
+
+struct AttachedProject {
+  AttachedProject() {
+    project.attach(host, nullptr, clock, textRenderer);
+    project.resetStream();
+  }
+
+  // A tracker holding `frames` frames with zero tracks, as after an analysis.
+  void giveFrames(std::int32_t frames) {
+    project.tracker = std::make_unique<PitchTracker>();
+    project.tracker->output.count = frames;
+    project.f0Track.assign(static_cast<std::size_t>(frames), 0.0f);
+    project.volumeTrack.assign(static_cast<std::size_t>(frames), 0);
+  }
+
+  // View geometry in which client x = 34 + 10 k lies on frame k.
+  void useTenPixelsPerFrame() {
+    project.columnsPerPixel = 1;
+    project.scrollPos = 0;
+    project.secondsPerColumn = 0.001f;
+  }
+  static int clientXOfFrame(int frame) { return viewLeftX + 10 * frame; }
+
+  ScriptedHost host;
+  SteadyClock clock;
+  NullTextRenderer textRenderer;
+  VoiceProject project;  // declared last: destroyed before its collaborators
+};
+
+}  // namespace talvoro::testing

@@ -1,0 +1,479 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "project/attached_project.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro {
+namespace {
+
+using testing::AttachedProject;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* loadCaption = "ファイル読込";
+
+std::int32_t int32At(const Bytes& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(bytes.at(offset + i)) << (8 * i);
+  return static_cast<std::int32_t>(value);
+}
+
+float floatAt(const Bytes& bytes, std::size_t offset) {
+  const std::uint32_t raw = static_cast<std::uint32_t>(int32At(bytes, offset));
+  float value;
+  std::memcpy(&value, &raw, sizeof value);
+  return value;
+}
+
+void setInt32At(Bytes& bytes, std::size_t offset, std::int32_t value) {
+  for (int i = 0; i < 4; ++i) {
+    bytes.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+  }
+}
+
+void setWavePath(VoiceProject& project, const std::string& path) {
+  project.wavePath.fill(0);
+  std::memcpy(project.wavePath.data(), path.data(), path.size());
+}
+
+void setLyric(Syllable& slot, const std::string& cp932) {
+  slot.lyric.fill(0);
+  std::memcpy(slot.lyric.data(), cp932.data(), cp932.size());
+}
+
+// 500 frames (F0 200 + i, volume i % 73) and syllables in slots 0, 2 and 5.
+void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int32_t dataBytes) {
+  fixture.giveFrames(500);
+  VoiceProject& project = fixture.project;
+  for (int i = 0; i < 500; ++i) {
+    project.f0Track[i] = 200.0f + static_cast<float>(i) * 0.5f;
+    project.volumeTrack[i] = static_cast<std::int8_t>(i % 73);
+  }
+  project.tracker->params.f0Floor = 80.0f;
+  project.tracker->params.f0Ceiling = 650.0f;
+  setWavePath(project, wavePath);
+  project.dataBytes = dataBytes;
+  project.syllables[0].start = 10;
+  project.syllables[0].end = 20;
+  setLyric(project.syllables[0], "\x82\xa0");  // あ
+  project.syllables[2].start = 30;
+  project.syllables[2].end = 45;
+  setLyric(project.syllables[2], "\x82\xab\x82\xe1");  // きゃ
+  project.syllables[5].start = 50;
+  project.syllables[5].end = 60;
+  setLyric(project.syllables[5], "la");
+  project.syllables[5].note = 17;  // not stored
+}
+
+// A short tone as a recording; returns its data chunk size.
+std::int32_t writeRecording(const std::string& path, std::size_t samples = 4000) {
+  testing::WavSpec format;
+  format.sampleRate = 8000;
+  std::vector<std::int16_t> data(samples);
+  for (std::size_t i = 0; i < samples; ++i) data[i] = static_cast<std::int16_t>((i % 40) * 500);
+  writeFile(path, testing::makeWav16(format, data));
+  return static_cast<std::int32_t>(samples * 2);
+}
+
+TEST(SaveProject, WritesTheLayoutFieldByField) {
+  TempDir dir;
+  AttachedProject fixture;
+  fillProject(fixture, "/music/voice.wav", 123456);
+  const std::string path = dir.path("song.tlo");
+  ASSERT_TRUE(fixture.project.saveProject(path));
+
+  const Bytes bytes = readFile(path);
+  ASSERT_EQ(bytes.size(), 4344u);  // 290 + 8 * 500 + 18 * 3
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "tlo00.01");
+  EXPECT_EQ(bytes[8], 0);
+  EXPECT_EQ(bytes[9], 0);  // reserved
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 10)), "/music/voice.wav");
+  EXPECT_EQ(int32At(bytes, 266), 123456);
+  EXPECT_EQ(floatAt(bytes, 270), 80.0f);
+  EXPECT_EQ(floatAt(bytes, 274), 650.0f);
+  EXPECT_EQ(floatAt(bytes, 278), 0.01f);
+  EXPECT_EQ(int32At(bytes, 282), 500);
+  for (int i = 0; i < 500; ++i) {
+    const std::size_t record = 286 + 8 * static_cast<std::size_t>(i);
+    ASSERT_EQ(floatAt(bytes, record), 200.0f + static_cast<float>(i) * 0.5f) << i;
+    for (int j = 0; j < 4; ++j) {  // the volume group repeats the next three frames
+      const int expected = i + j < 500 ? (i + j) % 73 : 0;
+      ASSERT_EQ(bytes[record + 4 + j], expected) << "frame " << i << " byte " << j;
+    }
+  }
+  // The last group: the last frame's volume and three zero bytes.
+  EXPECT_EQ(std::vector(bytes.begin() + 4282, bytes.begin() + 4286), (Bytes{499 % 73, 0, 0, 0}));
+  EXPECT_EQ(int32At(bytes, 4286), 3);
+  const struct {
+    int start;
+    int end;
+    const char* lyric;
+  } records[] = {{10, 20, "\x82\xa0"}, {30, 45, "\x82\xab\x82\xe1"}, {50, 60, "la"}};
+  for (int r = 0; r < 3; ++r) {
+    const std::size_t at = 4290 + 18 * static_cast<std::size_t>(r);
+    EXPECT_EQ(int32At(bytes, at), records[r].start);
+    EXPECT_EQ(int32At(bytes, at + 4), records[r].end);
+    Bytes lyric(10, 0);
+    std::memcpy(lyric.data(), records[r].lyric, std::strlen(records[r].lyric));
+    EXPECT_EQ(Bytes(bytes.begin() + static_cast<long>(at) + 8,
+                    bytes.begin() + static_cast<long>(at) + 18),
+              lyric);
+  }
+  EXPECT_EQ(fixture.host.title, "Talvoro [" + path + "]");
+  EXPECT_TRUE(fixture.host.messages.empty());
+}
+
+TEST(SaveProject, WithoutSyllablesEndsWithACountOfZero) {
+  TempDir dir;
+  AttachedProject fixture;
+  fixture.giveFrames(7);
+  const std::string path = dir.path("empty.tlo");
+  ASSERT_TRUE(fixture.project.saveProject(path));
+  const Bytes bytes = readFile(path);
+  ASSERT_EQ(bytes.size(), 290u + 8 * 7);
+  EXPECT_EQ(int32At(bytes, bytes.size() - 4), 0);
+}
+
+TEST(SaveProject, ReplacesAnOldFileAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.path("song.tlo");
+  ASSERT_TRUE(writeFile(path, Bytes(9000, 0xaa)));
+  AttachedProject fixture;
+  fixture.giveFrames(3);
+  ASSERT_TRUE(fixture.project.saveProject(path));
+  EXPECT_EQ(readFile(path).size(), 290u + 24);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(SaveProject, ThroughASymbolicLinkReplacesTheFileItNames) {
+  TempDir dir;
+  const std::string real = dir.path("real.tlo");
+  const std::string link = dir.path("link.tlo");
+  ASSERT_TRUE(writeFile(real, Bytes{1}));
+  std::filesystem::create_symlink(real, link);
+  AttachedProject fixture;
+  fixture.giveFrames(3);
+  ASSERT_TRUE(fixture.project.saveProject(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(readFile(real).size(), 290u + 24);
+}
+
+// Files in a folder, by name.
+std::vector<std::string> folderContents(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void expectSaveError(const testing::ScriptedHost& host, int error) {
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "ファイルが保存できません:" + std::to_string(error));
+  EXPECT_EQ(host.messages[0].caption, "ファイル保存");
+  EXPECT_EQ(host.messages[0].owner, Owner::none);
+  EXPECT_EQ(host.messages[0].buttons, Buttons::ok);
+  EXPECT_EQ(host.title, "");
+}
+
+TEST(SaveProject, ReportsAMissingFolderWithItsErrorNumber) {
+  TempDir dir;
+  AttachedProject fixture;
+  fixture.giveFrames(3);
+  EXPECT_FALSE(fixture.project.saveProject(dir.path("missing/song.tlo")));
+  expectSaveError(fixture.host, ENOENT);
+}
+
+TEST(SaveProject, AFolderInPlaceOfTheTargetStaysAsItWas) {
+  TempDir dir;
+  const std::string path = dir.path("song.tlo");
+  std::filesystem::create_directory(path);
+  ASSERT_TRUE(writeFile(path + "/inside", Bytes{1, 2, 3}));
+  AttachedProject fixture;
+  fixture.giveFrames(3);
+  EXPECT_FALSE(fixture.project.saveProject(path));
+  expectSaveError(fixture.host, EISDIR);
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(readFile(path + "/inside"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(folderContents(dir.dir()), (std::vector<std::string>{"song.tlo"}));
+}
+
+// Saves a project of 500 frames (4290 bytes) with a file size limit of 1000
+// bytes, as a full disk would stop it; 0 when the save failed and said so.
+int saveUnderSizeLimit(const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{1000, 1000};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+  AttachedProject fixture;
+  fixture.giveFrames(500);
+  const bool saved = fixture.project.saveProject(path);
+  const bool reported =
+      fixture.host.messages.size() == 1 &&
+      fixture.host.messages[0].text == "ファイルが保存できません:" + std::to_string(EFBIG);
+  return !saved && reported ? 0 : 1;
+}
+
+// A write that fails part-way must leave the old file untouched. The limit is
+// set in a child process, so it does not reach the test program.
+TEST(SaveProject, AFailedWriteLeavesTheOldFileIntact) {
+  TempDir dir;
+  const std::string path = dir.path("song.tlo");
+  const Bytes old(600, 0x5a);
+  ASSERT_TRUE(writeFile(path, old));
+  EXPECT_EXIT(_exit(saveUnderSizeLimit(path)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readFile(path), old);
+  EXPECT_EQ(folderContents(dir.dir()), (std::vector<std::string>{"song.tlo"}));
+}
+
+TEST(SaveProject, AReadOnlyFolderKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  TempDir dir;
+  const std::string folder = dir.path("locked");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/song.tlo";
+  ASSERT_TRUE(writeFile(path, Bytes(50, 7)));
+  ::chmod(folder.c_str(), 0555);
+  AttachedProject fixture;
+  fixture.giveFrames(3);
+  EXPECT_FALSE(fixture.project.saveProject(path));
+  ::chmod(folder.c_str(), 0755);
+  expectSaveError(fixture.host, EACCES);
+  EXPECT_EQ(readFile(path), Bytes(50, 7));
+}
+
+// ---- loading -------------------------------------------------------------------
+
+// A saved project of 500 frames and 3 syllables whose recording exists.
+struct SavedProject {
+  SavedProject() {
+    dataBytes = writeRecording(wavePath);
+    AttachedProject source;
+    fillProject(source, wavePath, dataBytes);
+    source.project.saveProject(projectPath);
+    bytes = readFile(projectPath);
+  }
+  TempDir dir;
+  std::string wavePath = dir.path("voice.wav");
+  std::string projectPath = dir.path("song.tlo");
+  std::int32_t dataBytes = 0;
+  Bytes bytes;
+};
+
+TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
+  SavedProject saved;
+  AttachedProject fixture;
+  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  VoiceProject& project = fixture.project;
+
+  EXPECT_TRUE(fixture.host.messages.empty());
+  EXPECT_EQ(project.frameCount(), 500);
+  EXPECT_EQ(project.tracker->params.f0Floor, 80.0f);
+  EXPECT_EQ(project.tracker->params.f0Ceiling, 650.0f);
+  EXPECT_EQ(project.tracker->params.frameInterval, 0.01f);
+  ASSERT_EQ(project.f0Track.size(), 500u);
+  EXPECT_EQ(project.f0Track[499], 200.0f + 499 * 0.5f);
+  ASSERT_GE(project.volumeTrack.size(), 500u);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(project.volumeTrack[i], i % 73) << i;
+  EXPECT_EQ(fixture.host.editTexts[control::f0FloorEdit], " 80");
+  EXPECT_EQ(fixture.host.editTexts[control::f0CeilingEdit], "650");
+  EXPECT_EQ(fixture.host.title, "Talvoro [" + saved.projectPath + "]");
+  EXPECT_EQ(std::string(project.wavePath.data()), saved.wavePath);
+  EXPECT_EQ(project.dataBytes, saved.dataBytes);
+  EXPECT_EQ(project.selectedSyllable, -1);
+  EXPECT_EQ(project.zoom, 0);
+  EXPECT_EQ(project.scrollPos, 0);
+
+  // Slots 0, 2 and 5 come back as slots 0, 1 and 2.
+  const struct {
+    int start;
+    int end;
+    const char* lyric;
+  } expected[] = {{10, 20, "\x82\xa0"}, {30, 45, "\x82\xab\x82\xe1"}, {50, 60, "la"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(project.syllables[i].start, expected[i].start);
+    EXPECT_EQ(project.syllables[i].end, expected[i].end);
+    EXPECT_STREQ(project.syllables[i].lyric.data(), expected[i].lyric);
+  }
+  for (int i = 3; i < syllableSlotCount; ++i) ASSERT_EQ(project.syllables[i].start, -1) << i;
+}
+
+TEST(LoadProject, ARoundTripReproducesEveryByte) {
+  SavedProject saved;
+  AttachedProject fixture;
+  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  const std::string again = saved.dir.path("again.tlo");
+  ASSERT_TRUE(fixture.project.saveProject(again));
+  EXPECT_EQ(readFile(again), saved.bytes);
+}
+
+TEST(LoadProject, ReportsAFileThatCannotBeReadWithItsErrorNumber) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path("folder.tlo"));
+  const struct {
+    std::string path;
+    int error;
+  } cases[] = {{dir.path("none.tlo"), ENOENT}, {dir.path("folder.tlo"), EISDIR}};
+  for (const auto& c : cases) {
+    AttachedProject fixture;
+    EXPECT_FALSE(fixture.project.loadProject(c.path));
+    ASSERT_EQ(fixture.host.messages.size(), 1u) << c.path;
+    EXPECT_EQ(fixture.host.messages[0].text, "ファイルが読み込めません:" + std::to_string(c.error));
+    EXPECT_EQ(fixture.host.messages[0].caption, loadCaption);
+    EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
+  }
+}
+
+// Every damaged file is refused with one message, before the recording is
+// looked for and before anything of the project changes.
+TEST(LoadProject, RefusesDamagedFiles) {
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    const char* text;  // nullptr: the damaged-file message of the loader
+  };
+  const std::size_t countAt = 286 + 8 * 500;
+  const Case cases[] = {
+      {"another kind", [](Bytes& b) { b[0] = 'x'; }, "Talvoro用ファイルではありません"},
+      {"another version", [](Bytes& b) { b[7] = '2'; }, "tloファイルのバージョンが違います"},
+      {"two bytes", [](Bytes& b) { b.resize(2); }, "Talvoro用ファイルではありません"},
+      {"empty", [](Bytes& b) { b.clear(); }, "Talvoro用ファイルではありません"},
+      {"cut in the magic", [](Bytes& b) { b.resize(6); }, nullptr},
+      {"cut in the path", [](Bytes& b) { b.resize(100); }, nullptr},
+      {"cut before N", [](Bytes& b) { b.resize(284); }, nullptr},
+      {"cut in the frames", [](Bytes& b) { b.resize(286 + 8 * 250); }, nullptr},
+      {"cut before S", [&](Bytes& b) { b.resize(countAt + 2); }, nullptr},
+      {"cut in the syllables", [&](Bytes& b) { b.resize(countAt + 4 + 30); }, nullptr},
+      {"last byte missing", [](Bytes& b) { b.pop_back(); }, nullptr},
+      {"negative N", [](Bytes& b) { setInt32At(b, 282, -1); }, nullptr},
+      {"N past the end", [](Bytes& b) { setInt32At(b, 282, 0x7fffffff); }, nullptr},
+      {"N one too many", [](Bytes& b) { setInt32At(b, 282, 501); }, nullptr},
+      {"negative S", [&](Bytes& b) { setInt32At(b, countAt, -3); }, nullptr},
+      {"S above 1000", [&](Bytes& b) { setInt32At(b, countAt, 1001); }, nullptr},
+      {"S past the end", [&](Bytes& b) { setInt32At(b, countAt, 4); }, nullptr},
+      {"a byte after the last record", [](Bytes& b) { b.push_back(0); }, nullptr},
+      {"path without its NUL", [](Bytes& b) { std::fill(b.begin() + 10, b.begin() + 266, 'a'); },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SavedProject saved;
+    Bytes bytes = saved.bytes;
+    c.damage(bytes);
+    const std::string path = saved.dir.path("damaged.tlo");
+    ASSERT_TRUE(writeFile(path, bytes));
+
+    AttachedProject fixture;
+    EXPECT_FALSE(fixture.project.loadProject(path)) << c.name;
+    ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
+    const auto& message = fixture.host.messages[0];
+    if (c.text) {
+      EXPECT_EQ(message.text, c.text) << c.name;
+    } else {
+      EXPECT_EQ(message.text.rfind("tloファイルが壊れています", 0), 0u) << c.name << message.text;
+    }
+    EXPECT_EQ(message.caption, loadCaption) << c.name;
+    EXPECT_EQ(message.owner, Owner::mainWindow) << c.name;
+    EXPECT_TRUE(fixture.host.dialogs.empty()) << c.name;
+    EXPECT_EQ(fixture.project.tracker, nullptr) << c.name;
+    EXPECT_TRUE(fixture.project.f0Track.empty()) << c.name;
+    EXPECT_EQ(fixture.host.title, "") << c.name;
+  }
+}
+
+TEST(LoadProject, ReadsAVersionWhateverTheReservedByte) {
+  SavedProject saved;
+  Bytes bytes = saved.bytes;
+  bytes[9] = 0x7f;
+  ASSERT_TRUE(writeFile(saved.projectPath, bytes));
+  AttachedProject fixture;
+  EXPECT_TRUE(fixture.project.loadProject(saved.projectPath));
+}
+
+TEST(LoadProject, CutsALyricThatFillsItsWholeField) {
+  SavedProject saved;
+  Bytes bytes = saved.bytes;
+  const std::size_t lyricAt = 4290 + 8;
+  // "abcdefgh" and the first byte of あ at byte 9 (no NUL in the field), then
+  // "aaaaaaaaaa" in the second record.
+  const char first[] = "abcdefgh\x82\xa0";
+  std::memcpy(bytes.data() + lyricAt, first, 10);
+  std::memset(bytes.data() + lyricAt + 18, 'a', 10);
+  ASSERT_TRUE(writeFile(saved.projectPath, bytes));
+
+  AttachedProject fixture;
+  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  EXPECT_STREQ(fixture.project.syllables[0].lyric.data(), "abcdefgh");
+  EXPECT_STREQ(fixture.project.syllables[1].lyric.data(), "aaaaaaaaa");
+}
+
+TEST(LoadProject, FindsAMovedRecordingThroughTheSearchAndSavesItsNewPath) {
+  struct Case {
+    const char* name;
+    std::string storedPath;
+  };
+  const Case cases[] = {
+      {"moved on this machine", "/no/such/folder/voice.wav"},
+      // A project made on Windows: the path is CP932 ("C:\音声\voice.wav").
+      {"Windows path", "C:\\\x89\xb9\x90\xba\\voice.wav"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string wav = dir.path("moved.wav");
+    const std::int32_t dataBytes = writeRecording(wav);
+    AttachedProject source;
+    fillProject(source, c.storedPath, dataBytes);
+    const std::string projectPath = dir.path("song.tlo");
+    ASSERT_TRUE(source.project.saveProject(projectPath));
+
+    AttachedProject fixture;
+    fixture.host.answers.push_back(Answer::ok);  // look for it
+    fixture.host.dialogAnswers.push_back(wav);
+    ASSERT_TRUE(fixture.project.loadProject(projectPath)) << c.name;
+    ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
+    EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません\n\n探しますか？");
+    EXPECT_EQ(fixture.host.dialogs.size(), 1u);
+    EXPECT_EQ(fixture.project.frameCount(), 500);
+
+    ASSERT_TRUE(fixture.project.saveProject(projectPath));
+    const Bytes bytes = readFile(projectPath);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 10)), wav) << c.name;
+  }
+}
+
+TEST(LoadProject, RefusesARecordingOfAnotherSize) {
+  SavedProject saved;
+  writeRecording(saved.wavePath, 4001);  // one sample more
+  AttachedProject fixture;
+  EXPECT_FALSE(fixture.project.loadProject(saved.projectPath));
+  ASSERT_EQ(fixture.host.messages.size(), 1u);
+  EXPECT_EQ(fixture.host.messages[0].text, "Waveファイルがtloファイルの.wavと異なります");
+  EXPECT_EQ(fixture.host.title, "");
+}
+
+TEST(LoadProject, SearchCancelledFails) {
+  SavedProject saved;
+  std::filesystem::remove(saved.wavePath);
+  AttachedProject fixture;
+  fixture.host.answers.push_back(Answer::cancel);
+  EXPECT_FALSE(fixture.project.loadProject(saved.projectPath));
+  EXPECT_TRUE(fixture.host.dialogs.empty());
+  EXPECT_EQ(fixture.host.title, "");
+}
+
+}  // namespace
+}  // namespace talvoro

@@ -1,0 +1,90 @@
+#pragma once
+// A voice project with a synthetic recording for the view tests: attached to a
+// scripted host without a sound device, its envelope, tracks and geometry
+// filled in directly (no WAV import), and a text renderer that records calls.
+//
+// Geometry: 96000 envelope columns of 0.01/64 s (15 s, 1500 frames). At zoom
+// 0 a pixel is 128 columns = 0.02 s (two frames); zoom 1 gives one frame a
+// pixel, zoom 2 half a frame. scrollPos s puts view pixel 0 at s * 0.01 s.
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/text_renderer.h"
+#include "project/voice_project.h"
+#include "support/scripted_host.h"
+
+namespace talvoro::testing {
+
+struct TextCall {
+  std::string text;
+  int cellHeight;
+  int x;
+  int y;
+  std::uint32_t colour;
+  const Surface* target;
+};
+
+class RecordingTextRenderer final : public TextRenderer {
+ public:
+  void drawText(Surface& target, std::string_view utf8Text, int cellHeight, int x, int y,
+                std::uint32_t colour) override {
+    calls.push_back({std::string(utf8Text), cellHeight, x, y, colour, &target});
+  }
+  std::vector<TextCall> callsOn(const Surface& target) const {
+    std::vector<TextCall> found;
+    for (const TextCall& call : calls) {
+      if (call.target == &target) found.push_back(call);
+    }
+    return found;
+  }
+  std::vector<TextCall> calls;
+};
+
+inline constexpr int fixtureColumns = 96000;
+inline constexpr float fixtureSecondsPerColumn = 0.01f / 64;
+inline constexpr int fixtureFrames = 1500;
+
+class ViewFixture {
+ public:
+  ViewFixture() {
+    project.attach(host, nullptr, clock, text);
+    project.columnCount = fixtureColumns;
+    project.secondsPerColumn = fixtureSecondsPerColumn;
+    project.maxZoom = 3;
+    project.zoom = 0;
+    project.scrollPos = 0;
+    project.envelopeMaxY.assign(fixtureColumns, 65);
+    project.envelopeMinY.assign(fixtureColumns, 65);
+    project.f0Track.assign(fixtureFrames, 0.0f);
+    project.volumeTrack.assign(fixtureFrames, 0);
+    project.tracker = std::make_unique<PitchTracker>();
+    project.tracker->output.count = fixtureFrames;
+  }
+
+  // Adds a used syllable slot with a CP932 lyric.
+  void addSyllable(int slot, int startFrame, int endFrame, const char* cp932Lyric = "") {
+    Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+    syllable.start = startFrame;
+    syllable.end = endFrame;
+    syllable.lyric.fill(0);
+    std::strncpy(syllable.lyric.data(), cp932Lyric, syllable.lyric.size() - 1);
+  }
+
+  // The view updates in the order every edit asks for them.
+  void render(float selectionStart = -1000.0f, float selectionEnd = -1000.0f) {
+    project.updateF0Axis();
+    project.buildPixelCaches();
+    project.redrawViews(selectionStart, selectionEnd);
+  }
+
+  ScriptedHost host;
+  RecordingTextRenderer text;
+  SteadyClock clock;
+  VoiceProject project;
+};
+
+}  // namespace talvoro::testing

@@ -1,0 +1,118 @@
+// Per-pixel caches: their size and initial rows, the waveform pass over the
+// envelope columns of each pixel and the curve pass with its voiced mean.
+#include <gtest/gtest.h>
+
+#include "view_fixture.h"
+
+namespace talvoro {
+namespace {
+
+using testing::ViewFixture;
+
+TEST(PixelCaches, SizeAndScaleFollowTheZoom) {
+  struct Case {
+    int zoom;
+    int pixels;
+    int columnsPerPixel;
+  };
+  const Case cases[] = {{0, 755, 128}, {1, 1510, 64}, {2, 3020, 32}, {3, 6040, 16}};
+  for (const Case& c : cases) {
+    ViewFixture f;
+    f.project.zoom = c.zoom;
+    f.project.buildPixelCaches();
+    EXPECT_EQ(f.project.pixelCount, c.pixels);
+    EXPECT_EQ(f.project.pixelWaveMinY.size(), static_cast<std::size_t>(c.pixels));
+    EXPECT_EQ(f.project.pixelVolumeY.size(), static_cast<std::size_t>(c.pixels));
+    EXPECT_EQ(f.project.columnsPerPixel, c.columnsPerPixel);
+  }
+}
+
+TEST(PixelCaches, PixelsBeyondTheRecordingKeepTheirInitialRows) {
+  ViewFixture f;
+  f.project.f0Track.assign(testing::fixtureFrames, 200.0f);
+  f.project.volumeTrack.assign(testing::fixtureFrames, 50);
+  f.project.f0AxisBottom = 100;
+  f.project.f0AxisTop = 300;
+  f.project.zoom = 0;  // 750 pixels of data, 755 cached
+  f.project.buildPixelCaches();
+  for (int p = 750; p < 755; ++p) {
+    const auto i = static_cast<std::size_t>(p);
+    EXPECT_EQ(f.project.pixelWaveMinY[i], 65);
+    EXPECT_EQ(f.project.pixelWaveMaxY[i], 65);
+    EXPECT_EQ(f.project.pixelF0Y[i], 102);
+    EXPECT_EQ(f.project.pixelVolumeY[i], 91);
+  }
+  EXPECT_EQ(f.project.pixelF0Y[749], 51);  // 102 - trunc(0.51 * 100)
+  EXPECT_EQ(f.project.pixelVolumeY[749], 90 - 45);
+}
+
+TEST(PixelCaches, WaveformTakesTheExtremesOfThePixelsColumns) {
+  ViewFixture f;
+  // Pixel 3 at zoom 0 covers columns 384 .. 511.
+  f.project.envelopeMaxY[390] = 40;
+  f.project.envelopeMaxY[500] = 20;
+  f.project.envelopeMinY[400] = 130;  // a full-scale negative peak
+  f.project.envelopeMaxY[580] = 1;    // pixel 4
+  f.project.buildPixelCaches();
+  EXPECT_EQ(f.project.pixelWaveMinY[3], 20);
+  EXPECT_EQ(f.project.pixelWaveMaxY[3], 130);
+  EXPECT_EQ(f.project.pixelWaveMinY[4], 1);
+  EXPECT_EQ(f.project.pixelWaveMaxY[4], 65);
+  EXPECT_EQ(f.project.pixelWaveMinY[2], 65);
+}
+
+TEST(PixelCaches, F0MeanCountsOnlyVoicedFramesAndVolumeAllFrames) {
+  ViewFixture f;
+  f.project.f0AxisBottom = 100;
+  f.project.f0AxisTop = 300;
+  // Pixel 10 at zoom 0 covers frames 20 and 21.
+  f.project.f0Track[20] = 200.0f;
+  f.project.f0Track[21] = 0.0f;
+  f.project.volumeTrack[20] = 10;
+  f.project.volumeTrack[21] = 21;  // mean 15 (integer), row 90 - trunc(13.65)
+  f.project.f0Track[22] = 150.0f;
+  f.project.f0Track[23] = 250.0f;  // pixel 11: mean 200
+  f.project.buildPixelCaches();
+  EXPECT_EQ(f.project.pixelF0Y[10], 51);
+  EXPECT_EQ(f.project.pixelVolumeY[10], 77);
+  EXPECT_EQ(f.project.pixelF0Y[11], 51);
+  // Unvoiced pixel: below the axis bottom, under the visible rows.
+  EXPECT_EQ(f.project.pixelF0Y[12], 102 - static_cast<int>(102.0f / 200 * -100.0f));
+  EXPECT_EQ(f.project.pixelVolumeY[12], 90);
+}
+
+TEST(PixelCaches, PixelShorterThanAFrameTakesItsFirstFrame) {
+  ViewFixture f;
+  f.project.f0AxisBottom = 100;
+  f.project.f0AxisTop = 300;
+  f.project.zoom = 2;  // half a frame per pixel
+  f.project.f0Track[7] = 300.0f;
+  f.project.volumeTrack[7] = 100;
+  f.project.buildPixelCaches();
+  EXPECT_EQ(f.project.pixelF0Y[14], 0);
+  EXPECT_EQ(f.project.pixelF0Y[15], 0);
+  EXPECT_EQ(f.project.pixelVolumeY[14], -1);  // volume 100 reaches row -1
+  EXPECT_NE(f.project.pixelF0Y[16], 0);
+}
+
+TEST(PixelCaches, VolumeRowWrapsInEightBits) {
+  ViewFixture f;
+  f.project.volumeTrack[0] = -128;
+  f.project.volumeTrack[1] = -128;  // 90 + 116 = 206, kept as a signed byte
+  f.project.buildPixelCaches();
+  EXPECT_EQ(f.project.pixelVolumeY[0], static_cast<std::int8_t>(206 - 256));
+}
+
+TEST(PixelCaches, NonPositiveFrameStepLeavesTheCurvesAtTheirInitialRows) {
+  ViewFixture f;
+  f.project.tracker->params.frameInterval = 0.0f;
+  f.project.f0Track.assign(testing::fixtureFrames, 200.0f);
+  f.project.buildPixelCaches();
+  EXPECT_EQ(f.project.pixelF0Y[0], 102);
+  f.project.tracker->params.frameInterval = -0.01f;
+  f.project.buildPixelCaches();
+  EXPECT_EQ(f.project.pixelVolumeY[5], 91);
+}
+
+}  // namespace
+}  // namespace talvoro

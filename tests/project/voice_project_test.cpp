@@ -1,0 +1,213 @@
+// The voice project's lifecycle and its unit conversions.
+
+#include "project/voice_project.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "support/scripted_host.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro {
+namespace {
+
+using testing::ScriptedHost;
+
+class StillClock final : public Clock {
+ public:
+  std::int64_t counterFrequency() override { return 1000000; }
+  std::int64_t counter() override { return 0; }
+  std::uint32_t milliseconds() override { return 0; }
+  void sleepMilliseconds(int) override {}
+};
+
+class SilentDevice final : public SoundDevice {
+ public:
+  std::unique_ptr<SoundBuffer> createBuffer(const WaveFormat&, std::uint32_t) override {
+    return nullptr;
+  }
+};
+
+struct AttachedProject {
+  ScriptedHost host;
+  StillClock clock;
+  NullTextRenderer renderer;
+  VoiceProject project;
+  bool attached = false;
+
+  explicit AttachedProject(std::unique_ptr<SoundDevice> device = nullptr) {
+    attached = project.attach(host, std::move(device), clock, renderer);
+    project.resetStream();
+  }
+};
+
+void expectFreshModel(const VoiceProject& project) {
+  for (const Syllable& slot : project.syllables) {
+    ASSERT_EQ(slot.start, -1);
+    ASSERT_EQ(slot.end, 0);
+    ASSERT_EQ(slot.lyric[0], '\0');
+    ASSERT_EQ(slot.note, 0);
+  }
+  EXPECT_EQ(project.selectedSyllable, -1);
+  EXPECT_EQ(project.zoom, 0);
+  EXPECT_EQ(project.invLn2, 1.0f / static_cast<float>(std::log(2.0)));
+}
+
+TEST(VoiceProjectLifecycle, AttachWithSoundDeviceInitialisesTheModel) {
+  AttachedProject fixture(std::make_unique<SilentDevice>());
+  EXPECT_TRUE(fixture.attached);
+  EXPECT_NE(fixture.project.soundDevice, nullptr);
+  EXPECT_EQ(fixture.project.host, &fixture.host);
+  expectFreshModel(fixture.project);
+}
+
+// Without a sound device the model is still usable: only playback is missing.
+TEST(VoiceProjectLifecycle, AttachWithoutSoundDeviceStillInitialisesTheModel) {
+  AttachedProject fixture;
+  EXPECT_FALSE(fixture.attached);
+  EXPECT_EQ(fixture.project.soundDevice, nullptr);
+  EXPECT_EQ(fixture.project.host, &fixture.host);
+  expectFreshModel(fixture.project);
+  EXPECT_TRUE(fixture.host.messages.empty());
+}
+
+TEST(VoiceProjectLifecycle, ResetStreamForgetsWithoutClosing) {
+  AttachedProject fixture;
+  const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  fixture.project.readHandle = descriptor;
+  fixture.project.resetStream();
+  EXPECT_EQ(fixture.project.readHandle, -1);
+  EXPECT_NE(::fcntl(descriptor, F_GETFD), -1) << "the handle must stay open";
+  ::close(descriptor);
+}
+
+TEST(VoiceProjectLifecycle, DestroyClosesTheReaderAndReleasesTheRecording) {
+  testing::TempDir dir;
+  const std::string path = dir.path("tone.wav");
+  ASSERT_TRUE(
+      testing::writeFile(path, testing::makeWav16({}, std::vector<std::int16_t>(4410, 100))));
+  AttachedProject fixture;
+  VoiceProject& project = fixture.project;
+  std::copy(path.begin(), path.end(), project.wavePath.begin());
+  ASSERT_TRUE(project.reopenWave(8820));
+  const int descriptor = project.readHandle;
+  ASSERT_GE(descriptor, 0);
+
+  project.destroy();
+  EXPECT_EQ(project.readHandle, -1);
+  EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the read handle must be closed";
+  EXPECT_TRUE(project.envelopeMaxY.empty());
+  EXPECT_TRUE(project.envelopeMinY.empty());
+  EXPECT_TRUE(project.signal.samples.empty());
+  EXPECT_EQ(project.tracker, nullptr);
+  project.destroy();  // a second teardown (the destructor's) is harmless
+}
+
+struct RoundCase {
+  float x;
+  std::int32_t expected;
+};
+
+class RoundNearest : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundNearest, HalvesAwayFromZeroOnTheFirstDecimal) {
+  EXPECT_EQ(VoiceProject::roundNearest(GetParam().x), GetParam().expected) << GetParam().x;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundNearest,
+    ::testing::Values(RoundCase{2.5f, 3}, RoundCase{2.49f, 2}, RoundCase{-2.5f, -3},
+                      RoundCase{-2.4f, -2}, RoundCase{0.0f, 0}, RoundCase{0.5f, 1},
+                      RoundCase{-0.5f, -1},
+                      // 0.35f lies just below 0.35: the first decimal is 3.
+                      RoundCase{0.35f, 0}, RoundCase{-0.35f, 0},
+                      // Only the first decimal counts: 1.46 would round up in two steps.
+                      RoundCase{1.46f, 1}, RoundCase{12.5f, 13}, RoundCase{99.999f, 100}));
+
+// Times no frame index can hold saturate instead of overflowing.
+TEST(RoundNearestRange, SaturatesOutsideThirtyTwoBits) {
+  EXPECT_EQ(VoiceProject::roundNearest(2147483520.0f), 2147483520);
+  EXPECT_EQ(VoiceProject::roundNearest(3e9f), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(VoiceProject::roundNearest(-3e9f), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(VoiceProject::roundNearest(std::nanf("")), 0);
+}
+
+TEST(SecondsToFrame, UsesTheFloatFrameAndAFloatQuotient) {
+  EXPECT_EQ(VoiceProject::secondsToFrame(0.125f), 13);
+  EXPECT_EQ(VoiceProject::secondsToFrame(0.124f), 12);
+  EXPECT_EQ(VoiceProject::secondsToFrame(0.0f), 0);
+  // 0.145f / 0.01f is 14.4999998 in double precision but 14.5 once rounded to
+  // float, so the frame is 15; a double quotient would give 14.
+  const double quotient = static_cast<double>(0.145f) / static_cast<double>(0.01f);
+  ASSERT_LT(quotient, 14.5);
+  ASSERT_EQ(static_cast<float>(quotient), 14.5f);
+  EXPECT_EQ(VoiceProject::secondsToFrame(0.145f), 15);
+}
+
+TEST(ClientXToSeconds, CountsFromTheViewsLeftEdgeAndScroll) {
+  VoiceProject project;
+  project.secondsPerColumn = 0.0005f;
+  project.columnsPerPixel = 4;
+  project.scrollPos = 3;
+  EXPECT_FLOAT_EQ(project.clientXToSeconds(34), 192 * 0.0005f);
+  EXPECT_FLOAT_EQ(project.clientXToSeconds(44), (40 + 192) * 0.0005f);
+  // Left of the graph area and with a negative scroll the time is negative.
+  project.scrollPos = -2;
+  EXPECT_FLOAT_EQ(project.clientXToSeconds(0), (-136 - 128) * 0.0005f);
+}
+
+struct CentreCase {
+  float a;
+  float b;
+  float secondsPerColumn;
+  std::int32_t columnsPerPixel;
+  std::int32_t expectedScroll;
+};
+
+class CentreView : public ::testing::TestWithParam<CentreCase> {};
+
+TEST_P(CentreView, PutsTheMiddleAtPixel377) {
+  const CentreCase& c = GetParam();
+  VoiceProject project;
+  project.secondsPerColumn = c.secondsPerColumn;
+  project.columnsPerPixel = c.columnsPerPixel;
+  project.scrollPos = 12345;
+  project.centreView(c.a, c.b);
+  EXPECT_EQ(project.scrollPos, c.expectedScroll);
+}
+
+// A column of 1/2048 s keeps every time below exact in float.
+constexpr float column = 1.0f / 2048;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CentreView,
+    ::testing::Values(
+        // Near the start: c = -754, shifted right by 6 rounds toward minus infinity.
+        CentreCase{0.0f, 0.0f, 0.0005f, 2, -12},
+        // m / column = 1000: c = 623 -> 9.
+        CentreCase{976 * column, 1024 * column, column, 1, 9},
+        // c = -1 -> -1 (a division by 64 would give 0).
+        CentreCase{376 * column, 376 * column, column, 1, -1},
+        // c = 64 -> 1 and c = 63 -> 0.
+        CentreCase{441 * column, 441 * column, column, 1, 1},
+        CentreCase{440 * column, 440 * column, column, 1, 0},
+        // c = -64.5 truncates to -64 -> -1 (flooring first would give -2).
+        CentreCase{312.5f * column, 312.5f * column, column, 1, -1},
+        // Two columns a pixel: c = 2000 - 754 = 1246 -> 19.
+        CentreCase{2000 * column, 2000 * column, column, 2, 19}));
+
+TEST(CentreView, LeavesTheScrollAloneWithoutARecording) {
+  VoiceProject project;
+  project.scrollPos = 7;
+  project.centreView(1.0f, 2.0f);
+  EXPECT_EQ(project.scrollPos, 7);
+}
+
+}  // namespace
+}  // namespace talvoro

@@ -1,0 +1,781 @@
+// Opening WAV recordings: header refusals, the envelope geometry and rows, the
+// tracker's sample copy, the streaming reader and the re-open path.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "project/voice_project.h"
+#include "support/scripted_host.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro {
+namespace {
+
+using testing::makeWav;
+using testing::makeWav16;
+using testing::ScriptedHost;
+using testing::TempDir;
+using testing::WavSpec;
+using testing::writeFile;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string notPcm = "WAVE(PCM)ファイルではありません";
+const std::string layoutRefused =
+    "このWAVEファイルの形式には対応していません\n\n"
+    "読めるのは8ビットか16ビットのモノラルかステレオのPCMです";
+const std::string noData = "WAVEファイルにデータ(data)が見つかりません";
+const std::string tooShort = "WAVEファイルのデータが短すぎます";
+const std::string pathTooLong = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
+
+class StillClock final : public Clock {
+ public:
+  std::int64_t counterFrequency() override { return 0; }
+  std::int64_t counter() override { return 0; }
+  std::uint32_t milliseconds() override { return 0; }
+  void sleepMilliseconds(int) override {}
+};
+
+struct AttachedProject {
+  ScriptedHost host;
+  StillClock clock;
+  NullTextRenderer renderer;
+  VoiceProject project;
+
+  AttachedProject() {
+    project.attach(host, nullptr, clock, renderer);
+    project.resetStream();
+  }
+
+  bool reopen(const std::string& path, std::int32_t expectedDataBytes) {
+    project.wavePath.fill('\0');
+    std::copy(path.begin(), path.end(), project.wavePath.begin());
+    return project.reopenWave(expectedDataBytes);
+  }
+};
+
+int openDescriptorCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+std::string writeTemp(const TempDir& dir, const Bytes& bytes, const std::string& name = "in.wav") {
+  const std::string path = dir.path(name);
+  EXPECT_TRUE(writeFile(path, bytes));
+  return path;
+}
+
+void put16(Bytes& out, int value) {
+  out.push_back(static_cast<std::uint8_t>(value & 0xff));
+  out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
+}
+
+// ---- geometry ---------------------------------------------------------------
+
+// 5 s of 16-bit mono at 44.1 kHz: 441000 data bytes.
+TEST(WaveImportGeometry, FiveSecondExample) {
+  TempDir dir;
+  const std::string path = writeTemp(dir, makeWav16({}, std::vector<std::int16_t>(220500, 0)));
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  ASSERT_TRUE(fixture.reopen(path, 441000));
+  EXPECT_TRUE(fixture.host.messages.empty());
+
+  EXPECT_EQ(p.waveFormat.formatTag, 1);
+  EXPECT_EQ(p.waveFormat.extraSize, 18);
+  EXPECT_EQ(p.waveFormat.channels, 1);
+  EXPECT_EQ(p.waveFormat.sampleRate, 44100u);
+  EXPECT_EQ(p.waveFormat.avgBytesPerSecond, 88200u);
+  EXPECT_EQ(p.waveFormat.blockAlign, 2);
+  EXPECT_EQ(p.waveFormat.bitsPerSample, 16);
+  EXPECT_EQ(p.dataBytes, 441000);
+  EXPECT_EQ(p.dataOffset, 44);
+  EXPECT_EQ(p.streamBufferBytes, 176400);
+  EXPECT_FLOAT_EQ(p.duration, 5.0f);
+  EXPECT_EQ(p.maxZoom, 4);
+  EXPECT_EQ(p.bytesPerColumn, 36);
+  EXPECT_EQ(p.columnCount, 12251);
+  EXPECT_EQ(p.secondsPerColumn, 36.0f / 88200.0f);
+  EXPECT_NEAR(p.secondsPerColumn, 0.000408, 0.0000005);
+  EXPECT_EQ(p.sampleKind, SampleKind::mono16);
+  EXPECT_EQ(p.signal.sampleRate, 44100);
+  EXPECT_EQ(p.signal.firstSample, 0);
+  EXPECT_EQ(p.signal.capacity, 222018);  // F = 220518 frames + 1500
+  EXPECT_EQ(p.signal.endSample, 222018);
+  EXPECT_EQ(p.signal.samples.size(), 222018u);
+  EXPECT_EQ(p.envelopeMaxY.size(), 12251u);
+  EXPECT_EQ(p.envelopeMinY.size(), 12251u);
+  // 441000 = 12250 x 36: the last column reads nothing and ends the pass.
+  EXPECT_EQ(p.readLimit, 441000);
+  EXPECT_EQ(p.readPos, 441000);
+  EXPECT_EQ(p.endCount, 1);
+  EXPECT_EQ(p.envelopeMaxY.back(), 65);
+  EXPECT_EQ(p.envelopeMinY.back(), 65);
+  EXPECT_EQ(p.parseFile, nullptr);
+  EXPECT_GE(p.readHandle, 0);
+  // The re-open builds no tracker: the tracks come from the project file.
+  EXPECT_EQ(p.tracker, nullptr);
+}
+
+// The import runs the same pass, makes a tracker and resets the view before
+// the tracking steps.
+TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
+  TempDir dir;
+  const std::string path = writeTemp(dir, makeWav16({}, std::vector<std::int16_t>(220500, 0)));
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  p.zoom = 3;
+  p.scrollPos = -5;
+  p.importWave(path);
+  EXPECT_EQ(std::string(p.wavePath.data()), path);
+  EXPECT_EQ(p.columnCount, 12251);
+  EXPECT_EQ(p.signal.samples.size(), 222018u);
+  ASSERT_NE(p.tracker, nullptr);
+  EXPECT_EQ(p.tracker->params.f0Floor, 100.0f);
+  EXPECT_EQ(p.tracker->params.f0Ceiling, 800.0f);
+  EXPECT_EQ(p.zoom, 0);
+  EXPECT_EQ(p.scrollPos, 0);
+}
+
+TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
+  std::vector<std::int16_t> samples(20000);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
+  WavSpec canonical;
+  WavSpec eighteen;
+  eighteen.formatChunkBytes = 18;
+  WavSpec list;
+  list.extraChunks = {{"LIST", Bytes(26, 'x')}};
+
+  TempDir dir;
+  AttachedProject reference;
+  ASSERT_TRUE(reference.reopen(writeTemp(dir, makeWav16(canonical, samples), "a.wav"), 40000));
+  AttachedProject withEighteen;
+  ASSERT_TRUE(withEighteen.reopen(writeTemp(dir, makeWav16(eighteen, samples), "b.wav"), 40000));
+  AttachedProject withList;
+  ASSERT_TRUE(withList.reopen(writeTemp(dir, makeWav16(list, samples), "c.wav"), 40000));
+
+  EXPECT_EQ(reference.project.dataOffset, 44);
+  EXPECT_EQ(withEighteen.project.dataOffset, 46);
+  EXPECT_EQ(withList.project.dataOffset, 44 + 8 + 26);
+  for (const AttachedProject* other : {&withEighteen, &withList}) {
+    EXPECT_TRUE(other->host.messages.empty());
+    EXPECT_EQ(other->project.columnCount, reference.project.columnCount);
+    EXPECT_EQ(other->project.envelopeMaxY, reference.project.envelopeMaxY);
+    EXPECT_EQ(other->project.envelopeMinY, reference.project.envelopeMinY);
+    EXPECT_EQ(other->project.signal.samples, reference.project.signal.samples);
+  }
+  EXPECT_EQ(reference.project.signal.samples[19999], static_cast<float>(19999 * 7 - 65536 * 2));
+}
+
+// The format tag is read at the fixed offset 20: a leading chunk passes only
+// when its bytes there happen to be 01 00, and its body is then read as the
+// format fields.
+TEST(WaveImportGeometry, LeadingChunkPassesWhenOffset20HappensToHoldPcm) {
+  Bytes body;
+  put16(body, 1);     // offset 20: "format tag"
+  put16(body, 1);     // channels
+  put16(body, 8000);  // sample rate, low half
+  put16(body, 0);     // sample rate, high half
+  put16(body, 8000);  // average bytes per second
+  put16(body, 0);
+  put16(body, 1);  // block align
+  put16(body, 8);  // bits
+  WavSpec spec;    // the real format chunk says 16-bit at 44.1 kHz
+  spec.leadingChunks = {{"JUNK", body}};
+  TempDir dir;
+  AttachedProject fixture;
+  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(spec, Bytes(4000, 128))), 4000));
+  EXPECT_EQ(fixture.project.waveFormat.sampleRate, 8000u);
+  EXPECT_EQ(fixture.project.waveFormat.bitsPerSample, 8);
+  EXPECT_EQ(fixture.project.sampleKind, SampleKind::mono8);
+}
+
+// ---- refusals ------------------------------------------------------------------
+
+struct RefusalCase {
+  std::string name;
+  Bytes file;
+  std::string text;
+  std::int32_t dataBytes = 0;  // what a re-open expects
+};
+
+Bytes withFormat(void (*edit)(WavSpec&), std::size_t dataBytes = 20000) {
+  WavSpec spec;
+  edit(spec);
+  return makeWav(spec, Bytes(dataBytes, 0));
+}
+
+std::vector<RefusalCase> refusalCases() {
+  Bytes riffx = makeWav16({}, std::vector<std::int16_t>(10000, 0));
+  riffx[3] = 'X';
+  Bytes tag0101 = makeWav16({}, std::vector<std::int16_t>(10000, 0));
+  tag0101[21] = 1;
+  const Bytes canonical = makeWav16({}, std::vector<std::int16_t>(10000, 0));
+  Bytes formatOnly(canonical.begin(), canonical.begin() + 36);
+  Bytes formatAndList = formatOnly;
+  for (const char c : std::string("LIST\x04\0\0\0abcd", 12)) {
+    formatAndList.push_back(static_cast<std::uint8_t>(c));
+  }
+  Bytes dataWithoutSize = formatOnly;
+  for (const char c : std::string("data\x10\0", 6))
+    dataWithoutSize.push_back(static_cast<std::uint8_t>(c));
+  WavSpec junk;
+  junk.leadingChunks = {{"JUNK", Bytes(16, 0)}};
+
+  return {
+      {"Empty", {}, notPcm},
+      {"TruncatedHeader", Bytes(canonical.begin(), canonical.begin() + 30), notPcm},
+      {"NotRiff", riffx, notPcm},
+      {"FloatTag", withFormat([](WavSpec& s) {
+         s.formatTag = 3;
+         s.bitsPerSample = 32;
+       }),
+       notPcm},
+      {"ExtensibleTag", withFormat([](WavSpec& s) { s.formatTag = 0xFFFE; }), notPcm},
+      {"TagHighByte", tag0101, notPcm},
+      {"LeadingChunk", makeWav(junk, Bytes(20000, 0)), notPcm},
+      {"ThreeChannels", withFormat([](WavSpec& s) { s.channels = 3; }), layoutRefused},
+      {"NoChannels", withFormat([](WavSpec& s) {
+         s.channels = 0;
+         s.blockAlign = 2;
+       }),
+       layoutRefused},
+      {"TwentyFourBits", withFormat([](WavSpec& s) { s.bitsPerSample = 24; }), layoutRefused},
+      {"ThirtyTwoBits", withFormat([](WavSpec& s) { s.bitsPerSample = 32; }), layoutRefused},
+      {"BlockAlignMismatch", withFormat([](WavSpec& s) { s.blockAlign = 4; }), layoutRefused},
+      {"ZeroByteRate", withFormat([](WavSpec& s) {
+         s.avgBytesPerSecond = 0;
+         s.sampleRate = 0;
+       }),
+       layoutRefused},
+      {"ZeroSampleRate", withFormat([](WavSpec& s) {
+         s.sampleRate = 0;
+         s.avgBytesPerSecond = 88200;
+       }),
+       layoutRefused},
+      {"NoDataChunk", formatOnly, noData},
+      {"ListButNoData", formatAndList, noData},
+      {"DataSizeCutOff", dataWithoutSize, noData},
+      {"EmptyData", withFormat([](WavSpec&) {}, 0), tooShort},
+      // 1000 bytes < 754 x 2: not one whole sample frame per column.
+      {"ShortData", withFormat([](WavSpec&) {}, 1000), tooShort, 1000},
+  };
+}
+
+class WaveImportRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(WaveImportRefusal, EndsInItsMessageWithNothingLeftOpen) {
+  TempDir dir;
+  const std::string path = writeTemp(dir, GetParam().file);
+  const int descriptorsBefore = openDescriptorCount();
+  for (bool reopen : {false, true}) {
+    AttachedProject fixture;
+    const bool ok =
+        reopen ? fixture.reopen(path, GetParam().dataBytes) : fixture.project.importWave(path);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(fixture.host.messages.size(), 1u) << (reopen ? "reopen" : "import");
+    EXPECT_EQ(fixture.host.messages[0].text, GetParam().text);
+    EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
+    EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
+    EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
+    EXPECT_EQ(fixture.project.parseFile, nullptr);
+    EXPECT_EQ(fixture.project.readHandle, -1);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, WaveImportRefusal, ::testing::ValuesIn(refusalCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
+  TempDir dir;
+  AttachedProject fixture;
+  EXPECT_FALSE(fixture.project.importWave(dir.path("absent.wav")));
+  ASSERT_EQ(fixture.host.messages.size(), 1u);
+  EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません");
+  EXPECT_EQ(fixture.host.messages[0].caption, "WAVE読込");
+  EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
+  EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
+  EXPECT_EQ(fixture.project.parseFile, nullptr);
+}
+
+// A path of 256 bytes is refused before anything is opened, even though the
+// file exists and is valid; 255 bytes still fit the stored path.
+TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
+  TempDir dir;
+  const Bytes wav = makeWav16({}, std::vector<std::int16_t>(4410, 0));
+  for (const std::size_t length : {255u, 256u}) {
+    const std::string name(length - dir.dir().size() - 1 - 4, 'n');
+    const std::string path = writeTemp(dir, wav, name + ".wav");
+    ASSERT_EQ(path.size(), length);
+    AttachedProject fixture;
+    fixture.project.importWave(path);
+    if (length == 256) {
+      ASSERT_EQ(fixture.host.messages.size(), 1u);
+      EXPECT_EQ(fixture.host.messages[0].text, pathTooLong);
+      EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
+      EXPECT_EQ(fixture.project.wavePath[0], '\0');
+      EXPECT_EQ(fixture.project.columnCount, 0);
+    } else {
+      for (const auto& message : fixture.host.messages) EXPECT_NE(message.text, pathTooLong);
+      EXPECT_EQ(std::string(fixture.project.wavePath.data()), path);
+      EXPECT_EQ(fixture.project.columnCount, 883);
+    }
+  }
+}
+
+// ---- sample layouts and graph rows ----------------------------------------------
+
+struct DecodeCase {
+  std::string name;
+  std::uint16_t channels;
+  std::uint16_t bits;
+  Bytes frame;  // the first sample frame; all others are silence
+  float signalValue;
+  std::uint8_t maxRow;
+  std::uint8_t minRow;
+};
+
+class SampleDecoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(SampleDecoding, FirstColumnRowsAndSignalValue) {
+  const DecodeCase& c = GetParam();
+  const std::size_t frameBytes = c.frame.size();
+  const Bytes silence(frameBytes, c.bits == 8 ? 128 : 0);
+  Bytes data = c.frame;
+  for (int i = 1; i < 2000; ++i) data.insert(data.end(), silence.begin(), silence.end());
+  WavSpec spec;
+  spec.channels = c.channels;
+  spec.bitsPerSample = c.bits;
+  spec.sampleRate = 8000;
+  TempDir dir;
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  ASSERT_TRUE(
+      fixture.reopen(writeTemp(dir, makeWav(spec, data)), static_cast<std::int32_t>(data.size())));
+  ASSERT_EQ(p.bytesPerColumn, static_cast<std::int32_t>(2 * frameBytes));  // two frames a column
+  EXPECT_EQ(p.signal.samples[0], c.signalValue);
+  EXPECT_EQ(p.signal.samples[1], 0.0f);
+  EXPECT_EQ(p.envelopeMaxY[0], c.maxRow);
+  EXPECT_EQ(p.envelopeMinY[0], c.minRow);
+  EXPECT_EQ(p.envelopeMaxY[1], 65);
+  EXPECT_EQ(p.envelopeMinY[1], 65);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SampleDecoding,
+    ::testing::Values(DecodeCase{"Mono8Top", 1, 8, {255}, 127, 1, 65},
+                      DecodeCase{"Mono8Bottom", 1, 8, {0}, -128, 65, 130},
+                      DecodeCase{"Mono8Silence", 1, 8, {128}, 0, 65, 65},
+                      // -1 x 65 >> 7 is -1 with an arithmetic shift (0 if it truncated).
+                      DecodeCase{"Mono8MinusOne", 1, 8, {127}, -1, 65, 66},
+                      DecodeCase{"Mono16Top", 1, 16, {0xff, 0x7f}, 32767, 1, 65},
+                      DecodeCase{"Mono16Bottom", 1, 16, {0x00, 0x80}, -32768, 65, 130},
+                      DecodeCase{"Mono16Silence", 1, 16, {0x00, 0x00}, 0, 65, 65},
+                      DecodeCase{"Mono16Plus128", 1, 16, {0x80, 0x00}, 128, 65, 65},
+                      DecodeCase{"Mono16Minus129", 1, 16, {0x7f, 0xff}, -129, 65, 66},
+                      // Stereo: both channels shape the rows, the right one is the signal.
+                      DecodeCase{"Stereo8", 2, 8, {255, 0}, -128, 1, 130},
+                      DecodeCase{"Stereo8RightOnly", 2, 8, {128, 255}, 127, 1, 65},
+                      DecodeCase{"Stereo16", 2, 16, {0x00, 0x80, 0xe8, 0x03}, 1000, 64, 130},
+                      DecodeCase{
+                          "Stereo16RightLow", 2, 16, {0xe8, 0x03, 0x00, 0x80}, -32768, 64, 130}),
+    [](const auto& info) { return info.param.name; });
+
+// Muting the left channel changes the envelope but not the tracker's signal.
+TEST(SampleDecoding, StereoSignalIsTheRightChannel) {
+  std::vector<std::int16_t> both;
+  std::vector<std::int16_t> rightOnly;
+  for (int i = 0; i < 8000; ++i) {
+    const auto left = static_cast<std::int16_t>(30000 * std::sin(i * 0.05));
+    const auto right = static_cast<std::int16_t>(5000 * std::sin(i * 0.11));
+    both.insert(both.end(), {left, right});
+    rightOnly.insert(rightOnly.end(), {0, right});
+  }
+  WavSpec stereo;
+  stereo.channels = 2;
+  TempDir dir;
+  AttachedProject a;
+  ASSERT_TRUE(a.reopen(writeTemp(dir, makeWav16(stereo, both), "a.wav"), 32000));
+  AttachedProject b;
+  ASSERT_TRUE(b.reopen(writeTemp(dir, makeWav16(stereo, rightOnly), "b.wav"), 32000));
+  EXPECT_EQ(a.project.sampleKind, SampleKind::stereo16);
+  EXPECT_EQ(a.project.signal.samples, b.project.signal.samples);
+  EXPECT_NE(a.project.envelopeMaxY, b.project.envelopeMaxY);
+  for (int i = 0; i < 8000; ++i) ASSERT_EQ(a.project.signal.samples[i], rightOnly[2 * i + 1]);
+}
+
+// ---- the pass against a column-by-column reference -----------------------------
+
+struct ReferenceEnvelope {
+  std::vector<std::uint8_t> maxY;
+  std::vector<std::uint8_t> minY;
+  std::vector<float> samples;
+};
+
+// Reads the data column by column, `bytesPerColumn` at a time, with silence
+// after the end, exactly as the envelope pass is defined.
+ReferenceEnvelope referenceEnvelope(const Bytes& data, int channels, int bits, int bytesPerColumn,
+                                    int columnCount) {
+  const int sampleBytes = bits / 8;
+  const int frameBytes = channels * sampleBytes;
+  const int shift = bits == 8 ? 7 : 15;
+  ReferenceEnvelope out;
+  out.maxY.assign(static_cast<std::size_t>(columnCount), 0);
+  out.minY.assign(static_cast<std::size_t>(columnCount), 0);
+  auto value = [&](std::size_t at) -> int {
+    if (sampleBytes == 1) return (at < data.size() ? data[at] : 128) - 128;
+    const int lo = at < data.size() ? data[at] : 0;
+    const int hi = at + 1 < data.size() ? data[at + 1] : 0;
+    return static_cast<std::int16_t>(lo | (hi << 8));
+  };
+  for (int c = 0; c < columnCount; ++c) {
+    int max = 0;
+    int min = 0;
+    for (int f = 0; f < bytesPerColumn / frameBytes; ++f) {
+      const std::size_t at = static_cast<std::size_t>(c) * bytesPerColumn + f * frameBytes;
+      int v = value(at);
+      max = std::max(max, v);
+      min = std::min(min, v);
+      if (channels == 2) {
+        v = value(at + sampleBytes);
+        max = std::max(max, v);
+        min = std::min(min, v);
+      }
+      out.samples.push_back(static_cast<float>(v));
+    }
+    out.maxY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 - ((max * 65) >> shift));
+    out.minY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 - ((min * 65) >> shift));
+    if (static_cast<std::size_t>(c + 1) * bytesPerColumn > data.size()) break;
+  }
+  return out;
+}
+
+struct LayoutCase {
+  std::string name;
+  std::uint16_t channels;
+  std::uint16_t bits;
+  std::uint32_t rate;
+  std::size_t dataBytes;
+};
+
+class EnvelopeReference : public ::testing::TestWithParam<LayoutCase> {};
+
+// Noise over the whole range, long enough for several reads of whole columns.
+TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
+  const LayoutCase& c = GetParam();
+  Bytes data(c.dataBytes);
+  std::uint32_t state = 12345;
+  for (auto& byte : data) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  WavSpec spec;
+  spec.channels = c.channels;
+  spec.bitsPerSample = c.bits;
+  spec.sampleRate = c.rate;
+  TempDir dir;
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  ASSERT_TRUE(
+      fixture.reopen(writeTemp(dir, makeWav(spec, data)), static_cast<std::int32_t>(c.dataBytes)));
+  const ReferenceEnvelope expected =
+      referenceEnvelope(data, c.channels, c.bits, p.bytesPerColumn, p.columnCount);
+  EXPECT_EQ(p.envelopeMaxY, expected.maxY);
+  EXPECT_EQ(p.envelopeMinY, expected.minY);
+  ASSERT_EQ(p.signal.samples.size(), expected.samples.size() + 1500);
+  EXPECT_TRUE(
+      std::equal(expected.samples.begin(), expected.samples.end(), p.signal.samples.begin()));
+  EXPECT_TRUE(std::all_of(p.signal.samples.end() - 1500, p.signal.samples.end(),
+                          [](float v) { return v == 0.0f; }));
+  EXPECT_EQ(p.endCount, 1);
+  EXPECT_EQ(p.readPos, static_cast<std::int32_t>(c.dataBytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EnvelopeReference,
+                         ::testing::Values(LayoutCase{"Mono8", 1, 8, 22050, 300001},
+                                           LayoutCase{"Mono16", 1, 16, 44100, 441000},
+                                           LayoutCase{"Stereo8", 2, 8, 11025, 123458},
+                                           LayoutCase{"Stereo16", 2, 16, 48000, 1920004},
+                                           LayoutCase{"Stereo16OddTail", 2, 16, 44100, 176403}),
+                         [](const auto& info) { return info.param.name; });
+
+// ---- the short last column ------------------------------------------------------
+
+// 4413 samples, 10 bytes a column: the last column holds 3 real samples and 2
+// of silence, and the pass ends there.
+TEST(EnvelopePass, ShortLastColumnReadsSilence16) {
+  std::vector<std::int16_t> samples(4413, 0);
+  samples[4410] = samples[4411] = samples[4412] = -20000;
+  TempDir dir;
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav16({}, samples)), 8826));
+  ASSERT_EQ(p.bytesPerColumn, 10);
+  ASSERT_EQ(p.columnCount, 883);
+  EXPECT_EQ(p.signal.samples.size(), 4415u + 1500u);
+  EXPECT_EQ(p.signal.samples[4412], -20000.0f);
+  EXPECT_EQ(p.signal.samples[4413], 0.0f);
+  EXPECT_EQ(p.signal.samples[4414], 0.0f);
+  EXPECT_EQ(p.envelopeMaxY[882], 65);
+  EXPECT_EQ(p.envelopeMinY[882], 65 + 40);  // (-20000 x 65) >> 15 = -40
+  EXPECT_EQ(p.envelopeMinY[881], 65);
+  EXPECT_EQ(p.endCount, 1);
+  EXPECT_EQ(p.readPos, 8826);
+}
+
+// 8-bit silence is 128: the missing byte of the last column must read as 128,
+// not as 0 (which would be full scale below the line).
+TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
+  WavSpec spec;
+  spec.bitsPerSample = 8;
+  spec.sampleRate = 8000;
+  TempDir dir;
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(spec, Bytes(1509, 128))), 1509));
+  ASSERT_EQ(p.bytesPerColumn, 2);
+  ASSERT_EQ(p.columnCount, 755);
+  EXPECT_EQ(p.envelopeMaxY[754], 65);
+  EXPECT_EQ(p.envelopeMinY[754], 65);
+  EXPECT_EQ(p.signal.samples[1509], 0.0f);
+  EXPECT_EQ(p.endCount, 1);
+}
+
+// ---- the data size ------------------------------------------------------------------
+
+// A size that was never patched (negative, or larger than the file) becomes
+// what the file holds; a re-open then compares the same figure.
+TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
+  const std::vector<std::int16_t> samples(4410, 300);
+  for (const std::int32_t forged : {-1, 1000000000, 8821}) {
+    WavSpec spec;
+    spec.forgeDataSize = true;
+    spec.forgedDataSize = forged;
+    TempDir dir;
+    const std::string path = writeTemp(dir, makeWav16(spec, samples));
+    AttachedProject first;
+    first.project.importWave(path);
+    EXPECT_EQ(first.project.dataBytes, 8820) << forged;
+    EXPECT_EQ(first.project.columnCount, 883) << forged;
+    EXPECT_EQ(first.project.signal.samples[4409], 300.0f) << forged;
+    AttachedProject again;
+    EXPECT_TRUE(again.reopen(path, first.project.dataBytes)) << forged;
+  }
+}
+
+TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
+  WavSpec spec;
+  spec.forgeDataSize = true;
+  spec.forgedDataSize = 8000;
+  TempDir dir;
+  AttachedProject fixture;
+  ASSERT_TRUE(
+      fixture.reopen(writeTemp(dir, makeWav16(spec, std::vector<std::int16_t>(4410, 300))), 8000));
+  EXPECT_EQ(fixture.project.dataBytes, 8000);
+  EXPECT_EQ(fixture.project.readPos, 8000);
+}
+
+// ---- the streaming reader ----------------------------------------------------------
+
+class StreamingReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::int16_t> ramp(4410);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i + 1);
+    ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav16({}, ramp)), 8820));
+  }
+
+  // Rewinds the reader to data byte 0 and stops it at `limit`.
+  void rewind(std::int32_t limit) {
+    VoiceProject& p = fixture.project;
+    ASSERT_EQ(::lseek(p.readHandle, p.dataOffset, SEEK_SET), p.dataOffset);
+    p.readPos = 0;
+    p.readLimit = limit;
+    p.endCount = 0;
+  }
+
+  TempDir dir;
+  AttachedProject fixture;
+};
+
+TEST_F(StreamingReader, TwoRegionsFilledCompletely) {
+  rewind(8820);
+  Bytes first(6, 0xAA);
+  Bytes second(4, 0xAA);
+  EXPECT_TRUE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_EQ(first, (Bytes{1, 0, 2, 0, 3, 0}));
+  EXPECT_EQ(second, (Bytes{4, 0, 5, 0}));
+  EXPECT_EQ(fixture.project.readPos, 10);
+  EXPECT_EQ(fixture.project.endCount, 0);
+}
+
+TEST_F(StreamingReader, LimitInsideTheSecondRegionFillsSilence) {
+  rewind(8);
+  Bytes first(6, 0xAA);
+  Bytes second(4, 0xAA);
+  EXPECT_FALSE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_EQ(second, (Bytes{4, 0, 0, 0}));
+  EXPECT_EQ(fixture.project.readPos, 8);
+  EXPECT_EQ(fixture.project.endCount, 1);
+}
+
+TEST_F(StreamingReader, LimitInsideTheFirstRegionLeavesTheSecondAlone) {
+  rewind(2);
+  Bytes first(6, 0xAA);
+  Bytes second(4, 0xAA);
+  EXPECT_FALSE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_EQ(first, (Bytes{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(second, Bytes(4, 0xAA));
+  EXPECT_EQ(fixture.project.endCount, 1);
+  // At the limit nothing more is read, however often it is asked.
+  EXPECT_FALSE(fixture.project.readData(first.data(), 6));
+  EXPECT_EQ(first, Bytes(6, 0));
+  EXPECT_EQ(fixture.project.readPos, 2);
+}
+
+// ---- re-opening from a project ----------------------------------------------------
+
+TEST(ReopenWave, DataSizeDifferingByOneByteIsRefused) {
+  TempDir dir;
+  const std::string path = writeTemp(dir, makeWav16({}, std::vector<std::int16_t>(4410, 0)));
+  const int descriptorsBefore = openDescriptorCount();
+  AttachedProject fixture;
+  EXPECT_FALSE(fixture.reopen(path, 8821));
+  ASSERT_EQ(fixture.host.messages.size(), 1u);
+  EXPECT_EQ(fixture.host.messages[0].text, "Waveファイルがtloファイルの.wavと異なります");
+  EXPECT_EQ(fixture.host.messages[0].caption, "Talvoro");
+  EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
+  EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
+  EXPECT_EQ(fixture.project.readHandle, -1);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
+}
+
+void expectSearchQuestion(const ScriptedHost& host) {
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages[0].text, "WAVEファイルが見つかりません\n\n探しますか？");
+  EXPECT_EQ(host.messages[0].caption, "Talvoro");
+  EXPECT_EQ(host.messages[0].buttons, Buttons::okCancel);
+  EXPECT_EQ(host.messages[0].owner, Owner::mainWindow);
+}
+
+TEST(ReopenWave, MissingFileAndCancelEnds) {
+  TempDir dir;
+  AttachedProject fixture;
+  fixture.host.answers = {Answer::cancel};
+  EXPECT_FALSE(fixture.reopen(dir.path("moved.wav"), 8820));
+  expectSearchQuestion(fixture.host);
+  EXPECT_EQ(fixture.host.messages.size(), 1u);
+  EXPECT_TRUE(fixture.host.dialogs.empty());
+}
+
+TEST(ReopenWave, MissingFileAskesForItWithTheOpenDialog) {
+  TempDir dir;
+  AttachedProject fixture;
+  fixture.host.answers = {Answer::ok};
+  fixture.host.dialogAnswers = {std::nullopt};
+  EXPECT_FALSE(fixture.reopen(dir.path("moved.wav"), 8820));
+  expectSearchQuestion(fixture.host);
+  EXPECT_EQ(fixture.host.messages.size(), 1u);
+  ASSERT_EQ(fixture.host.dialogs.size(), 1u);
+  const testing::RecordedDialog& dialog = fixture.host.dialogs[0];
+  EXPECT_FALSE(dialog.save);
+  EXPECT_EQ(dialog.request.title, "WAVEファイルを開く");
+  ASSERT_EQ(dialog.request.filters.size(), 2u);
+  EXPECT_EQ(dialog.request.filters[0].description, "Wave files(*.wav)");
+  EXPECT_EQ(dialog.request.filters[0].pattern, "*.wav");
+  EXPECT_EQ(dialog.request.filters[1].description, "All Files(*.*)");
+  EXPECT_EQ(dialog.request.filters[1].pattern, "*.*");
+  EXPECT_EQ(dialog.request.defaultExtension, "wav");
+  EXPECT_EQ(dialog.request.initialName, "");
+  EXPECT_TRUE(dialog.request.mustExist);
+}
+
+TEST(ReopenWave, ChosenFileThatCannotBeOpened) {
+  TempDir dir;
+  AttachedProject fixture;
+  fixture.host.dialogAnswers = {dir.path("also-missing.wav")};
+  EXPECT_FALSE(fixture.reopen(dir.path("moved.wav"), 8820));
+  ASSERT_EQ(fixture.host.messages.size(), 2u);
+  EXPECT_EQ(fixture.host.messages[1].text, "WAVEファイルを開けません");
+  EXPECT_EQ(fixture.host.messages[1].caption, "Talvoro");
+  EXPECT_EQ(fixture.host.messages[1].buttons, Buttons::ok);
+  EXPECT_EQ(fixture.host.messages[1].owner, Owner::mainWindow);
+}
+
+TEST(ReopenWave, ChosenFileReplacesTheStoredPath) {
+  TempDir dir;
+  const std::string found = writeTemp(dir, makeWav16({}, std::vector<std::int16_t>(4410, 0)));
+  AttachedProject fixture;
+  fixture.host.dialogAnswers = {found};
+  EXPECT_TRUE(fixture.reopen(dir.path("moved.wav"), 8820));
+  EXPECT_EQ(fixture.host.messages.size(), 1u);
+  EXPECT_EQ(std::string(fixture.project.wavePath.data()), found);
+  EXPECT_EQ(fixture.project.columnCount, 883);
+  // The re-open leaves tracks, zoom and scroll to the loader.
+  EXPECT_EQ(fixture.project.tracker, nullptr);
+  EXPECT_TRUE(fixture.project.f0Track.empty());
+}
+
+// ---- the tracking steps ----------------------------------------------------------
+
+// 0.3 s of silence, then 1.2 s of a 220 Hz tone rich in harmonics, then 0.3 s
+// of silence.
+std::vector<std::int16_t> toneBetweenSilences() {
+  constexpr int rate = 44100;
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(rate * 1.8), 0);
+  for (int i = rate * 3 / 10; i < rate * 15 / 10; ++i) {
+    double value = 0;
+    for (int k = 1; k <= 10; ++k)
+      value += std::sin(2 * std::numbers::pi * 220.0 * k * i / rate) / k;
+    samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(6000 * value);
+  }
+  return samples;
+}
+
+TEST(ImportTracking, TakesOverTheTrackerResult) {
+  TempDir dir;
+  AttachedProject fixture;
+  VoiceProject& p = fixture.project;
+  fixture.host.editTexts[control::f0FloorEdit] = "55";
+  fixture.host.editTexts[control::f0CeilingEdit] = "1200";
+  ASSERT_TRUE(p.importWave(writeTemp(dir, makeWav16({}, toneBetweenSilences()))));
+  EXPECT_TRUE(fixture.host.messages.empty());
+  EXPECT_EQ(fixture.host.editTexts[control::f0FloorEdit], "100");
+  EXPECT_EQ(fixture.host.editTexts[control::f0CeilingEdit], "800");
+  EXPECT_EQ(p.zoom, 0);
+  EXPECT_EQ(p.scrollPos, 0);
+
+  const std::int32_t frames = p.frameCount();
+  ASSERT_GT(frames, 150);
+  EXPECT_EQ(p.f0Track.size(), static_cast<std::size_t>(frames));
+  EXPECT_TRUE(p.tracker->output.f0.empty()) << "the project owns the F0 values now";
+  EXPECT_EQ(p.tracker->output.count, frames);
+  EXPECT_EQ(p.volumeTrack.size(), static_cast<std::size_t>(frames));
+
+  // Frames well inside the tone are voiced at 220 Hz and loud; frames well
+  // inside the silences are unvoiced and silent.
+  for (int k = 50; k < 130; ++k) {
+    EXPECT_NEAR(p.f0Track[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
+    EXPECT_GT(p.volumeTrack[static_cast<std::size_t>(k)], 40) << k;
+  }
+  for (int k : {5, 20, 160, 170}) {
+    if (k >= frames) continue;
+    EXPECT_EQ(p.f0Track[static_cast<std::size_t>(k)], 0.0f) << k;
+    EXPECT_EQ(p.volumeTrack[static_cast<std::size_t>(k)], 0) << k;
+  }
+}
+
+}  // namespace
+}  // namespace talvoro

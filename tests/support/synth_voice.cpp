@@ -1,0 +1,141 @@
+#include "support/synth_voice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace talvoro::testing {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+struct Resonator {
+  double a0 = 0, b1 = 0, b2 = 0, y1 = 0, y2 = 0;
+  Resonator(double frequency, double bandwidth, double rate) {
+    const double r = std::exp(-pi * bandwidth / rate);
+    b1 = 2.0 * r * std::cos(2.0 * pi * frequency / rate);
+    b2 = -r * r;
+    a0 = 1.0 - b1 - b2;  // unit gain at 0 Hz
+  }
+  double step(double x) {
+    const double y = a0 * x + b1 * y1 + b2 * y2;
+    y2 = y1;
+    y1 = y;
+    return y;
+  }
+};
+
+}  // namespace
+
+std::vector<Formant> vowelA() { return {{750, 90}, {1200, 110}, {2600, 160}, {3400, 250}}; }
+std::vector<Formant> vowelI() { return {{300, 60}, {2300, 120}, {3000, 170}, {3600, 250}}; }
+
+std::vector<float> synthVoice(const VoiceSpec& spec) {
+  const int rate = spec.sampleRate;
+  const auto n = static_cast<std::size_t>(std::llround(spec.seconds * rate));
+  std::vector<float> samples(n, 0.0f);
+
+  // Glottal source with the usual −12 dB per octave tilt (two one-pole
+  // low-passes), lip radiation (+6 dB per octave) and formants.
+  const double pole = std::exp(-2.0 * pi * 100.0 / rate);
+  std::vector<Resonator> filters;
+  for (const Formant& formant : spec.formants) {
+    if (formant.frequencyHz < 0.45 * rate) {
+      filters.emplace_back(formant.frequencyHz, formant.bandwidthHz, rate);
+    }
+  }
+
+  // Pulse train: one impulse each time the phase passes a whole period, split
+  // between the two samples around its exact time.
+  double phase = 0.0;
+  double pulse = 0.0;      // this sample's share
+  double nextPulse = 0.0;  // carried to the next sample
+  double smooth = 0.0;
+  double glottal = 0.0;
+  double previous = 0.0;
+  double largest = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    pulse = nextPulse;
+    nextPulse = 0.0;
+    const double f = spec.f0 ? spec.f0(static_cast<double>(i) / rate) : 0.0;
+    const bool voiced = f > 0.0;
+    if (voiced) {
+      const double advance = f / rate;
+      const double next = phase + advance;
+      if (next >= 1.0) {
+        const double fraction = (1.0 - phase) / advance;  // of the way to sample i + 1
+        pulse += 1.0 - fraction;
+        nextPulse = fraction;
+      }
+      phase = next - std::floor(next);
+    } else {
+      phase = 0.0;
+    }
+    smooth = pole * smooth + (1.0 - pole) * pulse;
+    glottal = pole * glottal + (1.0 - pole) * smooth;
+    double x = glottal - previous;
+    previous = glottal;
+    for (Resonator& r : filters) x = r.step(x);
+    const double value = voiced ? x : 0.0;
+    samples[i] = static_cast<float>(value);
+    largest = std::max(largest, std::fabs(value));
+  }
+
+  const double scale = largest > 0.0 ? spec.peak / largest : 0.0;
+  for (float& v : samples) v = static_cast<float>(v * scale);
+  return samples;
+}
+
+F0Contour steadyF0(double hz) {
+  return [hz](double) { return hz; };
+}
+
+F0Contour glideF0(double fromHz, double toHz, double startSeconds, double endSeconds) {
+  return [=](double t) {
+    if (t <= startSeconds) return fromHz;
+    if (t >= endSeconds) return toHz;
+    return fromHz + (toHz - fromHz) * (t - startSeconds) / (endSeconds - startSeconds);
+  };
+}
+
+F0Contour vibratoF0(double hz, double depth, double rateHz) {
+  return [=](double t) { return hz * (1.0 + depth * std::sin(2.0 * pi * rateHz * t)); };
+}
+
+F0Contour stepF0(double beforeHz, double afterHz, double atSeconds) {
+  return [=](double t) { return t < atSeconds ? beforeHz : afterHz; };
+}
+
+F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds) {
+  return [=](double t) { return t >= startSeconds && t < endSeconds ? inner(t) : 0.0; };
+}
+
+F0Contour melodyF0(double baseHz) {
+  static constexpr int pattern[16] = {0, 2, 4, 5, 7, 9, 7, 5, 4, 2, 0, 4, 7, 12, 7, 4};
+  return [baseHz](double t) {
+    constexpr double noteSeconds = 0.5;
+    const auto note = static_cast<long long>(t / noteSeconds);
+    const double within = t - static_cast<double>(note) * noteSeconds;
+    if (note % 8 == 7 && within >= noteSeconds - 0.1) return 0.0;
+    const auto semitone = [&](long long k) { return pattern[((k % 16) + 16) % 16]; };
+    double step = semitone(note);
+    if (within < 0.04 && note > 0) {
+      const double from = semitone(note - 1);
+      step = from + (step - from) * within / 0.04;
+    }
+    const double hz = baseHz * std::pow(2.0, step / 12.0);
+    return hz * (1.0 + 0.02 * std::sin(2.0 * pi * 5.5 * t));
+  };
+}
+
+void addNoise(std::vector<float>& samples, std::size_t first, std::size_t last, double peak,
+              std::uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<double> uniform(-peak, peak);
+  for (std::size_t i = first; i < std::min(last, samples.size()); ++i) {
+    samples[i] += static_cast<float>(uniform(generator));
+  }
+}
+
+}  // namespace talvoro::testing
