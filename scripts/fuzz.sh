@@ -9,8 +9,8 @@
 # Limits: the WAV inputs are at most 8 KiB (every valid one runs the pitch
 # tracker, whose cost does not shrink with the file; 8 KiB still holds every
 # sample layout above the envelope's 754-frame minimum), the others 16 KiB;
-# no single allocation may exceed 64 MiB, far more than any such input
-# justifies. The corpus grows under build/fuzz-corpus/TARGET/ from run to run.
+# no single allocation may exceed 8 MiB, which no input that small justifies
+# (the largest a valid one needs is well under 1 MiB). The corpus grows under build/fuzz-corpus/TARGET/ from run to run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,7 +42,7 @@ run_target() {
   rm -rf "$artifacts"  # what an earlier run found is in its own log
   mkdir -p "build/fuzz-corpus/$target" "$artifacts"
   ./build/fuzz/fuzz/"$target" "build/fuzz-corpus/$target" -dict=fuzz/fuzz.dict \
-    -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -malloc_limit_mb=64 \
+    -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -malloc_limit_mb=8 \
     -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     >"build/fuzz/$target.log" 2>&1
 }
