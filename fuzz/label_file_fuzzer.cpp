@@ -2,16 +2,16 @@
 // registers every label it accepted as a syllable of a project of 500 frames,
 // as the label import does.
 //
-// Promises checked beyond the sanitizers: every line is either a label or a
-// refusal, in file order; an accepted label has 0 <= start <= end and a lyric
-// that fits the syllable table; registration never makes a slot outside the
-// recording or one that ends before it starts.
+// Promises checked beyond the sanitizers: labels come in file order; an
+// accepted label has 0 <= start <= end and a lyric without control
+// characters; registration never makes a slot outside the recording, one
+// that ends before it starts or a lyric without its terminating NUL.
+#include <algorithm>
 #include <string_view>
 
 #include "cli/label_file.h"
 #include "fd_probe.h"
 #include "fuzz_support.h"
-#include "platform/cp932.h"
 
 using talvoro::fuzzing::require;
 
@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previousLine = label.line;
     require(label.startSeconds >= 0 && label.startSeconds <= label.endSeconds,
             "accepted label has 0 <= start <= end");
-    const auto lyric = talvoro::utf8ToCp932(label.lyric);
-    require(lyric && lyric->size() < talvoro::lyricBytes, "accepted lyric fits a slot");
+    for (const char c : label.lyric) {
+      const auto byte = static_cast<unsigned char>(c);
+      require(byte >= 0x20 && byte != 0x7F, "accepted lyric has no control character");
+    }
   }
   require(file.labels.size() + file.refusals.size() <= size, "at most one entry per byte");
 
@@ -54,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const talvoro::Syllable& slot : project.syllables) {
     if (slot.start < 0) continue;
     require(slot.start < slot.end && slot.end <= projectFrames, "syllable inside the recording");
+    require(std::find(slot.lyric.begin(), slot.lyric.end(), '\0') != slot.lyric.end(),
+            "registered lyric is NUL-terminated");
   }
   attached.destroyProject();
   return 0;
