@@ -75,7 +75,7 @@ struct SurfaceOwner {
     }
   }
   testing::ScriptedHost host;
-  SteadyClock clock;
+  testing::ManualClock clock;
   NullTextRenderer text;
   VoiceProject reference;
 };
@@ -111,6 +111,11 @@ void AttachedProject::destroyProject() {
   if (surfacesLent_) swapSurfaces(project, surfaceOwner().reference);
   surfacesLent_ = false;
   project.destroy();
+}
+
+void AttachedProject::giveVirtualSound() {
+  sound = std::make_shared<testing::VirtualSoundRecord>();
+  project.soundDevice = std::make_unique<testing::VirtualSoundDevice>(clock, sound);
 }
 
 AttachedProject::~AttachedProject() { destroyProject(); }

@@ -1,20 +1,42 @@
 // Feeds arbitrary bytes to the WAV import: header parse, data-chunk search,
 // envelope pass, streaming reader and (for inputs that get that far) the
-// pitch tracker. The bytes live in an in-memory file.
+// pitch tracker; then plays the start of every file the import accepted on a
+// virtual sound device, which reads the header again and streams the data
+// chunk through the reader. The bytes live in an in-memory file.
 //
 // Promises checked beyond the sanitizers: a refused file leaves no stream
 // open, a successful import has tracks of its frame count and an envelope
-// inside the 130-row graph, and nothing stays open once the project is gone.
+// inside the 130-row graph, a playback ends by itself and leaves nothing
+// behind, and nothing stays open once the project is gone.
+#include <thread>
+
 #include "fd_probe.h"
 #include "fuzz_support.h"
+#include "playback/playback.h"
 
 using talvoro::fuzzing::require;
+
+namespace {
+
+// Plays the first 50 ms to its end. The worker's sleeps move the manual clock
+// on, so the playback ends after a few simulated seconds and little real time.
+void playStart(talvoro::fuzzing::AttachedProject& attached) {
+  talvoro::VoiceProject& project = attached.project;
+  if (!talvoro::playRange(project, 0.0f, 0.05f)) return;
+  while (project.playState.load() != 2) std::this_thread::yield();
+  project.stopPlayback();
+  require(project.soundBuffer == nullptr && project.readHandle < 0,
+          "a finished playback holds no buffer and no file");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = talvoro::fuzzing::writeInput(data, size);
   const talvoro::fuzzing::DescriptorCheck descriptors;
   {
     talvoro::fuzzing::AttachedProject attached;
+    attached.giveVirtualSound();
     talvoro::VoiceProject& project = attached.project;
     if (project.importWave(path)) {
       const auto frames = static_cast<std::size_t>(project.frameCount());
@@ -28,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       require(project.dataBytes <= static_cast<std::int64_t>(size),
               "data size no larger than the file");
+      playStart(attached);
     } else {
       require(project.parseFile == nullptr, "a refused import closes its parse stream");
     }

@@ -11,8 +11,11 @@
 
 #include "platform/clock.h"
 #include "platform/text_renderer.h"
+#include "playback/playback.h"
 #include "project/voice_project.h"
+#include "support/manual_clock.h"
 #include "support/scripted_host.h"
+#include "support/virtual_sound_device.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
@@ -80,6 +83,80 @@ TEST(FuzzFindings, ProjectSyllableWithNegativeStartLoadsAsAFreeSlot) {
   }
   EXPECT_EQ(attached.project.syllables[0].start, -1);
 }
+
+// wave_import_fuzzer: a header whose average byte rate is not the sample
+// rate times the block align was accepted, and playing it sized the ring of
+// two seconds by the forged rate: 167 MB for a 2 KB file (0x05003e80 bytes per
+// second at 8000 Hz). Such headers are refused now, and so are sample rates
+// above 1 MHz, which no recording has. The smallest input: the 44-byte header
+// below, then 754 bytes of 8-bit silence (one sample frame per envelope
+// column).
+struct ForgedRateCase {
+  const char* name;
+  const char* headerHex;
+};
+
+const ForgedRateCase forgedRates[] = {
+    // Found: 8000 Hz, 1 byte per frame, but 0x05003e80 bytes per second.
+    {"ForgedByteRate",
+     "52494646 1e030000 57415645 666d7420 10000000 0100 0100"
+     "401f0000 803e0005 0100 0800 64617461 f2020000"},
+    // A consistent byte rate at 2^28 Hz would still have asked for 512 MB.
+    {"AbsurdSampleRate",
+     "52494646 1e030000 57415645 666d7420 10000000 0100 0100"
+     "00000010 00000010 0100 0800 64617461 f2020000"},
+};
+
+std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
+  std::vector<std::uint8_t> file = fromHex(c.headerHex);
+  file.resize(file.size() + 754, 0x80);
+  return file;
+}
+
+struct PlayableProject {
+  PlayableProject() {
+    project.attach(host, std::make_unique<VirtualSoundDevice>(clock, sound), clock, text);
+  }
+  ScriptedHost host;
+  ManualClock clock;
+  NullTextRenderer text;
+  std::shared_ptr<VirtualSoundRecord> sound = std::make_shared<VirtualSoundRecord>();
+  VoiceProject project;
+};
+
+class ForgedRate : public ::testing::TestWithParam<ForgedRateCase> {};
+
+TEST_P(ForgedRate, ImportRefusesTheHeader) {
+  TempDir dir;
+  const std::string path = dir.path("found.wav");
+  ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
+  PlayableProject playable;
+  EXPECT_FALSE(playable.project.importWave(path));
+  ASSERT_EQ(playable.host.messages.size(), 1u);
+  EXPECT_EQ(playable.host.messages[0].text,
+            "このWAVEファイルの形式には対応していません\n\n"
+            "読めるのは8ビットか16ビットのモノラルかステレオのPCMです");
+}
+
+// Playback reads the header again: a recording replaced by such a file after
+// its import does not play, and no ring is made for it.
+TEST_P(ForgedRate, PlaybackRefusesTheHeaderOfAReplacedRecording) {
+  TempDir dir;
+  const std::string path = dir.path("take.wav");
+  WavSpec spec;
+  spec.sampleRate = 8000;
+  spec.bitsPerSample = 8;
+  ASSERT_TRUE(writeFile(path, makeWav(spec, std::vector<std::uint8_t>(754, 0x80))));
+  PlayableProject playable;
+  ASSERT_TRUE(playable.project.importWave(path));
+  ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
+  EXPECT_FALSE(playRange(playable.project, 0.0f, 0.05f));
+  EXPECT_TRUE(playable.sound->buffers.empty());
+  playable.project.stopPlayback();
+}
+
+INSTANTIATE_TEST_SUITE_P(FuzzFindings, ForgedRate, ::testing::ValuesIn(forgedRates),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace talvoro::testing
