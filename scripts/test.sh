@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Talvoro in Release with warnings as errors and runs
 # the whole suite, then runs the same suite again in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build.
+# UndefinedBehaviorSanitizer build, and the playback tests (the one place with
+# a second thread) under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,14 @@ run_suite build/release -DCMAKE_BUILD_TYPE=Release
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_SANITIZE=ON -DTALVORO_BUILD_BENCH=OFF
+
+echo "== ThreadSanitizer build and playback tests"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_WERROR=ON \
+  -DTALVORO_TSAN=ON -DTALVORO_BUILD_BENCH=OFF >/dev/null
+cmake --build build/tsan -j "$jobs" --target playback_tests
+# ThreadSanitizer's memory layout can clash with high address randomisation on
+# newer kernels; running without it avoids that.
+no_aslr=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
+SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${no_aslr[@]}" build/tsan/tests/playback/playback_tests

@@ -56,6 +56,12 @@ int replaceFileAtomically(const std::string& path, std::span<const std::uint8_t>
   const fs::path parent = target.parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
 
+  // A write-protected file stays protected: it is refused as opening it for
+  // writing would refuse it, although the folder would allow replacing it.
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+
   std::string tempPath;
   const int fd = createTemporaryFile(folder, tempPath);
   if (fd < 0) return errno;
@@ -67,10 +73,7 @@ int replaceFileAtomically(const std::string& path, std::span<const std::uint8_t>
   };
 
   // A replaced file keeps its permissions.
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    (void)::fchmod(fd, old.st_mode & 07777);
-  }
+  if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
   if (!writeAll(fd, bytes)) return abandon(fd);
   if (::fsync(fd) != 0) return abandon(fd);
   if (::close(fd) != 0) return abandon(-1);

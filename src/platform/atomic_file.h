@@ -2,8 +2,9 @@
 // Replacing a file so that it holds either its old bytes or the complete new
 // ones, never anything in between: the bytes go to a new temporary file in the
 // target's folder, are flushed to the disk, and the temporary file is renamed
-// over the target. A replaced file keeps its permissions; saving through a
-// symbolic link replaces the file it points to.
+// over the target. A replaced file keeps its permissions, a write-protected
+// one is not replaced; saving through a symbolic link replaces the file it
+// points to.
 
 #include <span>
 #include <string>

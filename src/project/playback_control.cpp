@@ -1,4 +1,9 @@
+// The user-interface side of the playback hand-over: the clock set-up and the
+// stop that ends a worker, closes the playback's files and forgets them.
+
 #include <unistd.h>
+
+#include <thread>
 
 #include "project/voice_project.h"
 
@@ -16,15 +21,21 @@ void VoiceProject::prepareClock() {
 
 void VoiceProject::stopPlayback() {
   if (playThread.joinable()) {
+    // Ask a running worker to stop; one that has already asked itself to
+    // finish (2), or was asked before, is only joined.
     std::int32_t running = 0;
-    playState.compare_exchange_strong(running, 1);
-    while (playState.load() != 2) {
-      if (clock) {
-        clock->sleepMilliseconds(10);
-      } else {
-        std::this_thread::yield();
+    if (playState.compare_exchange_strong(running, 1)) {
+      while (playState.load() != 2) {
+        if (clock) {
+          clock->sleepMilliseconds(1);
+        } else {
+          std::this_thread::yield();
+        }
       }
+      std::this_thread::yield();
     }
+    // The worker's last access to the project is its store of 2; joining
+    // only reclaims the thread.
     playThread.join();
   }
   if (parseFile) std::fclose(parseFile);

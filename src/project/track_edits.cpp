@@ -42,6 +42,16 @@ void applyToRange(std::vector<Value>& track, const FrameRange& range, Operation 
   for (std::int64_t i = range.first; i < end; ++i) track[i] = operation(track[i]);
 }
 
+// One F0 edit: the operation over the range, then the F0 axis and the caches.
+template <typename Operation>
+void editF0(VoiceProject& project, float a, float b, Operation operation) {
+  const FrameRange range = editRange(a, b, project.frameCount());
+  if (!range.apply) return;
+  applyToRange(project.f0Track, range, operation);
+  project.updateF0Axis();
+  project.buildPixelCaches();
+}
+
 // The standard text-to-double conversion (leading number, 0 when there is
 // none) of at most 19 bytes, with '.' as the decimal point whatever locale the
 // window system has set.
@@ -55,27 +65,15 @@ float parseEditNumber(const std::string& text) {
 }  // namespace
 
 void VoiceProject::clearF0(float a, float b) {
-  const FrameRange range = editRange(a, b, frameCount());
-  if (!range.apply) return;
-  applyToRange(f0Track, range, [](float) { return 0.0f; });
-  updateF0Axis();
-  buildPixelCaches();
+  editF0(*this, a, b, [](float) { return 0.0f; });
 }
 
 void VoiceProject::doubleF0(float a, float b) {
-  const FrameRange range = editRange(a, b, frameCount());
-  if (!range.apply) return;
-  applyToRange(f0Track, range, [](float f0) { return f0 * 2.0f; });
-  updateF0Axis();
-  buildPixelCaches();
+  editF0(*this, a, b, [](float f0) { return f0 * 2.0f; });
 }
 
 void VoiceProject::halveF0(float a, float b) {
-  const FrameRange range = editRange(a, b, frameCount());
-  if (!range.apply) return;
-  applyToRange(f0Track, range, [](float f0) { return f0 * 0.5f; });
-  updateF0Axis();
-  buildPixelCaches();
+  editF0(*this, a, b, [](float f0) { return f0 * 0.5f; });
 }
 
 void VoiceProject::clearVolume(float a, float b) {

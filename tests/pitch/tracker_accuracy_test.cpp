@@ -72,13 +72,18 @@ struct SteadyCase {
 };
 
 // Notes on the cases:
-// - The coarse pass covers decimated lags up to lagCount / D + 1 and never
-//   picks its last two, so with the default floor of 100 Hz nothing below
-//   about 115 Hz is found; the 110 Hz cases lower the floor to 60 Hz, as a
-//   user would in the floor box.
-// - At 22.05 kHz 700 Hz is exactly 31.5 samples: the fine candidates alternate
-//   between lags 31 and 32 from frame to frame, and their jump cost makes the
-//   dynamic program keep the steady double period. 690 Hz stands in there.
+// - The coarse pass covers lagCount / D + 1 decimated lags from minLag / D
+//   (2 .. 19 with the default limits at every rate) and never picks its last
+//   two, so its longest candidate is decimated lag 17 (374 samples at 44.1 kHz,
+//   refined to at most 385, fine neighbourhood up to 388): with the default
+//   floor of 100 Hz nothing below about 114.5 Hz is found. The 110 Hz cases
+//   lower the floor to 60 Hz, as a user would in the floor box.
+// - At 22.05 kHz 700 Hz is exactly 31.5 samples: the 220-sample step moves the
+//   waveform by half a sample a frame, so the fine candidates alternate between
+//   lags 31 and 32 (local costs 0.067, jump 2.0045 · ln(32/31) = 0.064 a frame)
+//   while lag 63 correlates exactly (local cost 0.086, no jump), and the
+//   dynamic program keeps the double period. 699 and 701 Hz are tracked;
+//   690 Hz stands in there.
 // - At 8 kHz the decimated rate is 2 kHz; the open vowel, whose first
 //   formants lie above the coarse band, keeps the coarse peaks clean.
 class SteadyVoice : public ::testing::TestWithParam<SteadyCase> {};

@@ -241,6 +241,34 @@ TEST(SaveProject, AFailedWriteLeavesTheOldFileIntact) {
   EXPECT_EQ(folderContents(dir.dir()), (std::vector<std::string>{"song.tlo"}));
 }
 
+// Saves a project of 3 frames over `path` with the rights of an ordinary user
+// (root, whom permission bits do not stop, gives its rights up first); 0 when
+// the save was refused with the permission error and said so.
+int saveAsOrdinaryUser(const std::string& path) {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+  AttachedProject fixture;
+  fixture.giveFrames(3);
+  const bool saved = fixture.project.saveProject(path);
+  const bool reported =
+      fixture.host.messages.size() == 1 &&
+      fixture.host.messages[0].text == "ファイルが保存できません:" + std::to_string(EACCES);
+  return !saved && reported ? 0 : 1;
+}
+
+// A write-protected project file stays as it is, even in a folder that allows
+// replacing it; the rights are given up in a child process only.
+TEST(SaveProject, AWriteProtectedFileIsRefusedAndKept) {
+  TempDir dir;
+  ::chmod(dir.dir().c_str(), 0777);
+  const std::string path = dir.path("song.tlo");
+  const Bytes old(50, 7);
+  ASSERT_TRUE(writeFile(path, old));
+  ::chmod(path.c_str(), 0444);
+  EXPECT_EXIT(_exit(saveAsOrdinaryUser(path)), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(readFile(path), old);
+  EXPECT_EQ(folderContents(dir.dir()), (std::vector<std::string>{"song.tlo"}));
+}
+
 TEST(SaveProject, AReadOnlyFolderKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   TempDir dir;

@@ -259,6 +259,9 @@ std::vector<RefusalCase> refusalCases() {
          s.sampleRate = 0;
        }),
        layoutRefused},
+      // Twice this rate, the playback ring buffer, would not fit a signed 32-bit size.
+      {"ByteRateTooHighForTheStreamBuffer",
+       withFormat([](WavSpec& s) { s.avgBytesPerSecond = 1u << 30; }), layoutRefused},
       {"ZeroSampleRate", withFormat([](WavSpec& s) {
          s.sampleRate = 0;
          s.avgBytesPerSecond = 88200;

@@ -1,0 +1,134 @@
+// Starting a playback: the header read again, the reader positioned on the
+// range's first whole sample frame, the byte limit of the range, the clock
+// stamp and the worker thread.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "playback/playback.h"
+
+namespace talvoro {
+namespace {
+
+bool skipBytes(std::FILE* file, long bytes) { return std::fseek(file, bytes, SEEK_CUR) == 0; }
+
+bool readLe(std::FILE* file, int bytes, std::uint32_t& value) {
+  std::uint8_t raw[4] = {};
+  if (std::fread(raw, 1, static_cast<std::size_t>(bytes), file) !=
+      static_cast<std::size_t>(bytes)) {
+    return false;
+  }
+  value = 0;
+  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | raw[i];
+  return true;
+}
+
+// The format fields at their fixed offsets (22..35), without testing "RIFF" or
+// the format tag again: the file was accepted when it was imported.
+bool readFormat(std::FILE* file, WaveFormat& format) {
+  if (!skipBytes(file, 4 + 16 + 2)) return false;
+  format = WaveFormat{};
+  format.formatTag = 1;
+  format.extraSize = 18;
+  std::uint32_t channels = 0;
+  std::uint32_t blockAlign = 0;
+  std::uint32_t bits = 0;
+  const bool complete = readLe(file, 2, channels) && readLe(file, 4, format.sampleRate) &&
+                        readLe(file, 4, format.avgBytesPerSecond) && readLe(file, 2, blockAlign) &&
+                        readLe(file, 2, bits);
+  format.channels = static_cast<std::uint16_t>(channels);
+  format.blockAlign = static_cast<std::uint16_t>(blockAlign);
+  format.bitsPerSample = static_cast<std::uint16_t>(bits);
+  return complete;
+}
+
+std::string pathOf(const VoiceProject& project) {
+  const auto& path = project.wavePath;
+  return std::string(path.data(), strnlen(path.data(), path.size()));
+}
+
+// Data-chunk byte of time `seconds`: trunc(ba * (avg * seconds / ba)), kept
+// inside 0..dataBytes so that the conversion is always defined.
+std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t dataBytes) {
+  const double ba = format.blockAlign;
+  const double avg = format.avgBytesPerSecond;
+  const double value = ba * (avg * static_cast<double>(seconds) / ba);
+  if (!(value > 0)) return 0;  // also a time that is not a number
+  return static_cast<std::int32_t>(std::min(value, static_cast<double>(dataBytes)));
+}
+
+}  // namespace
+
+bool openStream(VoiceProject& project) {
+  if (project.parseFile) project.stopPlayback();
+  const std::string path = pathOf(project);
+  project.parseFile = std::fopen(path.c_str(), "rb");
+  if (!project.parseFile) return false;
+  if (!readFormat(project.parseFile, project.waveFormat)) return false;
+  // A header changed since the import could make the ring arithmetic divide
+  // by zero or overflow; such a file does not play.
+  const std::uint32_t avg = project.waveFormat.avgBytesPerSecond;
+  if (project.waveFormat.blockAlign == 0 || avg == 0 || avg > 0x3fffffff) return false;
+  if (!project.findDataChunk()) return false;
+  project.streamBufferBytes = static_cast<std::int32_t>(2 * avg);
+
+  project.readHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (project.readHandle < 0) return false;
+  if (::lseek(project.readHandle, project.dataOffset, SEEK_SET) < 0) return false;
+  std::fclose(project.parseFile);
+  project.parseFile = nullptr;
+
+  if (!project.soundDevice) return false;
+  project.soundBuffer = project.soundDevice->createBuffer(
+      project.waveFormat, static_cast<std::uint32_t>(project.streamBufferBytes));
+  return project.soundBuffer != nullptr;
+}
+
+bool playRange(VoiceProject& project, float from, float to) {
+  project.stopPlayback();
+  if (!project.clock) return false;
+  if (!openStream(project)) return false;
+  project.playState.store(0);
+  project.endCount = 0;
+
+  // Nothing lies before the recording's start; its part of the range is left
+  // out, so that what is heard and the cursor agree.
+  if (!(from > 0)) from = 0;
+  if (std::isnan(to)) to = from;
+  const WaveFormat& format = project.waveFormat;
+  const std::int32_t dataBytes = std::max(project.dataBytes, 0);
+  std::int32_t startByte = byteAt(format, from, dataBytes);
+  startByte -= startByte % format.blockAlign;
+  const std::int32_t endByte = byteAt(format, to, dataBytes);
+  project.readLimit = std::max(endByte - startByte, 0);
+  const off_t filePosition = static_cast<off_t>(project.dataOffset) + startByte;
+  if (::lseek(project.readHandle, filePosition, SEEK_SET) < 0) {
+    project.stopPlayback();
+    return false;
+  }
+
+  Clock& clock = *project.clock;
+  project.playStartStamp =
+      project.hiResClock ? clock.counter() : static_cast<std::int64_t>(clock.milliseconds());
+  project.playFrom = from;
+  project.playTo = to;
+
+  try {
+    project.playThread = std::thread(streamLoop, std::ref(project));
+  } catch (const std::system_error&) {
+    project.soundBuffer.reset();
+    ::close(project.readHandle);
+    project.readHandle = -1;
+    project.playState.store(2);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace talvoro

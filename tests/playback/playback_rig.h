@@ -1,0 +1,105 @@
+#pragma once
+// A voice project attached to a virtual sound device and a manual clock, with
+// its recording written to a temporary file. Only `wavePath` is set: a
+// playback reads the header and the data chunk itself.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/text_renderer.h"
+#include "project/voice_project.h"
+#include "support/manual_clock.h"
+#include "support/scripted_host.h"
+#include "support/virtual_sound_device.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro::testing {
+
+// Data-chunk bytes that differ from their neighbours, so that a byte heard at
+// the wrong place shows.
+inline std::vector<std::uint8_t> patternBytes(std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(1 + (i * 7 + i / 251) % 254);
+  }
+  return bytes;
+}
+
+inline void setWavePath(VoiceProject& project, const std::string& path) {
+  project.wavePath.fill(0);
+  std::memcpy(project.wavePath.data(), path.data(),
+              std::min(path.size(), project.wavePath.size() - 1));
+}
+
+// Waits until the worker has set `playState` to 2. The wall-clock limit only
+// turns a hang into a failure.
+inline bool waitUntilFinished(const VoiceProject& project) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (project.playState.load() != 2) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// A clock action that holds the worker in its sleep until a stop is requested.
+struct WorkerPark {
+  std::atomic<bool> reached{false};
+  bool waitUntilReached() const {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!reached.load()) {
+      if (std::chrono::steady_clock::now() > limit) return false;
+      std::this_thread::yield();
+    }
+    return true;
+  }
+};
+
+inline void parkWorkerAt(ManualClock& clock, const VoiceProject& project, WorkerPark& park,
+                         std::int64_t atMicroseconds) {
+  clock.at(atMicroseconds, [&project, &park] {
+    park.reached = true;
+    while (project.playState.load() == 0) std::this_thread::yield();
+  });
+}
+
+struct PlaybackRig {
+  static constexpr std::int64_t startMicroseconds = 5'000'000;
+
+  explicit PlaybackRig(const WavSpec& spec, std::vector<std::uint8_t> dataBytes,
+                       std::int64_t frequency = 1'000'000,
+                       std::int64_t clockStart = startMicroseconds)
+      : clock(frequency, clockStart), data(std::move(dataBytes)) {
+    path = dir.path("take.wav");
+    EXPECT_TRUE(writeFile(path, makeWav(spec, data)));
+    project.attach(host, std::make_unique<VirtualSoundDevice>(clock, sound), clock, text);
+    setWavePath(project, path);
+  }
+
+  VirtualBufferRecord& buffer(std::size_t index) { return *sound->buffers.at(index); }
+
+  TempDir dir;
+  std::string path;
+  ScriptedHost host;
+  ManualClock clock;
+  NullTextRenderer text;
+  std::shared_ptr<VirtualSoundRecord> sound = std::make_shared<VirtualSoundRecord>();
+  std::vector<std::uint8_t> data;
+  VoiceProject project;  // last: destroyed (and stopped) first
+};
+
+// 16-bit stereo at 44100 Hz: block align 4, 176400 bytes per second.
+inline WavSpec stereo16() {
+  WavSpec spec;
+  spec.channels = 2;
+  spec.sampleRate = 44100;
+  spec.bitsPerSample = 16;
+  return spec;
+}
+
+}  // namespace talvoro::testing

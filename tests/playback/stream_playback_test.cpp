@@ -1,0 +1,288 @@
+// Playback through the virtual sound device: what is heard, when the worker
+// stops the buffer, and the hand-over between the user interface and the
+// worker. The worker's time moves only with its own sleeps, so every figure
+// here is exact.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "playback/playback.h"
+#include "playback_rig.h"
+
+namespace talvoro::testing {
+namespace {
+
+constexpr std::int64_t playStart = PlaybackRig::startMicroseconds;
+
+bool allEqual(const std::vector<std::uint8_t>& bytes, std::size_t from, std::uint8_t value) {
+  return std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                     [value](std::uint8_t b) { return b == value; });
+}
+
+// Plays from..to and checks that exactly data[startByte, startByte + rangeBytes)
+// is heard, then silence up to the stop.
+struct HeardCase {
+  const char* name;
+  WavSpec spec;
+  float seconds;  // length of the recording
+  float from;
+  float to;
+  std::int32_t startByte;
+  std::int32_t rangeBytes;
+};
+
+WavSpec format(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+  WavSpec spec;
+  spec.channels = channels;
+  spec.sampleRate = rate;
+  spec.bitsPerSample = bits;
+  return spec;
+}
+
+TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
+  const HeardCase cases[] = {
+      // 176400 bytes per second, block align 4.
+      {"from 0.5 s", stereo16(), 3.0f, 0.5f, 0.75f, 88200, 44100},
+      {"from 0.10001 s, rounded down to a frame", stereo16(), 3.0f, 0.10001f, 0.2f, 17640, 17640},
+      {"past the recording's end", stereo16(), 3.0f, 2.9f, 4.0f, 511560, 17640},
+      {"before the recording's start", stereo16(), 3.0f, -0.5f, 0.25f, 0, 44100},
+      {"end not a number", stereo16(), 3.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), 88200,
+       0},
+      {"longer than the ring", stereo16(), 4.0f, 0.0f, 2.5f, 0, 441000},
+      {"8-bit mono", format(1, 8000, 8), 3.0f, 0.25f, 1.5f, 2000, 10000},
+      {"16-bit mono", format(1, 22050, 16), 3.0f, 1.0f, 1.2f, 44100, 8820},
+      {"8-bit stereo", format(2, 11025, 8), 3.0f, 0.5f, 0.6f, 11024, 2206},
+  };
+  for (const HeardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint32_t blockAlign = c.spec.channels * c.spec.bitsPerSample / 8;
+    const std::uint32_t rate = c.spec.sampleRate * blockAlign;
+    PlaybackRig rig(c.spec, patternBytes(static_cast<std::size_t>(c.seconds * rate)));
+    ASSERT_TRUE(playRange(rig.project, c.from, c.to));
+    ASSERT_TRUE(waitUntilFinished(rig.project));
+    rig.project.stopPlayback();
+
+    const VirtualBufferRecord& buffer = rig.buffer(0);
+    EXPECT_EQ(buffer.ringBytes, 2 * rate);
+    const std::vector<std::uint8_t>& heard = buffer.heard;
+    ASSERT_GT(heard.size(), static_cast<std::size_t>(c.rangeBytes));
+    EXPECT_TRUE(
+        std::equal(heard.begin(), heard.begin() + c.rangeBytes, rig.data.begin() + c.startByte));
+    const std::uint8_t silence = c.spec.bitsPerSample == 8 ? 128 : 0;
+    EXPECT_TRUE(allEqual(heard, static_cast<std::size_t>(c.rangeBytes), silence));
+    EXPECT_TRUE(rig.host.messages.empty());
+  }
+}
+
+// The buffer stops on the third short fill, made when the cursor (read every
+// 100 ms) has entered the first all-silent section.
+TEST(StreamPlayback, StopsAtTheFirstSilentSection) {
+  struct Case {
+    float to;  // from 0.5 s
+    std::int64_t stopAfterMicroseconds;
+  };
+  const Case cases[] = {
+      {0.5f, 1'100'000},  // empty range: both sections silent
+      {1.0f, 1'100'000},  // 0.5 s: ends inside the first section
+      {1.5f, 2'100'000},  // exactly 1 s: the second section is the first silent one
+      {2.0f, 2'100'000}, {2.5f, 3'100'000},  // exactly 2 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    PlaybackRig rig(stereo16(), patternBytes(176400 * 4));
+    ASSERT_TRUE(playRange(rig.project, 0.5f, c.to));
+    ASSERT_TRUE(waitUntilFinished(rig.project));
+    rig.project.stopPlayback();
+    const VirtualBufferRecord& buffer = rig.buffer(0);
+    EXPECT_EQ(buffer.playMicroseconds, playStart);
+    EXPECT_EQ(buffer.stopMicroseconds - playStart, c.stopAfterMicroseconds);
+    EXPECT_EQ(buffer.heard.size(),
+              static_cast<std::size_t>(c.stopAfterMicroseconds / 1000 * 1764 / 10));
+    EXPECT_GE(buffer.releaseMicroseconds, buffer.stopMicroseconds);
+    // The cursor is read every 100 ms.
+    for (std::size_t i = 1; i < buffer.cursorReadMicroseconds.size(); ++i) {
+      const std::int64_t gap =
+          buffer.cursorReadMicroseconds[i] - buffer.cursorReadMicroseconds[i - 1];
+      EXPECT_TRUE(gap == 0 || gap == 100'000) << i << ": " << gap;
+    }
+  }
+}
+
+TEST(StreamPlayback, FillsTheRingOneSectionAtATime) {
+  PlaybackRig rig(stereo16(), patternBytes(176400 * 5));
+  ASSERT_TRUE(playRange(rig.project, 0.0f, 3.0f));
+  ASSERT_TRUE(waitUntilFinished(rig.project));
+  rig.project.stopPlayback();
+  // Both halves before the start, then the half the cursor has left, until the
+  // third short fill at 4.1 s.
+  const std::vector<std::uint32_t> expected = {0, 176400, 0, 176400, 0, 176400};
+  EXPECT_EQ(rig.buffer(0).lockOffsets, expected);
+  EXPECT_EQ(rig.buffer(0).stopMicroseconds - playStart, 4'100'000);
+  EXPECT_EQ(rig.project.endCount, 3);
+}
+
+TEST(StreamPlayback, StopDuringAWaitIsHonouredWithinOneStep) {
+  PlaybackRig rig(stereo16(), patternBytes(176400 * 5));
+  WorkerPark park;
+  // Halfway through a 10 ms sleep of the wait for the cursor.
+  const std::int64_t requestAt = playStart + 1'105'000;
+  parkWorkerAt(rig.clock, rig.project, park, requestAt);
+  ASSERT_TRUE(playRange(rig.project, 0.0f, 4.0f));
+  ASSERT_TRUE(park.waitUntilReached());
+
+  rig.project.stopPlayback();
+
+  // stopPlayback returned only after the worker had stopped and released the
+  // buffer and handed the project back.
+  const std::vector<std::string> events = rig.sound->events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "release 1");
+  const VirtualBufferRecord& buffer = rig.buffer(0);
+  EXPECT_GT(buffer.releaseMicroseconds, requestAt);
+  EXPECT_LE(buffer.releaseMicroseconds, requestAt + 10'000);
+  EXPECT_EQ(buffer.stopMicroseconds, buffer.releaseMicroseconds);
+  EXPECT_EQ(rig.project.playState.load(), 2);
+  EXPECT_EQ(rig.project.soundBuffer, nullptr);
+  EXPECT_EQ(rig.project.readHandle, -1);
+  EXPECT_FALSE(rig.project.playThread.joinable());
+  EXPECT_TRUE(std::equal(buffer.heard.begin(), buffer.heard.end(), rig.data.begin()));
+}
+
+TEST(StreamPlayback, NewPlaybackWaitsForTheOldWorker) {
+  PlaybackRig rig(stereo16(), patternBytes(176400 * 5));
+  WorkerPark park;
+  parkWorkerAt(rig.clock, rig.project, park, playStart + 505'000);
+  ASSERT_TRUE(playRange(rig.project, 0.0f, 4.0f));
+  ASSERT_TRUE(park.waitUntilReached());
+
+  ASSERT_TRUE(playRange(rig.project, 1.0f, 1.5f));
+  ASSERT_TRUE(waitUntilFinished(rig.project));
+  rig.project.stopPlayback();
+
+  const std::vector<std::string> expected = {"create 1", "play 1", "stop 1", "release 1",
+                                             "create 2", "play 2", "stop 2", "release 2"};
+  EXPECT_EQ(rig.sound->events(), expected);
+  EXPECT_EQ(rig.buffer(0).releaseMicroseconds, playStart + 510'000);
+  // The second playback starts where the first one ended, with its own range.
+  EXPECT_EQ(rig.buffer(1).playMicroseconds, playStart + 510'000);
+  const std::vector<std::uint8_t>& heard = rig.buffer(1).heard;
+  ASSERT_GT(heard.size(), 88200u);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 88200, rig.data.begin() + 176400));
+  EXPECT_TRUE(allEqual(heard, 88200, 0));
+}
+
+TEST(StreamPlayback, LockFailures) {
+  struct Case {
+    const char* name;
+    int lost;
+    int failed;
+    bool plays;
+    int restores;
+  };
+  const Case cases[] = {
+      {"lost once: restored and locked again", 1, 0, true, 1},
+      {"lost twice: the worker ends", 2, 0, false, 1},
+      {"other failure: the worker ends", 0, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaybackRig rig(stereo16(), patternBytes(176400 * 2));
+    rig.sound->locksToLose = c.lost;
+    rig.sound->locksToFail = c.failed;
+    ASSERT_TRUE(playRange(rig.project, 0.0f, 0.5f));
+    ASSERT_TRUE(waitUntilFinished(rig.project));
+    EXPECT_EQ(rig.project.soundBuffer, nullptr);
+    rig.project.stopPlayback();
+    const VirtualBufferRecord& buffer = rig.buffer(0);
+    EXPECT_EQ(buffer.restores, c.restores);
+    EXPECT_EQ(buffer.playMicroseconds >= 0, c.plays);
+    EXPECT_GE(buffer.releaseMicroseconds, 0);
+    if (c.plays) {
+      EXPECT_TRUE(std::equal(buffer.heard.begin(), buffer.heard.begin() + 88200, rig.data.begin()));
+    }
+  }
+}
+
+TEST(StreamPlayback, NothingPlaysWhenTheStreamCannotBeOpened) {
+  struct Case {
+    const char* name;
+    bool refuseBuffers;
+    bool removeFile;
+    bool zeroBlockAlign;  // the file changed since the import
+  };
+  const Case cases[] = {
+      {"no sound buffer", true, false, false},
+      {"recording gone", false, true, false},
+      {"header with block align 0", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaybackRig rig(stereo16(), patternBytes(176400));
+    if (c.zeroBlockAlign) {
+      // Block align lives at file offset 32.
+      std::vector<std::uint8_t> file = readFile(rig.path);
+      file[32] = 0;
+      file[33] = 0;
+      ASSERT_TRUE(writeFile(rig.path, file));
+    }
+    rig.sound->refuseBuffers = c.refuseBuffers;
+    if (c.removeFile) std::remove(rig.path.c_str());
+
+    EXPECT_FALSE(playRange(rig.project, 0.0f, 0.5f));
+    EXPECT_FALSE(rig.project.playThread.joinable());
+    EXPECT_EQ(rig.project.soundBuffer, nullptr);
+    EXPECT_TRUE(rig.host.messages.empty());
+    rig.project.stopPlayback();
+    EXPECT_EQ(rig.project.readHandle, -1);
+    EXPECT_EQ(rig.project.parseFile, nullptr);
+  }
+}
+
+TEST(StreamPlayback, ProjectWithoutSoundDeviceDoesNotPlay) {
+  TempDir dir;
+  const std::string path = dir.path("take.wav");
+  ASSERT_TRUE(writeFile(path, makeWav(stereo16(), patternBytes(176400))));
+  ScriptedHost host;
+  ManualClock clock;
+  NullTextRenderer text;
+  VoiceProject project;
+  EXPECT_FALSE(project.attach(host, nullptr, clock, text));
+  setWavePath(project, path);
+  EXPECT_FALSE(playRange(project, 0.0f, 0.5f));
+  EXPECT_FALSE(project.playThread.joinable());
+}
+
+// After a real import the reader's handle is open; a playback replaces it
+// with its own and plays the range.
+TEST(StreamPlayback, PlaysAnImportedRecording) {
+  WavSpec spec;
+  spec.channels = 1;
+  spec.sampleRate = 8000;
+  spec.bitsPerSample = 16;
+  // A 220 Hz tone, little-endian 16-bit samples.
+  std::vector<std::uint8_t> data;
+  for (int i = 0; i < 8000; ++i) {
+    const auto value =
+        static_cast<std::int16_t>(8000 * std::sin(2 * 3.14159265 * 220 * i / 8000.0));
+    data.push_back(static_cast<std::uint8_t>(value & 0xff));
+    data.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
+  }
+  PlaybackRig rig(spec, data);
+  ASSERT_TRUE(rig.project.importWave(rig.path));
+  EXPECT_GE(rig.project.readHandle, 0);
+
+  ASSERT_TRUE(playRange(rig.project, 0.25f, 0.5f));
+  ASSERT_TRUE(waitUntilFinished(rig.project));
+  rig.project.stopPlayback();
+  EXPECT_EQ(rig.project.readHandle, -1);
+  const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
+  ASSERT_GT(heard.size(), 4000u);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 4000, rig.data.begin() + 4000));
+  EXPECT_TRUE(allEqual(heard, 4000, 0));
+}
+
+}  // namespace
+}  // namespace talvoro::testing
