@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes to the WAV import: header parse, data-chunk search,
 // envelope pass, streaming reader and (for inputs that get that far) the
-// pitch tracker; then plays the start of every file the import accepted on a
-// virtual sound device, which reads the header again and streams the data
+// pitch tracker; then starts a playback of every file the import accepted on
+// a virtual sound device, which reads the header again and streams the data
 // chunk through the reader. The bytes live in an in-memory file.
 //
 // Promises checked beyond the sanitizers: a refused file leaves no stream
 // open, a successful import has tracks of its frame count and an envelope
-// inside the 130-row graph, a playback ends by itself and leaves nothing
-// behind, and nothing stays open once the project is gone.
+// inside the 130-row graph, a stopped playback leaves nothing behind, and
+// nothing stays open once the project is gone.
+#include <atomic>
 #include <thread>
 
 #include "fd_probe.h"
@@ -18,15 +19,22 @@ using talvoro::fuzzing::require;
 
 namespace {
 
-// Plays the first 50 ms to its end. The worker's sleeps move the manual clock
-// on, so the playback ends after a few simulated seconds and little real time.
+// Starts a playback of the first 50 ms and stops it at the worker's first
+// sleep, when it has filled the first second of the ring from the file and
+// started playing (or when it ended by itself). Playing on would only repeat
+// the refills, which the file's bytes do not steer.
 void playStart(talvoro::fuzzing::AttachedProject& attached) {
   talvoro::VoiceProject& project = attached.project;
+  std::atomic<bool> parked{false};
+  attached.clock.at(attached.clock.nowMicroseconds() + 1000, [&project, &parked] {
+    parked = true;
+    while (project.playState.load() == 0) std::this_thread::yield();
+  });
   if (!talvoro::playRange(project, 0.0f, 0.05f)) return;
-  while (project.playState.load() != 2) std::this_thread::yield();
+  while (project.playState.load() != 2 && !parked.load()) std::this_thread::yield();
   project.stopPlayback();
   require(project.soundBuffer == nullptr && project.readHandle < 0,
-          "a finished playback holds no buffer and no file");
+          "a stopped playback holds no buffer and no file");
 }
 
 }  // namespace
