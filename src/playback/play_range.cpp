@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
 
@@ -55,13 +56,13 @@ std::string pathOf(const VoiceProject& project) {
 }
 
 // Data-chunk byte of time `seconds`: trunc(ba * (avg * seconds / ba)), kept
-// inside 0..dataBytes so that the conversion is always defined.
-std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t dataBytes) {
+// inside 0..limit so that the conversion is always defined.
+std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t limit) {
   const double ba = format.blockAlign;
   const double avg = format.avgBytesPerSecond;
   const double value = ba * (avg * static_cast<double>(seconds) / ba);
   if (!(value > 0)) return 0;  // also a time that is not a number
-  return static_cast<std::int32_t>(std::min(value, static_cast<double>(dataBytes)));
+  return static_cast<std::int32_t>(std::min(value, static_cast<double>(limit)));
 }
 
 }  // namespace
@@ -105,7 +106,9 @@ bool playRange(VoiceProject& project, float from, float to) {
   if (std::isnan(to)) to = from;
   const WaveFormat& format = project.waveFormat;
   const std::int32_t dataBytes = std::max(project.dataBytes, 0);
-  std::int32_t startByte = byteAt(format, from, dataBytes);
+  // The start is not held at the data chunk's end: aligning it there would
+  // hand out the partial frame a ragged chunk ends in.
+  std::int32_t startByte = byteAt(format, from, std::numeric_limits<std::int32_t>::max());
   startByte -= startByte % format.blockAlign;
   const std::int32_t endByte = byteAt(format, to, dataBytes);
   project.readLimit = std::max(endByte - startByte, 0);

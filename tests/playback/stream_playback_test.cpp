@@ -77,6 +77,19 @@ TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
   }
 }
 
+// A data chunk that ends in part of a sample frame: a range that starts after
+// the chunk's end hands out nothing, not even that last partial frame.
+TEST(StreamPlayback, RangeAfterARaggedDataChunkIsSilent) {
+  PlaybackRig rig(stereo16(), patternBytes(176400 + 2));
+  ASSERT_TRUE(playRange(rig.project, 1.5f, 2.0f));
+  ASSERT_TRUE(waitUntilFinished(rig.project));
+  rig.project.stopPlayback();
+  EXPECT_EQ(rig.project.readLimit, 0);
+  const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
+  ASSERT_FALSE(heard.empty());
+  EXPECT_TRUE(allEqual(heard, 0, 0));
+}
+
 // The buffer stops on the third short fill, made when the cursor (read every
 // 100 ms) has entered the first all-silent section.
 TEST(StreamPlayback, StopsAtTheFirstSilentSection) {
@@ -172,6 +185,24 @@ TEST(StreamPlayback, NewPlaybackWaitsForTheOldWorker) {
   ASSERT_GT(heard.size(), 88200u);
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 88200, rig.data.begin() + 176400));
   EXPECT_TRUE(allEqual(heard, 88200, 0));
+}
+
+// Destroying the project (as closing the window or opening another file does)
+// while the worker waits ends the worker and releases its buffer first.
+TEST(StreamPlayback, DestroyingTheProjectEndsThePlayback) {
+  PlaybackRig rig(stereo16(), patternBytes(176400 * 5));
+  WorkerPark park;
+  parkWorkerAt(rig.clock, rig.project, park, playStart + 1'505'000);
+  ASSERT_TRUE(playRange(rig.project, 0.0f, 4.0f));
+  ASSERT_TRUE(park.waitUntilReached());
+
+  rig.project.destroy();
+
+  const std::vector<std::string> expected = {"create 1", "play 1", "stop 1", "release 1"};
+  EXPECT_EQ(rig.sound->events(), expected);
+  EXPECT_EQ(rig.project.playState.load(), 2);
+  EXPECT_FALSE(rig.project.playThread.joinable());
+  EXPECT_EQ(rig.project.readHandle, -1);
 }
 
 TEST(StreamPlayback, LockFailures) {

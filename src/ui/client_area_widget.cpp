@@ -1,0 +1,56 @@
+#include "ui/client_area_widget.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "project/client_area.h"
+#include "ui/editor_window.h"
+
+namespace talvoro::ui {
+
+ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
+    : window_(window),
+      picture_(clientAreaWidth, clientAreaHeight),
+      image_(clientAreaWidth, clientAreaHeight, QImage::Format_RGB32) {
+  setFixedSize(clientAreaWidth, clientAreaHeight);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientAreaWidget::paintEvent(QPaintEvent* event) {
+  composeClientArea(picture_, window_.project.get(), window_.playing, window_.cursorX,
+                    window_.textRenderer());
+  const QRect area = event->rect() & rect();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    const std::uint32_t* source = &picture_.pixels[static_cast<std::size_t>(y) * picture_.width];
+    for (int x = area.left(); x <= area.right(); ++x) line[x] = 0xff000000u | source[x];
+  }
+  QPainter painter(this);
+  painter.drawImage(area, image_, area);
+}
+
+bool ClientAreaWidget::deliverable(const QPoint& position) const {
+  return window_.pointerCaptured() || rect().contains(position);
+}
+
+void ClientAreaWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint position = event->position().toPoint();
+  if (deliverable(position)) window_.onPointerMove(position.x(), position.y());
+}
+
+void ClientAreaWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const QPoint position = event->position().toPoint();
+  window_.mouseX = position.x();
+  window_.mouseY = position.y();
+  window_.onButtonDown();
+}
+
+void ClientAreaWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  if (deliverable(event->position().toPoint())) window_.onButtonUp();
+}
+
+}  // namespace talvoro::ui

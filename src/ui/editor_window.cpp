@@ -1,0 +1,229 @@
+#include "ui/editor_window.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "playback/sdl_sound_device.h"
+#include "qtsupport/qt_text_renderer.h"
+#include "ui/fitting_line_edit.h"
+#include "ui/main_menu.h"
+#include "ui/shared_font.h"
+
+namespace talvoro::ui {
+
+namespace {
+
+enum class ControlKind { pushButton, scrollBar, editBox, checkButton };
+
+struct ControlDefinition {
+  int id;
+  ControlKind kind;
+  const char* caption;
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// The child controls in creation order.
+constexpr ControlDefinition controlDefinitions[] = {
+    {controlId::scrollBar, ControlKind::scrollBar, "", 34, 157, 754, 18},
+    {controlId::zoomIn, ControlKind::pushButton, "＋", 170, 185, 25, 25},
+    {controlId::zoomOut, ControlKind::pushButton, "－", 220, 185, 25, 25},
+    {controlId::playBefore, ControlKind::pushButton, "直 前", 320, 185, 50, 25},
+    {controlId::playSelection, ControlKind::pushButton, "再 生", 390, 185, 50, 25},
+    {controlId::playAfter, ControlKind::pushButton, "直 後", 460, 185, 50, 25},
+    {controlId::stop, ControlKind::pushButton, "停 止", 550, 185, 50, 25},
+    {controlId::lyric, ControlKind::editBox, "", 200, 272, 75, 18},
+    {controlId::registerSyllable, ControlKind::pushButton, "登 録", 320, 267, 50, 25},
+    {controlId::deleteSyllable, ControlKind::pushButton, "削 除", 550, 267, 50, 25},
+    {controlId::f0Ceiling, ControlKind::editBox, "", 290, 424, 50, 18},
+    {controlId::f0Floor, ControlKind::editBox, "", 200, 424, 50, 18},
+    {controlId::retrack, ControlKind::pushButton, "再計算", 355, 419, 50, 25},
+    {controlId::unused215, ControlKind::pushButton, "再 生", 550, 419, 50, 25},
+    {controlId::follow, ControlKind::checkButton, "追 尾", 700, 185, 50, 25},
+};
+
+struct MenuShortcut {
+  int id;
+  QKeyCombination keys;
+};
+
+// The shortcuts Linux users expect besides the menus' mnemonics.
+constexpr MenuShortcut menuShortcuts[] = {
+    {menu::openProject, Qt::CTRL | Qt::Key_O},
+    {menu::saveProject, Qt::CTRL | Qt::Key_S},
+    {menu::exitProgram, Qt::CTRL | Qt::Key_Q},
+};
+
+}  // namespace
+
+EditorWindow::EditorWindow(const std::string& startupProjectPath)
+    : EditorWindow(startupProjectPath, Options{}) {}
+
+EditorWindow::EditorWindow(const std::string& startupProjectPath, Options options)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      language_(options.language),
+      openSoundDevice_(options.openSoundDevice ? std::move(options.openSoundDevice)
+                                               : SoundDeviceFactory(&openSoundDevice)),
+      host_(options.language),
+      textRenderer_(std::make_unique<QtTextRenderer>()),
+      clientArea_(*this) {
+  setWindowTitle(QStringLiteral("Talvoro"));
+  setWindowIcon(QIcon(QStringLiteral(":/talvoro/talvoro.png")));
+  setCentralWidget(&clientArea_);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  host_.bindWindow(this, &clientArea_);
+
+  createMenu();
+  createControls();
+  loadStartupProject(startupProjectPath);
+
+  tickTimer_.setSingleShot(true);
+  tickTimer_.setInterval(10);
+  connect(&tickTimer_, &QTimer::timeout, this, &EditorWindow::onTimerTick);
+  tickTimer_.start();
+  placeOnScreen();
+}
+
+EditorWindow::~EditorWindow() {
+  tickTimer_.stop();
+  destroyProject();
+}
+
+void EditorWindow::createMenu() {
+  menuItems_ = buildMainMenu(*menuBar(), language_);
+  for (const auto& [id, action] : menuItems_) {
+    host_.addMenuItem(id, action);
+    connect(action, &QAction::triggered, this, [this, itemId = id] { onCommand(itemId); });
+  }
+  for (const MenuShortcut& shortcut : menuShortcuts) {
+    menuItems_.at(shortcut.id)->setShortcut(QKeySequence(shortcut.keys));
+  }
+}
+
+void EditorWindow::createControls() {
+  const QFont font = sharedControlFont();
+  for (const ControlDefinition& definition : controlDefinitions) {
+    std::unique_ptr<QWidget> made;
+    const QString caption = QString::fromUtf8(definition.caption);
+    switch (definition.kind) {
+      case ControlKind::scrollBar:
+        made = std::make_unique<QScrollBar>(Qt::Horizontal, &clientArea_);
+        break;
+      case ControlKind::editBox:
+        made = std::make_unique<FittingLineEdit>(&clientArea_);
+        break;
+      case ControlKind::pushButton:
+      case ControlKind::checkButton: {
+        auto button = std::make_unique<QPushButton>(caption, &clientArea_);
+        button->setCheckable(definition.kind == ControlKind::checkButton);
+        button->setAutoDefault(false);
+        connect(button.get(), &QPushButton::clicked, this,
+                [this, id = definition.id] { onCommand(id); });
+        made = std::move(button);
+        break;
+      }
+    }
+    made->setObjectName(QStringLiteral("control%1").arg(definition.id));
+    if (definition.kind != ControlKind::scrollBar) made->setFont(font);
+    made->setGeometry(definition.x, definition.y, definition.width, definition.height);
+    made->setEnabled(false);
+    made->show();
+    controlsById_[definition.id] = made.get();
+    host_.addControl(definition.id, made.get());
+    controls_.push_back(std::move(made));
+  }
+  connectScrollBar();
+  for (int id = menu::saveProject; id <= menu::recalcVolume; ++id) host_.enableMenuItem(id, false);
+}
+
+void EditorWindow::placeOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QSize size = screen->size();
+  const int x = (size.width() - 800) / 2;
+  const int y = std::max((size.height() - 600) / 2 - 20, 0);
+  move(x, y);
+}
+
+QWidget* EditorWindow::control(int id) const {
+  const auto found = controlsById_.find(id);
+  return found == controlsById_.end() ? nullptr : found->second;
+}
+
+QAction* EditorWindow::menuItem(int id) const {
+  const auto found = menuItems_.find(id);
+  return found == menuItems_.end() ? nullptr : found->second;
+}
+
+QScrollBar& EditorWindow::scrollBar() const {
+  return *static_cast<QScrollBar*>(control(controlId::scrollBar));
+}
+
+std::vector<QWidget*> EditorWindow::controlsInCreationOrder() const {
+  std::vector<QWidget*> order;
+  for (const auto& made : controls_) order.push_back(made.get());
+  return order;
+}
+
+// ---- the document's life ------------------------------------------------------
+
+std::unique_ptr<VoiceProject> EditorWindow::createProject() {
+  auto fresh = std::make_unique<VoiceProject>();
+  // The sound output's failure message is shown once per program run: after a
+  // failure, later documents are opened without sound and without a message.
+  std::unique_ptr<SoundDevice> device;
+  if (!soundUnavailable_) {
+    device = openSoundDevice_(host_);
+    soundUnavailable_ = device == nullptr;
+  }
+  // A project without a sound device still edits and saves; it only cannot play.
+  fresh->attach(host_, std::move(device), clock_, *textRenderer_);
+  fresh->resetStream();
+  return fresh;
+}
+
+void EditorWindow::destroyProject() {
+  if (!project) return;
+  project->destroy();
+  project.reset();
+}
+
+void EditorWindow::loadStartupProject(const std::string& path) {
+  if (path.empty()) return;
+  projectPath = path;
+  std::unique_ptr<VoiceProject> fresh = createProject();
+  if (fresh->loadProject(projectPath)) {
+    project = std::move(fresh);
+    // Unlike after a menu load, the zoom-out button stays enabled here.
+    enableDocumentUi();
+    shownScrollPos = 10;
+    selStart = selEnd = 0;
+  } else {
+    // projectPath keeps the text.
+    fresh->destroy();
+  }
+}
+
+void EditorWindow::enableDocumentUi() {
+  for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, true);
+  for (int id = menu::saveProject; id <= menu::recalcVolume; ++id) host_.enableMenuItem(id, true);
+}
+
+void EditorWindow::disableDocumentUi() {
+  for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, false);
+  for (int id = menu::saveProject; id <= menu::recalcVolume; ++id) {
+    host_.enableMenuItem(id, false);
+  }
+}
+
+}  // namespace talvoro::ui

@@ -1,0 +1,175 @@
+#pragma once
+// The one main window of the program: menu bar, a fixed client area with the
+// fifteen child controls, the open VoiceProject and the window's own state
+// (selection, drags, playback flag, project path). Commands, pointer input,
+// scrolling, zoom and the 10 ms tick are plain member functions, so tests
+// drive them directly; Qt events only forward to them.
+//
+// Thread affinity: the user-interface thread only.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/sound_device.h"
+#include "platform/text_renderer.h"
+#include "project/voice_project.h"
+#include "ui/client_area_widget.h"
+#include "ui/qt_host.h"
+#include "ui/ui_language.h"
+
+class QAction;
+class QScrollBar;
+
+namespace talvoro::ui {
+
+// Identifiers of the child controls.
+namespace controlId {
+inline constexpr int zoomIn = 200;
+inline constexpr int zoomOut = 201;
+inline constexpr int playBefore = 202;
+inline constexpr int playSelection = 203;
+inline constexpr int playAfter = 204;
+inline constexpr int stop = 205;
+inline constexpr int scrollBar = 206;
+inline constexpr int lyric = 207;
+inline constexpr int registerSyllable = 208;
+inline constexpr int deleteSyllable = 209;
+inline constexpr int f0Floor = 211;
+inline constexpr int f0Ceiling = 212;
+inline constexpr int retrack = 214;
+inline constexpr int unused215 = 215;
+inline constexpr int follow = 216;
+inline constexpr int first = 200;
+inline constexpr int last = 216;
+}  // namespace controlId
+
+// Request codes of the horizontal scroll bar, in the window system's numbering.
+namespace scrollRequest {
+inline constexpr int lineLeft = 0;
+inline constexpr int lineRight = 1;
+inline constexpr int pageLeft = 2;
+inline constexpr int pageRight = 3;
+inline constexpr int thumbPosition = 4;
+inline constexpr int thumbTrack = 5;
+inline constexpr int toLeft = 6;
+inline constexpr int toRight = 7;
+inline constexpr int endScroll = 8;
+}  // namespace scrollRequest
+
+class EditorWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  using SoundDeviceFactory = std::function<std::unique_ptr<SoundDevice>(Host&)>;
+
+  struct Options {
+    UiLanguage language = systemUiLanguage();
+    // Opens the sound device for every new project; the machine's device by default.
+    SoundDeviceFactory openSoundDevice;
+  };
+
+  // Creates the window, its menu and controls, and loads `startupProjectPath`
+  // (already cut by the quote rule; empty for none) before the window is shown.
+  explicit EditorWindow(const std::string& startupProjectPath = {});
+  EditorWindow(const std::string& startupProjectPath, Options options);
+  ~EditorWindow() override;
+
+  // ---- commands ------------------------------------------------------------
+  void onCommand(int id);
+  void enableDocumentUi();
+  void disableDocumentUi();
+
+  // ---- pointer, scrolling, zoom and the tick --------------------------------
+  void onPointerMove(int x, int y);
+  void onButtonDown();
+  void onButtonUp();
+  void onScroll(int request, int thumb);
+  void updateScrollBar();
+  void zoomIn();
+  void zoomOut();
+  void onTimerTick();
+  // View pixel of the playback cursor; may move `scrollPos` when following.
+  int cursorPixel();
+
+  // ---- parts of the window --------------------------------------------------
+  QtHost& host() { return host_; }
+  ClientAreaWidget& clientArea() { return clientArea_; }
+  QWidget* control(int id) const;
+  QAction* menuItem(int id) const;
+  QScrollBar& scrollBar() const;
+  TextRenderer& textRenderer() { return *textRenderer_; }
+  Clock& clock() { return clock_; }
+  UiLanguage language() const { return language_; }
+  // Child controls in creation order.
+  std::vector<QWidget*> controlsInCreationOrder() const;
+  bool pointerCaptured() const { return pointerCaptured_; }
+  bool resizeCursorShown() const { return resizeCursorShown_; }
+  QTimer& tickTimer() { return tickTimer_; }
+
+  // ---- state (public, like the document's) -----------------------------------
+  std::int32_t mouseX = 0;
+  std::int32_t mouseY = 0;
+  std::unique_ptr<VoiceProject> project;
+  bool playing = false;
+  std::int32_t shownScrollPos = 0;
+  float selStart = 0;
+  float selEnd = 0;
+  bool draggingSelection = false;
+  std::int32_t lastDragX = 0;
+  std::int32_t cursorX = 0;
+  bool draggingSylStart = false;
+  bool draggingSylEnd = false;
+  std::string projectPath;
+
+ private:
+  void createMenu();
+  void createControls();
+  void placeOnScreen();
+  void loadStartupProject(const std::string& path);
+  std::unique_ptr<VoiceProject> createProject();
+  void destroyProject();
+  void openProject();
+  void openWave();
+  void saveProjectAs();
+  // Clears `playing`, destroys the open project and returns a freshly attached
+  // one. The window holds it only once it has loaded, so that the tick and the
+  // paint handler never see a half-loaded document while a load shows its
+  // dialogs and the progress notice.
+  std::unique_ptr<VoiceProject> replaceProject();
+  void documentOpened();
+  // Back to the no-document state after a failed menu load.
+  void loadFailed();
+  void play(float from, float to);
+  void confirmThen(int id, const std::function<void(VoiceProject&)>& edit);
+  void redraw();
+  void showAbout();
+  // Clears `playing` and repaints the strips where the cursor line was drawn.
+  void endPlaying();
+  void invalidateCursorStrips(int x);
+  void showResizeCursor(bool shown);
+  void capturePointer(bool captured);
+  void connectScrollBar();
+
+  UiLanguage language_;
+  SoundDeviceFactory openSoundDevice_;
+  bool soundUnavailable_ = false;  // the sound output could not be opened this run
+  QtHost host_;
+  SteadyClock clock_;
+  std::unique_ptr<TextRenderer> textRenderer_;
+  ClientAreaWidget clientArea_;
+  // Destroyed before the client area, their parent.
+  std::vector<std::unique_ptr<QWidget>> controls_;
+  std::map<int, QWidget*> controlsById_;
+  std::map<int, QAction*> menuItems_;
+  QTimer tickTimer_;
+  bool pointerCaptured_ = false;
+  bool resizeCursorShown_ = false;
+};
+
+}  // namespace talvoro::ui

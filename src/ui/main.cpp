@@ -1,0 +1,27 @@
+// The talvoro program: the editor window, optionally opening the project file
+// named on the command line.
+#include <QApplication>
+#include <QMessageBox>
+#include <string>
+#include <vector>
+
+#include "ui/editor_window.h"
+#include "ui/startup_argument.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Talvoro"));
+  QApplication::setDesktopFileName(QStringLiteral("talvoro"));
+
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const talvoro::ui::StartupArgument startup = talvoro::ui::parseStartupArgument(arguments);
+  if (startup.tooLong) {
+    QMessageBox::warning(nullptr, QStringLiteral("Talvoro"),
+                         QString::fromUtf8("コマンドラインのパスが長すぎます (255バイトまで)。\n"
+                                           "ファイルを開かずに起動します。"));
+  }
+
+  talvoro::ui::EditorWindow window(startup.path);
+  window.show();
+  return application.exec();
+}

@@ -1,0 +1,78 @@
+#include "ui/main_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace talvoro::ui {
+
+namespace {
+
+const std::vector<MenuPopup> japaneseMenu = {
+    {"ファイル(&F)",
+     {{menu::openProject, "開く(&O)"},
+      {menu::saveProject, "保存(&S)"},
+      {menu::saveProjectAs, "名前を付けて保存(&N)"},
+      {},
+      {menu::openWave, "waveを開く(&W)"},
+      {},
+      {menu::exportVsq, "vsq出力(&V)"},
+      {menu::exportSmf, "smf出力(&M)"},
+      {},
+      {menu::exitProgram, "終了(&X)"}}},
+    {"編集(&E)",
+     {{menu::clearF0, "Ｆ0→0 (&F)"},
+      {menu::doubleF0, "Ｆ0→*2(&B)"},
+      {menu::halveF0, "Ｆ0→/2(&D)"},
+      {},
+      {menu::clearVolume, "音量→0(&P)"},
+      {menu::recalcVolume, "音量再計算(&R)"}}},
+    {"ヘルプ(&H)", {{menu::about, "About(&A)"}}},
+};
+
+const std::vector<MenuPopup> chineseMenu = {
+    {"文件(&F)",
+     {{menu::openProject, "打开(&O)..."},
+      {menu::saveProject, "保存(&S)"},
+      {menu::saveProjectAs, "另存为(&A)"},
+      {},
+      {menu::openWave, "打开波形声音(&W)"},
+      {},
+      {menu::exportVsq, "vsq输出(&V)"},
+      {menu::exportSmf, "smf输出(&M)"},
+      {},
+      {menu::exitProgram, "退出(&X)"}}},
+    {"编辑(&E)",
+     {{menu::clearF0, "F0→0 (&F)"},
+      {menu::doubleF0, "F0→*2(&B)"},
+      {menu::halveF0, "F0→/2(&D)"},
+      {},
+      {menu::clearVolume, "音量→0(&P)"},
+      {menu::recalcVolume, "重新计算音量(&R)"}}},
+    {"帮助(&H)", {{menu::about, "About(&A)"}}},
+};
+
+}  // namespace
+
+const std::vector<MenuPopup>& mainMenuPopups(UiLanguage language) {
+  return language == UiLanguage::simplifiedChinese ? chineseMenu : japaneseMenu;
+}
+
+std::map<int, QAction*> buildMainMenu(QMenuBar& bar, UiLanguage language) {
+  std::map<int, QAction*> actions;
+  for (const MenuPopup& popup : mainMenuPopups(language)) {
+    QMenu* menu = bar.addMenu(QString::fromUtf8(popup.caption));
+    for (const MenuEntry& entry : popup.entries) {
+      if (entry.id == 0) {
+        menu->addSeparator();
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromUtf8(entry.caption));
+      action->setData(entry.id);
+      actions[entry.id] = action;
+    }
+  }
+  return actions;
+}
+
+}  // namespace talvoro::ui

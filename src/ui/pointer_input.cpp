@@ -1,0 +1,276 @@
+// Pointer selection, syllable-edge drags, scrolling, zoom and the 10 ms tick.
+#include <QScrollBar>
+#include <algorithm>
+
+#include "playback/playback.h"
+#include "project/view_arithmetic.h"
+#include "ui/editor_window.h"
+
+namespace talvoro::ui {
+
+namespace {
+
+// Hit areas in client coordinates, bounds included.
+bool inWaveView(int y) { return y >= 27 && y <= 157; }
+bool inF0View(int y) { return y >= 312 && y <= 414; }
+bool inVolumeView(int y) { return y >= 459 && y <= 550; }
+bool inGraphView(int y) { return inWaveView(y) || inF0View(y) || inVolumeView(y); }
+bool inSyllableView(int y) { return y >= 227 && y <= 257; }
+
+// The zone around an edge recorded at `edge` by the last redraw.
+bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
+
+// Scroll units of the view geometry.
+int maxScroll(const VoiceProject& p) { return (p.columnCount - 754 * p.columnsPerPixel) >> 6; }
+int pageUnits(const VoiceProject& p) { return (754 * p.columnsPerPixel) >> 6; }
+int lineUnits(const VoiceProject& p) { return p.columnsPerPixel >= 4 ? p.columnsPerPixel >> 2 : 1; }
+
+// The four strips of the playback cursor line at client x.
+constexpr int cursorStripRows[4][2] = {{27, 158}, {227, 257}, {312, 414}, {459, 550}};
+
+}  // namespace
+
+void EditorWindow::onPointerMove(int x, int y) {
+  mouseX = x;
+  mouseY = y;
+  if (!project) {
+    showResizeCursor(false);
+    return;
+  }
+  if (draggingSelection) {
+    selEnd = project->clientXToSeconds(x);
+    showResizeCursor(true);
+  } else if (draggingSylStart) {
+    project->moveSyllableStart(x);
+    showResizeCursor(true);
+  } else if (draggingSylEnd) {
+    project->moveSyllableEnd(x);
+    showResizeCursor(true);
+  } else {
+    const bool overSelectionEdge =
+        inGraphView(y) && (onEdge(x, project->selLeftX) || onEdge(x, project->selRightX));
+    const bool overSyllableEdge =
+        inSyllableView(y) && (onEdge(x, project->sylLeftX) || onEdge(x, project->sylRightX));
+    showResizeCursor(overSelectionEdge || overSyllableEdge);
+  }
+}
+
+void EditorWindow::onButtonDown() {
+  const int x = mouseX;
+  const int y = mouseY;
+  if (!project || x < 33 || x > 788) return;
+  if (inGraphView(y)) {
+    if (playing) {
+      project->stopPlayback();
+      endPlaying();
+    }
+    if (onEdge(x, project->selLeftX)) {
+      // The old later edge becomes the anchor; the grabbed edge follows the pointer.
+      selStart = selEnd;
+    } else if (onEdge(x, project->selRightX)) {
+      // selStart stays the anchor.
+    } else {
+      selStart = selEnd = project->clientXToSeconds(x);
+    }
+    draggingSelection = true;
+    capturePointer(true);
+  } else if (inSyllableView(y)) {
+    if (playing) {
+      project->stopPlayback();
+      endPlaying();
+    }
+    if (onEdge(x, project->sylLeftX)) {
+      draggingSylStart = true;
+    } else if (onEdge(x, project->sylRightX)) {
+      draggingSylEnd = true;
+    } else {
+      if (project->pickSyllable(x)) {
+        // The selected syllable was clicked again: select its range.
+        selStart = project->sylStart;
+        selEnd = project->sylEnd;
+      }
+      project->redrawViews(selStart, selEnd);
+    }
+  }
+}
+
+void EditorWindow::onButtonUp() {
+  draggingSelection = false;
+  draggingSylStart = false;
+  draggingSylEnd = false;
+  capturePointer(false);
+  if (selStart > selEnd) std::swap(selStart, selEnd);
+}
+
+void EditorWindow::onScroll(int request, int thumb) {
+  if (!project) return;
+  VoiceProject& p = *project;
+  switch (request) {
+    case scrollRequest::lineLeft:
+      p.scrollPos -= lineUnits(p);
+      break;
+    case scrollRequest::lineRight:
+      p.scrollPos += lineUnits(p);
+      break;
+    case scrollRequest::pageLeft:
+      p.scrollPos = std::max(p.scrollPos - pageUnits(p), 0);
+      break;
+    case scrollRequest::pageRight:
+      p.scrollPos = std::min(p.scrollPos + pageUnits(p), maxScroll(p));
+      break;
+    case scrollRequest::thumbTrack:
+      p.scrollPos = std::min(thumb, maxScroll(p));
+      break;
+    default:
+      break;
+  }
+}
+
+void EditorWindow::updateScrollBar() {
+  if (!project) return;
+  const VoiceProject& p = *project;
+  const int minimum = p.scrollPos < 0 ? p.scrollPos : 0;
+  int maximum = p.columnCount >> 6;
+  if (p.scrollPos > maxScroll(p)) maximum += p.scrollPos - maxScroll(p);
+  const int page = pageUnits(p);
+  // The window system's range counts the page inside its maximum; Qt's
+  // maximum is the last position the thumb can take.
+  const int lastPosition = std::max({minimum, maximum - page + 1, p.scrollPos});
+  QScrollBar& bar = scrollBar();
+  const QSignalBlocker blocker(bar);
+  bar.setRange(minimum, lastPosition);
+  bar.setPageStep(std::max(page, 1));
+  bar.setSingleStep(lineUnits(p));
+  bar.setValue(p.scrollPos);
+}
+
+void EditorWindow::zoomIn() {
+  if (!project) return;
+  VoiceProject& p = *project;
+  p.zoom += 1;
+  if (p.zoom > p.maxZoom) {
+    p.zoom = p.maxZoom;
+    return;
+  }
+  if (p.zoom == p.maxZoom) host_.enableControl(controlId::zoomIn, false);
+  host_.enableControl(controlId::zoomOut, true);
+  p.buildPixelCaches();
+  p.centreView(selStart, selEnd);
+}
+
+void EditorWindow::zoomOut() {
+  if (!project) return;
+  VoiceProject& p = *project;
+  p.zoom -= 1;
+  if (p.zoom < 0) {
+    p.zoom = 0;
+    return;
+  }
+  if (p.zoom == 0) host_.enableControl(controlId::zoomOut, false);
+  host_.enableControl(controlId::zoomIn, true);
+  p.buildPixelCaches();
+  p.centreView(selStart, selEnd);
+}
+
+void EditorWindow::onTimerTick() {
+  if (playing && project) {
+    if (project->playState.load() == 2) {
+      project->stopPlayback();
+      endPlaying();
+    } else {
+      invalidateCursorStrips(cursorX);
+      cursorX = cursorPixel() + 34;
+      invalidateCursorStrips(cursorX);
+    }
+  }
+  if (project) {
+    if (shownScrollPos != project->scrollPos) {
+      project->redrawViews(selStart, selEnd);
+      updateScrollBar();
+      shownScrollPos = project->scrollPos;
+    }
+    if ((draggingSelection || draggingSylStart || draggingSylEnd) && lastDragX != mouseX) {
+      project->redrawViews(selStart, selEnd);
+      lastDragX = mouseX;
+    }
+  }
+  tickTimer_.start();
+}
+
+int EditorWindow::cursorPixel() {
+  VoiceProject& p = *project;
+  p.followPlayback = host_.isChecked(controlId::follow);
+  const PlaybackPosition position = playbackTime(p);
+  const float t = position.seconds;
+  if (p.followPlayback) {
+    const float column = t / p.secondsPerColumn - static_cast<float>(377 * p.columnsPerPixel);
+    p.scrollPos = view::truncateToInt(column) >> 6;
+    if (!position.atEnd) return 377;
+    const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
+    return view::truncateToInt((t - viewStart) /
+                               (static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn));
+  }
+  const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
+  const float secondsPerPixel = static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn;
+  return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, 753);
+}
+
+void EditorWindow::endPlaying() {
+  playing = false;
+  invalidateCursorStrips(cursorX);
+}
+
+void EditorWindow::invalidateCursorStrips(int x) {
+  for (const auto& rows : cursorStripRows) host_.invalidate({x, rows[0], x + 1, rows[1]});
+}
+
+void EditorWindow::showResizeCursor(bool shown) {
+  if (shown == resizeCursorShown_) return;
+  resizeCursorShown_ = shown;
+  if (shown) {
+    clientArea_.setCursor(Qt::SizeHorCursor);
+  } else {
+    clientArea_.unsetCursor();
+  }
+}
+
+void EditorWindow::capturePointer(bool captured) { pointerCaptured_ = captured; }
+
+void EditorWindow::connectScrollBar() {
+  QScrollBar& bar = scrollBar();
+  connect(&bar, &QScrollBar::actionTriggered, this, [this, &bar](int action) {
+    int request = scrollRequest::endScroll;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub:
+        request = scrollRequest::lineLeft;
+        break;
+      case QAbstractSlider::SliderSingleStepAdd:
+        request = scrollRequest::lineRight;
+        break;
+      case QAbstractSlider::SliderPageStepSub:
+        request = scrollRequest::pageLeft;
+        break;
+      case QAbstractSlider::SliderPageStepAdd:
+        request = scrollRequest::pageRight;
+        break;
+      case QAbstractSlider::SliderMove:
+        request = scrollRequest::thumbTrack;
+        break;
+      case QAbstractSlider::SliderToMinimum:
+        request = scrollRequest::toLeft;
+        break;
+      case QAbstractSlider::SliderToMaximum:
+        request = scrollRequest::toRight;
+        break;
+      default:
+        break;
+    }
+    onScroll(request, bar.sliderPosition());
+    // Only the tick moves the thumb (through updateScrollBar), except while it is dragged.
+    if (request != scrollRequest::thumbTrack) bar.setSliderPosition(bar.value());
+  });
+  connect(&bar, &QScrollBar::sliderReleased, this,
+          [this, &bar] { onScroll(scrollRequest::thumbPosition, bar.sliderPosition()); });
+}
+
+}  // namespace talvoro::ui

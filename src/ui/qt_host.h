@@ -1,0 +1,61 @@
+#pragma once
+// Host on Qt Widgets: real message boxes and file dialogs, the main window's
+// edit boxes, buttons, menu items and title, the analysis progress notice and
+// repaint requests for the client area.
+//
+// Thread affinity: the user-interface thread only.
+
+#include <QPointer>
+#include <map>
+#include <memory>
+
+#include "platform/host.h"
+#include "ui/progress_notice.h"
+#include "ui/ui_language.h"
+
+class QAction;
+class QWidget;
+
+namespace talvoro::ui {
+
+class QtHost final : public Host {
+ public:
+  explicit QtHost(UiLanguage language);
+  ~QtHost() override;
+
+  // The window that owns message boxes and dialogs, and the widget whose
+  // coordinates are the client coordinates.
+  void bindWindow(QWidget* mainWindow, QWidget* clientArea);
+  void addControl(int controlId, QWidget* control);
+  void addMenuItem(int itemId, QAction* action);
+
+  Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
+                    Owner owner) override;
+  std::string editText(int controlId) override;
+  void setEditText(int controlId, std::string_view text) override;
+  bool isChecked(int controlId) override;
+  void enableControl(int controlId, bool enabled) override;
+  void enableMenuItem(int itemId, bool enabled) override;
+  void setTitle(std::string_view title) override;
+  std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
+  void beginProgress() override;
+  void reportProgress(double fractionDone) override;
+  void endProgress() override;
+  void invalidate(const Rect& area) override;
+
+  // The notice while an analysis runs, else null.
+  ProgressNotice* progressNotice() const { return progress_.get(); }
+
+ private:
+  std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool save);
+
+  UiLanguage language_;
+  QPointer<QWidget> mainWindow_;
+  QPointer<QWidget> clientArea_;
+  std::map<int, QPointer<QWidget>> controls_;
+  std::map<int, QPointer<QAction>> menuItems_;
+  std::unique_ptr<ProgressNotice> progress_;
+};
+
+}  // namespace talvoro::ui

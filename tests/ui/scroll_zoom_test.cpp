@@ -1,0 +1,197 @@
+// Scrolling through the scroll bar's request codes, the scroll bar's range
+// (also at negative positions and past the end), zoom at both limits and the
+// tick that follows them.
+#include <QScrollBar>
+#include <QtTest>
+
+#include "test_document.h"
+#include "ui/editor_window.h"
+#include "ui_test_suites.h"
+
+using talvoro::ui::EditorWindow;
+namespace ui = talvoro::ui;
+namespace request = talvoro::ui::scrollRequest;
+
+namespace talvoro::testing {
+
+namespace {
+
+// The 5 s document at zoom 2: 12251 columns, 5 columns a pixel, so
+// maxScroll = (12251 - 3770) >> 6 = 132, a page is 58 units and a line 1.
+void prepareAtZoom2(EditorWindow& window) {
+  openTestDocument(window);
+  VoiceProject& p = *window.project;
+  p.zoom = 2;
+  p.columnsPerPixel = 5;
+  p.scrollPos = 0;
+  window.onTimerTick();
+}
+
+}  // namespace
+
+class ScrollZoomTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void pagingStopsAtBothEnds();
+  void lineStepsPassBothEnds();
+  void thumbTrackLimitedToMaxScroll();
+  void scrollBarActionsMapToRequests();
+  void zoomAtBothLimits();
+  void zoomWithMaxZoomZeroChangesNothing();
+  void tickIsSingleShotAndReArmed();
+};
+
+void ScrollZoomTest::pagingStopsAtBothEnds() {
+  EditorWindow window;
+  prepareAtZoom2(window);
+  VoiceProject& p = *window.project;
+  for (const int expected : {58, 116, 132, 132}) {
+    window.onScroll(request::pageRight, 0);
+    QCOMPARE(p.scrollPos, expected);
+  }
+  for (const int expected : {74, 16, 0, 0}) {
+    window.onScroll(request::pageLeft, 0);
+    QCOMPARE(p.scrollPos, expected);
+  }
+}
+
+void ScrollZoomTest::lineStepsPassBothEnds() {
+  EditorWindow window;
+  prepareAtZoom2(window);
+  VoiceProject& p = *window.project;
+  QScrollBar& bar = window.scrollBar();
+  QCOMPARE(bar.minimum(), 0);
+  QCOMPARE(bar.pageStep(), 58);
+
+  window.onScroll(request::lineLeft, 0);
+  window.onScroll(request::lineLeft, 0);
+  QCOMPARE(p.scrollPos, -2);
+  QVERIFY(window.shownScrollPos != p.scrollPos);
+  window.onTimerTick();
+  QCOMPARE(window.shownScrollPos, -2);
+  // The range widens to the left so that the thumb stays at the position.
+  QCOMPARE(bar.minimum(), -2);
+  QCOMPARE(bar.value(), -2);
+
+  p.scrollPos = 132;
+  window.onScroll(request::lineRight, 0);
+  QCOMPARE(p.scrollPos, 133);
+  window.onTimerTick();
+  QCOMPARE(bar.minimum(), 0);
+  QCOMPARE(bar.value(), 133);
+  QVERIFY(bar.maximum() >= 133);
+}
+
+void ScrollZoomTest::thumbTrackLimitedToMaxScroll() {
+  EditorWindow window;
+  prepareAtZoom2(window);
+  VoiceProject& p = *window.project;
+  window.onScroll(request::thumbTrack, 40);
+  QCOMPARE(p.scrollPos, 40);
+  window.onScroll(request::thumbTrack, 500);
+  QCOMPARE(p.scrollPos, 132);
+  for (const int ignored :
+       {request::thumbPosition, request::toLeft, request::toRight, request::endScroll}) {
+    window.onScroll(ignored, 7);
+    QCOMPARE(p.scrollPos, 132);
+  }
+}
+
+void ScrollZoomTest::scrollBarActionsMapToRequests() {
+  EditorWindow window;
+  prepareAtZoom2(window);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  VoiceProject& p = *window.project;
+  QScrollBar& bar = window.scrollBar();
+  bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+  QCOMPARE(p.scrollPos, 58);
+  // The thumb moves only with the next tick.
+  QCOMPARE(bar.value(), 0);
+  window.onTimerTick();
+  QCOMPARE(bar.value(), 58);
+  bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
+  QCOMPARE(p.scrollPos, 57);
+  bar.triggerAction(QAbstractSlider::SliderToMinimum);
+  QCOMPARE(p.scrollPos, 57);
+  // Dragging the thumb.
+  bar.setSliderDown(true);
+  bar.setSliderPosition(90);
+  QCOMPARE(p.scrollPos, 90);
+  bar.setSliderDown(false);
+  QCOMPARE(p.scrollPos, 90);
+}
+
+void ScrollZoomTest::zoomAtBothLimits() {
+  EditorWindow window;
+  openTestDocument(window);
+  VoiceProject& p = *window.project;
+  QCOMPARE(p.maxZoom, 4);
+  QVERIFY(!window.control(201)->isEnabled());
+  QVERIFY(window.control(200)->isEnabled());
+
+  // zoomOut at 0 changes nothing.
+  const int scrollBefore = p.scrollPos;
+  window.onCommand(ui::controlId::zoomOut);
+  QCOMPARE(p.zoom, 0);
+  QCOMPARE(p.scrollPos, scrollBefore);
+  QVERIFY(!window.control(201)->isEnabled());
+
+  window.selStart = window.selEnd = 2.5f;
+  for (int level = 1; level <= 4; ++level) {
+    window.onCommand(ui::controlId::zoomIn);
+    QCOMPARE(p.zoom, level);
+    QVERIFY(window.control(201)->isEnabled());
+    QCOMPARE(window.control(200)->isEnabled(), level < 4);
+    // The view is centred on the selection: 2.5 s lies at view pixel 377 or a
+    // little right of it.
+    const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
+    const int pixel =
+        static_cast<int>((2.5f - viewStart) / (p.columnsPerPixel * p.secondsPerColumn));
+    QVERIFY2(pixel >= 377 && pixel <= 377 + 64 / p.columnsPerPixel + 1,
+             qPrintable(QString::number(pixel)));
+  }
+  const int scrollAtMax = p.scrollPos;
+  window.zoomIn();
+  QCOMPARE(p.zoom, 4);
+  QCOMPARE(p.scrollPos, scrollAtMax);
+  for (int level = 3; level >= 0; --level) {
+    window.onCommand(ui::controlId::zoomOut);
+    QCOMPARE(p.zoom, level);
+    QVERIFY(window.control(200)->isEnabled());
+    QCOMPARE(window.control(201)->isEnabled(), level > 0);
+  }
+}
+
+void ScrollZoomTest::zoomWithMaxZoomZeroChangesNothing() {
+  EditorWindow window;
+  openTestDocument(window);
+  VoiceProject& p = *window.project;
+  p.maxZoom = 0;
+  p.scrollPos = 3;
+  window.zoomIn();
+  QCOMPARE(p.zoom, 0);
+  QCOMPARE(p.scrollPos, 3);
+  QVERIFY(window.control(200)->isEnabled());
+  QVERIFY(!window.control(201)->isEnabled());
+}
+
+void ScrollZoomTest::tickIsSingleShotAndReArmed() {
+  EditorWindow window;
+  QTimer& timer = window.tickTimer();
+  timer.stop();
+  window.onTimerTick();
+  QVERIFY(timer.isActive());
+  QVERIFY(timer.isSingleShot());
+  QCOMPARE(timer.interval(), 10);
+  // It keeps ticking on its own.
+  openTestDocument(window);
+  window.project->scrollPos = 5;
+  QTRY_COMPARE(window.shownScrollPos, 5);
+}
+
+std::unique_ptr<QObject> makeScrollZoomTest() { return std::make_unique<ScrollZoomTest>(); }
+
+}  // namespace talvoro::testing
+
+#include "scroll_zoom_test.moc"

@@ -1,0 +1,231 @@
+// Start-up of the window: no-document state, the child controls, the menus in
+// both languages, the fixed size and the start-up argument.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "modal_answerer.h"
+#include "ui/editor_window.h"
+#include "ui/main_menu.h"
+#include "ui/startup_argument.h"
+#include "ui_test_suites.h"
+
+using talvoro::ui::EditorWindow;
+namespace ui = talvoro::ui;
+
+namespace talvoro::testing {
+
+class StartupTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startsWithoutDocument();
+  void childControlsAsTabled();
+  void japaneseMenu();
+  void chineseMenuUnderChineseLocale();
+  void fixedSizeWithoutMaximise();
+  void startupArgumentRule_data();
+  void startupArgumentRule();
+  void startupArgumentTooLongIsRefused();
+};
+
+void StartupTest::startsWithoutDocument() {
+  EditorWindow window;
+  QVERIFY(!window.project);
+  QCOMPARE(window.windowTitle(), QStringLiteral("Talvoro"));
+  QVERIFY(window.projectPath.empty());
+  QVERIFY(!window.playing);
+  for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
+    if (QWidget* control = window.control(id))
+      QVERIFY2(!control->isEnabled(), qPrintable(QString::number(id)));
+  }
+  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
+  for (int id = 102; id <= 105; ++id) QVERIFY(window.menuItem(id)->isEnabled());
+  QVERIFY(window.tickTimer().isActive());
+  QVERIFY(window.tickTimer().isSingleShot());
+  QCOMPARE(window.tickTimer().interval(), 10);
+}
+
+void StartupTest::childControlsAsTabled() {
+  struct Expected {
+    int id;
+    const char* caption;
+    QRect geometry;
+  };
+  const Expected expected[] = {
+      {206, "", {34, 157, 754, 18}},       {200, "＋", {170, 185, 25, 25}},
+      {201, "－", {220, 185, 25, 25}},     {202, "直 前", {320, 185, 50, 25}},
+      {203, "再 生", {390, 185, 50, 25}},  {204, "直 後", {460, 185, 50, 25}},
+      {205, "停 止", {550, 185, 50, 25}},  {207, "", {200, 272, 75, 18}},
+      {208, "登 録", {320, 267, 50, 25}},  {209, "削 除", {550, 267, 50, 25}},
+      {212, "", {290, 424, 50, 18}},       {211, "", {200, 424, 50, 18}},
+      {214, "再計算", {355, 419, 50, 25}}, {215, "再 生", {550, 419, 50, 25}},
+      {216, "追 尾", {700, 185, 50, 25}},
+  };
+  EditorWindow window;
+  const std::vector<QWidget*> order = window.controlsInCreationOrder();
+  QCOMPARE(order.size(), std::size(expected));
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const Expected& e = expected[i];
+    QWidget* control = order[i];
+    QCOMPARE(control, window.control(e.id));
+    QCOMPARE(control->parentWidget(), &window.clientArea());
+    QCOMPARE(control->geometry(), e.geometry);
+    QVERIFY(!control->isEnabled());
+    QVERIFY(!control->isHidden());
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      QCOMPARE(button->text(), QString::fromUtf8(e.caption));
+      QCOMPARE(button->isCheckable(), e.id == 216);
+      QCOMPARE(button->font().pixelSize(), 14);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      QVERIFY(edit->text().isEmpty());
+      QCOMPARE(edit->font().pixelSize(), 14);
+      QVERIFY(edit->hasFrame());
+    } else {
+      auto* bar = qobject_cast<QScrollBar*>(control);
+      QVERIFY(bar);
+      QCOMPARE(bar->orientation(), Qt::Horizontal);
+    }
+  }
+  QVERIFY(!window.control(210));
+  QVERIFY(!window.control(213));
+}
+
+namespace {
+
+// (id or 0 for a separator, caption) of every popup, in order.
+QList<QList<QPair<int, QString>>> menuContents(EditorWindow& window, QStringList& titles) {
+  QList<QList<QPair<int, QString>>> popups;
+  for (QAction* top : window.menuBar()->actions()) {
+    titles << top->text();
+    QList<QPair<int, QString>> entries;
+    for (QAction* item : top->menu()->actions()) {
+      entries.append({item->isSeparator() ? 0 : item->data().toInt(), item->text()});
+    }
+    popups.append(entries);
+  }
+  return popups;
+}
+
+QList<QPair<int, QString>> entries(std::initializer_list<QPair<int, const char*>> list) {
+  QList<QPair<int, QString>> result;
+  for (const auto& [id, caption] : list) result.append({id, QString::fromUtf8(caption)});
+  return result;
+}
+
+}  // namespace
+
+void StartupTest::japaneseMenu() {
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  QStringList titles;
+  const auto popups = menuContents(window, titles);
+  QCOMPARE(titles, (QStringList{QString::fromUtf8("ファイル(&F)"), QString::fromUtf8("編集(&E)"),
+                                QString::fromUtf8("ヘルプ(&H)")}));
+  QCOMPARE(popups.size(), 3);
+  QCOMPARE(popups[0], entries({{104, "開く(&O)"},
+                               {106, "保存(&S)"},
+                               {107, "名前を付けて保存(&N)"},
+                               {0, ""},
+                               {105, "waveを開く(&W)"},
+                               {0, ""},
+                               {108, "vsq出力(&V)"},
+                               {109, "smf出力(&M)"},
+                               {0, ""},
+                               {102, "終了(&X)"}}));
+  QCOMPARE(popups[1], entries({{110, "Ｆ0→0 (&F)"},
+                               {112, "Ｆ0→*2(&B)"},
+                               {113, "Ｆ0→/2(&D)"},
+                               {0, ""},
+                               {111, "音量→0(&P)"},
+                               {114, "音量再計算(&R)"}}));
+  QCOMPARE(popups[2], entries({{103, "About(&A)"}}));
+  QCOMPARE(window.menuItem(104)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  QCOMPARE(window.menuItem(106)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  QCOMPARE(window.menuItem(102)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+void StartupTest::chineseMenuUnderChineseLocale() {
+  const QLocale saved;
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  QCOMPARE(ui::systemUiLanguage(), ui::UiLanguage::simplifiedChinese);
+  EditorWindow window;
+  QLocale::setDefault(saved);
+  QCOMPARE(window.language(), ui::UiLanguage::simplifiedChinese);
+  QStringList titles;
+  const auto popups = menuContents(window, titles);
+  QCOMPARE(titles, (QStringList{QString::fromUtf8("文件(&F)"), QString::fromUtf8("编辑(&E)"),
+                                QString::fromUtf8("帮助(&H)")}));
+  QCOMPARE(popups[0], entries({{104, "打开(&O)..."},
+                               {106, "保存(&S)"},
+                               {107, "另存为(&A)"},
+                               {0, ""},
+                               {105, "打开波形声音(&W)"},
+                               {0, ""},
+                               {108, "vsq输出(&V)"},
+                               {109, "smf输出(&M)"},
+                               {0, ""},
+                               {102, "退出(&X)"}}));
+  QCOMPARE(popups[1], entries({{110, "F0→0 (&F)"},
+                               {112, "F0→*2(&B)"},
+                               {113, "F0→/2(&D)"},
+                               {0, ""},
+                               {111, "音量→0(&P)"},
+                               {114, "重新计算音量(&R)"}}));
+  QCOMPARE(popups[2], entries({{103, "About(&A)"}}));
+  // Graying is the same in both languages.
+  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
+}
+
+void StartupTest::fixedSizeWithoutMaximise() {
+  EditorWindow window;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(window.clientArea().size(), QSize(794, 556));
+  QCOMPARE(window.minimumSize(), window.maximumSize());
+  QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+  QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  // The client area lies directly below the menu bar.
+  QCOMPARE(window.clientArea().mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
+}
+
+void StartupTest::startupArgumentRule_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QString>("path");
+  QTest::newRow("none") << QStringList{} << QString();
+  QTest::newRow("one") << QStringList{"/tmp/a.tlo"} << "/tmp/a.tlo";
+  QTest::newRow("joined with blanks") << QStringList{"/tmp/my", "song.tlo"} << "/tmp/my song.tlo";
+  QTest::newRow("quoted with a space") << QStringList{"\"/tmp/my song.tlo\""} << "/tmp/my song.tlo";
+  QTest::newRow("text after the closing quote dropped")
+      << QStringList{"\"/tmp/a.tlo\"", "extra"} << "/tmp/a.tlo";
+  QTest::newRow("no closing quote") << QStringList{"\"/tmp/my", "song.tlo"} << "/tmp/my song.tlo";
+  QTest::newRow("quote later is kept") << QStringList{"/tmp/a\"b.tlo"} << "/tmp/a\"b.tlo";
+}
+
+void StartupTest::startupArgumentRule() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QString, path);
+  std::vector<std::string> args;
+  for (const QString& a : arguments) args.push_back(a.toStdString());
+  const ui::StartupArgument result = ui::parseStartupArgument(args);
+  QCOMPARE(QString::fromStdString(result.path), path);
+  QVERIFY(!result.tooLong);
+}
+
+void StartupTest::startupArgumentTooLongIsRefused() {
+  const std::string exact(255, 'a');
+  QCOMPARE(ui::parseStartupArgument({exact}).path, exact);
+  const ui::StartupArgument refused = ui::parseStartupArgument({std::string(256, 'a')});
+  QVERIFY(refused.tooLong);
+  QVERIFY(refused.path.empty());
+  // The quotes do not count.
+  QCOMPARE(ui::parseStartupArgument({"\"" + exact + "\""}).path, exact);
+}
+
+std::unique_ptr<QObject> makeStartupTest() { return std::make_unique<StartupTest>(); }
+
+}  // namespace talvoro::testing
+
+#include "startup_test.moc"

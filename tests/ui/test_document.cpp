@@ -1,0 +1,62 @@
+#include "test_document.h"
+
+#include <cmath>
+
+namespace talvoro::testing {
+
+std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
+                                               const TestDocumentLength& length) {
+  auto project = std::make_unique<VoiceProject>();
+  project->attach(window.host(), nullptr, window.clock(), window.textRenderer());
+  project->resetStream();
+  VoiceProject& p = *project;
+
+  // Envelope geometry of a 16-bit mono 44100 Hz import.
+  constexpr int blockAlign = 2;
+  constexpr int bytesPerSecond = 88200;
+  p.waveFormat = WaveFormat{1, 1, 44100, bytesPerSecond, blockAlign, 16, 18};
+  p.dataBytes = static_cast<std::int32_t>(length.seconds * bytesPerSecond);
+  p.duration = static_cast<float>(p.dataBytes) / bytesPerSecond;
+  float w = p.duration / 754.0f;
+  p.maxZoom = 0;
+  while (w > 0.0005f) {
+    w = w / 2.0f;
+    ++p.maxZoom;
+  }
+  p.bytesPerColumn = ((p.dataBytes / (754 << p.maxZoom)) / blockAlign) * blockAlign;
+  p.columnCount = p.dataBytes / p.bytesPerColumn + 1;
+  p.secondsPerColumn = static_cast<float>(p.bytesPerColumn) / bytesPerSecond;
+  p.envelopeMaxY.assign(p.columnCount, 65);
+  p.envelopeMinY.assign(p.columnCount, 65);
+  for (int c = 0; c < p.columnCount; ++c) {
+    const double t = c * static_cast<double>(p.secondsPerColumn);
+    const int swing = static_cast<int>(50 * std::fabs(std::sin(t * 3.0)));
+    p.envelopeMaxY[c] = static_cast<std::uint8_t>(65 - swing);
+    p.envelopeMinY[c] = static_cast<std::uint8_t>(65 + swing);
+  }
+
+  // Tracks: voiced from 1 s to 4 s around 220 Hz.
+  p.tracker = std::make_unique<PitchTracker>();
+  const int frames = static_cast<int>(p.duration / frameSeconds);
+  p.tracker->output.count = frames;
+  p.f0Track.assign(frames, 0.0f);
+  p.volumeTrack.assign(frames, 0);
+  for (int k = 0; k < frames; ++k) {
+    const double t = k * 0.01;
+    if (t >= 1.0 && t < 4.0) p.f0Track[k] = static_cast<float>(220.0 + 30.0 * std::sin(t * 4.0));
+    p.volumeTrack[k] = static_cast<std::int8_t>(40 + 30 * std::fabs(std::sin(t * 3.0)));
+  }
+  p.updateF0Axis();
+  p.buildPixelCaches();
+  return project;
+}
+
+void openTestDocument(ui::EditorWindow& window, const TestDocumentLength& length) {
+  window.project = makeTestDocument(window, length);
+  window.enableDocumentUi();
+  window.host().enableControl(ui::controlId::zoomOut, false);
+  window.shownScrollPos = 10;
+  window.selStart = window.selEnd = 0;
+}
+
+}  // namespace talvoro::testing

@@ -1,0 +1,28 @@
+#pragma once
+// The window test classes, one factory per source file.
+
+#include <QObject>
+#include <memory>
+#include <vector>
+
+namespace talvoro::testing {
+
+std::unique_ptr<QObject> makeStartupTest();
+std::unique_ptr<QObject> makeQtHostTest();
+std::unique_ptr<QObject> makePointerTest();
+std::unique_ptr<QObject> makeScrollZoomTest();
+std::unique_ptr<QObject> makeCommandTest();
+std::unique_ptr<QObject> makeDocumentCommandTest();
+
+inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
+  std::vector<std::unique_ptr<QObject>> suites;
+  suites.push_back(makeStartupTest());
+  suites.push_back(makeQtHostTest());
+  suites.push_back(makePointerTest());
+  suites.push_back(makeScrollZoomTest());
+  suites.push_back(makeCommandTest());
+  suites.push_back(makeDocumentCommandTest());
+  return suites;
+}
+
+}  // namespace talvoro::testing
