@@ -2,6 +2,7 @@
 // named on the command line.
 #include <QApplication>
 #include <QMessageBox>
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Talvoro"));
   QApplication::setDesktopFileName(QStringLiteral("talvoro"));
+  // The application takes the user's locale; numbers in the views, the edit
+  // boxes and the files keep the C form ("1.000", not "1,000").
+  std::setlocale(LC_NUMERIC, "C");
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const talvoro::ui::StartupArgument startup = talvoro::ui::parseStartupArgument(arguments);

@@ -1,0 +1,38 @@
+#include "cli/command_options.h"
+
+namespace talvoro {
+namespace {
+
+// CLI11 fills plain doubles; the limits keep "not given" apart.
+void addHertzOption(CLI::App& command, const std::string& name, const std::string& help,
+                    std::optional<double>& target) {
+  command
+      .add_option_function<double>(
+          name, [&target](const double& hertz) { target = hertz; }, help)
+      ->type_name("HZ")
+      ->check(CLI::PositiveNumber);
+}
+
+}  // namespace
+
+void defineF0LimitOptions(CLI::App& command, F0Limits& limits) {
+  addHertzOption(command, "--f0-min", "lowest F0 the tracker looks for (default 100)",
+                 limits.floorHz);
+  addHertzOption(command, "--f0-max", "highest F0 the tracker looks for (default 800)",
+                 limits.ceilingHz);
+}
+
+void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {
+  command
+      .add_option("--wav", options.wavPath,
+                  "recording to use when the project's own WAV file is not found")
+      ->type_name("PATH");
+  command.add_flag("-y,--yes", options.yes, "answer yes to every confirmation");
+}
+
+void applyProjectLoadOptions(const ProjectLoadOptions& options, ConsoleHost& host) {
+  host.assumeYes = options.yes || !options.wavPath.empty();
+  if (!options.wavPath.empty()) host.openDialogAnswer = options.wavPath;
+}
+
+}  // namespace talvoro

@@ -1,0 +1,107 @@
+#include "cli/convert_command.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "cli/command_options.h"
+#include "cli/exit_codes.h"
+#include "cli/label_import.h"
+#include "cli/labels_command.h"
+#include "cli/offscreen_gui.h"
+#include "cli/output_set.h"
+
+namespace talvoro {
+namespace {
+
+// The outputs asked for, with --out-dir filling in the ones not named.
+std::vector<OutputRequest> plannedOutputs(const ConvertOptions& options) {
+  const std::filesystem::path stem = std::filesystem::path(options.input).stem();
+  auto pathFor = [&](const std::string& given, const char* extension) {
+    if (!given.empty() || options.outDir.empty()) return given;
+    std::filesystem::path path = std::filesystem::path(options.outDir) / stem;
+    path += extension;
+    return path.string();
+  };
+  std::vector<OutputRequest> requests;
+  const std::pair<OutputKind, std::string> planned[] = {
+      {OutputKind::project, pathFor(options.project, ".tlo")},
+      {OutputKind::vsq, pathFor(options.vsq, ".vsq")},
+      {OutputKind::smf, pathFor(options.mid, ".mid")},
+      {OutputKind::picture, pathFor(options.png, ".png")},
+  };
+  for (const auto& [kind, path] : planned) {
+    if (!path.empty()) requests.push_back({kind, path});
+  }
+  return requests;
+}
+
+}  // namespace
+
+void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
+  command.add_option("input", options.input, "WAV recording")->required()->type_name("IN.wav");
+  command.add_option("--labels", options.labels, "label file: start<TAB>end<TAB>lyric per line")
+      ->required()
+      ->type_name("LABELS.txt");
+  command.add_option("-o,--output", options.project, "project file to write")->type_name("OUT.tlo");
+  command.add_option("--vsq", options.vsq, "VSQ sequence to write")->type_name("OUT.vsq");
+  command.add_option("--mid", options.mid, "Standard MIDI File to write")->type_name("OUT.mid");
+  command.add_option("--png", options.png, "picture of the views to write")->type_name("VIEW.png");
+  command
+      .add_option("--out-dir", options.outDir,
+                  "folder for every output not named otherwise (IN.tlo, IN.vsq, IN.mid, IN.png)")
+      ->type_name("DIR");
+  defineViewRangeOptions(command, options.pictureRange);
+  command.add_flag("--partial", options.partial,
+                   "write the outputs even when some label lines are refused (exit code 0)");
+  defineF0LimitOptions(command, options.limits);
+}
+
+int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
+  ConsoleHost host(output);
+  const std::vector<OutputRequest> requests = plannedOutputs(options);
+  if (requests.empty()) {
+    host.note("convert: nothing to write; give -o, --vsq, --mid, --png or --out-dir");
+    return exitcode::usage;
+  }
+  if (!outputsAreDistinct(host, requests) ||
+      !outputsSpareInputs(host, requests, {options.input, options.labels})) {
+    return exitcode::usage;
+  }
+
+  std::string bytes;
+  std::string error;
+  if (!readWholeFile(options.labels, bytes, error)) {
+    host.note(error);
+    return exitcode::failure;
+  }
+  const LabelFile labels = parseLabelFile(bytes);
+
+  bool wantsPicture = false;
+  for (const OutputRequest& request : requests) wantsPicture |= request.kind == OutputKind::picture;
+  std::unique_ptr<OffscreenGui> gui;
+  NullTextRenderer nullRenderer;
+  if (wantsPicture) gui = std::make_unique<OffscreenGui>();
+  ProjectSession session(host, gui ? gui->textRenderer() : nullRenderer);
+
+  output.beginBatch(1);
+  const bool imported = session.importRecording(options.input, options.limits);
+  output.endBatch();
+  if (!imported) return exitcode::failure;
+  const LabelImportResult result = importLabels(session.project(), host, labels, options.labels);
+  if (!reportLabelImport(host, result.registered, result.refused, options.partial, true)) {
+    return exitcode::failure;
+  }
+  if (!options.outDir.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(options.outDir, made);
+    if (made) {
+      host.note("cannot make the folder " + options.outDir + ": " + made.message());
+      return exitcode::failure;
+    }
+  }
+  return writeOutputs(session.project(), host, requests, options.pictureRange) ? exitcode::success
+                                                                               : exitcode::failure;
+}
+
+}  // namespace talvoro

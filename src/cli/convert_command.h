@@ -1,0 +1,33 @@
+#pragma once
+// talvoro-cli convert IN.wav --labels LABELS.txt [-o OUT.tlo] [--vsq OUT.vsq]
+//                   [--mid OUT.mid] [--png VIEW.png] [--out-dir DIR]
+// The whole pipeline in one call: import and track the recording, register the
+// labels as syllables, then write the project, the exports and the picture.
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/console_output.h"
+#include "cli/project_session.h"
+#include "cli/view_picture.h"
+
+namespace talvoro {
+
+struct ConvertOptions {
+  std::string input;
+  std::string labels;
+  std::string project;
+  std::string vsq;
+  std::string mid;
+  std::string png;
+  std::string outDir;  // every output not named otherwise, under the input's name
+  ViewRange pictureRange;
+  bool partial = false;
+  F0Limits limits;
+};
+
+void defineConvertOptions(CLI::App& command, ConvertOptions& options);
+int runConvert(const ConvertOptions& options, ConsoleOutput& output);
+
+}  // namespace talvoro

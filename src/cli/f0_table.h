@@ -1,0 +1,15 @@
+#pragma once
+// The per-frame table of the f0 command: one row per AnalysisFrame with its
+// time in seconds (frame x 0.01), the F0 in Hz (0 when unvoiced), the voicing
+// (1 when the F0 is above 0, else 0) and the volume (0 to 72), under a header
+// row "time,f0,voiced,volume". Fields are separated by commas or tabs.
+
+#include <string>
+
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+std::string formatF0Table(const VoiceProject& project, char separator);
+
+}  // namespace talvoro

@@ -1,0 +1,153 @@
+#include "cli/label_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace talvoro {
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::vector<std::string_view> splitTabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t tab = line.find('\t', begin);
+    if (tab == std::string_view::npos) {
+      fields.push_back(line.substr(begin));
+      return fields;
+    }
+    fields.push_back(line.substr(begin, tab - begin));
+    begin = tab + 1;
+  }
+}
+
+// A plain decimal number of seconds ("0.5", "12", "1.25e1"); no sign other
+// than a leading minus, no hexadecimal, no "inf" or "nan".
+std::optional<double> parseSeconds(std::string_view field) {
+  field = trimmed(field);
+  if (field.empty()) return std::nullopt;
+  for (char c : field) {
+    const bool allowed =
+        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+';
+    if (!allowed) return std::nullopt;
+  }
+  double value = 0;
+  const char* first = field.data();
+  const char* last = field.data() + field.size();
+  const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool isUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+bool hasControlCharacter(std::string_view text) {
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return true;
+  }
+  return false;
+}
+
+// Checks one label line; on success fills `label`, else returns the reason.
+std::optional<std::string> readLabel(std::string_view line, Label& label) {
+  const std::vector<std::string_view> fields = splitTabs(line);
+  if (fields.size() != 3) {
+    return "expected 3 tab-separated fields (start, end, lyric), found " +
+           std::to_string(fields.size());
+  }
+  const std::optional<double> start = parseSeconds(fields[0]);
+  if (!start) return "start time \"" + std::string(trimmed(fields[0])) + "\" is not a number";
+  const std::optional<double> end = parseSeconds(fields[1]);
+  if (!end) return "end time \"" + std::string(trimmed(fields[1])) + "\" is not a number";
+  if (*start < 0) return "start time is negative";
+  if (*end < *start) return "end time lies before the start time";
+  // Seconds are handed on as single-precision floats.
+  if (*end > 1.0e7) return "end time is beyond any recording";
+
+  const std::string_view lyric = trimmed(fields[2]);
+  if (!isUtf8(lyric)) return "lyric is not UTF-8 text";
+  if (hasControlCharacter(lyric)) return "lyric contains a control character";
+  label.startSeconds = *start;
+  label.endSeconds = *end;
+  label.lyric = std::string(lyric);
+  return std::nullopt;
+}
+
+}  // namespace
+
+LabelFile parseLabelFile(std::string_view bytes) {
+  LabelFile file;
+  if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark) {
+    bytes.remove_prefix(byteOrderMark.size());
+  }
+  int lineNumber = 0;
+  while (!bytes.empty()) {
+    ++lineNumber;
+    const std::size_t newline = bytes.find('\n');
+    std::string_view line = bytes.substr(0, newline);
+    bytes.remove_prefix(newline == std::string_view::npos ? bytes.size() : newline + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    if (trimmed(line).empty()) continue;
+    if (line.front() == '\\') continue;  // frequency range of the label above
+
+    Label label;
+    label.line = lineNumber;
+    if (std::optional<std::string> reason = readLabel(line, label)) {
+      file.refusals.push_back({lineNumber, *reason});
+    } else {
+      file.labels.push_back(std::move(label));
+    }
+  }
+  return file;
+}
+
+}  // namespace talvoro

@@ -1,0 +1,40 @@
+#pragma once
+// The label files that audio editors export: one label a line, three fields
+// separated by tabs: start seconds, end seconds, the lyric in UTF-8.
+//
+//   0.500000<TAB>0.750000<TAB>か
+//
+// Blank lines are skipped, and so are the frequency-range lines some editors
+// write under a label (they begin with a backslash). A UTF-8 byte-order mark
+// and CR-LF line ends are accepted. Every other line either becomes a label or
+// is refused with its line number (counted from 1) and the reason.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvoro {
+
+struct Label {
+  int line = 0;
+  double startSeconds = 0;
+  double endSeconds = 0;
+  std::string lyric;  // UTF-8 without control characters; the registration decides
+                      // whether Shift-JIS can hold it
+};
+
+struct LabelRefusal {
+  int line = 0;
+  std::string reason;
+};
+
+struct LabelFile {
+  std::vector<Label> labels;           // in file order
+  std::vector<LabelRefusal> refusals;  // in file order
+};
+
+// Reads a label file from its bytes. Never fails as a whole: a file that holds
+// no label yields empty `labels`.
+LabelFile parseLabelFile(std::string_view bytes);
+
+}  // namespace talvoro

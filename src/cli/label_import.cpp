@@ -1,0 +1,105 @@
+#include "cli/label_import.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace talvoro {
+namespace {
+
+int usedSlots(const VoiceProject& project) {
+  return static_cast<int>(std::count_if(project.syllables.begin(), project.syllables.end(),
+                                        [](const Syllable& slot) { return slot.start >= 0; }));
+}
+
+std::string secondsText(double seconds) {
+  std::ostringstream text;
+  text.precision(6);
+  text << seconds;
+  return text.str();
+}
+
+// Why registerSyllable refused a range without a message: its silent checks,
+// in its own order.
+std::string silentRefusal(const VoiceProject& project, float a, float b) {
+  if (a == b) return "start and end are the same time";
+  const std::int32_t c = VoiceProject::secondsToFrame(a);
+  const std::int32_t d = VoiceProject::secondsToFrame(b);
+  if (c == d) return "start and end fall into the same 10 ms frame";
+  const std::int32_t lastFrame = project.frameCount() - 1;
+  if (c > lastFrame || d < 0) {
+    return "lies outside the recording, which ends at " +
+           secondsText(std::max(lastFrame, 0) * 0.01) + " s";
+  }
+  if (std::max(c, 0) >= std::min(d, lastFrame)) return "starts on the recording's last frame";
+  return "the syllable was not registered";
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return true;
+}
+
+LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const LabelFile& labels,
+                               const std::string& fileName) {
+  struct LineReport {
+    int line;
+    std::string text;
+  };
+  std::vector<LineReport> reports;
+  for (const LabelRefusal& refusal : labels.refusals) {
+    reports.push_back({refusal.line, "refused: " + refusal.reason});
+  }
+
+  LabelImportResult result;
+  result.refused = static_cast<int>(labels.refusals.size());
+  const std::int32_t lastFrame = project.frameCount() - 1;
+  for (const Label& label : labels.labels) {
+    const auto a = static_cast<float>(label.startSeconds);
+    const auto b = static_cast<float>(label.endSeconds);
+    host.setEditText(control::lyricEdit, label.lyric);
+
+    const int before = usedSlots(project);
+    const std::size_t messagesBefore = host.shown.size();
+    host.holdMessages = true;
+    project.registerSyllable(a, b);
+    host.holdMessages = false;
+
+    if (usedSlots(project) > before) {
+      ++result.registered;
+      if (VoiceProject::secondsToFrame(b) > lastFrame) {
+        reports.push_back({label.line, "end cut to the recording's last frame (" +
+                                           secondsText(lastFrame * 0.01) + " s)"});
+      }
+      continue;
+    }
+    ++result.refused;
+    const std::string reason = host.shown.size() > messagesBefore
+                                   ? formatMessage({}, host.shown[messagesBefore].text)
+                                   : silentRefusal(project, a, b);
+    reports.push_back({label.line, "refused: " + reason});
+  }
+
+  std::stable_sort(reports.begin(), reports.end(),
+                   [](const LineReport& x, const LineReport& y) { return x.line < y.line; });
+  for (const LineReport& report : reports) {
+    host.note(fileName + ":" + std::to_string(report.line) + ": " + report.text);
+  }
+  return result;
+}
+
+}  // namespace talvoro

@@ -1,0 +1,26 @@
+#pragma once
+// Registers the labels of a label file as syllables, each one exactly as the
+// register button does it (lyric into edit box 207, then registerSyllable with
+// the label's times), and words every line that was not registered as
+// "FILE:LINE: refused: reason".
+
+#include <string>
+
+#include "cli/console_host.h"
+#include "cli/label_file.h"
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+struct LabelImportResult {
+  int registered = 0;
+  int refused = 0;  // lines refused by the reader and by the registration
+};
+
+LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const LabelFile& labels,
+                               const std::string& fileName);
+
+// Reads a whole file; on failure returns false with a readable `error`.
+bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
+
+}  // namespace talvoro

@@ -1,0 +1,37 @@
+#pragma once
+// The files one command writes: the project, the VSQ and SMF exports and the
+// picture of the views. All are written under staging names first and moved
+// to their own names only when every one of them succeeded, so a failing
+// command leaves no new or half-written file behind and replaces none.
+
+#include <string>
+#include <vector>
+
+#include "cli/console_host.h"
+#include "cli/view_picture.h"
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+enum class OutputKind { project, vsq, smf, picture };
+
+struct OutputRequest {
+  OutputKind kind;
+  std::string path;
+};
+
+// The picture needs a running QGuiApplication (see OffscreenGui). Reports each
+// written file ("wrote PATH") and each failure through `host`.
+bool writeOutputs(VoiceProject& project, ConsoleHost& host,
+                  const std::vector<OutputRequest>& requests, const ViewRange& pictureRange);
+
+// Refuses a list in which two outputs share a path; says which through `host`.
+bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& requests);
+
+// Refuses a list in which an output would replace one of the command's input
+// files; says which through `host`. (writeOutputs itself refuses to replace
+// the project's recording.)
+bool outputsSpareInputs(ConsoleHost& host, const std::vector<OutputRequest>& requests,
+                        const std::vector<std::string>& inputs);
+
+}  // namespace talvoro

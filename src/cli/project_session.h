@@ -1,0 +1,63 @@
+#pragma once
+// One document of the command line: a VoiceProject created, attached and
+// loaded the way the window does it (allocate, attach without a sound device,
+// resetStream, one loading operation), together with the clock and the text
+// renderer it borrows. A failed load destroys the project at once.
+//
+// Thread affinity: one session lives on one thread; sessions on different
+// threads are independent (each has its own project, host and tracker).
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/console_host.h"
+#include "platform/clock.h"
+#include "platform/text_renderer.h"
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+// F0 search range asked for on the command line; unset fields keep the
+// tracker's defaults.
+struct F0Limits {
+  std::optional<double> floorHz;
+  std::optional<double> ceilingHz;
+  bool any() const { return floorHz.has_value() || ceilingHz.has_value(); }
+};
+
+class ProjectSession {
+ public:
+  // Both references must outlive the session.
+  ProjectSession(ConsoleHost& host, TextRenderer& textRenderer);
+  ~ProjectSession();
+  ProjectSession(const ProjectSession&) = delete;
+  ProjectSession& operator=(const ProjectSession&) = delete;
+
+  // importWave; with limits, the tracker then runs again with them through the
+  // F0 edit boxes, as the window's re-analysis button does.
+  bool importRecording(const std::string& wavPath, const F0Limits& limits);
+  // loadProject.
+  bool loadProjectFile(const std::string& projectPath);
+  // A path ending in ".tlo" is loaded as a project, anything else imported.
+  bool open(const std::string& path, const F0Limits& limits);
+
+  bool loaded() const { return project_ != nullptr; }
+  // Only while loaded().
+  VoiceProject& project() { return *project_; }
+  ConsoleHost& host() { return host_; }
+
+ private:
+  VoiceProject& createProject();
+  void dropProject();
+
+  ConsoleHost& host_;
+  TextRenderer& textRenderer_;
+  SteadyClock clock_;
+  std::unique_ptr<VoiceProject> project_;
+};
+
+// Whether a path names a project file (its extension is ".tlo", any case).
+bool isProjectPath(const std::string& path);
+
+}  // namespace talvoro

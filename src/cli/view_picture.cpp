@@ -1,0 +1,84 @@
+#include "cli/view_picture.h"
+
+#include <sstream>
+
+#include "project/client_area.h"
+#include "qtsupport/png_writer.h"
+
+namespace talvoro {
+namespace {
+
+std::string secondsText(double seconds) {
+  std::ostringstream text;
+  text.precision(6);
+  text << seconds << " s";
+  return text.str();
+}
+
+}  // namespace
+
+void defineViewRangeOptions(CLI::App& command, ViewRange& range) {
+  command
+      .add_option_function<double>(
+          "--from", [&range](const double& seconds) { range.fromSeconds = seconds; },
+          "start of the time range the picture shows, seconds")
+      ->type_name("S");
+  command
+      .add_option_function<double>(
+          "--to", [&range](const double& seconds) { range.toSeconds = seconds; },
+          "end of the time range the picture shows, seconds")
+      ->type_name("S");
+}
+
+std::int32_t zoomForRange(const VoiceProject& project, double lengthSeconds) {
+  std::int32_t chosen = 0;
+  for (std::int32_t zoom = 0; zoom <= project.maxZoom; ++zoom) {
+    const std::int32_t columnsPerPixel = ((project.columnCount / viewWidthPixels) >> zoom) + 1;
+    const double shownSeconds =
+        (static_cast<double>(viewWidthPixels) * columnsPerPixel - 2.0 * 64) *
+        project.secondsPerColumn;
+    if (shownSeconds < lengthSeconds) break;
+    chosen = zoom;
+  }
+  return chosen;
+}
+
+bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::string& path,
+                      std::string& error) {
+  const double duration = project.duration;
+  const double from = range.fromSeconds.value_or(0.0);
+  const double to = range.toSeconds.value_or(duration);
+  if (from < 0) {
+    error = "--from lies before the start of the recording";
+    return false;
+  }
+  if (from >= duration) {
+    error = "--from lies past the end of the recording (" + secondsText(duration) + ")";
+    return false;
+  }
+  if (to <= from) {
+    error = "--to must lie after --from";
+    return false;
+  }
+
+  const bool whole = !range.fromSeconds && !range.toSeconds;
+  project.zoom = whole ? 0 : zoomForRange(project, to - from);
+  project.scrollPos = 0;
+  project.buildPixelCaches();
+  if (!whole) project.centreView(static_cast<float>(from), static_cast<float>(to));
+  project.redrawViews(0.0f, 0.0f);
+
+  if (!project.textRenderer) {
+    error = "no text renderer for the picture";
+    return false;
+  }
+  Surface picture(clientAreaWidth, clientAreaHeight);
+  composeClientArea(picture, &project, false, -1, *project.textRenderer);
+  if (!writePng(picture, path)) {
+    error = "the PNG file could not be written";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace talvoro

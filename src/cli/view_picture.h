@@ -1,0 +1,34 @@
+#pragma once
+// A picture of the window's client area with the four views of a project,
+// zoomed and scrolled so that a time range fills the views as far as the zoom
+// levels allow (the whole recording, unzoomed, when no range is given).
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+struct ViewRange {
+  std::optional<double> fromSeconds;
+  std::optional<double> toSeconds;
+};
+
+// --from, --to.
+void defineViewRangeOptions(CLI::App& command, ViewRange& range);
+
+// Zoom level at which `lengthSeconds` fits into the views: the deepest one
+// whose 754 pixels cover the length and one scroll step (64 columns) on
+// either side, since the view scrolls in such steps.
+std::int32_t zoomForRange(const VoiceProject& project, double lengthSeconds);
+
+// Redraws the views for `range` and writes the client area as a PNG file to
+// `path`. Needs a running QGuiApplication. On failure returns false with a
+// readable `error`.
+bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::string& path,
+                      std::string& error);
+
+}  // namespace talvoro

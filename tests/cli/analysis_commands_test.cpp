@@ -1,0 +1,214 @@
+// End-to-end runs of the subcommands that analyse recordings: analyze,
+// convert and f0 on a WAV file, with the real pitch tracker.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "project/voice_project.h"
+#include "support/scripted_host.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A voice-like tone: harmonics of `hertz` with a gentle vibrato, 22050 Hz mono.
+std::vector<std::uint8_t> toneWav(double seconds, double hertz) {
+  constexpr int rate = 22050;
+  const auto count = static_cast<std::size_t>(seconds * rate);
+  std::vector<std::int16_t> samples(count);
+  double phase = 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    const double t = static_cast<double>(n) / rate;
+    phase +=
+        2 * std::numbers::pi * hertz * (1 + 0.01 * std::sin(2 * std::numbers::pi * 5 * t)) / rate;
+    double value = 0;
+    for (int h = 1; h <= 8; ++h) value += std::sin(h * phase) / h;
+    samples[n] = static_cast<std::int16_t>(8000 * value);
+  }
+  WavSpec spec;
+  spec.sampleRate = rate;
+  return makeWav16(spec, samples);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+struct Loaded {
+  ScriptedHost host;
+  NullTextRenderer textRenderer;
+  SteadyClock clock;
+  VoiceProject project;
+  bool ok = false;
+  explicit Loaded(const std::string& path) {
+    project.attach(host, nullptr, clock, textRenderer);
+    project.resetStream();
+    ok = project.loadProject(path);
+  }
+};
+
+// Median F0 of the voiced frames.
+float medianF0(const VoiceProject& project) {
+  std::vector<float> voiced;
+  for (float f0 : project.f0Track) {
+    if (f0 > 0) voiced.push_back(f0);
+  }
+  if (voiced.empty()) return 0;
+  std::nth_element(voiced.begin(), voiced.begin() + voiced.size() / 2, voiced.end());
+  return voiced[voiced.size() / 2];
+}
+
+TEST(CliAnalyze, SavesAProjectBesideTheRecording) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(1.0, 220)));
+  const CliRun run = runCli({"analyze", dir.path("take.wav")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Loaded loaded(dir.path("take.tlo"));
+  ASSERT_TRUE(loaded.ok);
+  // One second, and the silent tail the import adds for the tracker.
+  EXPECT_GE(loaded.project.frameCount(), 100);
+  EXPECT_LE(loaded.project.frameCount(), 110);
+  EXPECT_NEAR(medianF0(loaded.project), 220, 5);
+  EXPECT_EQ(std::string(loaded.project.wavePath.data()),
+            std::filesystem::path(dir.path("take.wav")).lexically_normal().string())
+      << "the project names the recording by its absolute path";
+}
+
+TEST(CliAnalyze, UsesTheGivenF0LimitsAndOutputName) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(1.0, 150)));
+  const std::string project = dir.path("limits.tlo");
+  const CliRun run =
+      runCli({"analyze", dir.path("take.wav"), "-o", project, "--f0-min", "60", "--f0-max", "400"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Loaded loaded(project);
+  ASSERT_TRUE(loaded.ok);
+  EXPECT_FLOAT_EQ(loaded.project.tracker->params.f0Floor, 60);
+  EXPECT_FLOAT_EQ(loaded.project.tracker->params.f0Ceiling, 400);
+  EXPECT_NEAR(medianF0(loaded.project), 150, 4);
+}
+
+TEST(CliAnalyze, ACorruptFileAmongSeveralFailsAloneAndIsNamed) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("one.wav"), toneWav(0.8, 200)));
+  ASSERT_TRUE(writeFile(dir.path("two.wav"), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}));
+  ASSERT_TRUE(writeFile(dir.path("three.wav"), toneWav(0.6, 300)));
+  const std::string out = dir.path("projects");
+  const CliRun run =
+      runCli({"analyze", dir.path("one.wav"), dir.path("two.wav"), dir.path("three.wav"),
+              dir.path("absent.wav"), "--out-dir", out, "-j", "3"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("analyzed 2 of 4 files"));
+  EXPECT_THAT(run.err, HasSubstr("failed: " + dir.path("two.wav") + ": WAVE: "));
+  EXPECT_THAT(run.err, HasSubstr("failed: " + dir.path("absent.wav") +
+                                 ": WAVE読込: WAVEファイルが見つかりません"));
+  EXPECT_TRUE(Loaded(out + "/one.tlo").ok);
+  EXPECT_TRUE(Loaded(out + "/three.tlo").ok);
+  EXPECT_FALSE(std::filesystem::exists(out + "/two.tlo"));
+  EXPECT_FALSE(std::filesystem::exists(out + "/absent.tlo"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "no staging files are left behind";
+}
+
+TEST(CliAnalyze, RefusesAmbiguousOutputs) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("a.wav"), toneWav(0.3, 200)));
+  std::filesystem::create_directory(dir.path("other"));
+  ASSERT_TRUE(writeFile(dir.path("other/a.wav"), toneWav(0.3, 200)));
+  EXPECT_EQ(runCli({"analyze", dir.path("a.wav"), dir.path("other/a.wav"), "-o", dir.path("x.tlo")})
+                .exitCode,
+            2);
+  EXPECT_EQ(
+      runCli({"analyze", dir.path("a.wav"), dir.path("other/a.wav"), "--out-dir", dir.path("out")})
+          .exitCode,
+      2)
+      << "two projects would have the same name";
+}
+
+TEST(CliF0, AnalysesARecording) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(0.5, 250)));
+  const CliRun run = runCli({"f0", dir.path("take.wav"), "--format", "tsv"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> rows = lines(run.out);
+  ASSERT_GT(rows.size(), 40u);
+  EXPECT_EQ(rows[0], "time\tf0\tvoiced\tvolume");
+  const std::string middle = rows[rows.size() / 2];
+  const double f0 = std::stod(middle.substr(middle.find('\t') + 1));
+  EXPECT_NEAR(f0, 250, 6) << middle;
+}
+
+// The bundled example: the notes its generator sings.
+const std::vector<int> exampleNotes{67, 69, 67, 64, 62, 64, 67, 69, 62, 60};
+
+TEST(CliConvert, TurnsTheBundledExampleIntoItsNotes) {
+  TempDir dir;
+  const std::string out = dir.path("example");
+  const CliRun run = runCli({"convert", sourcePath("examples/phrase.wav"), "--labels",
+                             sourcePath("examples/phrase.txt"), "--out-dir", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("registered 10 of 10 labels"));
+  for (const char* name : {"phrase.tlo", "phrase.vsq", "phrase.mid", "phrase.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
+    EXPECT_THAT(run.err, HasSubstr("wrote " + out + "/" + name));
+  }
+  Loaded loaded(out + "/phrase.tlo");
+  ASSERT_TRUE(loaded.ok);
+  int used = 0;
+  for (const Syllable& slot : loaded.project.syllables) used += slot.start >= 0 ? 1 : 0;
+  EXPECT_EQ(used, 10);
+
+  const CliRun midi = runPython(sourcePath("tests/cli/read_midi.py"), {out + "/phrase.mid"});
+  ASSERT_EQ(midi.exitCode, 0) << midi.err;
+  std::vector<int> notes;
+  for (const std::string& line : lines(midi.out)) {
+    if (line.rfind("note ", 0) == 0) notes.push_back(std::stoi(line.substr(5)));
+  }
+  EXPECT_EQ(notes, exampleNotes);
+}
+
+TEST(CliConvert, WritesNothingWhenOneOutputFails) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(1.0, 220)));
+  std::ofstream(dir.path("take.txt")) << "0.1\t0.5\tか\n";
+  const CliRun run = runCli({"convert", dir.path("take.wav"), "--labels", dir.path("take.txt"),
+                             "-o", dir.path("take.tlo"), "--vsq", dir.path("take.vsq"), "--mid",
+                             dir.path("nowhere/take.mid")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("take.tlo")));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("take.vsq")));
+}
+
+TEST(CliConvert, RefusedLabelsStopTheOutputsUnlessPartial) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(1.0, 220)));
+  std::ofstream(dir.path("take.txt")) << "0.1\t0.5\tか\n0.3\t0.6\tさ\n";
+  const std::vector<std::string> base{"convert",  dir.path("take.wav"),
+                                      "--labels", dir.path("take.txt"),
+                                      "--mid",    dir.path("take.mid")};
+  const CliRun strict = runCli(base);
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_THAT(strict.err, HasSubstr("take.txt:2: refused: すでにある音節と重なります"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("take.mid")));
+
+  std::vector<std::string> partial = base;
+  partial.push_back("--partial");
+  EXPECT_EQ(runCli(partial).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path("take.mid")));
+}
+
+}  // namespace
+}  // namespace talvoro::testing

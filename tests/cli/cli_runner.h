@@ -1,0 +1,25 @@
+#pragma once
+// Runs the built talvoro-cli program with arguments and collects its exit code,
+// standard output and standard error.
+
+#include <string>
+#include <vector>
+
+namespace talvoro::testing {
+
+struct CliRun {
+  int exitCode = -1;  // -1 when the program did not exit normally (a crash)
+  std::string out;
+  std::string err;
+};
+
+CliRun runCli(const std::vector<std::string>& arguments);
+
+// Runs the system's python with a script from tests/cli or examples/ and its
+// arguments; returns the same record.
+CliRun runPython(const std::string& script, const std::vector<std::string>& arguments);
+
+// The repository's root folder.
+std::string sourcePath(const std::string& relative);
+
+}  // namespace talvoro::testing

@@ -1,0 +1,123 @@
+#include "cli/console_host.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace talvoro {
+namespace {
+
+// A ConsoleOutput writing into a temporary file whose text the test reads.
+class CapturedOutput {
+ public:
+  explicit CapturedOutput(bool showProgress)
+      : file_(std::tmpfile(), &std::fclose), output_(file_.get(), showProgress) {}
+  ConsoleOutput& output() { return output_; }
+  std::string text() {
+    std::fflush(file_.get());
+    std::rewind(file_.get());
+    std::string all;
+    char buffer[512];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file_.get())) > 0) all.append(buffer, got);
+    return all;
+  }
+
+ private:
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  ConsoleOutput output_;
+};
+
+TEST(ConsoleHost, WritesMessagesAsCaptionAndTextOnOneLine) {
+  CapturedOutput captured(false);
+  ConsoleHost host(captured.output());
+  EXPECT_EQ(host.messageBox("音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Talvoro",
+                            Buttons::ok, Owner::mainWindow),
+            Answer::ok);
+  host.messageBox("error: get_f0()", "", Buttons::ok, Owner::none);
+  EXPECT_EQ(captured.text(),
+            "Talvoro: 音節数が1000を越えました これ以上の音節追加は出来ません\n"
+            "error: get_f0()\n");
+  ASSERT_EQ(host.shown.size(), 2u);
+  EXPECT_EQ(host.shown[0].caption, "Talvoro");
+}
+
+TEST(ConsoleHost, PrefixesLinesWithTheFileItWorksOn) {
+  CapturedOutput captured(false);
+  ConsoleHost host(captured.output(), "take2.wav: ");
+  host.messageBox("WAVE(PCM)ファイルではありません", "WAVE", Buttons::ok, Owner::none);
+  EXPECT_EQ(captured.text(), "take2.wav: WAVE: WAVE(PCM)ファイルではありません\n");
+}
+
+TEST(ConsoleHost, RefusesConfirmationsUnlessYesWasGiven) {
+  CapturedOutput captured(false);
+  ConsoleHost host(captured.output());
+  EXPECT_EQ(host.messageBox("探しますか？", "Talvoro", Buttons::okCancel, Owner::mainWindow),
+            Answer::cancel);
+  host.assumeYes = true;
+  EXPECT_EQ(host.messageBox("探しますか？", "Talvoro", Buttons::okCancel, Owner::mainWindow),
+            Answer::ok);
+  const std::string text = captured.text();
+  EXPECT_NE(text.find("Talvoro: 探しますか？ [no: give --yes to confirm]\n"), std::string::npos);
+  EXPECT_NE(text.find("Talvoro: 探しますか？ [yes: --yes given]\n"), std::string::npos);
+}
+
+TEST(ConsoleHost, HeldMessagesAreRecordedButNotWritten) {
+  CapturedOutput captured(false);
+  ConsoleHost host(captured.output());
+  host.holdMessages = true;
+  host.messageBox("すでにある音節と重なります", "やり直して下さい", Buttons::ok, Owner::mainWindow);
+  EXPECT_EQ(captured.text(), "");
+  ASSERT_EQ(host.shown.size(), 1u);
+  EXPECT_EQ(host.shown[0].text, "すでにある音節と重なります");
+}
+
+TEST(ConsoleHost, KeepsEditTextsAndAnswersDialogsOnlyWithAnOfferedPath) {
+  CapturedOutput captured(false);
+  ConsoleHost host(captured.output());
+  EXPECT_EQ(host.editText(control::lyricEdit), "");
+  host.setEditText(control::f0FloorEdit, " 80");
+  host.setEditText(control::lyricEdit, "きゃ");
+  EXPECT_EQ(host.editText(control::f0FloorEdit), " 80");
+  EXPECT_EQ(host.editText(control::lyricEdit), "きゃ");
+  EXPECT_FALSE(host.isChecked(control::followButton));
+
+  FileDialogRequest request;
+  request.title = "WAVEファイルを開く";
+  EXPECT_FALSE(host.openFileDialog(request).has_value());
+  host.openDialogAnswer = "/data/take.wav";
+  EXPECT_EQ(host.openFileDialog(request).value_or(""), "/data/take.wav");
+  EXPECT_FALSE(host.saveFileDialog(request).has_value());
+}
+
+TEST(ConsoleOutput, DrawsNoBarWhenNotATerminal) {
+  CapturedOutput captured(false);
+  ConsoleHost host(captured.output());
+  captured.output().beginBatch(1);
+  host.beginProgress();
+  host.reportProgress(0.5);
+  host.endProgress();
+  captured.output().endBatch();
+  EXPECT_EQ(captured.text(), "");
+}
+
+TEST(ConsoleOutput, BarShowsTheBatchShareAndStaysBelowMessages) {
+  CapturedOutput captured(true);
+  ConsoleOutput& output = captured.output();
+  output.beginBatch(2);
+  output.reportTask(0, 0.5);  // a quarter of the batch
+  output.writeLine("a message");
+  output.finishTask(0);
+  output.reportTask(1, 1.0);
+  output.endBatch();
+  const std::string text = captured.text();
+  EXPECT_NE(text.find("] 25%  0/2 files"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\x1b[Ka message\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("] 100%  1/2 files"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.size() - 4), "\r\x1b[K") << "the bar is removed at the end";
+}
+
+}  // namespace
+}  // namespace talvoro

@@ -1,0 +1,124 @@
+#include "cli/label_file.h"
+
+#include <ostream>
+
+#include <gtest/gtest.h>
+
+namespace talvoro {
+namespace {
+
+TEST(LabelFile, ReadsTheTabSeparatedLinesOfAnAudioEditor) {
+  const LabelFile file = parseLabelFile(
+      "0.300000\t0.700000\tあ\n"
+      "0.700000\t1.100000\tきゃ\n");
+  ASSERT_EQ(file.labels.size(), 2u);
+  EXPECT_TRUE(file.refusals.empty());
+  EXPECT_EQ(file.labels[0].line, 1);
+  EXPECT_DOUBLE_EQ(file.labels[0].startSeconds, 0.3);
+  EXPECT_DOUBLE_EQ(file.labels[0].endSeconds, 0.7);
+  EXPECT_EQ(file.labels[0].lyric, "あ");
+  EXPECT_EQ(file.labels[1].line, 2);
+  EXPECT_EQ(file.labels[1].lyric, "きゃ");
+}
+
+TEST(LabelFile, AcceptsByteOrderMarkCrLfBlankAndFrequencyLines) {
+  const LabelFile file = parseLabelFile(
+      "\xEF\xBB\xBF"
+      "1\t2\tか\r\n"
+      "\\t100.0\t2000.0\r\n"
+      "\r\n"
+      "   \n"
+      "2\t3.5\tさ");  // no line end at the end of the file
+  ASSERT_EQ(file.labels.size(), 2u);
+  EXPECT_TRUE(file.refusals.empty());
+  EXPECT_EQ(file.labels[0].lyric, "か");
+  EXPECT_EQ(file.labels[1].line, 5);
+  EXPECT_DOUBLE_EQ(file.labels[1].endSeconds, 3.5);
+}
+
+TEST(LabelFile, TrimsBlanksAroundFieldsAndAllowsAnEmptyLyric) {
+  const LabelFile file = parseLabelFile(" 1.5 \t 2 \t な \n3\t4\t\n");
+  ASSERT_EQ(file.labels.size(), 2u);
+  EXPECT_DOUBLE_EQ(file.labels[0].startSeconds, 1.5);
+  EXPECT_EQ(file.labels[0].lyric, "な");
+  EXPECT_EQ(file.labels[1].lyric, "");
+}
+
+struct RefusedLine {
+  const char* line;
+  const char* reasonPart;
+};
+
+void PrintTo(const RefusedLine& refused, std::ostream* out) {
+  *out << "refused for \"" << refused.reasonPart << "\"";
+}
+
+class LabelFileRefusal : public ::testing::TestWithParam<RefusedLine> {};
+
+TEST_P(LabelFileRefusal, NamesTheLineAndTheReason) {
+  const std::string text = std::string("0\t1\tあ\n") + GetParam().line + "\n2\t3\tい\n";
+  const LabelFile file = parseLabelFile(text);
+  EXPECT_EQ(file.labels.size(), 2u) << "the lines around a refused one still count";
+  ASSERT_EQ(file.refusals.size(), 1u);
+  EXPECT_EQ(file.refusals[0].line, 2);
+  EXPECT_NE(file.refusals[0].reason.find(GetParam().reasonPart), std::string::npos)
+      << file.refusals[0].reason;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LabelFileRefusal,
+    ::testing::Values(
+        RefusedLine{"1 2 か", "3 tab-separated fields"},
+        RefusedLine{"1\t2", "found 2"},
+        RefusedLine{"1\t2\tか\textra", "found 4"},
+        RefusedLine{"one\t2\tか", "start time \"one\""},
+        RefusedLine{"1\t2,5\tか", "end time \"2,5\""},
+        RefusedLine{"1\t\tか", "end time"},
+        RefusedLine{"0x10\t20\tか", "start time"},
+        RefusedLine{"nan\t2\tか", "start time"},
+        RefusedLine{"1\tinf\tか", "end time"},
+        RefusedLine{"1\t1e999\tか", "end time"},
+        RefusedLine{"1.5.2\t2\tか", "start time"},
+        RefusedLine{"-0.5\t2\tか", "negative"},
+        RefusedLine{"3\t2\tか", "before the start"},
+        RefusedLine{"1\t99999999\tか", "beyond"},
+        RefusedLine{"1\t2\t\xE3\x81", "UTF-8"},               // cut short
+        RefusedLine{"1\t2\t\xFF\xFE", "UTF-8"},
+        RefusedLine{"1\t2\t\xC0\xAF", "UTF-8"},               // overlong "/"
+        RefusedLine{"1\t2\t\xED\xA0\x80", "UTF-8"},           // a surrogate
+        RefusedLine{"1\t2\t\xF4\x90\x80\x80", "UTF-8"},       // past U+10FFFF
+        RefusedLine{"1\t2\ta\x01" "b", "control"}));
+// clang-format on
+
+TEST(LabelFile, KeepsNulBytesInsideALineFromEndingIt) {
+  const char bytes[] = "0\t1\ta\0b\n1\t2\tい\n";
+  const std::string text(bytes, sizeof bytes - 1);
+  const LabelFile file = parseLabelFile(text);
+  ASSERT_EQ(file.refusals.size(), 1u);
+  EXPECT_EQ(file.refusals[0].line, 1);
+  EXPECT_NE(file.refusals[0].reason.find("control"), std::string::npos);
+  ASSERT_EQ(file.labels.size(), 1u);
+  EXPECT_EQ(file.labels[0].line, 2);
+}
+
+TEST(LabelFile, LeavesLyricLengthAndShiftJisToTheRegistration) {
+  const LabelFile file = parseLabelFile("0\t1\tあいうえお\n1\t2\t😀\n");
+  ASSERT_EQ(file.labels.size(), 2u);
+  EXPECT_EQ(file.labels[0].lyric, "あいうえお");
+  EXPECT_EQ(file.labels[1].lyric, "😀");
+}
+
+TEST(LabelFile, EmptyAndBinaryInputsNeverFail) {
+  EXPECT_TRUE(parseLabelFile("").labels.empty());
+  EXPECT_TRUE(parseLabelFile("\n\n\n").refusals.empty());
+  std::string noise;
+  for (int i = 0; i < 4096; ++i) noise.push_back(static_cast<char>((i * 7919) % 256));
+  const LabelFile file = parseLabelFile(noise);
+  EXPECT_TRUE(file.labels.empty());
+  EXPECT_FALSE(file.refusals.empty());
+  for (const LabelRefusal& refusal : file.refusals) EXPECT_GE(refusal.line, 1);
+}
+
+}  // namespace
+}  // namespace talvoro

@@ -1,0 +1,310 @@
+// End-to-end runs of the subcommands that work on a saved project: labels,
+// export, f0 and render, on projects written by the fixture.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "project/voice_project.h"
+#include "project_fixture.h"
+#include "support/scripted_host.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// "か" and "さ" in Shift-JIS.
+const std::string ka = "\x82\xA9";
+const std::string sa = "\x82\xB3";
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The project as the loader reads it back.
+struct Loaded {
+  ScriptedHost host;
+  NullTextRenderer textRenderer;
+  SteadyClock clock;
+  VoiceProject project;
+  bool ok = false;
+  explicit Loaded(const std::string& path) {
+    project.attach(host, nullptr, clock, textRenderer);
+    project.resetStream();
+    ok = project.loadProject(path);
+  }
+  std::vector<Syllable> used() const {
+    std::vector<Syllable> result;
+    for (const Syllable& slot : project.syllables) {
+      if (slot.start >= 0) result.push_back(slot);
+    }
+    return result;
+  }
+};
+
+// The folder's entries, to see that a failed command left nothing behind.
+std::vector<std::string> entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(CliCommandLine, UsageErrorsAndHelp) {
+  EXPECT_EQ(runCli({}).exitCode, 2);
+  EXPECT_EQ(runCli({"frobnicate"}).exitCode, 2);
+  EXPECT_EQ(runCli({"export"}).exitCode, 2) << "the project is required";
+  EXPECT_EQ(runCli({"f0", "x.wav", "--format", "xml"}).exitCode, 2);
+  const CliRun help = runCli({"analyze", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_THAT(help.out, HasSubstr("--out-dir"));
+  EXPECT_THAT(help.out, HasSubstr("--f0-min"));
+  for (const char* command : {"labels", "export", "convert", "f0", "render"}) {
+    EXPECT_EQ(runCli({command, "--help"}).exitCode, 0) << command;
+  }
+}
+
+TEST(CliLabels, RegistersLabelsAndReportsEveryRefusedLineByNumber) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {});
+  const std::string labels = dir.path("take.txt");
+  writeText(labels,
+            "0.100000\t0.500000\tか\n"  // 1: registered, frames 10..50
+            "0.300000\t0.600000\tさ\n"  // 2: overlaps line 1
+            "zero\t1\tた\n"             // 3: not a number
+            "5.0\t6.0\tな\n"            // 4: after the recording
+            "0.700000\t0.700000\tは\n"  // 5: empty range
+            "0.800000\t1.200000\tま\n"  // 6: registered
+            "1.3\t1.4\tあいうえお\n");  // 7: lyric too long
+  const CliRun dryRun = runCli({"labels", project, labels});
+  EXPECT_EQ(dryRun.exitCode, 1);
+  for (const char* expected :
+       {":2: refused: すでにある音節と重なります", ":3: refused: start time \"zero\"",
+        ":4: refused: lies outside the recording", ":5: refused: start and end are the same",
+        ":7: refused: 歌詞が長すぎます 歌詞はShift-JISで9バイト"}) {
+    EXPECT_THAT(dryRun.err, HasSubstr(labels + expected));
+  }
+  EXPECT_THAT(dryRun.err, HasSubstr("registered 2 of 7 labels"));
+  EXPECT_THAT(dryRun.err, Not(HasSubstr(":1:")));
+  EXPECT_THAT(dryRun.err, Not(HasSubstr(":6:")));
+
+  // Refused lines keep the project from being saved unless --partial is given.
+  const std::vector<std::uint8_t> before = readFile(project);
+  EXPECT_EQ(runCli({"labels", project, labels, "--save"}).exitCode, 1);
+  EXPECT_EQ(readFile(project), before);
+
+  const std::string saved = dir.path("labelled.tlo");
+  const CliRun partial = runCli({"labels", project, labels, "-o", saved, "--partial"});
+  EXPECT_EQ(partial.exitCode, 0) << partial.err;
+  EXPECT_EQ(readFile(project), before);
+  Loaded loaded(saved);
+  ASSERT_TRUE(loaded.ok);
+  const std::vector<Syllable> used = loaded.used();
+  ASSERT_EQ(used.size(), 2u);
+  EXPECT_EQ(used[0].start, 10);
+  EXPECT_EQ(used[0].end, 50);
+  EXPECT_EQ(std::string(used[0].lyric.data()), ka);
+  EXPECT_EQ(used[1].start, 80);
+  EXPECT_EQ(used[1].end, 120);
+  EXPECT_EQ(std::string(used[1].lyric.data()), "\x82\xDC");  // ま
+}
+
+TEST(CliLabels, SavesInPlaceWhenEveryLineIsRegistered) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {});
+  const std::string labels = dir.path("take.txt");
+  writeText(labels, "0.2\t0.4\tか\n0.4\t0.9\tさ\n");
+  const CliRun run = runCli({"labels", project, labels, "--save"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  Loaded loaded(project);
+  ASSERT_TRUE(loaded.ok);
+  EXPECT_EQ(loaded.used().size(), 2u);
+}
+
+TEST(CliLabels, AMissingLabelFileFailsWithoutTouchingTheProject) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
+  const std::vector<std::uint8_t> before = readFile(project);
+  const CliRun run = runCli({"labels", project, dir.path("none.txt"), "--save"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("none.txt"));
+  EXPECT_EQ(readFile(project), before);
+}
+
+TEST(CliExport, WritesVsqAndMidiThatAnIndependentReaderReads) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
+  const std::string vsq = dir.path("take.vsq");
+  const std::string mid = dir.path("take.mid");
+  const CliRun run = runCli({"export", project, "--vsq", vsq, "--mid", mid});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const CliRun smf = runPython(sourcePath("tests/cli/read_midi.py"), {mid});
+  ASSERT_EQ(smf.exitCode, 0) << smf.err;
+  // 220 Hz is A3 (MIDI 57); 12 ticks a frame.
+  EXPECT_EQ(lines(smf.out), (std::vector<std::string>{"format 0", "division 480", "track 0 ",
+                                                      "note 57 120 600", "note 57 720 1440"}));
+
+  const CliRun sequence = runPython(sourcePath("tests/cli/read_midi.py"), {vsq});
+  ASSERT_EQ(sequence.exitCode, 0) << sequence.err;
+  const std::vector<std::string> facts = lines(sequence.out);
+  ASSERT_GE(facts.size(), 4u);
+  EXPECT_EQ(facts[0], "format 1");
+  EXPECT_EQ(facts[1], "division 480");
+  EXPECT_THAT(sequence.out, HasSubstr("track 0 Master Track"));
+  EXPECT_THAT(sequence.out, HasSubstr("track 1 Voice1"));
+  EXPECT_THAT(sequence.out, HasSubstr("text 127"));
+}
+
+TEST(CliExport, AnUnwritablePlaceFailsAndLeavesNoFile) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {{10, 50, ka}});
+  const std::string vsq = dir.path("take.vsq");
+  const CliRun run =
+      runCli({"export", project, "--vsq", vsq, "--mid", dir.path("missing/take.mid")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("midファイルを作成できません"));
+  EXPECT_FALSE(std::filesystem::exists(vsq)) << "no output when one of them fails";
+  EXPECT_EQ(entries(dir.dir()), (std::vector<std::string>{"tone.tlo", "tone.wav"}));
+  EXPECT_EQ(runCli({"export", project}).exitCode, 2) << "nothing to write";
+}
+
+TEST(CliExport, NeverWritesOverItsInputs) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {{10, 50, ka}});
+  const std::vector<std::uint8_t> recording = readFile(dir.path("tone.wav"));
+  const std::vector<std::uint8_t> saved = readFile(project);
+  EXPECT_EQ(runCli({"export", project, "--mid", dir.path("tone.wav")}).exitCode, 1);
+  EXPECT_EQ(runCli({"export", project, "--vsq", project}).exitCode, 2);
+  EXPECT_EQ(runCli({"render", project, "-o", project}).exitCode, 2);
+  EXPECT_EQ(runCli({"f0", project, "-o", project}).exitCode, 2);
+  EXPECT_EQ(readFile(dir.path("tone.wav")), recording);
+  EXPECT_EQ(readFile(project), saved);
+}
+
+TEST(CliExport, BadProjectsFailCleanly) {
+  TempDir dir;
+  writeText(dir.path("garbage.tlo"), "this is no project file at all");
+  writeText(dir.path("short.tlo"), "tlo00.01");
+  writeText(dir.path("version.tlo"), std::string("tlo00.02\0\0", 10));
+  const struct {
+    const char* name;
+    const char* message;
+  } cases[] = {{"garbage.tlo", "Talvoro用ファイルではありません"},
+               {"short.tlo", ""},
+               {"version.tlo", "tloファイルのバージョンが違います"},
+               {"absent.tlo", "ファイルが読み込めません:2"}};
+  for (const auto& c : cases) {
+    const CliRun run = runCli({"export", dir.path(c.name), "--mid", dir.path("out.mid")});
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    EXPECT_THAT(run.err, HasSubstr(c.message)) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path("out.mid")));
+}
+
+TEST(CliExport, AMovedRecordingIsFoundOnlyWhereTheUserSays) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {{10, 50, ka}});
+  std::filesystem::create_directory(dir.path("moved"));
+  std::filesystem::rename(dir.path("tone.wav"), dir.path("moved/tone.wav"));
+  const std::string mid = dir.path("take.mid");
+
+  const CliRun refused = runCli({"export", project, "--mid", mid});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_THAT(refused.err, HasSubstr("Talvoro: WAVEファイルが見つかりません 探しますか？ [no"));
+  EXPECT_FALSE(std::filesystem::exists(mid));
+
+  const CliRun noPath = runCli({"export", project, "--mid", mid, "--yes"});
+  EXPECT_EQ(noPath.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(mid));
+
+  const CliRun found =
+      runCli({"export", project, "--mid", mid, "--wav", dir.path("moved/tone.wav")});
+  EXPECT_EQ(found.exitCode, 0) << found.err;
+  EXPECT_TRUE(std::filesystem::exists(mid));
+}
+
+TEST(CliF0, PrintsOneRowPerFrameAsCsvOrTsv) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 0.5, 220, {});
+  const CliRun csv = runCli({"f0", project});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  const std::vector<std::string> rows = lines(csv.out);
+  ASSERT_EQ(rows.size(), 51u);
+  EXPECT_EQ(rows[0], "time,f0,voiced,volume");
+  EXPECT_EQ(rows[1], "0.00,220.000,1,50");
+  EXPECT_EQ(rows[50], "0.49,220.000,1,50");
+
+  const std::string table = dir.path("f0.tsv");
+  const CliRun tsv = runCli({"f0", project, "--format", "tsv", "-o", table});
+  ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
+  EXPECT_EQ(tsv.out, "");
+  std::ifstream in(table);
+  std::string header, first;
+  std::getline(in, header);
+  std::getline(in, first);
+  EXPECT_EQ(header, "time\tf0\tvoiced\tvolume");
+  EXPECT_EQ(first, "0.00\t220.000\t1\t50");
+
+  EXPECT_EQ(runCli({"f0", project, "--f0-min", "80"}).exitCode, 2)
+      << "a project keeps the F0 it was saved with";
+}
+
+// Width and height from a PNG file's header chunk.
+std::pair<int, int> pngSize(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = readFile(path);
+  if (bytes.size() < 24 || bytes[1] != 'P' || bytes[12] != 'I') return {0, 0};
+  auto be32 = [&](std::size_t at) {
+    return (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(CliRender, WritesThePictureOfTheClientArea) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}});
+  const std::string png = dir.path("view.png");
+  const CliRun whole = runCli({"render", project, "-o", png});
+  ASSERT_EQ(whole.exitCode, 0) << whole.err;
+  EXPECT_EQ(pngSize(png), std::make_pair(794, 556));
+
+  const std::string zoomed = dir.path("zoomed.png");
+  const CliRun range = runCli({"render", project, "-o", zoomed, "--from", "0.2", "--to", "0.6"});
+  ASSERT_EQ(range.exitCode, 0) << range.err;
+  EXPECT_EQ(pngSize(zoomed), std::make_pair(794, 556));
+  EXPECT_NE(readFile(png), readFile(zoomed)) << "the range changes the picture";
+}
+
+TEST(CliRender, RefusesRangesOutsideTheRecording) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
+  const std::string png = dir.path("view.png");
+  for (const std::vector<std::string>& range :
+       {std::vector<std::string>{"--from", "0.6", "--to", "0.4"},
+        std::vector<std::string>{"--from", "3"}, std::vector<std::string>{"--from=-1"}}) {
+    std::vector<std::string> arguments{"render", project, "-o", png};
+    arguments.insert(arguments.end(), range.begin(), range.end());
+    const CliRun run = runCli(arguments);
+    EXPECT_EQ(run.exitCode, 1) << range[0];
+    EXPECT_FALSE(std::filesystem::exists(png));
+  }
+}
+
+}  // namespace
+}  // namespace talvoro::testing

@@ -1,0 +1,33 @@
+#include "cli/view_picture.h"
+
+#include <gtest/gtest.h>
+
+namespace talvoro {
+namespace {
+
+// The envelope geometry of a 5 s, 16-bit mono recording at 44100 Hz: 12251
+// columns of 36 bytes, zoom levels 0 to 4 with 17, 9, 5, 3 and 2 columns a
+// pixel, which show about 5.18, 2.72, 1.49, 0.87 and 0.56 s (less one scroll
+// step of 64 columns on either side).
+TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
+  VoiceProject project;
+  project.columnCount = 12251;
+  project.secondsPerColumn = 36.0f / 88200.0f;
+  project.maxZoom = 4;
+  const struct {
+    double seconds;
+    std::int32_t zoom;
+  } cases[] = {{5.0, 0}, {5.5, 0}, {2.5, 1}, {1.0, 2}, {0.8, 3}, {0.5, 4}, {0.01, 4}};
+  for (const auto& c : cases) EXPECT_EQ(zoomForRange(project, c.seconds), c.zoom) << c.seconds;
+}
+
+TEST(ViewPicture, AShortRecordingHasOnlyTheWholeView) {
+  VoiceProject project;
+  project.columnCount = 755;
+  project.secondsPerColumn = 0.0004f;
+  project.maxZoom = 0;
+  EXPECT_EQ(zoomForRange(project, 0.01), 0);
+}
+
+}  // namespace
+}  // namespace talvoro
