@@ -15,6 +15,10 @@
 #include "ui/main_menu.h"
 #include "ui/shared_font.h"
 
+// The window's icon is a resource of this static library; the linker takes a
+// library's resource data into the program only when something refers to it.
+static void initWindowResources() { Q_INIT_RESOURCE(talvoro); }
+
 namespace talvoro::ui {
 
 namespace {
@@ -78,6 +82,7 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
       textRenderer_(std::make_unique<QtTextRenderer>()),
       clientArea_(*this) {
   setWindowTitle(QStringLiteral("Talvoro"));
+  initWindowResources();
   setWindowIcon(QIcon(QStringLiteral(":/talvoro/talvoro.png")));
   setCentralWidget(&clientArea_);
   layout()->setSizeConstraint(QLayout::SetFixedSize);

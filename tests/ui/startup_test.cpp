@@ -27,6 +27,8 @@ class StartupTest : public QObject {
   void japaneseMenu();
   void chineseMenuUnderChineseLocale();
   void fixedSizeWithoutMaximise();
+  void windowHasTheProgramIcon();
+  void desktopEntryOffersOnlyProjects();
   void startupArgumentRule_data();
   void startupArgumentRule();
   void startupArgumentTooLongIsRefused();
@@ -189,6 +191,28 @@ void StartupTest::fixedSizeWithoutMaximise() {
   QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
   // The client area lies directly below the menu bar.
   QCOMPARE(window.clientArea().mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height());
+}
+
+// The icon is built into the window's library; the program must carry it.
+void StartupTest::windowHasTheProgramIcon() {
+  EditorWindow window;
+  QVERIFY(QFile::exists(QStringLiteral(":/talvoro/talvoro.png")));
+  QVERIFY(!window.windowIcon().isNull());
+  QCOMPARE(window.windowIcon().availableSizes().value(0), QSize(128, 128));
+}
+
+// The path handed over on the command line is opened as a project file, so
+// the desktop entry must not offer the program for recordings: a WAV file
+// opened that way would only fail as a project.
+void StartupTest::desktopEntryOffersOnlyProjects() {
+  QFile entry(QStringLiteral(TALVORO_RESOURCE_DIR "/talvoro.desktop"));
+  QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+  const QStringList lines = QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'));
+  QVERIFY(lines.contains(QStringLiteral("Exec=talvoro %f")));
+  for (const QString& line : lines) {
+    if (!line.startsWith(QStringLiteral("MimeType="))) continue;
+    QVERIFY2(!line.contains(QStringLiteral("audio/")), qPrintable(line));
+  }
 }
 
 void StartupTest::startupArgumentRule_data() {
