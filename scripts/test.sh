@@ -10,12 +10,23 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
 jobs=$(nproc)
+passed=0
+# Adds the number of tests a log reports as passed (CTest's or GoogleTest's
+# closing line) to the total printed at the end.
+count_passed() {
+  local n
+  n=$(grep -Eo 'tests passed, 0 tests failed out of [0-9]+|\[  PASSED  \] [0-9]+ test' "$1" |
+    tail -1 | grep -Eo '[0-9]+' | tail -1 || true)
+  passed=$((passed + ${n:-0}))
+}
+
 run_suite() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DTALVORO_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest.log"
+  count_passed "$dir/ctest.log"
 }
 
 echo "== Release build and tests"
@@ -34,9 +45,15 @@ cmake --build build/tsan -j "$jobs" --target playback_tests reliability_tests
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "${no_aslr[@]}" build/tsan/tests/playback/playback_tests
+  "${no_aslr[@]}" build/tsan/tests/playback/playback_tests | tee build/tsan/playback.log
+count_passed build/tsan/playback.log
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='PlaybackUnderStress.*'
+  "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='PlaybackUnderStress.*' |
+  tee build/tsan/stress.log
+count_passed build/tsan/stress.log
 
 echo "== Fuzzing: each target for 60 seconds"
 bash scripts/fuzz.sh 60
+
+# Every step above stops the script on a failure, so reaching here means all passed.
+echo "summary: ${passed} passed, 0 failed"
