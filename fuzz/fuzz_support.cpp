@@ -1,31 +1,123 @@
 #include "fuzz_support.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <utility>
 
 namespace talvoro::fuzzing {
+namespace {
 
-const std::string& scratchDir() {
-  static const std::string dir = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("talvoro-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path.string();
+int inputDescriptor() {
+  static const int fd = [] {
+    const int made = ::memfd_create("talvoro-fuzz-input", MFD_CLOEXEC);
+    if (made < 0) {
+      std::perror("memfd_create");
+      std::abort();
+    }
+    return made;
   }();
-  return dir;
+  return fd;
 }
 
-std::string writeInput(const std::uint8_t* data, std::size_t size, const char* name) {
-  const std::string path = scratchDir() + "/" + name;
-  if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-    if (size > 0) std::fwrite(data, 1, size, file);
-    std::fclose(file);
+// The surfaces a project owns, as a list of its members.
+std::array<Surface*, 7> surfacesOf(VoiceProject& p) {
+  return {&p.waveSurface,   &p.rulerSurface,  &p.syllableSurface, &p.f0Surface,
+          &p.f0AxisSurface, &p.volumeSurface, &p.highlightSurface};
+}
+
+void swapSurfaces(VoiceProject& a, VoiceProject& b) {
+  const auto mine = surfacesOf(a);
+  const auto theirs = surfacesOf(b);
+  for (std::size_t i = 0; i < mine.size(); ++i) std::swap(*mine[i], *theirs[i]);
+}
+
+// What attach does besides making the surfaces: collaborators, clock, model.
+void prepareLikeAttach(VoiceProject& p, Host& host, Clock& clock, TextRenderer& text) {
+  p.host = &host;
+  p.clock = &clock;
+  p.textRenderer = &text;
+  p.soundDevice = nullptr;
+  p.prepareClock();
+  for (Syllable& slot : p.syllables) {
+    slot = Syllable{};
+    slot.start = -1;
   }
-  return path;
+  p.selectedSyllable = -1;
+  p.invLn2 = 1.0f / static_cast<float>(std::log(2.0));
 }
 
-AttachedProject::AttachedProject() { project.attach(host, nullptr, clock, text); }
+bool sameModel(const VoiceProject& a, const VoiceProject& b) {
+  for (std::size_t i = 0; i < a.syllables.size(); ++i) {
+    if (a.syllables[i].start != b.syllables[i].start || a.syllables[i].end != b.syllables[i].end ||
+        a.syllables[i].lyric != b.syllables[i].lyric ||
+        a.syllables[i].note != b.syllables[i].note) {
+      return false;
+    }
+  }
+  return a.selectedSyllable == b.selectedSyllable && a.invLn2 == b.invLn2 &&
+         a.hiResClock == b.hiResClock && a.secondsPerTick == b.secondsPerTick && a.host == b.host &&
+         a.clock == b.clock && a.textRenderer == b.textRenderer;
+}
+
+// The lent surfaces live in a project attached the ordinary way, once.
+struct SurfaceOwner {
+  SurfaceOwner() {
+    reference.attach(host, nullptr, clock, text);
+    VoiceProject prepared;
+    prepareLikeAttach(prepared, host, clock, text);
+    if (!sameModel(reference, prepared)) {
+      std::fprintf(stderr, "fuzz harness: attach prepares more than the harness knows of\n");
+      std::abort();
+    }
+  }
+  testing::ScriptedHost host;
+  testing::ManualClock clock;
+  NullTextRenderer text;
+  VoiceProject reference;
+};
+
+SurfaceOwner& surfaceOwner() {
+  static SurfaceOwner owner;
+  return owner;
+}
+
+}  // namespace
+
+std::string writeInput(const std::uint8_t* data, std::size_t size) {
+  const int fd = inputDescriptor();
+  if (::ftruncate(fd, 0) != 0) std::abort();
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t written = ::pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+    if (written <= 0) std::abort();
+    done += static_cast<std::size_t>(written);
+  }
+  return "/proc/self/fd/" + std::to_string(fd);
+}
+
+AttachedProject::AttachedProject() {
+  host.answers.assign(64, Answer::cancel);
+  prepareLikeAttach(project, host, clock, text);
+  swapSurfaces(project, surfaceOwner().reference);
+  surfacesLent_ = true;
+}
+
+void AttachedProject::destroyProject() {
+  // The surfaces go back before the destruction releases them.
+  if (surfacesLent_) swapSurfaces(project, surfaceOwner().reference);
+  surfacesLent_ = false;
+  project.destroy();
+}
+
+void AttachedProject::giveVirtualSound() {
+  sound = std::make_shared<testing::VirtualSoundRecord>();
+  project.soundDevice = std::make_unique<testing::VirtualSoundDevice>(clock, sound);
+}
+
+AttachedProject::~AttachedProject() { destroyProject(); }
 
 }  // namespace talvoro::fuzzing

@@ -1,29 +1,57 @@
 #pragma once
-// Shared pieces of the fuzz targets: a project attached to a scripted host that
-// answers every question with Cancel, and a scratch file per process.
+// Shared pieces of the fuzz targets: the input as a file that lives in memory,
+// and a fresh project per input, prepared as attaching prepares it, whose
+// scripted host answers every question with Cancel and closes every dialog
+// without a choice.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "project/voice_project.h"
+#include "support/manual_clock.h"
 #include "support/scripted_host.h"
+#include "support/virtual_sound_device.h"
 
 namespace talvoro::fuzzing {
 
-// Folder of this fuzzing process, made on first use.
-const std::string& scratchDir();
+// Replaces the contents of this process's in-memory input file by the bytes
+// and returns a path that opens it ("/proc/self/fd/N"), for readers that open
+// files by name. Every call reuses the same file.
+std::string writeInput(const std::uint8_t* data, std::size_t size);
 
-// Writes the input to a file in the scratch folder and returns its path.
-std::string writeInput(const std::uint8_t* data, std::size_t size, const char* name);
-
-// A freshly attached project without sound whose host refuses every prompt.
-struct AttachedProject {
+// A fresh project in the state `attach` leaves it in, on a manual clock and,
+// once `giveVirtualSound` was called, with a virtual sound device whose
+// buffers play on that clock.
+//
+// Attaching makes the seven off-screen surfaces, 1.5 MB of pixels that no
+// input steers; allocating and clearing them took two thirds of every run
+// under the sanitizers. So the surfaces are made once per process and lent to
+// each fresh project, and the rest of what attach does is done here; the
+// first use checks that against a project attached the ordinary way. The
+// surfaces only carry pixels from one input to the next, never state a
+// reader looks at.
+class AttachedProject {
+ public:
   AttachedProject();
+  ~AttachedProject();
+  AttachedProject(const AttachedProject&) = delete;
+  AttachedProject& operator=(const AttachedProject&) = delete;
+
+  // Returns the lent surfaces and destroys the project, as closing it does.
+  void destroyProject();
+
+  // The sound device attach would have been given.
+  void giveVirtualSound();
+
   testing::ScriptedHost host;
-  SteadyClock clock;
+  testing::ManualClock clock;
+  std::shared_ptr<testing::VirtualSoundRecord> sound;
   NullTextRenderer text;
-  VoiceProject project;
+  VoiceProject project;  // last: destroyed first
+
+ private:
+  bool surfacesLent_ = false;
 };
 
 }  // namespace talvoro::fuzzing

@@ -1,13 +1,27 @@
 // Feeds arbitrary bytes to the project-file loader. A valid recording lies in
-// the scratch folder under a fixed name, so inputs that name it get as far as
-// the syllable records; every other path is refused by the search prompt,
-// which the scripted host cancels.
+// a fixed place, so inputs that name it get as far as the syllable records;
+// every other path is refused by the search prompt, which the scripted host
+// cancels.
+//
+// Promises checked beyond the sanitizers: the tracks of a loaded project have
+// its frame count and no more than the file could describe, every slot is
+// either free (start -1, reusable) or used, and nothing stays open once the
+// project is gone.
+#include <unistd.h>
+
+#include <cstdio>
 #include <vector>
 
+#include "fd_probe.h"
 #include "fuzz_support.h"
 #include "support/wav_fixture.h"
 
+using talvoro::fuzzing::require;
+
 namespace {
+
+// The recording the seed projects name (see scripts/make_fuzz_corpus.py).
+constexpr const char* referenceWave = "/tmp/talvoro-fuzz-reference.wav";
 
 void writeReferenceWave() {
   static bool written = false;
@@ -19,17 +33,35 @@ void writeReferenceWave() {
   }
   talvoro::testing::WavSpec spec;
   spec.sampleRate = 44100;
-  talvoro::testing::writeFile("/tmp/talvoro-fuzz-reference.wav",
-                              talvoro::testing::makeWav16(spec, samples));
+  // Written beside and renamed, so fuzzers running side by side never see a
+  // half-written recording.
+  const std::string staged = std::string(referenceWave) + "." + std::to_string(::getpid());
+  talvoro::testing::writeFile(staged, talvoro::testing::makeWav16(spec, samples));
+  std::rename(staged.c_str(), referenceWave);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   writeReferenceWave();
-  const std::string path = talvoro::fuzzing::writeInput(data, size, "input.tlo");
-  talvoro::fuzzing::AttachedProject attached;
-  attached.project.loadProject(path);
-  attached.project.destroy();
+  const std::string path = talvoro::fuzzing::writeInput(data, size);
+  const talvoro::fuzzing::DescriptorCheck descriptors;
+  {
+    talvoro::fuzzing::AttachedProject attached;
+    talvoro::VoiceProject& project = attached.project;
+    if (project.loadProject(path)) {
+      const auto frames = static_cast<std::size_t>(project.frameCount());
+      require(290 + 8 * frames <= size, "frame count within the file");
+      require(project.f0Track.size() == frames, "F0 track has the frame count");
+      require(project.volumeTrack.size() >= frames, "volume track covers every frame");
+      for (const talvoro::Syllable& slot : project.syllables) {
+        require(slot.start == -1 || slot.start >= 0, "every slot is either free or used");
+      }
+    }
+    attached.destroyProject();
+    require(project.parseFile == nullptr && project.readHandle < 0,
+            "a destroyed project holds no file");
+  }
+  descriptors.expectNoneLeft("the project loader");
   return 0;
 }

@@ -9,7 +9,7 @@ REFERENCE_WAVE = b"/tmp/talvoro-fuzz-reference.wav"
 REFERENCE_DATA_BYTES = 4410 * 2
 
 
-def wav(channels, bits, rate=8000, frames=400, fmt_bytes=16, extra=b"", data_size=None):
+def wav(channels, bits, rate=8000, frames=1000, fmt_bytes=16, extra=b"", data_size=None):
     block = channels * bits // 8
     body = bytearray()
     for i in range(frames):
@@ -56,6 +56,10 @@ def main(root):
             base = wav(channels, bits)
             forged = [wav(channels, bits, data_size=-1), wav(channels, bits, data_size=0x7FFFFFF0)]
             seeds["wave_import_fuzzer"] += list(variants(name, base, forged))
+    # The envelope needs at least 754 sample frames; 1000 frames keep every
+    # layout above that and the largest seed (16-bit stereo, 4044 bytes)
+    # under the 8192-byte input limit of scripts/fuzz.sh.
+    seeds["wave_import_fuzzer"].append(("wav-44100", wav(1, 16, rate=44100)))
     seeds["wave_import_fuzzer"].append(("wav-fmt18", wav(1, 16, fmt_bytes=18)))
     seeds["wave_import_fuzzer"].append(
         ("wav-list", wav(1, 16, extra=b"LIST" + struct.pack("<I", 4) + b"INFO")))

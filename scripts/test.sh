@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Talvoro in Release with warnings as errors and runs
 # the whole suite, then runs the same suite again in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, and the playback tests (the one place with
-# a second thread) under ThreadSanitizer.
+# UndefinedBehaviorSanitizer build, the playback tests (the one place with a
+# second thread) and the playback stress test under ThreadSanitizer, and
+# finally runs each fuzz target for a minute (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
 jobs=$(nproc)
+passed=0
+# Adds the number of tests a log reports as passed (CTest's or GoogleTest's
+# closing line) to the total printed at the end.
+count_passed() {
+  local n
+  n=$(grep -Eo 'tests passed, 0 tests failed out of [0-9]+|\[  PASSED  \] [0-9]+ test' "$1" |
+    tail -1 | grep -Eo '[0-9]+' | tail -1 || true)
+  passed=$((passed + ${n:-0}))
+}
+
 run_suite() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja -DTALVORO_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest.log"
+  count_passed "$dir/ctest.log"
 }
 
 echo "== Release build and tests"
@@ -24,13 +36,24 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_SANITIZE=ON -DTALVORO_BUILD_BENCH=OFF
 
-echo "== ThreadSanitizer build and playback tests"
+echo "== ThreadSanitizer build, playback tests and playback stress"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_WERROR=ON \
   -DTALVORO_TSAN=ON -DTALVORO_BUILD_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target playback_tests
+cmake --build build/tsan -j "$jobs" --target playback_tests reliability_tests
 # ThreadSanitizer's memory layout can clash with high address randomisation on
 # newer kernels; running without it avoids that.
 no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "${no_aslr[@]}" build/tsan/tests/playback/playback_tests
+  "${no_aslr[@]}" build/tsan/tests/playback/playback_tests | tee build/tsan/playback.log
+count_passed build/tsan/playback.log
+SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='PlaybackUnderStress.*' |
+  tee build/tsan/stress.log
+count_passed build/tsan/stress.log
+
+echo "== Fuzzing: each target for 60 seconds"
+bash scripts/fuzz.sh 60
+
+# Every step above stops the script on a failure, so reaching here means all passed.
+echo "summary: ${passed} passed, 0 failed"

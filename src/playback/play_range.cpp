@@ -14,6 +14,7 @@
 
 #include "platform/regular_file.h"
 #include "playback/playback.h"
+#include "project/wave_layout.h"
 
 namespace talvoro {
 namespace {
@@ -74,9 +75,10 @@ bool openStream(VoiceProject& project) {
   if (!project.parseFile) return false;
   if (!readFormat(project.parseFile, project.waveFormat)) return false;
   // A header changed since the import could make the ring arithmetic divide
-  // by zero or overflow; such a file does not play.
+  // by zero or overflow, or ask for a ring the file does not justify; such a
+  // file does not play.
+  if (!isReadableLayout(project.waveFormat)) return false;
   const std::uint32_t avg = project.waveFormat.avgBytesPerSecond;
-  if (project.waveFormat.blockAlign == 0 || avg == 0 || avg > 0x3fffffff) return false;
   if (!project.findDataChunk()) return false;
   project.streamBufferBytes = static_cast<std::int32_t>(2 * avg);
 

@@ -206,6 +206,12 @@ LoadFault readProjectImage(int fd, ProjectImage& image) {
     const std::uint8_t* record = records.data() + syllableRecordBytes * i;
     Syllable& slot = image.syllables[i];
     slot.start = getInt32(record);
+    // Saving writes used slots only; a negative start is damage. The slot stays
+    // free (start -1), so that registering can use it again.
+    if (slot.start < 0) {
+      slot = Syllable{};
+      continue;
+    }
     slot.end = getInt32(record + 4);
     std::memcpy(slot.lyric.data(), record + 8, lyricBytes);
     terminateLyric(slot.lyric);

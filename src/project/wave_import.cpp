@@ -26,6 +26,7 @@
 
 #include "platform/regular_file.h"
 #include "project/voice_project.h"
+#include "project/wave_layout.h"
 
 namespace talvoro {
 namespace {
@@ -33,8 +34,9 @@ namespace {
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr int silentTailSamples = 1500;
 constexpr std::int32_t readBlockBytes = 1 << 16;
-// Keeps the playback ring buffer, 2 x the byte rate, within a signed 32-bit size.
-constexpr std::uint32_t largestByteRate = (1u << 30) - 1;
+// No recording is sampled faster. The bound also keeps the playback ring (two
+// seconds at the byte rate) at most 8 MB.
+constexpr std::uint32_t largestSampleRate = 1'000'000;
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
@@ -66,17 +68,6 @@ std::uint32_t little32(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
          (static_cast<std::uint32_t>(bytes[2]) << 16) |
          (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
-// The layouts the four sample kinds read truthfully: 8 or 16 bits, one or two
-// channels, a block align of exactly one sample per channel, and rates that
-// give a usable time axis.
-bool isReadableLayout(const WaveFormat& format) {
-  if (format.channels != 1 && format.channels != 2) return false;
-  if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
-  if (format.blockAlign != format.channels * format.bitsPerSample / 8) return false;
-  if (format.sampleRate == 0 || format.sampleRate > largestByteRate) return false;
-  return format.avgBytesPerSecond != 0 && format.avgBytesPerSecond <= largestByteRate;
 }
 
 SampleKind chooseSampleKind(const WaveFormat& format) {
@@ -111,6 +102,18 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
 }
 
 }  // namespace
+
+// The layouts the four sample kinds read truthfully, at rates that give a
+// usable time axis.
+bool isReadableLayout(const WaveFormat& format) {
+  if (format.channels != 1 && format.channels != 2) return false;
+  if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
+  if (format.blockAlign != format.channels * format.bitsPerSample / 8) return false;
+  if (format.sampleRate == 0 || format.sampleRate > largestSampleRate) return false;
+  // In PCM the byte rate is the sample rate times the block align. A forged
+  // one would size the playback ring by nothing the file holds.
+  return format.avgBytesPerSecond == format.sampleRate * format.blockAlign;
+}
 
 bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
   std::int32_t wanted = lengthBytes;

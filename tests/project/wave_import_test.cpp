@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,8 @@ struct RefusalCase {
   std::string text;
   std::int32_t dataBytes = 0;  // what a re-open expects
 };
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 Bytes withFormat(void (*edit)(WavSpec&), std::size_t dataBytes = 20000) {
   WavSpec spec;
@@ -375,6 +378,8 @@ struct DecodeCase {
   std::uint8_t maxRow;
   std::uint8_t minRow;
 };
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class SampleDecoding : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -498,6 +503,8 @@ struct LayoutCase {
   std::uint32_t rate;
   std::size_t dataBytes;
 };
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class EnvelopeReference : public ::testing::TestWithParam<LayoutCase> {};
 

@@ -1,0 +1,162 @@
+// The inputs the fuzz targets found, each the smallest that shows its fault,
+// as hex dumps. A project file names its recording by path, so its dump
+// leaves the 256-byte path field out; the test puts the path of a recording it
+// writes itself there.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/text_renderer.h"
+#include "playback/playback.h"
+#include "project/voice_project.h"
+#include "support/manual_clock.h"
+#include "support/scripted_host.h"
+#include "support/virtual_sound_device.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro::testing {
+namespace {
+
+std::vector<std::uint8_t> fromHex(const char* hex) {
+  std::vector<std::uint8_t> bytes;
+  for (const char* p = hex; *p;) {
+    if (*p == ' ' || *p == '\n') {
+      ++p;
+      continue;
+    }
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(p, 2), nullptr, 16)));
+    p += 2;
+  }
+  return bytes;
+}
+
+// A project file: the magic, the path field holding `wavePath`, then `rest`.
+std::vector<std::uint8_t> projectFile(const std::string& wavePath, const char* restHex) {
+  std::vector<std::uint8_t> bytes = fromHex("746c6f30302e30310000");  // "tlo00.01", 0, 0
+  std::vector<std::uint8_t> path(256, 0);
+  std::memcpy(path.data(), wavePath.data(), wavePath.size());
+  bytes.insert(bytes.end(), path.begin(), path.end());
+  const std::vector<std::uint8_t> rest = fromHex(restHex);
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
+// 754 samples of 16-bit mono: a data chunk of 1508 bytes (e4 05 00 00).
+std::string writeRecording(const TempDir& dir) {
+  WavSpec spec;
+  spec.sampleRate = 8000;
+  const std::string path = dir.path("take.wav");
+  EXPECT_TRUE(writeFile(path, makeWav16(spec, std::vector<std::int16_t>(754, 100))));
+  return path;
+}
+
+struct Attached {
+  Attached() { project.attach(host, nullptr, clock, text); }
+  ScriptedHost host;
+  SteadyClock clock;
+  NullTextRenderer text;
+  VoiceProject project;
+};
+
+// project_file_fuzzer: a syllable record whose start is negative (but not -1)
+// was loaded into its slot as it was. Such a slot counts as free everywhere,
+// yet registering only reuses slots whose start is exactly -1, so the slot was
+// lost to the table. The loader now leaves it free.
+TEST(FuzzFindings, ProjectSyllableWithNegativeStartLoadsAsAFreeSlot) {
+  TempDir dir;
+  const std::string tlo = dir.path("found.tlo");
+  ASSERT_TRUE(writeFile(tlo, projectFile(writeRecording(dir),
+                                         "e4050000"                    // data bytes 1508
+                                         "0000c842 00004844 0ad7233c"  // 100 Hz, 800 Hz, 0.01 s
+                                         "00000000"                    // no frames
+                                         "01000000"                    // one syllable:
+                                         "0000f6ff 03000000"           // start -655360, end 3
+                                         "82a90000000000000000")));    // "か"
+  Attached attached;
+  ASSERT_TRUE(attached.project.loadProject(tlo));
+  for (const Syllable& slot : attached.project.syllables) {
+    EXPECT_TRUE(slot.start == -1 || slot.start >= 0) << slot.start;
+  }
+  EXPECT_EQ(attached.project.syllables[0].start, -1);
+}
+
+// wave_import_fuzzer: a header whose average byte rate is not the sample
+// rate times the block align was accepted, and playing it sized the ring of
+// two seconds by the forged rate: 167 MB for a 2 KB file (0x05003e80 bytes per
+// second at 8000 Hz). Such headers are refused now, and so are sample rates
+// above 1 MHz, which no recording has. The smallest input: the 44-byte header
+// below, then 754 bytes of 8-bit silence (one sample frame per envelope
+// column).
+struct ForgedRateCase {
+  const char* name;
+  const char* headerHex;
+};
+
+const ForgedRateCase forgedRates[] = {
+    // Found: 8000 Hz, 1 byte per frame, but 0x05003e80 bytes per second.
+    {"ForgedByteRate",
+     "52494646 1e030000 57415645 666d7420 10000000 0100 0100"
+     "401f0000 803e0005 0100 0800 64617461 f2020000"},
+    // A consistent byte rate at 2^28 Hz would still have asked for 512 MB.
+    {"AbsurdSampleRate",
+     "52494646 1e030000 57415645 666d7420 10000000 0100 0100"
+     "00000010 00000010 0100 0800 64617461 f2020000"},
+};
+
+std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
+  std::vector<std::uint8_t> file = fromHex(c.headerHex);
+  file.resize(file.size() + 754, 0x80);
+  return file;
+}
+
+struct PlayableProject {
+  PlayableProject() {
+    project.attach(host, std::make_unique<VirtualSoundDevice>(clock, sound), clock, text);
+  }
+  ScriptedHost host;
+  ManualClock clock;
+  NullTextRenderer text;
+  std::shared_ptr<VirtualSoundRecord> sound = std::make_shared<VirtualSoundRecord>();
+  VoiceProject project;
+};
+
+class ForgedRate : public ::testing::TestWithParam<ForgedRateCase> {};
+
+TEST_P(ForgedRate, ImportRefusesTheHeader) {
+  TempDir dir;
+  const std::string path = dir.path("found.wav");
+  ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
+  PlayableProject playable;
+  EXPECT_FALSE(playable.project.importWave(path));
+  ASSERT_EQ(playable.host.messages.size(), 1u);
+  EXPECT_EQ(playable.host.messages[0].text,
+            "このWAVEファイルの形式には対応していません\n\n"
+            "読めるのは8ビットか16ビットのモノラルかステレオのPCMです");
+}
+
+// Playback reads the header again: a recording replaced by such a file after
+// its import does not play, and no ring is made for it.
+TEST_P(ForgedRate, PlaybackRefusesTheHeaderOfAReplacedRecording) {
+  TempDir dir;
+  const std::string path = dir.path("take.wav");
+  WavSpec spec;
+  spec.sampleRate = 8000;
+  spec.bitsPerSample = 8;
+  ASSERT_TRUE(writeFile(path, makeWav(spec, std::vector<std::uint8_t>(754, 0x80))));
+  PlayableProject playable;
+  ASSERT_TRUE(playable.project.importWave(path));
+  ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
+  EXPECT_FALSE(playRange(playable.project, 0.0f, 0.05f));
+  EXPECT_TRUE(playable.sound->buffers.empty());
+  playable.project.stopPlayback();
+}
+
+INSTANTIATE_TEST_SUITE_P(FuzzFindings, ForgedRate, ::testing::ValuesIn(forgedRates),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace talvoro::testing
