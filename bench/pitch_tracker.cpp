@@ -17,13 +17,13 @@ using talvoro::PitchTracker;
 using talvoro::SignalBuffer;
 
 SignalBuffer voice(double seconds) {
-  talvoro::testing::VoiceSpec spec;
-  spec.sampleRate = 44100;
-  spec.seconds = seconds;
-  spec.f0 = talvoro::testing::melodyF0();
+  talvoro::testing::VoiceSpec layout;
+  layout.sampleRate = 44100;
+  layout.seconds = seconds;
+  layout.f0 = talvoro::testing::melodyF0();
   SignalBuffer signal;
-  signal.samples = talvoro::testing::synthVoice(spec);
-  signal.sampleRate = spec.sampleRate;
+  signal.samples = talvoro::testing::synthVoice(layout);
+  signal.sampleRate = layout.sampleRate;
   signal.endSample = static_cast<std::int32_t>(signal.samples.size());
   signal.capacity = signal.endSample;
   return signal;

@@ -31,12 +31,12 @@ void writeReferenceWave() {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>((i % 100) * 300 - 15000);
   }
-  talvoro::testing::WavSpec spec;
-  spec.sampleRate = 44100;
+  talvoro::testing::WavSpec layout;
+  layout.sampleRate = 44100;
   // Written beside and renamed, so fuzzers running side by side never see a
   // half-written recording.
   const std::string staged = std::string(referenceWave) + "." + std::to_string(::getpid());
-  talvoro::testing::writeFile(staged, talvoro::testing::makeWav16(spec, samples));
+  talvoro::testing::writeFile(staged, talvoro::testing::makeWav16(layout, samples));
   std::rename(staged.c_str(), referenceWave);
 }
 

@@ -95,10 +95,10 @@ class SdlSoundBuffer final : public SoundBuffer {
   SdlSoundBuffer& operator=(const SdlSoundBuffer&) = delete;
 
   // Opens the output paused; called once right after construction.
-  bool open(SDL_AudioSpec spec) {
-    spec.callback = &SdlSoundBuffer::callback;
-    spec.userdata = this;
-    device_ = openOutput(spec, 0);  // no changes allowed: SDL converts for the device
+  bool open(SDL_AudioSpec audioFormat) {
+    audioFormat.callback = &SdlSoundBuffer::callback;
+    audioFormat.userdata = this;
+    device_ = openOutput(audioFormat, 0);  // no changes allowed: SDL converts for the device
     return device_ != 0;
   }
 
@@ -188,14 +188,14 @@ class SdlSoundDevice final : public SoundDevice {
     if (ringBytes == 0 || ringBytes % format.blockAlign != 0) return nullptr;
     if (format.sampleRate > 0x7fffffffu) return nullptr;
 
-    SDL_AudioSpec spec{};
-    spec.freq = static_cast<int>(format.sampleRate);
-    spec.format = eightBit ? AUDIO_U8 : AUDIO_S16LSB;
-    spec.channels = static_cast<Uint8>(format.channels);
-    spec.samples = callbackFrames(format.sampleRate);
+    SDL_AudioSpec audioFormat{};
+    audioFormat.freq = static_cast<int>(format.sampleRate);
+    audioFormat.format = eightBit ? AUDIO_U8 : AUDIO_S16LSB;
+    audioFormat.channels = static_cast<Uint8>(format.channels);
+    audioFormat.samples = callbackFrames(format.sampleRate);
     auto buffer = std::make_unique<SdlSoundBuffer>(session_, ringBytes,
                                                    eightBit ? std::uint8_t{128} : std::uint8_t{0});
-    if (!buffer->open(spec)) return nullptr;
+    if (!buffer->open(audioFormat)) return nullptr;
     return buffer;
   }
 
@@ -211,15 +211,15 @@ bool defaultOutputAvailable() {
     const std::lock_guard<std::mutex> guard(sdlAudioMutex());
     if (sdlOpenOutputs > 0) return true;
   }
-  SDL_AudioSpec spec{};
-  spec.freq = 44100;
-  spec.format = AUDIO_S16LSB;
-  spec.channels = 2;
-  spec.samples = callbackFrames(44100);
-  spec.callback = [](void*, Uint8* stream, int length) {
+  SDL_AudioSpec audioFormat{};
+  audioFormat.freq = 44100;
+  audioFormat.format = AUDIO_S16LSB;
+  audioFormat.channels = 2;
+  audioFormat.samples = callbackFrames(44100);
+  audioFormat.callback = [](void*, Uint8* stream, int length) {
     std::memset(stream, 0, static_cast<std::size_t>(length));
   };
-  const SDL_AudioDeviceID device = openOutput(spec, SDL_AUDIO_ALLOW_ANY_CHANGE);
+  const SDL_AudioDeviceID device = openOutput(audioFormat, SDL_AUDIO_ALLOW_ANY_CHANGE);
   if (device == 0) return false;
   closeOutput(device);
   return true;

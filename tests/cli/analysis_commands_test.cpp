@@ -33,9 +33,9 @@ std::vector<std::uint8_t> toneWav(double seconds, double hertz) {
     for (int h = 1; h <= 8; ++h) value += std::sin(h * phase) / h;
     samples[n] = static_cast<std::int16_t>(8000 * value);
   }
-  WavSpec spec;
-  spec.sampleRate = rate;
-  return makeWav16(spec, samples);
+  WavSpec layout;
+  layout.sampleRate = rate;
+  return makeWav16(layout, samples);
 }
 
 std::vector<std::string> lines(const std::string& text) {

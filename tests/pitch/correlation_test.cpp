@@ -18,11 +18,11 @@ namespace talvoro::testing {
 namespace {
 
 std::vector<float> voiceBlock(double hz, int rate, double seconds) {
-  VoiceSpec spec;
-  spec.sampleRate = rate;
-  spec.seconds = seconds;
-  spec.f0 = vibratoF0(hz, 0.03, 5.0);
-  std::vector<float> x = synthVoice(spec);
+  VoiceSpec layout;
+  layout.sampleRate = rate;
+  layout.seconds = seconds;
+  layout.f0 = vibratoF0(hz, 0.03, 5.0);
+  std::vector<float> x = synthVoice(layout);
   addNoise(x, 0, x.size(), 300.0, 17);
   return x;
 }
@@ -149,9 +149,9 @@ TEST(FindCandidates, SteadyVoiceHasItsPeriodAmongTheCandidates) {
   ScriptedHost host;
   F0Params params;
   const TrackerSettings s = deriveSettings(params, rate);
-  VoiceSpec spec;
-  spec.f0 = steadyF0(245.0);
-  const std::vector<float> x = synthVoice(spec);
+  VoiceSpec layout;
+  layout.f0 = steadyF0(245.0);
+  const std::vector<float> x = synthVoice(layout);
   Decimator decimator(vectorKernels());
   int count = ((s.framesPerBlock - 1) * s.stepSamples + s.correlationSpan) / s.decimation;
   const float* decimated = decimator.downsample(host, x.data(), s.blockLength, s.blockStep, rate,

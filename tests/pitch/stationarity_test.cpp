@@ -15,10 +15,10 @@ constexpr int order = 46;
 constexpr int a30 = 1323;
 
 std::vector<float> voice(double seconds, double hz = 200.0) {
-  VoiceSpec spec;
-  spec.seconds = seconds;
-  spec.f0 = steadyF0(hz);
-  return synthVoice(spec);
+  VoiceSpec layout;
+  layout.seconds = seconds;
+  layout.f0 = steadyF0(hz);
+  return synthVoice(layout);
 }
 
 TEST(CompareSpectra, IdenticalWindowsGiveAboutOne) {
@@ -126,11 +126,11 @@ TEST(ComputeStationarity, HighRatesCapTheOrderWithOneMessageABlock) {
   ScriptedHost host;
   StationarityAnalyser analyser(vectorKernels());
   ASSERT_TRUE(analyser.memory().reset(2));
-  VoiceSpec spec;
-  spec.sampleRate = 100000;
-  spec.seconds = 0.3;
-  spec.f0 = steadyF0(200.0);
-  const std::vector<float> x = synthVoice(spec);
+  VoiceSpec layout;
+  layout.sampleRate = 100000;
+  layout.seconds = 0.3;
+  layout.f0 = steadyF0(200.0);
+  const std::vector<float> x = synthVoice(layout);
   ASSERT_NE(analyser.computeStationarity(host, x.data(), 100000, 20000, 10, 1000, true), nullptr);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Optimim order (102) exceeds that allowable (100); reduce Fs");

@@ -33,12 +33,12 @@ double trueF0(const ContourCase& c, int k, int step) {
 
 void checkContour(const ContourCase& c) {
   SCOPED_TRACE(c.name + " at " + std::to_string(c.rate));
-  VoiceSpec spec;
-  spec.sampleRate = c.rate;
-  spec.seconds = c.seconds;
-  spec.f0 = c.f0;
-  spec.formants = c.formants;
-  const std::vector<float> samples = synthVoice(spec);
+  VoiceSpec layout;
+  layout.sampleRate = c.rate;
+  layout.seconds = c.seconds;
+  layout.f0 = c.f0;
+  layout.formants = c.formants;
+  const std::vector<float> samples = synthVoice(layout);
   const SignalBuffer signal = makeSignal(samples, c.rate);
   ScriptedHost host;
   PitchTracker tracker;
@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(Rates, MovingVoice, ::testing::Values(8000, 22050, 4410
 
 TEST(TrackerAccuracy, SilenceIsUnvoicedWithLevelZeroAndNoiseMostlyUnvoiced) {
   const int rate = 44100;
-  VoiceSpec spec;
-  spec.sampleRate = rate;
-  spec.seconds = 2.0;
+  VoiceSpec layout;
+  layout.sampleRate = rate;
+  layout.seconds = 2.0;
   // Voice 0 .. 0.6 s, silence 0.6 .. 1.1 s, noise 1.1 .. 1.5 s (over silence), voice 1.5 .. 2 s.
   const F0Contour voice = steadyF0(250.0);
-  spec.f0 = [voice](double t) { return (t < 0.6 || t >= 1.5) ? voice(t) : 0.0; };
-  std::vector<float> samples = synthVoice(spec);
+  layout.f0 = [voice](double t) { return (t < 0.6 || t >= 1.5) ? voice(t) : 0.0; };
+  std::vector<float> samples = synthVoice(layout);
   addNoise(samples, static_cast<std::size_t>(1.1 * rate), static_cast<std::size_t>(1.5 * rate),
            3000.0, 7);
   const SignalBuffer signal = makeSignal(samples, rate);

@@ -18,12 +18,12 @@ namespace talvoro::testing {
 namespace {
 
 std::vector<float> voice(int rate, double seconds, F0Contour f0 = steadyF0(230.0)) {
-  VoiceSpec spec;
-  spec.sampleRate = rate;
-  spec.seconds = seconds;
-  spec.f0 = std::move(f0);
-  if (rate == 8000) spec.formants = vowelA();
-  return synthVoice(spec);
+  VoiceSpec layout;
+  layout.sampleRate = rate;
+  layout.seconds = seconds;
+  layout.f0 = std::move(f0);
+  if (rate == 8000) layout.formants = vowelA();
+  return synthVoice(layout);
 }
 
 std::vector<float> firstSamples(const std::vector<float>& x, std::size_t n) {
@@ -243,15 +243,15 @@ TEST(PitchTracker, LowRateRunsTheCoarsePassAtTheFullRate) {
   // Below 4 kHz nothing is decimated; the coarse pass then fills one value
   // more than the lag range.
   const int rate = 3000;
-  VoiceSpec spec;
-  spec.sampleRate = rate;
-  spec.seconds = 1.0;
-  spec.f0 = steadyF0(200.0);
-  spec.formants = {{500, 80}};
+  VoiceSpec layout;
+  layout.sampleRate = rate;
+  layout.seconds = 1.0;
+  layout.f0 = steadyF0(200.0);
+  layout.formants = {{500, 80}};
   ScriptedHost host;
   PitchTracker tracker;
   tracker.params.f0Ceiling = 1000.0f;
-  ASSERT_TRUE(tracker.run(host, makeSignal(synthVoice(spec), rate)));
+  ASSERT_TRUE(tracker.run(host, makeSignal(synthVoice(layout), rate)));
   ASSERT_GT(tracker.output.count, 60);
   EXPECT_NEAR(tracker.output.f0[50], 200.0f, 4.0f);
 }

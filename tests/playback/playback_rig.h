@@ -71,12 +71,12 @@ inline void parkWorkerAt(ManualClock& clock, const VoiceProject& project, Worker
 struct PlaybackRig {
   static constexpr std::int64_t startMicroseconds = 5'000'000;
 
-  explicit PlaybackRig(const WavSpec& spec, std::vector<std::uint8_t> dataBytes,
+  explicit PlaybackRig(const WavSpec& layout, std::vector<std::uint8_t> dataBytes,
                        std::int64_t frequency = 1'000'000,
                        std::int64_t clockStart = startMicroseconds)
       : clock(frequency, clockStart), data(std::move(dataBytes)) {
     path = dir.path("take.wav");
-    EXPECT_TRUE(writeFile(path, makeWav(spec, data)));
+    EXPECT_TRUE(writeFile(path, makeWav(layout, data)));
     project.attach(host, std::make_unique<VirtualSoundDevice>(clock, sound), clock, text);
     setWavePath(project, path);
   }
@@ -95,11 +95,11 @@ struct PlaybackRig {
 
 // 16-bit stereo at 44100 Hz: block align 4, 176400 bytes per second.
 inline WavSpec stereo16() {
-  WavSpec spec;
-  spec.channels = 2;
-  spec.sampleRate = 44100;
-  spec.bitsPerSample = 16;
-  return spec;
+  WavSpec layout;
+  layout.channels = 2;
+  layout.sampleRate = 44100;
+  layout.bitsPerSample = 16;
+  return layout;
 }
 
 }  // namespace talvoro::testing

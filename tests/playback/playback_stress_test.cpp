@@ -62,12 +62,12 @@ TEST(PlaybackStress, StartAndStopVirtualPlaybacks) {
 TEST(PlaybackStress, StartAndStopSdlPlaybacks) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   TempDir dir;
-  WavSpec spec;
-  spec.channels = 2;
-  spec.sampleRate = 8000;
-  spec.bitsPerSample = 8;
+  WavSpec layout;
+  layout.channels = 2;
+  layout.sampleRate = 8000;
+  layout.bitsPerSample = 8;
   const std::string path = dir.path("take.wav");
-  ASSERT_TRUE(writeFile(path, makeWav(spec, patternBytes(16000 * 4))));
+  ASSERT_TRUE(writeFile(path, makeWav(layout, patternBytes(16000 * 4))));
   ScriptedHost host;
   SteadyClock clock;
   NullTextRenderer text;

@@ -197,13 +197,13 @@ TEST_F(SdlSoundDeviceTest, SeveralDevicesAtOnce) {
 // A project playing through SDL in real time.
 struct SdlPlaybackRig {
   explicit SdlPlaybackRig(float seconds) {
-    WavSpec spec;
-    spec.channels = 1;
-    spec.sampleRate = 8000;
-    spec.bitsPerSample = 16;
+    WavSpec layout;
+    layout.channels = 1;
+    layout.sampleRate = 8000;
+    layout.bitsPerSample = 16;
     path = dir.path("take.wav");
     data = patternBytes(static_cast<std::size_t>(seconds * 16000));
-    EXPECT_TRUE(writeFile(path, makeWav(spec, data)));
+    EXPECT_TRUE(writeFile(path, makeWav(layout, data)));
     project.attach(host, openSoundDevice(host), clock, text);
     setWavePath(project, path);
   }

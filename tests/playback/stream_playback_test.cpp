@@ -26,7 +26,7 @@ bool allEqual(const std::vector<std::uint8_t>& bytes, std::size_t from, std::uin
 // is heard, then silence up to the stop.
 struct HeardCase {
   const char* name;
-  WavSpec spec;
+  WavSpec layout;
   float seconds;  // length of the recording
   float from;
   float to;
@@ -35,11 +35,11 @@ struct HeardCase {
 };
 
 WavSpec format(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
-  WavSpec spec;
-  spec.channels = channels;
-  spec.sampleRate = rate;
-  spec.bitsPerSample = bits;
-  return spec;
+  WavSpec layout;
+  layout.channels = channels;
+  layout.sampleRate = rate;
+  layout.bitsPerSample = bits;
+  return layout;
 }
 
 TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
@@ -58,9 +58,9 @@ TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
   };
   for (const HeardCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::uint32_t blockAlign = c.spec.channels * c.spec.bitsPerSample / 8;
-    const std::uint32_t rate = c.spec.sampleRate * blockAlign;
-    PlaybackRig rig(c.spec, patternBytes(static_cast<std::size_t>(c.seconds * rate)));
+    const std::uint32_t blockAlign = c.layout.channels * c.layout.bitsPerSample / 8;
+    const std::uint32_t rate = c.layout.sampleRate * blockAlign;
+    PlaybackRig rig(c.layout, patternBytes(static_cast<std::size_t>(c.seconds * rate)));
     ASSERT_TRUE(playRange(rig.project, c.from, c.to));
     ASSERT_TRUE(waitUntilFinished(rig.project));
     rig.project.stopPlayback();
@@ -71,7 +71,7 @@ TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
     ASSERT_GT(heard.size(), static_cast<std::size_t>(c.rangeBytes));
     EXPECT_TRUE(
         std::equal(heard.begin(), heard.begin() + c.rangeBytes, rig.data.begin() + c.startByte));
-    const std::uint8_t silence = c.spec.bitsPerSample == 8 ? 128 : 0;
+    const std::uint8_t silence = c.layout.bitsPerSample == 8 ? 128 : 0;
     EXPECT_TRUE(allEqual(heard, static_cast<std::size_t>(c.rangeBytes), silence));
     EXPECT_TRUE(rig.host.messages.empty());
   }
@@ -289,10 +289,10 @@ TEST(StreamPlayback, ProjectWithoutSoundDeviceDoesNotPlay) {
 // After a real import the reader's handle is open; a playback replaces it
 // with its own and plays the range.
 TEST(StreamPlayback, PlaysAnImportedRecording) {
-  WavSpec spec;
-  spec.channels = 1;
-  spec.sampleRate = 8000;
-  spec.bitsPerSample = 16;
+  WavSpec layout;
+  layout.channels = 1;
+  layout.sampleRate = 8000;
+  layout.bitsPerSample = 16;
   // A 220 Hz tone, little-endian 16-bit samples.
   std::vector<std::uint8_t> data;
   for (int i = 0; i < 8000; ++i) {
@@ -301,7 +301,7 @@ TEST(StreamPlayback, PlaysAnImportedRecording) {
     data.push_back(static_cast<std::uint8_t>(value & 0xff));
     data.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
   }
-  PlaybackRig rig(spec, data);
+  PlaybackRig rig(layout, data);
   ASSERT_TRUE(rig.project.importWave(rig.path));
   EXPECT_GE(rig.project.readHandle, 0);
 

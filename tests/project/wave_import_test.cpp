@@ -193,11 +193,11 @@ TEST(WaveImportGeometry, LeadingChunkPassesWhenOffset20HappensToHoldPcm) {
   put16(body, 0);
   put16(body, 1);  // block align
   put16(body, 8);  // bits
-  WavSpec spec;    // the real format chunk says 16-bit at 44.1 kHz
-  spec.leadingChunks = {{"JUNK", body}};
+  WavSpec layout;  // the real format chunk says 16-bit at 44.1 kHz
+  layout.leadingChunks = {{"JUNK", body}};
   TempDir dir;
   AttachedProject fixture;
-  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(spec, Bytes(4000, 128))), 4000));
+  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, Bytes(4000, 128))), 4000));
   EXPECT_EQ(fixture.project.waveFormat.sampleRate, 8000u);
   EXPECT_EQ(fixture.project.waveFormat.bitsPerSample, 8);
   EXPECT_EQ(fixture.project.sampleKind, SampleKind::mono8);
@@ -215,9 +215,9 @@ struct RefusalCase {
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 Bytes withFormat(void (*edit)(WavSpec&), std::size_t dataBytes = 20000) {
-  WavSpec spec;
-  edit(spec);
-  return makeWav(spec, Bytes(dataBytes, 0));
+  WavSpec layout;
+  edit(layout);
+  return makeWav(layout, Bytes(dataBytes, 0));
 }
 
 std::vector<RefusalCase> refusalCases() {
@@ -389,15 +389,15 @@ TEST_P(SampleDecoding, FirstColumnRowsAndSignalValue) {
   const Bytes silence(frameBytes, c.bits == 8 ? 128 : 0);
   Bytes data = c.frame;
   for (int i = 1; i < 2000; ++i) data.insert(data.end(), silence.begin(), silence.end());
-  WavSpec spec;
-  spec.channels = c.channels;
-  spec.bitsPerSample = c.bits;
-  spec.sampleRate = 8000;
+  WavSpec layout;
+  layout.channels = c.channels;
+  layout.bitsPerSample = c.bits;
+  layout.sampleRate = 8000;
   TempDir dir;
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
-  ASSERT_TRUE(
-      fixture.reopen(writeTemp(dir, makeWav(spec, data)), static_cast<std::int32_t>(data.size())));
+  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
+                             static_cast<std::int32_t>(data.size())));
   ASSERT_EQ(p.bytesPerColumn, static_cast<std::int32_t>(2 * frameBytes));  // two frames a column
   EXPECT_EQ(p.signal.samples[0], c.signalValue);
   EXPECT_EQ(p.signal.samples[1], 0.0f);
@@ -517,15 +517,15 @@ TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
     state = state * 1664525u + 1013904223u;
     byte = static_cast<std::uint8_t>(state >> 24);
   }
-  WavSpec spec;
-  spec.channels = c.channels;
-  spec.bitsPerSample = c.bits;
-  spec.sampleRate = c.rate;
+  WavSpec layout;
+  layout.channels = c.channels;
+  layout.bitsPerSample = c.bits;
+  layout.sampleRate = c.rate;
   TempDir dir;
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
-  ASSERT_TRUE(
-      fixture.reopen(writeTemp(dir, makeWav(spec, data)), static_cast<std::int32_t>(c.dataBytes)));
+  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
+                             static_cast<std::int32_t>(c.dataBytes)));
   const ReferenceEnvelope expected =
       referenceEnvelope(data, c.channels, c.bits, p.bytesPerColumn, p.columnCount);
   EXPECT_EQ(p.envelopeMaxY, expected.maxY);
@@ -574,13 +574,13 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence16) {
 // 8-bit silence is 128: the missing byte of the last column must read as 128,
 // not as 0 (which would be full scale below the line).
 TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
-  WavSpec spec;
-  spec.bitsPerSample = 8;
-  spec.sampleRate = 8000;
+  WavSpec layout;
+  layout.bitsPerSample = 8;
+  layout.sampleRate = 8000;
   TempDir dir;
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
-  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(spec, Bytes(1509, 128))), 1509));
+  ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, Bytes(1509, 128))), 1509));
   ASSERT_EQ(p.bytesPerColumn, 2);
   ASSERT_EQ(p.columnCount, 755);
   EXPECT_EQ(p.envelopeMaxY[754], 65);
@@ -596,11 +596,11 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
 TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
   const std::vector<std::int16_t> samples(4410, 300);
   for (const std::int32_t forged : {-1, 1000000000, 8821}) {
-    WavSpec spec;
-    spec.forgeDataSize = true;
-    spec.forgedDataSize = forged;
+    WavSpec layout;
+    layout.forgeDataSize = true;
+    layout.forgedDataSize = forged;
     TempDir dir;
-    const std::string path = writeTemp(dir, makeWav16(spec, samples));
+    const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject first;
     first.project.importWave(path);
     EXPECT_EQ(first.project.dataBytes, 8820) << forged;
@@ -612,13 +612,13 @@ TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
 }
 
 TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
-  WavSpec spec;
-  spec.forgeDataSize = true;
-  spec.forgedDataSize = 8000;
+  WavSpec layout;
+  layout.forgeDataSize = true;
+  layout.forgedDataSize = 8000;
   TempDir dir;
   AttachedProject fixture;
-  ASSERT_TRUE(
-      fixture.reopen(writeTemp(dir, makeWav16(spec, std::vector<std::int16_t>(4410, 300))), 8000));
+  ASSERT_TRUE(fixture.reopen(
+      writeTemp(dir, makeWav16(layout, std::vector<std::int16_t>(4410, 300))), 8000));
   EXPECT_EQ(fixture.project.dataBytes, 8000);
   EXPECT_EQ(fixture.project.readPos, 8000);
 }

@@ -38,13 +38,13 @@ int openDescriptorCount() {
 // Three seconds of 8-bit mono at 8000 Hz: a small byte rate keeps what the
 // virtual device records of thousands of playbacks small.
 std::string writeRecording(const TempDir& dir) {
-  WavSpec spec;
-  spec.sampleRate = 8000;
-  spec.bitsPerSample = 8;
+  WavSpec layout;
+  layout.sampleRate = 8000;
+  layout.bitsPerSample = 8;
   std::vector<std::uint8_t> data(24000);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
   const std::string path = dir.path("take.wav");
-  EXPECT_TRUE(writeFile(path, makeWav(spec, data)));
+  EXPECT_TRUE(writeFile(path, makeWav(layout, data)));
   return path;
 }
 

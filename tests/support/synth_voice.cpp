@@ -31,16 +31,16 @@ struct Resonator {
 std::vector<Formant> vowelA() { return {{750, 90}, {1200, 110}, {2600, 160}, {3400, 250}}; }
 std::vector<Formant> vowelI() { return {{300, 60}, {2300, 120}, {3000, 170}, {3600, 250}}; }
 
-std::vector<float> synthVoice(const VoiceSpec& spec) {
-  const int rate = spec.sampleRate;
-  const auto n = static_cast<std::size_t>(std::llround(spec.seconds * rate));
+std::vector<float> synthVoice(const VoiceSpec& voice) {
+  const int rate = voice.sampleRate;
+  const auto n = static_cast<std::size_t>(std::llround(voice.seconds * rate));
   std::vector<float> samples(n, 0.0f);
 
   // Glottal source with the usual −12 dB per octave tilt (two one-pole
   // low-passes), lip radiation (+6 dB per octave) and formants.
   const double pole = std::exp(-2.0 * pi * 100.0 / rate);
   std::vector<Resonator> filters;
-  for (const Formant& formant : spec.formants) {
+  for (const Formant& formant : voice.formants) {
     if (formant.frequencyHz < 0.45 * rate) {
       filters.emplace_back(formant.frequencyHz, formant.bandwidthHz, rate);
     }
@@ -58,7 +58,7 @@ std::vector<float> synthVoice(const VoiceSpec& spec) {
   for (std::size_t i = 0; i < n; ++i) {
     pulse = nextPulse;
     nextPulse = 0.0;
-    const double f = spec.f0 ? spec.f0(static_cast<double>(i) / rate) : 0.0;
+    const double f = voice.f0 ? voice.f0(static_cast<double>(i) / rate) : 0.0;
     const bool voiced = f > 0.0;
     if (voiced) {
       const double advance = f / rate;
@@ -82,7 +82,7 @@ std::vector<float> synthVoice(const VoiceSpec& spec) {
     largest = std::max(largest, std::fabs(value));
   }
 
-  const double scale = largest > 0.0 ? spec.peak / largest : 0.0;
+  const double scale = largest > 0.0 ? voice.peak / largest : 0.0;
   for (float& v : samples) v = static_cast<float>(v * scale);
   return samples;
 }

@@ -33,7 +33,7 @@ struct VoiceSpec {
   double peak = 12000.0;  // largest magnitude of the result
 };
 
-std::vector<float> synthVoice(const VoiceSpec& spec);
+std::vector<float> synthVoice(const VoiceSpec& voice);
 
 // Contours.
 F0Contour steadyF0(double hz);

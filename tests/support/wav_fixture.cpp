@@ -24,49 +24,50 @@ void putId(std::vector<std::uint8_t>& out, const std::string& id) {
 
 }  // namespace
 
-std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<std::uint8_t>& data) {
+std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::uint8_t>& data) {
   const std::uint16_t blockAlign =
-      spec.blockAlign ? spec.blockAlign
-                      : static_cast<std::uint16_t>(spec.channels * spec.bitsPerSample / 8);
+      layout.blockAlign ? layout.blockAlign
+                        : static_cast<std::uint16_t>(layout.channels * layout.bitsPerSample / 8);
   const std::uint32_t avg =
-      spec.avgBytesPerSecond ? spec.avgBytesPerSecond : spec.sampleRate * blockAlign;
+      layout.avgBytesPerSecond ? layout.avgBytesPerSecond : layout.sampleRate * blockAlign;
   std::vector<std::uint8_t> out;
   putId(out, "RIFF");
   put32(out, 0);  // patched below
   putId(out, "WAVE");
-  for (const auto& [id, body] : spec.leadingChunks) {
+  for (const auto& [id, body] : layout.leadingChunks) {
     putId(out, id);
     put32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
   }
   putId(out, "fmt ");
-  put32(out, spec.formatChunkBytes);
-  put16(out, spec.formatTag);
-  put16(out, spec.channels);
-  put32(out, spec.sampleRate);
+  put32(out, layout.formatChunkBytes);
+  put16(out, layout.formatTag);
+  put16(out, layout.channels);
+  put32(out, layout.sampleRate);
   put32(out, avg);
   put16(out, blockAlign);
-  put16(out, spec.bitsPerSample);
-  for (std::uint32_t i = 16; i < spec.formatChunkBytes; ++i) out.push_back(0);
-  for (const auto& [id, body] : spec.extraChunks) {
+  put16(out, layout.bitsPerSample);
+  for (std::uint32_t i = 16; i < layout.formatChunkBytes; ++i) out.push_back(0);
+  for (const auto& [id, body] : layout.extraChunks) {
     putId(out, id);
     put32(out, static_cast<std::uint32_t>(body.size()));
     out.insert(out.end(), body.begin(), body.end());
   }
   putId(out, "data");
-  put32(out, spec.forgeDataSize ? static_cast<std::uint32_t>(spec.forgedDataSize)
-                                : static_cast<std::uint32_t>(data.size()));
+  put32(out, layout.forgeDataSize ? static_cast<std::uint32_t>(layout.forgedDataSize)
+                                  : static_cast<std::uint32_t>(data.size()));
   out.insert(out.end(), data.begin(), data.end());
   const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(riffSize >> (8 * i));
   return out;
 }
 
-std::vector<std::uint8_t> makeWav16(const WavSpec& spec, const std::vector<std::int16_t>& samples) {
+std::vector<std::uint8_t> makeWav16(const WavSpec& layout,
+                                    const std::vector<std::int16_t>& samples) {
   std::vector<std::uint8_t> data;
   data.reserve(samples.size() * 2);
   for (std::int16_t s : samples) put16(data, static_cast<std::uint16_t>(s));
-  WavSpec sixteen = spec;
+  WavSpec sixteen = layout;
   sixteen.bitsPerSample = 16;
   return makeWav(sixteen, data);
 }

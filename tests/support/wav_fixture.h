@@ -27,9 +27,10 @@ struct WavSpec {
   std::int32_t forgedDataSize = 0;
 };
 
-std::vector<std::uint8_t> makeWav(const WavSpec& spec, const std::vector<std::uint8_t>& data);
+std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::uint8_t>& data);
 // 16-bit samples, interleaved when stereo.
-std::vector<std::uint8_t> makeWav16(const WavSpec& spec, const std::vector<std::int16_t>& samples);
+std::vector<std::uint8_t> makeWav16(const WavSpec& layout,
+                                    const std::vector<std::int16_t>& samples);
 
 // Writes bytes to a file; returns false on failure.
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
