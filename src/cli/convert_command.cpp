@@ -69,13 +69,8 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
     return exitcode::usage;
   }
 
-  std::string bytes;
-  std::string error;
-  if (!readWholeFile(options.labels, bytes, error)) {
-    host.note(error);
-    return exitcode::failure;
-  }
-  const LabelFile labels = parseLabelFile(bytes);
+  LabelFile labels;
+  if (!readLabelFile(host, options.labels, labels)) return exitcode::failure;
 
   bool wantsPicture = false;
   for (const OutputRequest& request : requests) wantsPicture |= request.kind == OutputKind::picture;

@@ -64,6 +64,17 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
   return true;
 }
 
+bool readLabelFile(ConsoleHost& host, const std::string& path, LabelFile& labels) {
+  std::string bytes;
+  std::string error;
+  if (!readWholeFile(path, bytes, error)) {
+    host.note(error);
+    return false;
+  }
+  labels = parseLabelFile(bytes);
+  return true;
+}
+
 LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const LabelFile& labels,
                                const std::string& fileName) {
   struct LineReport {

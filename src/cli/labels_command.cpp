@@ -41,13 +41,8 @@ int runLabels(const LabelsOptions& options, ConsoleOutput& output) {
       !outputsSpareInputs(host, {{OutputKind::project, options.output}}, {options.labels})) {
     return exitcode::usage;
   }
-  std::string bytes;
-  std::string error;
-  if (!readWholeFile(options.labels, bytes, error)) {
-    host.note(error);
-    return exitcode::failure;
-  }
-  const LabelFile labels = parseLabelFile(bytes);
+  LabelFile labels;
+  if (!readLabelFile(host, options.labels, labels)) return exitcode::failure;
 
   NullTextRenderer textRenderer;
   ProjectSession session(host, textRenderer);
