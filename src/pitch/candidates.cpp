@@ -1,5 +1,6 @@
 #include "pitch/candidates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 

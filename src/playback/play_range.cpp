@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "platform/regular_file.h"
 #include "playback/playback.h"

@@ -1,4 +1,6 @@
 // The command dispatcher: every menu item and button of the main window.
+#include <algorithm>
+
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
 #include "playback/playback.h"

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "playback/sdl_sound_device.h"
 #include "qtsupport/qt_text_renderer.h"
