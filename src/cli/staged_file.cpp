@@ -6,18 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/atomic_file.h"
+
 namespace talvoro {
 namespace {
 
 std::atomic<unsigned> stagedCount{0};
-
-// Writing through a symbolic link replaces the file it points to, not the link.
-std::string resolvedTarget(const std::string& finalPath) {
-  std::error_code error;
-  if (!std::filesystem::is_symlink(finalPath, error)) return finalPath;
-  const std::filesystem::path resolved = std::filesystem::canonical(finalPath, error);
-  return error ? finalPath : resolved.string();
-}
 
 std::string makeStagingPath(const std::string& targetPath) {
   const std::filesystem::path target(targetPath);
@@ -34,7 +28,7 @@ std::string makeStagingPath(const std::string& targetPath) {
 
 StagedFile::StagedFile(std::string finalPath)
     : finalPath_(std::move(finalPath)),
-      targetPath_(resolvedTarget(finalPath_)),
+      targetPath_(saveTarget(finalPath_)),
       stagingPath_(makeStagingPath(targetPath_)) {}
 
 StagedFile::~StagedFile() {

@@ -44,15 +44,18 @@ int createTemporaryFile(const std::string& folder, std::string& tempPath) {
 
 }  // namespace
 
+std::string saveTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  // Saving through a symbolic link replaces the file it points to, not the link.
+  if (!fs::is_symlink(path, error)) return path;
+  const fs::path resolved = fs::canonical(path, error);
+  return error || resolved.empty() ? path : resolved.string();
+}
+
 int replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   namespace fs = std::filesystem;
-  fs::path target = path;
-  std::error_code ignored;
-  // Saving through a symbolic link replaces the file it points to, not the link.
-  if (fs::is_symlink(target, ignored)) {
-    const fs::path resolved = fs::canonical(target, ignored);
-    if (!resolved.empty()) target = resolved;
-  }
+  const fs::path target = saveTarget(path);
   const fs::path parent = target.parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
 

@@ -17,4 +17,8 @@ namespace talvoro {
 // unchanged and no temporary file is left behind).
 int replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// The file a save to `path` replaces: the file a symbolic link points to, or
+// `path` itself.
+std::string saveTarget(const std::string& path);
+
 }  // namespace talvoro
