@@ -37,8 +37,6 @@ class ConsoleOutput {
   // Removes the bar.
   void endBatch();
 
-  bool showsProgress() const { return showProgress_; }
-
  private:
   void drawBarLocked(bool force);
   void clearBarLocked();

@@ -67,7 +67,6 @@ class DpTracker {
 
   const TrackerSettings& settings() const { return settings_; }
   const EmittedFrames& emitted() const { return emitted_; }
-  int growthCount() const { return growthCount_; }
 
  private:
   bool newFrameNode(int lagCount, int candidateCount);
