@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -21,36 +22,13 @@
 namespace talvoro {
 namespace {
 
-bool skipBytes(std::FILE* file, long bytes) { return std::fseek(file, bytes, SEEK_CUR) == 0; }
-
-bool readLe(std::FILE* file, int bytes, std::uint32_t& value) {
-  std::uint8_t raw[4] = {};
-  if (std::fread(raw, 1, static_cast<std::size_t>(bytes), file) !=
-      static_cast<std::size_t>(bytes)) {
-    return false;
-  }
-  value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = (value << 8) | raw[i];
-  return true;
-}
-
-// The format fields at their fixed offsets (22..35), without testing "RIFF" or
-// the format tag again: the file was accepted when it was imported.
+// The format fields again, without testing "RIFF" or the format tag: the
+// file was accepted when it was imported.
 bool readFormat(std::FILE* file, WaveFormat& format) {
-  if (!skipBytes(file, 4 + 16 + 2)) return false;
-  format = WaveFormat{};
-  format.formatTag = 1;
-  format.extraSize = 18;
-  std::uint32_t channels = 0;
-  std::uint32_t blockAlign = 0;
-  std::uint32_t bits = 0;
-  const bool complete = readLe(file, 2, channels) && readLe(file, 4, format.sampleRate) &&
-                        readLe(file, 4, format.avgBytesPerSecond) && readLe(file, 2, blockAlign) &&
-                        readLe(file, 2, bits);
-  format.channels = static_cast<std::uint16_t>(channels);
-  format.blockAlign = static_cast<std::uint16_t>(blockAlign);
-  format.bitsPerSample = static_cast<std::uint16_t>(bits);
-  return complete;
+  std::uint8_t header[waveHeaderBytes];
+  if (std::fread(header, 1, sizeof header, file) != sizeof header) return false;
+  format = formatFields(header);
+  return true;
 }
 
 std::string pathOf(const VoiceProject& project) {

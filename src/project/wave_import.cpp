@@ -115,6 +115,18 @@ bool isReadableLayout(const WaveFormat& format) {
   return format.avgBytesPerSecond == format.sampleRate * format.blockAlign;
 }
 
+WaveFormat formatFields(const std::uint8_t* header) {
+  WaveFormat format{};
+  format.formatTag = 1;
+  format.extraSize = 18;
+  format.channels = little16(header + 22);
+  format.sampleRate = little32(header + 24);
+  format.avgBytesPerSecond = little32(header + 28);
+  format.blockAlign = little16(header + 32);
+  format.bitsPerSample = little16(header + 34);
+  return format;
+}
+
 bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
   std::int32_t wanted = lengthBytes;
   if (static_cast<std::int64_t>(readPos) + lengthBytes >= readLimit) wanted = readLimit - readPos;
@@ -203,18 +215,11 @@ bool parseHeader(VoiceProject& p, const std::string& path,
     return false;
   };
 
-  std::uint8_t header[36];
+  std::uint8_t header[waveHeaderBytes];
   if (!readExact(p.parseFile, header, sizeof header)) return refuse(notPcmText);
   if (std::memcmp(header, "RIFF", 4) != 0) return refuse(notPcmText);
   if (header[20] != 1 || header[21] != 0) return refuse(notPcmText);
-  p.waveFormat = WaveFormat{};
-  p.waveFormat.formatTag = 1;
-  p.waveFormat.extraSize = 18;
-  p.waveFormat.channels = little16(header + 22);
-  p.waveFormat.sampleRate = little32(header + 24);
-  p.waveFormat.avgBytesPerSecond = little32(header + 28);
-  p.waveFormat.blockAlign = little16(header + 32);
-  p.waveFormat.bitsPerSample = little16(header + 34);
+  p.waveFormat = formatFields(header);
   if (!isReadableLayout(p.waveFormat)) return refuse(layoutText);
 
   if (!p.findDataChunk()) return refuse(noDataText);
