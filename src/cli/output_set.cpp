@@ -73,7 +73,7 @@ bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& req
 
 bool writeOutputs(VoiceProject& project, ConsoleHost& host,
                   const std::vector<OutputRequest>& requests, const ViewRange& pictureRange) {
-  const std::string recording(project.wavePath.data());
+  const std::string recording = project.wavePathText();
   if (!outputsSpareInputs(host, requests, {recording})) return false;
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -31,11 +30,6 @@ bool readFormat(std::FILE* file, WaveFormat& format) {
   return true;
 }
 
-std::string pathOf(const VoiceProject& project) {
-  const auto& path = project.wavePath;
-  return std::string(path.data(), strnlen(path.data(), path.size()));
-}
-
 // Data-chunk byte of time `seconds`: trunc(ba * (avg * seconds / ba)), kept
 // inside 0..limit so that the conversion is always defined.
 std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t limit) {
@@ -50,7 +44,7 @@ std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t limit)
 
 bool openStream(VoiceProject& project) {
   if (project.parseFile) project.stopPlayback();
-  const std::string path = pathOf(project);
+  const std::string path = project.wavePathText();
   project.parseFile = openRegularStream(path);
   if (!project.parseFile) return false;
   if (!readFormat(project.parseFile, project.waveFormat)) return false;

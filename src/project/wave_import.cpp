@@ -333,6 +333,10 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
 
 }  // namespace
 
+std::string VoiceProject::wavePathText() const {
+  return std::string(wavePath.data(), ::strnlen(wavePath.data(), wavePath.size()));
+}
+
 bool VoiceProject::importWave(const std::string& path) {
   if (parseFile || readHandle >= 0) stopPlayback();
   waveFormat = WaveFormat{};
@@ -377,7 +381,7 @@ bool VoiceProject::importWave(const std::string& path) {
 bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
   if (parseFile || readHandle >= 0) stopPlayback();
   waveFormat = WaveFormat{};
-  std::string path(wavePath.data(), ::strnlen(wavePath.data(), wavePath.size()));
+  std::string path = wavePathText();
   parseFile = openRegularStream(path);
   if (!parseFile) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
