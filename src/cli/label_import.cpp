@@ -39,8 +39,7 @@ std::string silentRefusal(const VoiceProject& project, float a, float b) {
   return "the syllable was not registered";
 }
 
-}  // namespace
-
+// Reads a whole file; on failure returns false with a readable `error`.
 bool readWholeFile(const std::string& path, std::string& bytes, std::string& error) {
   // Only a regular file is read: a pipe would wait for a writer, a folder
   // fails half-way through the read.
@@ -63,6 +62,8 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
   }
   return true;
 }
+
+}  // namespace
 
 bool readLabelFile(ConsoleHost& host, const std::string& path, LabelFile& labels) {
   std::string bytes;

@@ -20,9 +20,6 @@ struct LabelImportResult {
 LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const LabelFile& labels,
                                const std::string& fileName);
 
-// Reads a whole file; on failure returns false with a readable `error`.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& error);
-
 // Reads and parses the label file at `path`; on a read failure notes the error
 // through `host` and returns false.
 bool readLabelFile(ConsoleHost& host, const std::string& path, LabelFile& labels);
