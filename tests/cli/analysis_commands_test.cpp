@@ -11,6 +11,7 @@
 
 #include "cli_runner.h"
 #include "project/voice_project.h"
+#include "project_fixture.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 
@@ -44,19 +45,6 @@ std::vector<std::string> lines(const std::string& text) {
   for (std::string line; std::getline(in, line);) result.push_back(line);
   return result;
 }
-
-struct Loaded {
-  ScriptedHost host;
-  NullTextRenderer textRenderer;
-  SteadyClock clock;
-  VoiceProject project;
-  bool ok = false;
-  explicit Loaded(const std::string& path) {
-    project.attach(host, nullptr, clock, textRenderer);
-    project.resetStream();
-    ok = project.loadProject(path);
-  }
-};
 
 // Median F0 of the voiced frames.
 float medianF0(const VoiceProject& project) {

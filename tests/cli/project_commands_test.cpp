@@ -36,27 +36,6 @@ void writeText(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// The project as the loader reads it back.
-struct Loaded {
-  ScriptedHost host;
-  NullTextRenderer textRenderer;
-  SteadyClock clock;
-  VoiceProject project;
-  bool ok = false;
-  explicit Loaded(const std::string& path) {
-    project.attach(host, nullptr, clock, textRenderer);
-    project.resetStream();
-    ok = project.loadProject(path);
-  }
-  std::vector<Syllable> used() const {
-    std::vector<Syllable> result;
-    for (const Syllable& slot : project.syllables) {
-      if (slot.start >= 0) result.push_back(slot);
-    }
-    return result;
-  }
-};
-
 // The folder's entries, to see that a failed command left nothing behind.
 std::vector<std::string> entries(const std::string& folder) {
   std::vector<std::string> names;

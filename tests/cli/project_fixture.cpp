@@ -81,4 +81,18 @@ std::string writeToneProject(const std::string& folder, double seconds, float he
   return path;
 }
 
+Loaded::Loaded(const std::string& path) {
+  project.attach(host, nullptr, clock, textRenderer);
+  project.resetStream();
+  ok = project.loadProject(path);
+}
+
+std::vector<Syllable> Loaded::used() const {
+  std::vector<Syllable> result;
+  for (const Syllable& slot : project.syllables) {
+    if (slot.start >= 0) result.push_back(slot);
+  }
+  return result;
+}
+
 }  // namespace talvoro::testing

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "project/voice_project.h"
+#include "support/scripted_host.h"
+
 namespace talvoro::testing {
 
 struct FixtureSyllable {
@@ -37,5 +40,19 @@ std::vector<std::uint8_t> projectBytes(const ProjectFixture& project);
 // constant volume, and the given syllables. Returns the project's path.
 std::string writeToneProject(const std::string& folder, double seconds, float hertz,
                              const std::vector<FixtureSyllable>& syllables);
+
+// A project as the loader reads it back: attached without sound, loaded from
+// `path`; `ok` is the loader's result.
+struct Loaded {
+  explicit Loaded(const std::string& path);
+  // The used syllable slots, in slot order.
+  std::vector<Syllable> used() const;
+
+  ScriptedHost host;
+  NullTextRenderer textRenderer;
+  SteadyClock clock;
+  VoiceProject project;
+  bool ok = false;
+};
 
 }  // namespace talvoro::testing
