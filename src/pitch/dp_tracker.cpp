@@ -196,8 +196,8 @@ bool DpTracker::emitFrames(int startNode, int candidate, double rate) {
   return true;
 }
 
-int DpTracker::trackBlock(Host& host, const float* block, int blockLength, int blockStep,
-                          double rate, bool lastBlock) {
+int DpTracker::trackBlock(TrackerMessages& messages, const float* block, int blockLength,
+                          int blockStep, double rate, bool lastBlock) {
   const TrackerSettings& s = settings_;
   const int frames = countFrames(blockLength, s.blockLead, s.stepSamples);
   emitted_.count = 0;
@@ -206,17 +206,17 @@ int DpTracker::trackBlock(Host& host, const float* block, int blockLength, int b
   const float* decimated = block;
   if (s.decimation > 1 && frames > 0) {
     int outputCount = ((frames - 1) * s.stepSamples + s.correlationSpan) / s.decimation;
-    decimated = decimator_.downsample(host, block, blockLength, blockStep, rate, outputCount,
+    decimated = decimator_.downsample(messages, block, blockLength, blockStep, rate, outputCount,
                                       s.decimation, firstBlock_, lastBlock);
     if (decimated == nullptr) {
-      host.messageBox("can't get downsampled data.", "", Buttons::ok, Owner::none);
+      messages.push_back({"can't get downsampled data.", ""});
       return 1;
     }
   }
   const StationarityTrack* track = stationarity_.computeStationarity(
-      host, block, rate, blockLength, frames, s.stepSamples, firstBlock_);
+      messages, block, rate, blockLength, frames, s.stepSamples, firstBlock_);
   if (track == nullptr) {
-    host.messageBox("can't get stationarity", "", Buttons::ok, Owner::none);
+    messages.push_back({"can't get stationarity", ""});
     return 1;
   }
 
@@ -225,10 +225,10 @@ int DpTracker::trackBlock(Host& host, const float* block, int blockLength, int b
   for (int i = 0; i < frames; ++i) {
     if (currentNode_ == nodes_[oldestNode_].previous) {
       if (growthCount_ > 5) {
-        host.messageBox("too many requests (" + std::to_string(growthCount_) +
-                            ") for dynamically allocating space.\n   There may be a problem in "
-                            "finding converged path.",
-                        "", Buttons::ok, Owner::none);
+        messages.push_back({"too many requests (" + std::to_string(growthCount_) +
+                                ") for dynamically allocating space.\n   There may be a problem in "
+                                "finding converged path.",
+                            ""});
         return 1;
       }
       if (!growRing()) return 1;
@@ -236,7 +236,7 @@ int DpTracker::trackBlock(Host& host, const float* block, int blockLength, int b
     }
     FrameNode& node = nodes_[currentNode_];
     node.level = track->level[i];
-    const CorrelationResult found = findCandidates(host, correlator_, block, decimated, i,
+    const CorrelationResult found = findCandidates(messages, correlator_, block, decimated, i,
                                                    geometry_, node.correlation, peaks_, params_);
     fillCandidates(node, peaks_, found.bestValue);
     CandidateRecord& cand = node.candidates;
