@@ -75,6 +75,13 @@ class DpTracker {
   void linkToPrevious(FrameNode& node, const FrameNode& previous, float stationarity,
                       float levelRatio);
   bool emitFrames(int startNode, int candidate, double rate);
+  bool analyseBlockSignal(TrackerMessages& messages, const float* block, int blockLength,
+                          int blockStep, double rate, bool lastBlock, int frames,
+                          const float*& decimated, const StationarityTrack*& track);
+  bool addFrame(TrackerMessages& messages, const float* block, const float* decimated,
+                const StationarityTrack& track, int i, bool lastFrameOfBlock);
+  bool findMergePoint(int& start, int& candidate);
+  bool lookBackAndEmit(int frames, bool lastBlock, double rate);
 
   Correlator correlator_;
   Decimator decimator_;
