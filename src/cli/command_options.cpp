@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/worker_pool.h"
+
 namespace talvoro {
 namespace {
 
@@ -34,6 +36,19 @@ void defineF0LimitOptions(CLI::App& command, F0Limits& limits) {
       throw CLI::ValidationError("--f0-min", text);
     }
   });
+}
+
+void defineThreadsOption(CLI::App& command, int& threads) {
+  command
+      .add_option("--threads", threads,
+                  "threads that analyse one recording (default: processors; the output is the "
+                  "same for any number)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
+}
+
+int threadsOrProcessors(int threads) {
+  return threads > 0 ? threads : WorkerPool::processorCount();
 }
 
 void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {

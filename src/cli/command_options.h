@@ -13,6 +13,11 @@ namespace talvoro {
 // --f0-min, --f0-max.
 void defineF0LimitOptions(CLI::App& command, F0Limits& limits);
 
+// --threads N: the threads one recording's analysis is spread over; 0 (not
+// given) stands for every processor.
+void defineThreadsOption(CLI::App& command, int& threads);
+int threadsOrProcessors(int threads);
+
 // How a command that loads a project answers the question of a missing
 // recording: --wav PATH offers a recording (and accepts the search), --yes
 // accepts confirmations.

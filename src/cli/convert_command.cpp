@@ -55,6 +55,7 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
   command.add_flag("--partial", options.partial,
                    "write the outputs even when some label lines are refused (exit code 0)");
   defineF0LimitOptions(command, options.limits);
+  defineThreadsOption(command, options.threads);
 }
 
 int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
@@ -77,7 +78,8 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   std::unique_ptr<OffscreenGui> gui;
   NullTextRenderer nullRenderer;
   if (wantsPicture) gui = std::make_unique<OffscreenGui>();
-  ProjectSession session(host, gui ? gui->textRenderer() : nullRenderer);
+  WorkerPool pool(threadsOrProcessors(options.threads));
+  ProjectSession session(host, gui ? gui->textRenderer() : nullRenderer, &pool);
 
   output.beginBatch(1);
   const bool imported = session.importRecording(options.input, options.limits);

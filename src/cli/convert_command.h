@@ -25,6 +25,7 @@ struct ConvertOptions {
   ViewRange pictureRange;
   bool partial = false;
   F0Limits limits;
+  int threads = 0;  // 0: one per processor
 };
 
 void defineConvertOptions(CLI::App& command, ConvertOptions& options);

@@ -40,6 +40,7 @@ void defineF0Options(CLI::App& command, F0Options& options) {
   command.add_option("-o,--output", options.output, "file to write instead of standard output")
       ->type_name("OUT");
   defineF0LimitOptions(command, options.limits);
+  defineThreadsOption(command, options.threads);
   defineProjectLoadOptions(command, options.load);
 }
 
@@ -55,7 +56,8 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
     return exitcode::usage;
   }
   NullTextRenderer textRenderer;
-  ProjectSession session(host, textRenderer);
+  WorkerPool pool(threadsOrProcessors(options.threads));
+  ProjectSession session(host, textRenderer, &pool);
   output.beginBatch(1);
   const bool opened = session.open(options.input, options.limits);
   output.endBatch();

@@ -23,8 +23,8 @@ bool isProjectPath(const std::string& path) {
   return extension == ".tlo";
 }
 
-ProjectSession::ProjectSession(ConsoleHost& host, TextRenderer& textRenderer)
-    : host_(host), textRenderer_(textRenderer) {}
+ProjectSession::ProjectSession(ConsoleHost& host, TextRenderer& textRenderer, WorkerPool* pool)
+    : host_(host), textRenderer_(textRenderer), pool_(pool) {}
 
 ProjectSession::~ProjectSession() { dropProject(); }
 
@@ -33,6 +33,7 @@ VoiceProject& ProjectSession::createProject() {
   project_ = std::make_unique<VoiceProject>();
   // No sound device: the command line never plays.
   project_->attach(host_, nullptr, clock_, textRenderer_);
+  project_->workerPool = pool_;
   project_->resetStream();
   return *project_;
 }

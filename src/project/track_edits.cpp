@@ -92,7 +92,7 @@ bool VoiceProject::retrack() {
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = parseEditNumber(host->editText(controlId::f0Floor));
   fresh->params.f0Ceiling = parseEditNumber(host->editText(controlId::f0Ceiling));
-  if (!runTrackerWithNotice(*host, *fresh, signal)) return false;
+  if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) return false;
 
   tracker = std::move(fresh);
   TrackerOutput& output = tracker->output;

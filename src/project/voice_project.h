@@ -29,6 +29,7 @@
 #include "platform/sound_device.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
+#include "platform/worker_pool.h"
 
 namespace talvoro {
 
@@ -41,10 +42,10 @@ inline constexpr int viewWidthPixels = 754;
 
 // One slot of the syllable table; a free slot has start -1.
 struct Syllable {
-  std::int32_t start = -1;  // first frame
-  std::int32_t end = 0;     // frame at which it ends, exclusive
+  std::int32_t start = -1;               // first frame
+  std::int32_t end = 0;                  // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;    // semitones above 55 Hz, written by the exports
+  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 };
 
 // How one sample frame of the data chunk is laid out.
@@ -88,6 +89,10 @@ class VoiceProject {
   std::string wavePathText() const;
   bool findDataChunk();
   bool readData(std::uint8_t* buffer, std::int32_t lengthBytes);
+  // Reads `lengthBytes` bytes of the data chunk from byte `from` on without
+  // moving the reader (any thread may call it during the envelope pass);
+  // returns the bytes got within the data, the rest of the buffer silence.
+  std::int32_t readDataAt(std::int64_t from, std::uint8_t* buffer, std::int32_t lengthBytes) const;
   bool readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
                   std::int32_t length2);
 
@@ -129,6 +134,9 @@ class VoiceProject {
 
   // ---- members, in the document's order --------------------------------------
   Host* host = nullptr;  // main window services: owner of messages, edit boxes
+  // Threads the analysis of a recording is spread over (the envelope pass,
+  // the tracker, the volume); null: the calling thread alone.
+  WorkerPool* workerPool = nullptr;
   Clock* clock = nullptr;
   TextRenderer* textRenderer = nullptr;
 
@@ -165,7 +173,7 @@ class VoiceProject {
   std::int32_t dataBytes = 0;
   std::int32_t readPos = 0;
   std::int32_t dataOffset = 0;
-  int readHandle = -1;  // file descriptor of the streaming reader
+  int readHandle = -1;                     // file descriptor of the streaming reader
   std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;

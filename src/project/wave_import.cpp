@@ -24,6 +24,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/memory_advice.h"
 #include "platform/regular_file.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
@@ -151,6 +152,30 @@ bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
   return false;
 }
 
+std::int32_t VoiceProject::readDataAt(std::int64_t from, std::uint8_t* buffer,
+                                      std::int32_t lengthBytes) const {
+  std::int64_t wanted = lengthBytes;
+  if (from + lengthBytes >= readLimit) wanted = readLimit - from;
+  wanted = std::max<std::int64_t>(wanted, 0);
+
+  std::int64_t got = 0;
+  while (got < wanted && readHandle >= 0) {
+    const ssize_t n = ::pread(readHandle, buffer + got, static_cast<std::size_t>(wanted - got),
+                              static_cast<off_t>(dataOffset + from + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += n;
+  }
+  if (got < lengthBytes) {
+    if (waveFormat.bitsPerSample == 16) {
+      std::memset(buffer + got, 0, static_cast<std::size_t>(lengthBytes - got));
+    } else if (waveFormat.bitsPerSample == 8) {
+      std::memset(buffer + got, 128, static_cast<std::size_t>(lengthBytes - got));
+    }
+  }
+  return static_cast<std::int32_t>(got);
+}
+
 bool VoiceProject::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
                               std::int32_t length2) {
   if (!readData(buffer1, length1)) {
@@ -271,11 +296,18 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     return refuse(noMemoryText);
   }
 
-  // The block buffer holds whole columns, about 64 KiB of them.
+  // The columns in parts, one per thread, each read in runs of whole columns,
+  // about 64 KiB of them, through its own buffer.
   const std::int32_t columnsPerRead = std::max(readBlockBytes / p.bytesPerColumn, 1);
-  std::vector<std::uint8_t> block;
+  const int threads = p.workerPool != nullptr ? p.workerPool->threads() : 1;
+  const std::int32_t columnsPerPart =
+      std::max((p.columnCount + threads - 1) / threads, columnsPerRead);
+  const int partCount = (p.columnCount + columnsPerPart - 1) / columnsPerPart;
+  std::vector<std::vector<std::uint8_t>> buffers(static_cast<std::size_t>(partCount));
   try {
-    block.resize(static_cast<std::size_t>(columnsPerRead) * p.bytesPerColumn);
+    for (std::vector<std::uint8_t>& buffer : buffers) {
+      buffer.resize(static_cast<std::size_t>(columnsPerRead) * p.bytesPerColumn);
+    }
     p.envelopeMaxY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.sampleKind = chooseSampleKind(p.waveFormat);
@@ -286,25 +318,21 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     p.signal.firstSample = 0;
     p.signal.capacity = static_cast<std::int32_t>(envelopeFrames + silentTailSamples);
     p.signal.endSample = p.signal.capacity;
-    p.signal.samples.assign(static_cast<std::size_t>(p.signal.capacity), 0.0f);
+    const auto sampleCount = static_cast<std::size_t>(p.signal.capacity);
+    p.signal.samples.reserve(sampleCount);
+    adviseHugePages(p.signal.samples.data(), sampleCount * sizeof(float));
+    p.signal.samples.assign(sampleCount, 0.0f);
   } catch (const std::bad_alloc&) {
     return refuse(noMemoryText);
   }
 
   const std::int32_t framesPerColumn = p.bytesPerColumn / frameBytes;
-  float* samples = p.signal.samples.data();
   const int shift = p.waveFormat.bitsPerSample == 8 ? 7 : 15;
-  for (std::int32_t column = 0; column < p.columnCount;) {
-    // One read covers a run of whole columns. A short read ends the pass after
-    // the column it stopped in, whose missing bytes are silence, exactly as
-    // reading column by column would.
-    const std::int32_t run = std::min(columnsPerRead, p.columnCount - column);
-    const std::int32_t posBefore = p.readPos;
-    const bool complete = p.readBlocks(block.data(), run * p.bytesPerColumn, nullptr, 0);
-    const std::int32_t columnsToScan =
-        complete ? run : std::min(run, (p.readPos - posBefore) / p.bytesPerColumn + 1);
-    for (std::int32_t i = 0; i < columnsToScan; ++i, ++column) {
-      const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * p.bytesPerColumn;
+  // Scans columns [first, end): their rows and their samples.
+  const auto scanColumns = [&p, framesPerColumn, shift](const std::uint8_t* bytes,
+                                                        std::int32_t first, std::int32_t end) {
+    float* samples = p.signal.samples.data() + static_cast<std::size_t>(first) * framesPerColumn;
+    for (std::int32_t column = first; column < end; ++column) {
       std::int32_t max = 0;
       std::int32_t min = 0;
       switch (p.sampleKind) {
@@ -321,14 +349,64 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
           scanBlock<2, 2>(bytes, p.bytesPerColumn, samples, max, min);
           break;
       }
+      bytes += p.bytesPerColumn;
       samples += framesPerColumn;
       p.envelopeMaxY[static_cast<std::size_t>(column)] =
           static_cast<std::uint8_t>(65 - ((max * 65) >> shift));
       p.envelopeMinY[static_cast<std::size_t>(column)] =
           static_cast<std::uint8_t>(65 - ((min * 65) >> shift));
     }
-    if (!complete) break;
+  };
+
+  // The data end (the data size, or where the file first came up short) lies
+  // in some column: the pass covers the columns up to and including it, that
+  // column's missing bytes being silence, exactly as one read after another
+  // from the start would.
+  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), p.dataBytes);
+  const auto scanPart = [&](int part) {
+    std::vector<std::uint8_t>& buffer = buffers[static_cast<std::size_t>(part)];
+    const std::int32_t partEnd = std::min(p.columnCount, (part + 1) * columnsPerPart);
+    for (std::int32_t column = part * columnsPerPart; column < partEnd;) {
+      const std::int32_t run = std::min(columnsPerRead, partEnd - column);
+      const std::int64_t from = static_cast<std::int64_t>(column) * p.bytesPerColumn;
+      const std::int32_t length = run * p.bytesPerColumn;
+      const std::int32_t got = p.readDataAt(from, buffer.data(), length);
+      const std::int32_t columnsToScan =
+          got == length ? run : std::min(run, got / p.bytesPerColumn + 1);
+      scanColumns(buffer.data(), column, column + columnsToScan);
+      if (got < length) {
+        partEnds[static_cast<std::size_t>(part)] = from + got;
+        return;
+      }
+      column += run;
+    }
+  };
+  if (p.workerPool != nullptr) {
+    p.workerPool->forEach(partCount, scanPart);
+  } else {
+    for (int part = 0; part < partCount; ++part) scanPart(part);
   }
+
+  // Columns after the one holding the data end keep no rows and no samples.
+  const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
+  const std::int32_t lastColumn = static_cast<std::int32_t>(dataEnd / p.bytesPerColumn);
+  for (std::int32_t column = lastColumn + 1; column < p.columnCount; ++column) {
+    p.envelopeMaxY[static_cast<std::size_t>(column)] = 0;
+    p.envelopeMinY[static_cast<std::size_t>(column)] = 0;
+  }
+  if (lastColumn + 1 < p.columnCount) {
+    const auto from = static_cast<std::size_t>(lastColumn + 1) * framesPerColumn;
+    std::fill(
+        p.signal.samples.begin() + static_cast<std::ptrdiff_t>(from),
+        p.signal.samples.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                       p.signal.samples.size(),
+                                       static_cast<std::size_t>(p.columnCount) * framesPerColumn)),
+        0.0f);
+  }
+  // The reader stands where one read after another would have left it.
+  p.readPos = static_cast<std::int32_t>(dataEnd);
+  ++p.endCount;
+  if (p.readHandle >= 0) ::lseek(p.readHandle, p.dataOffset + dataEnd, SEEK_SET);
   return true;
 }
 
@@ -358,7 +436,7 @@ bool VoiceProject::importWave(const std::string& path) {
   // The tracking steps.
   zoom = 0;
   scrollPos = 0;
-  if (!runTrackerWithNotice(*host, *tracker, signal)) return false;
+  if (!runTrackerWithNotice(*host, *tracker, signal, workerPool)) return false;
 
   char text[32];
   std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Floor));

@@ -195,6 +195,7 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject() {
   }
   // A project without a sound device still edits and saves; it only cannot play.
   fresh->attach(host_, std::move(device), clock_, *textRenderer_);
+  fresh->workerPool = &workerPool_;
   fresh->resetStream();
   return fresh;
 }

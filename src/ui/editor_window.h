@@ -20,6 +20,7 @@
 #include "platform/command_ids.h"
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
+#include "platform/worker_pool.h"
 #include "project/voice_project.h"
 #include "ui/client_area_widget.h"
 #include "ui/qt_host.h"
@@ -141,6 +142,8 @@ class EditorWindow : public QMainWindow {
   bool soundUnavailable_ = false;  // the sound output could not be opened this run
   QtHost host_;
   SteadyClock clock_;
+  // Every project of the window analyses on all processors.
+  WorkerPool workerPool_{WorkerPool::processorCount()};
   std::unique_ptr<TextRenderer> textRenderer_;
   ClientAreaWidget clientArea_;
   // Destroyed before the client area, their parent.
