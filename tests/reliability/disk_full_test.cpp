@@ -51,7 +51,7 @@ std::vector<Writer> writers() {
        "ファイル保存|ファイルが保存できません:", true},
       {"VSQ export", 40000,
        [](VoiceProject& p, const std::string& path) { return exportVsq(p, path); },
-       "smf保存|midファイルを作成できません", false},
+       "smf保存|vsqファイルを作成できません", false},
   };
 }
 
