@@ -78,8 +78,8 @@ bool VoiceProject::retrack() {
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
   // A box without a number gives 0, which the tracker's check refuses.
-  fresh->params.f0Floor = parseF0LimitText(host->editText(control::f0FloorEdit)).value_or(0.0f);
-  fresh->params.f0Ceiling = parseF0LimitText(host->editText(control::f0CeilingEdit)).value_or(0.0f);
+  fresh->params.f0Floor = parseF0LimitText(host->editText(controlId::f0Floor)).value_or(0.0f);
+  fresh->params.f0Ceiling = parseF0LimitText(host->editText(controlId::f0Ceiling)).value_or(0.0f);
   if (!fresh->run(*host, signal)) return false;
 
   tracker = std::move(fresh);

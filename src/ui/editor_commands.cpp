@@ -186,8 +186,8 @@ bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) 
   endPlaying();
   // What a failed load may have changed in the window, to put back.
   const QString title = windowTitle();
-  const std::string floorText = host_.editText(control::f0FloorEdit);
-  const std::string ceilingText = host_.editText(control::f0CeilingEdit);
+  const std::string floorText = host_.editText(controlId::f0Floor);
+  const std::string ceilingText = host_.editText(controlId::f0Ceiling);
 
   // The open document lends its sound device to the new one rather than
   // opening a second device beside it.
@@ -207,8 +207,8 @@ bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) 
   project->soundDevice = std::move(fresh->soundDevice);
   fresh->destroy();
   setWindowTitle(title);
-  host_.setEditText(control::f0FloorEdit, floorText);
-  host_.setEditText(control::f0CeilingEdit, ceilingText);
+  host_.setEditText(controlId::f0Floor, floorText);
+  host_.setEditText(controlId::f0Ceiling, ceilingText);
   clientArea_.update();
   return false;
 }
@@ -239,7 +239,7 @@ void EditorWindow::confirmThen(int id, const std::function<void(VoiceProject&)>&
 
 bool EditorWindow::f0LimitsAccepted() {
   const std::optional<std::string> refusal =
-      f0LimitRefusal(host_.editText(control::f0FloorEdit), host_.editText(control::f0CeilingEdit),
+      f0LimitRefusal(host_.editText(controlId::f0Floor), host_.editText(controlId::f0Ceiling),
                      project->signal.sampleRate, language_);
   if (!refusal) return true;
   host_.messageBox(*refusal, "Talvoro", Buttons::ok, Owner::mainWindow);

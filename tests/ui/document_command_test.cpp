@@ -39,20 +39,21 @@ std::vector<std::uint8_t> voiceWav() {
   return makeWav16(format, samples);
 }
 
-// Opens `wav` through command 105 with the dialog answered by `answerer`.
+// Opens `wav` through menu::openWave with the dialog answered by `answerer`.
 void openWaveByCommand(EditorWindow& window, ModalAnswerer& answerer, const std::string& wav,
                        FileDialogSeen* seen = nullptr) {
   answerer.expect(chooseFile(QString::fromStdString(wav), seen));
-  window.onCommand(105);
+  window.onCommand(menu::openWave);
 }
 
 void expectNoDocument(EditorWindow& window) {
   QVERIFY(!window.project);
   QVERIFY(!window.playing);
-  for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
+  for (int id = controlId::first; id <= controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(!control->isEnabled());
   }
-  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+    QVERIFY(!window.menuItem(id)->isEnabled());
 }
 
 }  // namespace
@@ -111,12 +112,14 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   QVERIFY(window.projectPath.empty());
   QCOMPARE(window.shownScrollPos, 10);
   QCOMPARE(window.selStart, 0.0f);
-  for (int id = 200; id <= 216; ++id) {
-    if (QWidget* control = window.control(id)) QCOMPARE(control->isEnabled(), id != 201);
+  for (int id = controlId::first; id <= controlId::last; ++id) {
+    if (QWidget* control = window.control(id))
+      QCOMPARE(control->isEnabled(), id != controlId::zoomOut);
   }
-  for (int id = 106; id <= 114; ++id) QVERIFY(window.menuItem(id)->isEnabled());
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+    QVERIFY(window.menuItem(id)->isEnabled());
   // The F0 limits of the analysis appear in their edit boxes.
-  QVERIFY(!window.host().editText(control::f0FloorEdit).empty());
+  QVERIFY(!window.host().editText(controlId::f0Floor).empty());
   // The next tick draws the views.
   window.onTimerTick();
   QCOMPARE(window.shownScrollPos, window.project->scrollPos);
@@ -138,7 +141,7 @@ void DocumentCommandTest::failedLoadReturnsToNoDocument() {
     window.onTimerTick();
     clickMessageButton(QMessageBox::Ok, &message)(modal);
   });
-  window.onCommand(105);
+  window.onCommand(menu::openWave);
   QVERIFY(!message.isEmpty());
   expectNoDocument(window);
   QCOMPARE(window.windowTitle(), QStringLiteral("Talvoro"));
@@ -148,7 +151,7 @@ void DocumentCommandTest::failedLoadReturnsToNoDocument() {
   // The same through the project-open command: a file that is no project.
   answerer.expect(chooseFile(QString::fromStdString(broken)));
   answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(104);
+  window.onCommand(menu::openProject);
   expectNoDocument(window);
   QVERIFY(window.projectPath.empty());
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -177,7 +180,9 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     int command;
     const char* file;
   };
-  const Case cases[] = {{105, "broken.wav"}, {104, "damaged.tlo"}, {104, "moved.tlo"}};
+  const Case cases[] = {{menu::openWave, "broken.wav"},
+                        {menu::openProject, "damaged.tlo"},
+                        {menu::openProject, "moved.tlo"}};
   for (const Case& c : cases) {
     const QByteArray name = QByteArray::number(c.command) + " " + c.file;
     EditorWindow window;
@@ -185,15 +190,15 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     openWaveByCommand(window, answerer, wav);
     std::filesystem::remove(project);  // no question about replacing it
     answerer.expect(chooseFile(QString::fromStdString(project)));
-    window.onCommand(107);
+    window.onCommand(menu::saveProjectAs);
     QCOMPARE(window.projectPath, project);
     VoiceProject* open = window.project.get();
     window.selStart = 0.4f;
     window.selEnd = 0.6f;
     answerer.expect(clickMessageButton(QMessageBox::Ok));
-    window.onCommand(110);  // an unsaved edit
+    window.onCommand(menu::clearF0);  // an unsaved edit
     const std::vector<float> edited = open->f0Track;
-    window.host().setEditText(control::f0FloorEdit, "90");
+    window.host().setEditText(controlId::f0Floor, "90");
     const QString title = window.windowTitle();
     window.playing = true;  // as if a playback had been started
 
@@ -217,14 +222,16 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     QVERIFY2(!window.playing, name);
     QCOMPARE(window.projectPath, project);
     QCOMPARE(window.windowTitle(), title);
-    QCOMPARE(window.host().editText(control::f0FloorEdit), std::string("90"));
+    QCOMPARE(window.host().editText(controlId::f0Floor), std::string("90"));
     QCOMPARE(window.selStart, 0.4f);
-    for (int id = 106; id <= 114; ++id) QVERIFY2(window.menuItem(id)->isEnabled(), name);
-    QVERIFY2(window.control(ui::controlId::playSelection)->isEnabled(), name);
+    for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id) {
+      QVERIFY2(window.menuItem(id)->isEnabled(), name);
+    }
+    QVERIFY2(window.control(controlId::playSelection)->isEnabled(), name);
     // The document still plays: the sound device came back to it.
-    window.onCommand(203);
+    window.onCommand(controlId::playSelection);
     QVERIFY2(window.playing, name);
-    window.onCommand(205);
+    window.onCommand(controlId::stop);
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
 }
@@ -240,7 +247,7 @@ void DocumentCommandTest::failedSaveAsKeepsThePath() {
   openWaveByCommand(window, answerer, wav);
   const std::string first = dir.path("first.tlo");
   answerer.expect(chooseFile(QString::fromStdString(first)));
-  window.onCommand(107);
+  window.onCommand(menu::saveProjectAs);
   QCOMPARE(window.projectPath, first);
   const QString title = window.windowTitle();
 
@@ -249,7 +256,7 @@ void DocumentCommandTest::failedSaveAsKeepsThePath() {
   QString caption;
   answerer.expect(chooseFile(QString::fromStdString(nowhere)));
   answerer.expect(clickMessageButton(QMessageBox::Ok, &message, &caption));
-  window.onCommand(107);
+  window.onCommand(menu::saveProjectAs);
   QCOMPARE(message, QString::fromStdString("ファイルが保存できません:2 " + nowhere +
                                            " (No such file or directory)"));
   QCOMPARE(caption, QString::fromUtf8("ファイル保存"));
@@ -258,7 +265,7 @@ void DocumentCommandTest::failedSaveAsKeepsThePath() {
 
   // Save still writes the old file, without a message.
   std::filesystem::remove(first);
-  window.onCommand(106);
+  window.onCommand(menu::saveProject);
   QVERIFY(std::filesystem::exists(first));
   QCOMPARE(answerer.unexpectedModals(), 0);
   QCOMPARE(answerer.pendingHandlers(), 0);
@@ -296,8 +303,8 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
     ModalAnswerer answerer;
     openWaveByCommand(window, answerer, wav);
     const std::vector<float> f0 = window.project->f0Track;
-    window.host().setEditText(control::f0FloorEdit, c.floor);
-    window.host().setEditText(control::f0CeilingEdit, c.ceiling);
+    window.host().setEditText(controlId::f0Floor, c.floor);
+    window.host().setEditText(controlId::f0Ceiling, c.ceiling);
     QString message;
     QString caption;
     QWidget* owner = nullptr;
@@ -308,14 +315,14 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
     connect(&noticeWatch, &QTimer::timeout,
             [&] { trackerRan |= window.host().progressNotice() != nullptr; });
     noticeWatch.start();
-    static_cast<QPushButton*>(window.control(ui::controlId::retrack))->click();
+    static_cast<QPushButton*>(window.control(controlId::retrack))->click();
     noticeWatch.stop();
     QCOMPARE(message, QString::fromUtf8(c.message));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(owner, &window);
     QVERIFY(!trackerRan);
     QVERIFY(window.project->f0Track == f0);
-    QCOMPARE(window.host().editText(control::f0FloorEdit), std::string(c.floor));
+    QCOMPARE(window.host().editText(controlId::f0Floor), std::string(c.floor));
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
 
@@ -324,9 +331,9 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
   ModalAnswerer answerer;
   openWaveByCommand(window, answerer, wav);
   const int answered = answerer.answered();
-  window.host().setEditText(control::f0FloorEdit, "150");
-  window.host().setEditText(control::f0CeilingEdit, "600");
-  window.onCommand(ui::controlId::retrack);
+  window.host().setEditText(controlId::f0Floor, "150");
+  window.host().setEditText(controlId::f0Ceiling, "600");
+  window.onCommand(controlId::retrack);
   QCOMPARE(window.project->tracker->params.f0Floor, 150.0f);
   QCOMPARE(answerer.answered(), answered);
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -342,10 +349,10 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
     ModalAnswerer answerer;
     openWaveByCommand(window, answerer, wav);
     QVERIFY(window.project);
-    // Saving without a project path asks for a name (107 through 106).
+    // Saving without a project path asks for a name (save as, through save).
     FileDialogSeen seen;
     answerer.expect(chooseFile(QString::fromStdString(dir.path("my song")), &seen));
-    window.onCommand(106);
+    window.onCommand(menu::saveProject);
     QCOMPARE(seen.title, QString::fromUtf8("ファイルを保存する"));
     QVERIFY(seen.save);
     QVERIFY(seen.confirmsOverwrite);
@@ -359,7 +366,7 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
   QCOMPARE(window.projectPath, project);
   QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + project + "]"));
   // After a start-up load the zoom-out button stays enabled.
-  for (int id = 200; id <= 216; ++id) {
+  for (int id = controlId::first; id <= controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(control->isEnabled());
   }
   QCOMPARE(window.shownScrollPos, 10);
@@ -391,18 +398,18 @@ void DocumentCommandTest::saveAfterWaveAsksForName() {
   ModalAnswerer answerer;
   openWaveByCommand(window, answerer, wav);
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
-  window.onCommand(107);
+  window.onCommand(menu::saveProjectAs);
   QCOMPARE(window.projectPath, dir.path("first.tlo"));
 
   // Open that project, then a WAV: saving asks again instead of overwriting.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
-  window.onCommand(104);
+  window.onCommand(menu::openProject);
   QVERIFY(window.project);
-  QVERIFY(!window.control(201)->isEnabled());
+  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
   openWaveByCommand(window, answerer, wav);
   FileDialogSeen seen;
   answerer.expect(cancelDialog(&seen));
-  window.onCommand(106);
+  window.onCommand(menu::saveProject);
   QCOMPARE(seen.title, QString::fromUtf8("ファイルを保存する"));
   QVERIFY(window.projectPath.empty());
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -427,13 +434,13 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
       "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？",
       "音量を再計算しなおします\n\nよろしいですか？",
   };
-  for (int id = 110; id <= 114; ++id) {
+  for (int id = menu::clearF0; id <= menu::recalcVolume; ++id) {
     QString text;
     QString caption;
     QWidget* parent = nullptr;
     answerer.expect(clickMessageButton(QMessageBox::Cancel, &text, &caption, &parent));
     window.menuItem(id)->trigger();
-    QCOMPARE(text, QString::fromUtf8(texts[id - 110]));
+    QCOMPARE(text, QString::fromUtf8(texts[id - menu::clearF0]));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(parent, &window);
     QCOMPARE(p.f0Track, f0);
@@ -441,7 +448,7 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   }
   // OK proceeds: the F0 of the selection becomes 0.
   answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(110);
+  window.onCommand(menu::clearF0);
   QCOMPARE(p.f0Track[60], 0.0f);
   QCOMPARE(p.f0Track[20], f0[20]);
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -457,12 +464,12 @@ void DocumentCommandTest::registerAndDeleteSyllable() {
   VoiceProject& p = *window.project;
   window.selStart = 0.3f;
   window.selEnd = 0.6f;
-  window.host().setEditText(control::lyricEdit, "あ");
-  static_cast<QPushButton*>(window.control(208))->click();
+  window.host().setEditText(controlId::lyric, "あ");
+  static_cast<QPushButton*>(window.control(controlId::registerSyllable))->click();
   QCOMPARE(p.syllables[0].start, 30);
   QCOMPARE(p.syllables[0].end, 60);
   p.selectedSyllable = 0;
-  static_cast<QPushButton*>(window.control(209))->click();
+  static_cast<QPushButton*>(window.control(controlId::deleteSyllable))->click();
   QCOMPARE(p.syllables[0].start, -1);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -476,28 +483,28 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   openWaveByCommand(window, answerer, wav);
   VoiceProject& p = *window.project;
   window.selStart = window.selEnd = 1.0f;
-  window.onCommand(203);
+  window.onCommand(controlId::playSelection);
   QVERIFY(window.playing);
   QCOMPARE(p.playFrom, 1.0);
   QCOMPARE(p.playTo, static_cast<double>(p.duration));
   window.onTimerTick();
   QVERIFY(window.cursorX >= 34 && window.cursorX <= 34 + 753);
-  window.onCommand(205);
+  window.onCommand(controlId::stop);
   QVERIFY(!window.playing);
 
   window.selStart = window.selEnd = 0.5f;
-  window.onCommand(202);
+  window.onCommand(controlId::playBefore);
   QVERIFY(window.playing);
   QCOMPARE(p.playFrom, 0.0);
   QCOMPARE(p.playTo, 0.5);
   // A failed open during playback stops it and keeps the document.
   answerer.expect(cancelDialog());
-  window.onCommand(104);  // cancelled: nothing changes
+  window.onCommand(menu::openProject);  // cancelled: nothing changes
   QVERIFY(window.playing);
   QVERIFY(writeFile(dir.path("bad.tlo"), {1, 2, 3}));
   answerer.expect(chooseFile(QString::fromStdString(dir.path("bad.tlo"))));
   answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(104);
+  window.onCommand(menu::openProject);
   QVERIFY(!window.playing);
   QCOMPARE(window.project.get(), &p);
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -510,10 +517,10 @@ void DocumentCommandTest::followedCursorStaysInTheMiddle() {
   EditorWindow window;
   ModalAnswerer answerer;
   openWaveByCommand(window, answerer, wav);
-  static_cast<QPushButton*>(window.control(216))->click();
-  QVERIFY(window.host().isChecked(control::followButton));
+  static_cast<QPushButton*>(window.control(controlId::follow))->click();
+  QVERIFY(window.host().isChecked(controlId::follow));
   window.selStart = window.selEnd = 0.0f;
-  window.onCommand(203);
+  window.onCommand(controlId::playSelection);
   QVERIFY(window.playing);
   window.onTimerTick();
   QCOMPARE(window.cursorX, 411);
