@@ -4,7 +4,9 @@
 // caches and surfaces, and the playback state. Every edit on them is an
 // operation of this class.
 //
-// Units: an AnalysisFrame is 0.01 s (frame k is k * 0.01 s); envelope columns
+// Units: frame k is the time k * framePeriod() (the tracker's frame step in
+// whole samples over the recording's rate: 0.01 s at 44.1 kHz, 220 / 22050 s
+// at 22.05 kHz); envelope columns
 // last `secondsPerColumn`; `scrollPos` counts 64 envelope columns; view pixels
 // count from client x 34.
 //
@@ -35,16 +37,15 @@ namespace talvoro {
 inline constexpr int syllableSlotCount = 1000;
 inline constexpr int lyricBytes = 10;  // 9 bytes of CP932 text and a NUL
 inline constexpr int wavePathBytes = 256;
-inline constexpr float frameSeconds = 0.01f;  // one AnalysisFrame
-inline constexpr int viewLeftX = 34;          // client x of view pixel 0
+inline constexpr int viewLeftX = 34;  // client x of view pixel 0
 inline constexpr int viewWidthPixels = 754;
 
 // One slot of the syllable table; a free slot has start -1.
 struct Syllable {
-  std::int32_t start = -1;  // first frame
-  std::int32_t end = 0;     // frame at which it ends, exclusive
+  std::int32_t start = -1;               // first frame
+  std::int32_t end = 0;                  // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;    // semitones above 55 Hz, written by the exports
+  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 };
 
 // How one sample frame of the data chunk is laid out.
@@ -76,7 +77,15 @@ class VoiceProject {
   // ---- conversions -----------------------------------------------------
   // Halves away from zero, decided on the first decimal digit.
   static std::int32_t roundNearest(float x);
-  static std::int32_t secondsToFrame(float seconds);
+  // Seconds from one AnalysisFrame to the next, from the tracker's frame
+  // interval and the recording's rate; every conversion between frames and
+  // time goes through it. Before a recording is open, the frame interval.
+  double framePeriod() const;
+  // roundNearest(seconds / period), the period in single precision, the
+  // division in double precision rounded to single precision.
+  std::int32_t secondsToFrame(float seconds) const;
+  // The frame's time in single precision, frame x period.
+  float frameToSeconds(std::int32_t frame) const;
   float clientXToSeconds(int clientX) const;
   // Puts the middle of a..b at view pixel 377; sets `scrollPos` (may be negative).
   void centreView(float a, float b);
@@ -165,7 +174,7 @@ class VoiceProject {
   std::int32_t dataBytes = 0;
   std::int32_t readPos = 0;
   std::int32_t dataOffset = 0;
-  int readHandle = -1;  // file descriptor of the streaming reader
+  int readHandle = -1;                     // file descriptor of the streaming reader
   std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;

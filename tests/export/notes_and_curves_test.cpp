@@ -240,9 +240,9 @@ TEST(NotesAndCurves, SemitonesUseTheDoubleLogarithmRoundedToFloat) {
 }
 
 TEST(NotesAndCurves, FrameTicks) {
-  EXPECT_EQ(frameTick(smfScoreSettings, 10), 120);
-  EXPECT_EQ(frameTick(vsqScoreSettings, 10), 7800);
-  EXPECT_EQ(frameTick(vsqScoreSettings, 0), 7680);
+  EXPECT_EQ(frameTick(smfScoreSettings, 0.01, 10), 120);
+  EXPECT_EQ(frameTick(vsqScoreSettings, 0.01, 10), 7800);
+  EXPECT_EQ(frameTick(vsqScoreSettings, 0.01, 0), 7680);
 }
 
 }  // namespace
