@@ -184,8 +184,15 @@ std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFram
   return best;
 }
 
-std::uint32_t scoreMicrosecondsPerQuarter() {
-  return static_cast<std::uint32_t>(std::lround(60e6 / scoreQuartersPerMinute));
+std::array<std::uint8_t, 7> scoreTempoEvent() {
+  const auto quarter = static_cast<std::uint32_t>(std::lround(60e6 / scoreQuartersPerMinute));
+  return {0x00,
+          0xFF,
+          0x51,
+          0x03,
+          static_cast<std::uint8_t>(quarter >> 16),
+          static_cast<std::uint8_t>(quarter >> 8),
+          static_cast<std::uint8_t>(quarter)};
 }
 
 std::int32_t secondsTick(const ScoreSettings& settings, double seconds) {

@@ -21,6 +21,7 @@
 //
 // The derivation writes each used syllable's `note` field and nothing else.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -92,8 +93,9 @@ std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFram
 // the VSQ substitution when asked for, then the segments.
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings);
 
-// The microseconds per quarter note of the tempo meta event.
-std::uint32_t scoreMicrosecondsPerQuarter();
+// The tempo meta event both writers start their timing with: delta 0, then
+// FF 51 03 and the microseconds per quarter note of scoreQuartersPerMinute.
+std::array<std::uint8_t, 7> scoreTempoEvent();
 
 // The tick nearest to a true time of the recording, in seconds from its
 // start; times before the start give the start's tick, times past the last

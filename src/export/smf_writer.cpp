@@ -79,15 +79,7 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
 }  // namespace
 
 void appendSmfTrackBody(const Score& score, SmfBuffer& buffer) {
-  const std::uint32_t quarter = scoreMicrosecondsPerQuarter();
-  const std::uint8_t tempo[] = {0x00,
-                                0xFF,
-                                0x51,
-                                0x03,
-                                static_cast<std::uint8_t>(quarter >> 16),
-                                static_cast<std::uint8_t>(quarter >> 8),
-                                static_cast<std::uint8_t>(quarter)};
-  buffer.putBytes(tempo);
+  buffer.putBytes(scoreTempoEvent());
   for (const NoteSegment& segment : score.segments) {
     if (buffer.overflowed()) break;
     appendSegment(score, segment, buffer);

@@ -58,9 +58,8 @@ const std::vector<std::uint8_t>& masterTrack() {
     putBigEndian32(out, 35);
     putBytes(out, {0x00, 0xFF, 0x03, 0x0C});
     putText(out, "Master Track");
-    const std::uint32_t quarter = scoreMicrosecondsPerQuarter();
-    putBytes(out, {0x00, 0xFF, 0x51, 0x03, static_cast<std::uint8_t>(quarter >> 16),
-                   static_cast<std::uint8_t>(quarter >> 8), static_cast<std::uint8_t>(quarter)});
+    const std::array<std::uint8_t, 7> tempo = scoreTempoEvent();
+    out.insert(out.end(), tempo.begin(), tempo.end());
     putBytes(out, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
     putBytes(out, {0x00, 0xFF, 0x2F, 0x00});
     return out;

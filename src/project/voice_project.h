@@ -4,11 +4,10 @@
 // caches and surfaces, and the playback state. Every edit on them is an
 // operation of this class.
 //
-// Units: frame k is the time k * framePeriod() (the tracker's frame step in
-// whole samples over the recording's rate: 0.01 s at 44.1 kHz, 220 / 22050 s
-// at 22.05 kHz); envelope columns
-// last `secondsPerColumn`; `scrollPos` counts 64 envelope columns; view pixels
-// count from client x 34.
+// Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
+// step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
+// 220 / 22050 s at 22.05 kHz); envelope columns last `secondsPerColumn`;
+// `scrollPos` counts 64 envelope columns; view pixels count from client x 34.
 //
 // Thread affinity: the user-interface thread owns every member, except that a
 // running playback worker uses the streaming reader members (`readHandle`,
@@ -42,10 +41,10 @@ inline constexpr int viewWidthPixels = 754;
 
 // One slot of the syllable table; a free slot has start -1.
 struct Syllable {
-  std::int32_t start = -1;               // first frame
-  std::int32_t end = 0;                  // frame at which it ends, exclusive
+  std::int32_t start = -1;  // first frame
+  std::int32_t end = 0;     // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
+  std::int32_t note = 0;    // semitones above 55 Hz, written by the exports
 };
 
 // How one sample frame of the data chunk is laid out.
@@ -174,7 +173,7 @@ class VoiceProject {
   std::int32_t dataBytes = 0;
   std::int32_t readPos = 0;
   std::int32_t dataOffset = 0;
-  int readHandle = -1;                     // file descriptor of the streaming reader
+  int readHandle = -1;  // file descriptor of the streaming reader
   std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;
