@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/command_ids.h"
 #include "project/attached_project.h"
 #include "support/late_step_take.h"
 #include "support/wav_fixture.h"
@@ -59,7 +60,7 @@ TEST(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
     const double period = truePeriod(c);
     EXPECT_DOUBLE_EQ(project.framePeriod(), period);
 
-    take.session.host.editTexts[control::lyricEdit] = "か";
+    take.session.host.editTexts[controlId::lyric] = "か";
     project.registerSyllable(50.0f, 51.0f);
     const Syllable& slot = project.syllables[0];
     EXPECT_EQ(slot.start, nearestFrame(50.0, c));  // 5011 at 22.05 kHz
