@@ -1,4 +1,4 @@
-// The f0 table's numbers are the bytes printf's "%.2f", "%.3f" and "%d" give
+// The f0 table's numbers are the bytes printf's "%.Nf", "%.3f" and "%d" give
 // in the C locale: the plain printf rows are the reference.
 
 #include <gtest/gtest.h>
@@ -15,17 +15,19 @@ namespace talvoro {
 namespace {
 
 std::string referenceTable(const std::vector<float>& f0, const std::vector<std::int8_t>& volume,
-                           char separator) {
+                           double period, int decimals, char separator) {
   const char sep[2] = {separator, '\0'};
   std::string table = std::string("time") + sep + "f0" + sep + "voiced" + sep + "volume\n";
   for (std::size_t k = 0; k < f0.size(); ++k) {
     char row[160];
-    const int length =
-        k < volume.size()
-            ? std::snprintf(row, sizeof row, "%.2f%s%.3f%s%d%s%d\n", static_cast<double>(k) * 0.01,
-                            sep, static_cast<double>(f0[k]), sep, f0[k] > 0 ? 1 : 0, sep, volume[k])
-            : std::snprintf(row, sizeof row, "%.2f%s%.3f%s%d%s\n", static_cast<double>(k) * 0.01,
-                            sep, static_cast<double>(f0[k]), sep, f0[k] > 0 ? 1 : 0, sep);
+    const double seconds = static_cast<double>(k) * period;
+    const auto value = static_cast<double>(f0[k]);
+    const int voiced = f0[k] > 0 ? 1 : 0;
+    const int length = k < volume.size()
+                           ? std::snprintf(row, sizeof row, "%.*f%s%.3f%s%d%s%d\n", decimals,
+                                           seconds, sep, value, sep, voiced, sep, volume[k])
+                           : std::snprintf(row, sizeof row, "%.*f%s%.3f%s%d%s\n", decimals, seconds,
+                                           sep, value, sep, voiced, sep);
     table.append(row, static_cast<std::size_t>(length));
   }
   return table;
@@ -43,13 +45,24 @@ TEST(F0Table, NumbersAreWhatPrintfWrites) {
   for (std::size_t k = 0; k + 3 < f0.size(); ++k)
     volume.push_back(static_cast<std::int8_t>(k % 73));
 
-  VoiceProject project;
-  project.tracker = std::make_unique<PitchTracker>();
-  project.tracker->output.count = static_cast<std::int32_t>(f0.size());
-  project.f0Track = f0;
-  project.volumeTrack = volume;
-  for (const char separator : {',', '\t'}) {
-    EXPECT_EQ(formatF0Table(project, separator), referenceTable(f0, volume, separator));
+  // Times with two decimals where the frame period is 10 ms, six where the
+  // rounded frame step makes it 9.977 ms.
+  struct Case {
+    std::uint32_t rate;
+    int decimals;
+  };
+  for (const Case c : {Case{44100, 2}, Case{22050, 6}}) {
+    SCOPED_TRACE(c.rate);
+    VoiceProject project;
+    project.waveFormat.sampleRate = c.rate;
+    project.tracker = std::make_unique<PitchTracker>();
+    project.tracker->output.count = static_cast<std::int32_t>(f0.size());
+    project.f0Track = f0;
+    project.volumeTrack = volume;
+    for (const char separator : {',', '\t'}) {
+      EXPECT_EQ(formatF0Table(project, separator),
+                referenceTable(f0, volume, project.framePeriod(), c.decimals, separator));
+    }
   }
 }
 
