@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Talvoro in Release with warnings as errors and runs
 # the whole suite, then runs the same suite again in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, the playback tests (the one place with a
-# second thread) and the playback stress test under ThreadSanitizer, and
+# UndefinedBehaviorSanitizer build, the playback tests, the playback stress
+# test and the analysis on worker threads under ThreadSanitizer, and
 # finally runs each fuzz target for a minute (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,10 +36,11 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_SANITIZE=ON -DTALVORO_BUILD_BENCH=OFF
 
-echo "== ThreadSanitizer build, playback tests and playback stress"
+echo "== ThreadSanitizer build, playback tests, playback stress and the analysis on worker threads"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_WERROR=ON \
   -DTALVORO_TSAN=ON -DTALVORO_BUILD_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target playback_tests reliability_tests
+cmake --build build/tsan -j "$jobs" --target playback_tests reliability_tests platform_tests \
+  pitch_tests project_tests
 # ThreadSanitizer's memory layout can clash with high address randomisation on
 # newer kernels; running without it avoids that.
 no_aslr=()
@@ -51,6 +52,20 @@ SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='PlaybackUnderStress.*' |
   tee build/tsan/stress.log
 count_passed build/tsan/stress.log
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${no_aslr[@]}" build/tsan/tests/platform/platform_tests --gtest_filter='WorkerPool.*' |
+  tee build/tsan/pool.log
+count_passed build/tsan/pool.log
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${no_aslr[@]}" build/tsan/tests/pitch/pitch_tests \
+  --gtest_filter='ParallelTracker.*:PitchTracker.TrackersOnTwoThreadsAnalyseAtTheSameTime' |
+  tee build/tsan/tracker.log
+count_passed build/tsan/tracker.log
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${no_aslr[@]}" build/tsan/tests/project/project_tests \
+  --gtest_filter='ImportTracking.APoolGivesTheSameProject:*EnvelopeReference.*OnAPool*' |
+  tee build/tsan/import.log
+count_passed build/tsan/import.log
 
 echo "== Fuzzing: each target for 60 seconds"
 bash scripts/fuzz.sh 60
