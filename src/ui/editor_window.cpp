@@ -80,6 +80,7 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
       openSoundDevice_(options.openSoundDevice ? std::move(options.openSoundDevice)
                                                : SoundDeviceFactory(&openSoundDevice)),
       host_(options.language),
+      workerPool_(options.analysisThreads),
       textRenderer_(std::make_unique<QtTextRenderer>()),
       clientArea_(*this) {
   setWindowTitle(QStringLiteral("Talvoro"));

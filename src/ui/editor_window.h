@@ -54,6 +54,8 @@ class EditorWindow : public QMainWindow {
     UiLanguage language = systemUiLanguage();
     // Opens the sound device for every new project; the machine's device by default.
     SoundDeviceFactory openSoundDevice;
+    // Threads a recording's analysis is spread over: every processor.
+    int analysisThreads = WorkerPool::processorCount();
   };
 
   // Creates the window, its menu and controls, and loads `startupProjectPath`
@@ -64,6 +66,8 @@ class EditorWindow : public QMainWindow {
 
   // ---- commands ------------------------------------------------------------
   void onCommand(int id);
+  // Opens the recording at `path` as choosing it in the open dialog does.
+  void openWaveFile(const std::string& path);
   void enableDocumentUi();
   void disableDocumentUi();
 
@@ -151,8 +155,7 @@ class EditorWindow : public QMainWindow {
   bool soundUnavailable_ = false;  // the sound output could not be opened this run
   QtHost host_;
   SteadyClock clock_;
-  // Every project of the window analyses on all processors.
-  WorkerPool workerPool_{WorkerPool::processorCount()};
+  WorkerPool workerPool_;  // lent to every project for its analysis
   std::unique_ptr<TextRenderer> textRenderer_;
   ClientAreaWidget clientArea_;
   // Destroyed before the client area, their parent.
