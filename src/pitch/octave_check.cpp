@@ -1,0 +1,177 @@
+#include "pitch/octave_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "pitch/octave_measures.h"
+
+namespace talvoro {
+namespace {
+
+// The check's settings, chosen by measurement on generated singing (see
+// tests/pitch/octave_check_quality_test.cpp for the table they give).
+namespace tuning {
+// Analysis windows hold whole periods of the reported F0 and at least 20 ms.
+constexpr double minimumWindowSeconds = 0.02;
+constexpr int minimumWindowPeriods = 2;
+// Odd-harmonic share of f below which 2f is the likelier pitch, and the
+// clearer gap asked for when 2f lies above the ceiling.
+constexpr float doubleBelowShare = 0.08f;
+constexpr float doubleAboveCeilingBelowShare = 0.06f;
+// Odd-harmonic share of f/2 above which f/2 is the likelier pitch.
+constexpr float halveAboveShare = 0.25f;
+// Share difference that makes a frame's vote full (cost ±1).
+constexpr float shareScale = 0.04f;
+// Below this periodicity at the reported period a frame carries no vote.
+constexpr float minimumPeriodicity = 0.5f;
+// Path costs: entering or leaving a state, and each octave the corrected
+// contour jumps between neighbouring frames. A jump costs more than a switch,
+// so a run an octave off its neighbours is pulled back; a sung leap keeps its
+// octave because its frames vote against the switch.
+constexpr float switchCost = 1.0f;
+constexpr float jumpCostPerOctave = 1.5f;
+}  // namespace tuning
+
+enum State { asReported = 0, doubled = 1, halved = 2, stateCount = 3 };
+constexpr std::array<float, stateCount> stateFactor = {1.0f, 2.0f, 0.5f};
+constexpr float impossible = std::numeric_limits<float>::infinity();
+
+float vote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f, 1.0f); }
+
+// Local cost of each state at one frame: negative where the signal favours it.
+std::array<float, stateCount> localCosts(const OctaveEvidence& e, float f0,
+                                         const OctaveCheckSetup& setup) {
+  std::array<float, stateCount> cost = {0.0f, 0.0f, 0.0f};
+  if (f0 * 0.5f < setup.f0Floor) cost[halved] = impossible;
+  if (!e.measured || e.atPeriod < tuning::minimumPeriodicity) return cost;
+  const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
+  const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
+  const float doubleLimit =
+      f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare : tuning::doubleBelowShare;
+  cost[doubled] = vote(oddOfF - doubleLimit);
+  if (cost[halved] != impossible) cost[halved] = vote(tuning::halveAboveShare - oddOfHalf);
+  return cost;
+}
+
+// The cheapest state sequence over one voiced run (Viterbi).
+std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& costs,
+                            const std::vector<float>& f0) {
+  const std::size_t n = costs.size();
+  std::vector<std::array<std::uint8_t, stateCount>> from(n);
+  std::array<float, stateCount> total = costs[0];
+  for (std::size_t k = 1; k < n; ++k) {
+    std::array<float, stateCount> next{};
+    for (int s = 0; s < stateCount; ++s) {
+      float best = impossible;
+      int bestFrom = asReported;
+      for (int p = 0; p < stateCount; ++p) {
+        if (total[p] == impossible) continue;
+        const float jump =
+            std::fabs(std::log2((f0[k] * stateFactor[s]) / (f0[k - 1] * stateFactor[p])));
+        const float c =
+            total[p] + (s == p ? 0.0f : tuning::switchCost) + tuning::jumpCostPerOctave * jump;
+        if (c < best) {
+          best = c;
+          bestFrom = p;
+        }
+      }
+      next[s] = best + costs[k][s];
+      from[k][s] = static_cast<std::uint8_t>(bestFrom);
+    }
+    total = next;
+  }
+  std::vector<State> path(n);
+  int s = asReported;
+  for (int t = 1; t < stateCount; ++t) {
+    if (total[t] < total[s]) s = t;
+  }
+  for (std::size_t k = n; k-- > 0;) {
+    path[k] = static_cast<State>(s);
+    s = from[k][s];
+  }
+  return path;
+}
+
+// Appends the fixes of one voiced run that starts at `first`.
+void appendRunFixes(const std::vector<State>& path, std::int32_t first,
+                    std::vector<OctaveFix>& fixes) {
+  for (std::size_t k = 0; k < path.size();) {
+    std::size_t e = k;
+    while (e < path.size() && path[e] == path[k]) ++e;
+    if (path[k] != asReported) {
+      fixes.push_back({first + static_cast<std::int32_t>(k), first + static_cast<std::int32_t>(e),
+                       stateFactor[path[k]]});
+    }
+    k = e;
+  }
+}
+
+}  // namespace
+
+OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
+                                     std::int32_t frame, float f0) {
+  OctaveEvidence evidence;
+  const double rate = signal.sampleRate;
+  if (!(f0 > 0.0f) || rate <= 0.0) return evidence;
+  const double period = rate / f0;
+  const int periods =
+      std::max(tuning::minimumWindowPeriods,
+               static_cast<int>(std::ceil(tuning::minimumWindowSeconds * rate / period)));
+  const int w = static_cast<int>(std::lround(periods * period));
+  const std::int64_t centre =
+      static_cast<std::int64_t>(frame) * setup.stepSamples + setup.windowSamples / 2;
+  // The longest lag looked at, with its refinement neighbours.
+  const int longest =
+      static_cast<int>(std::lround(2.0 * period)) + 3 + static_cast<int>(2.0 * period / 50.0);
+  const std::int64_t usable =
+      std::min<std::int64_t>(signal.capacity, static_cast<std::int64_t>(signal.samples.size()));
+  if (centre - (w + longest) / 2 - 1 < 0 || centre + (w + longest) / 2 + 1 >= usable) {
+    return evidence;
+  }
+  const int c = static_cast<int>(centre);
+  evidence.measured = true;
+  evidence.atHalfPeriod = periodicity(signal.samples, c, w, 0.5 * period);
+  evidence.atPeriod = periodicity(signal.samples, c, w, period);
+  evidence.atDoublePeriod = periodicity(signal.samples, c, w, 2.0 * period);
+  return evidence;
+}
+
+std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
+                                        const OctaveCheckSetup& setup, std::int32_t first,
+                                        std::int32_t end) {
+  std::vector<OctaveFix> fixes;
+  first = std::max(first, 0);
+  end =
+      static_cast<std::int32_t>(std::min<std::int64_t>(end, static_cast<std::int64_t>(f0.size())));
+  if (setup.stepSamples <= 0) return fixes;
+  for (std::int32_t k = first; k < end;) {
+    if (!(f0[k] > 0.0f)) {
+      ++k;
+      continue;
+    }
+    std::int32_t runEnd = k;
+    while (runEnd < end && f0[runEnd] > 0.0f) ++runEnd;
+    std::vector<std::array<float, stateCount>> costs;
+    std::vector<float> runF0(f0.begin() + k, f0.begin() + runEnd);
+    costs.reserve(runF0.size());
+    for (std::int32_t j = k; j < runEnd; ++j) {
+      costs.push_back(localCosts(measureOctaveEvidence(signal, setup, j, f0[j]), f0[j], setup));
+    }
+    appendRunFixes(bestPath(costs, runF0), k, fixes);
+    k = runEnd;
+  }
+  return fixes;
+}
+
+OctaveFixCount countOctaveFixes(const std::vector<OctaveFix>& fixes) {
+  OctaveFixCount count;
+  for (const OctaveFix& fix : fixes) {
+    count.frames += fix.end - fix.first;
+    ++count.runs;
+  }
+  return count;
+}
+
+}  // namespace talvoro
