@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "pitch/octave_measures.h"
+#include "pitch/tracker_settings.h"
 
 namespace talvoro {
 namespace {
@@ -44,7 +45,7 @@ float vote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f,
 std::array<float, stateCount> localCosts(const OctaveEvidence& e, float f0,
                                          const OctaveCheckSetup& setup) {
   std::array<float, stateCount> cost = {0.0f, 0.0f, 0.0f};
-  if (f0 * 0.5f < setup.f0Floor) cost[halved] = impossible;
+  if (!(f0 * 0.5f >= setup.f0Floor)) cost[halved] = impossible;
   if (!e.measured || e.atPeriod < tuning::minimumPeriodicity) return cost;
   const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
   const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
@@ -109,6 +110,25 @@ void appendRunFixes(const std::vector<State>& path, std::int32_t first,
 }
 
 }  // namespace
+
+OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
+  OctaveCheckSetup setup;
+  setup.f0Floor = params.f0Floor;
+  setup.f0Ceiling = params.f0Ceiling;
+  const bool usable = sampleRate > 0 && params.frameInterval > 0.0f &&
+                      params.frameInterval <= 1.0f && params.correlationWindow > 0.0f &&
+                      params.correlationWindow <= 1.0f;
+  if (!usable) return setup;
+  // Only the framing is taken from the tracker's settings; the default limits
+  // keep their derivation defined whatever limits the track was made with.
+  F0Params framing;
+  framing.frameInterval = params.frameInterval;
+  framing.correlationWindow = params.correlationWindow;
+  const TrackerSettings settings = deriveSettings(framing, sampleRate);
+  setup.stepSamples = settings.stepSamples;
+  setup.windowSamples = settings.windowSamples;
+  return setup;
+}
 
 OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
                                      std::int32_t frame, float f0) {

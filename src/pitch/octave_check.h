@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pitch/f0_params.h"
 #include "pitch/signal_buffer.h"
 
 namespace talvoro {
@@ -26,6 +27,11 @@ struct OctaveCheckSetup {
   float f0Floor = 0.0f;    // Hz: nothing is halved below it
   float f0Ceiling = 0.0f;  // Hz: doubling above it needs clearer evidence
 };
+
+// The frames of a track that `params` produced from a signal at `sampleRate`,
+// and its limits. A step of 0 (frame interval not usable) makes the check
+// find nothing.
+OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate);
 
 // Frames first .. end − 1 whose F0 is to be multiplied by `factor` (2 or 0.5).
 struct OctaveFix {

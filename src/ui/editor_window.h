@@ -147,6 +147,8 @@ class EditorWindow : public QMainWindow {
   void loadFailed();
   void play(float from, float to);
   void confirmThen(int id, const std::function<void(VoiceProject&)>& edit);
+  // The octave check over the selection (or everything), then its report.
+  void fixOctaves();
   void redraw();
   void showAbout();
   // Clears `playing` and repaints the strips where the cursor line was drawn.

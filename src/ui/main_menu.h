@@ -26,6 +26,9 @@ inline constexpr int clearVolume = 111;
 inline constexpr int doubleF0 = 112;
 inline constexpr int halveF0 = 113;
 inline constexpr int recalcVolume = 114;
+inline constexpr int fixOctaves = 115;
+// The document-related items: saveProject .. lastDocumentItem.
+inline constexpr int lastDocumentItem = fixOctaves;
 }  // namespace menu
 
 // One entry of a popup: a command item, or a separator (id 0).

@@ -109,11 +109,7 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
   if (!tracker.run(host, signal)) return score;
   const auto tracked = std::chrono::steady_clock::now();
   const TrackerSettings s = deriveSettings(tracker.params, rate);
-  OctaveCheckSetup setup;
-  setup.stepSamples = s.stepSamples;
-  setup.windowSamples = s.windowSamples;
-  setup.f0Floor = tracker.params.f0Floor;
-  setup.f0Ceiling = tracker.params.f0Ceiling;
+  const OctaveCheckSetup setup = octaveCheckSetup(tracker.params, rate);
   const std::vector<float> before(tracker.output.f0.begin(),
                                   tracker.output.f0.begin() + tracker.output.count);
   const std::vector<OctaveFix> fixes =

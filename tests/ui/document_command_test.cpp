@@ -51,7 +51,7 @@ void expectNoDocument(EditorWindow& window) {
   for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(!control->isEnabled());
   }
-  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
+  for (int id = 106; id <= 115; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   for (int id = 200; id <= 216; ++id) {
     if (QWidget* control = window.control(id)) QCOMPARE(control->isEnabled(), id != 201);
   }
-  for (int id = 106; id <= 114; ++id) QVERIFY(window.menuItem(id)->isEnabled());
+  for (int id = 106; id <= 115; ++id) QVERIFY(window.menuItem(id)->isEnabled());
   // The F0 limits of the analysis appear in their edit boxes.
   QVERIFY(!window.host().editText(control::f0FloorEdit).empty());
   // The next tick draws the views.

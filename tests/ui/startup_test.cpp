@@ -44,7 +44,7 @@ void StartupTest::startsWithoutDocument() {
     if (QWidget* control = window.control(id))
       QVERIFY2(!control->isEnabled(), qPrintable(QString::number(id)));
   }
-  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
+  for (int id = 106; id <= 115; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
   for (int id = 102; id <= 105; ++id) QVERIFY(window.menuItem(id)->isEnabled());
   QVERIFY(window.tickTimer().isActive());
   QVERIFY(window.tickTimer().isSingleShot());
@@ -140,6 +140,7 @@ void StartupTest::japaneseMenu() {
   QCOMPARE(popups[1], entries({{110, "Ｆ0→0 (&F)"},
                                {112, "Ｆ0→*2(&B)"},
                                {113, "Ｆ0→/2(&D)"},
+                               {115, "オクターブ誤りを補正(&O)"},
                                {0, ""},
                                {111, "音量→0(&P)"},
                                {114, "音量再計算(&R)"}}));
@@ -173,12 +174,13 @@ void StartupTest::chineseMenuUnderChineseLocale() {
   QCOMPARE(popups[1], entries({{110, "F0→0 (&F)"},
                                {112, "F0→*2(&B)"},
                                {113, "F0→/2(&D)"},
+                               {115, "修正八度错误(&O)"},
                                {0, ""},
                                {111, "音量→0(&P)"},
                                {114, "重新计算音量(&R)"}}));
   QCOMPARE(popups[2], entries({{103, "About(&A)"}}));
   // Graying is the same in both languages.
-  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
+  for (int id = 106; id <= 115; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
 }
 
 void StartupTest::fixedSizeWithoutMaximise() {
