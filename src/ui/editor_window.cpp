@@ -149,9 +149,8 @@ void EditorWindow::createControls() {
     controls_.push_back(std::move(made));
   }
   connectScrollBar();
-  for (int id = menu::saveProject; id <= menu::lastDocumentItem; ++id) {
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
     host_.enableMenuItem(id, false);
-  }
 }
 
 void EditorWindow::placeOnScreen() {
@@ -224,14 +223,13 @@ void EditorWindow::loadStartupProject(const std::string& path) {
 
 void EditorWindow::enableDocumentUi() {
   for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, true);
-  for (int id = menu::saveProject; id <= menu::lastDocumentItem; ++id) {
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
     host_.enableMenuItem(id, true);
-  }
 }
 
 void EditorWindow::disableDocumentUi() {
   for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, false);
-  for (int id = menu::saveProject; id <= menu::lastDocumentItem; ++id) {
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id) {
     host_.enableMenuItem(id, false);
   }
 }
