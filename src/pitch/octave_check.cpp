@@ -15,8 +15,12 @@ namespace {
 // tests/pitch/octave_check_quality_test.cpp for the table they give).
 namespace tuning {
 // Analysis windows hold whole periods of the reported F0 and at least 20 ms.
-constexpr double minimumWindowSeconds = 0.02;
+constexpr double minimumWindowSeconds = 0.015;
 constexpr int minimumWindowPeriods = 2;
+// Evidence is measured on every second frame of a steady stretch; a frame
+// whose F0 is more than 2 % off the last measured one is measured itself.
+constexpr int evidenceHop = 2;
+constexpr float evidenceReuseTolerance = 0.02f;
 // Odd-harmonic share of f below which 2f is the likelier pitch, and the
 // clearer gap asked for when 2f lies above the ceiling.
 constexpr float doubleBelowShare = 0.08f;
@@ -37,6 +41,7 @@ constexpr float jumpCostPerOctave = 1.5f;
 
 enum State { asReported = 0, doubled = 1, halved = 2, stateCount = 3 };
 constexpr std::array<float, stateCount> stateFactor = {1.0f, 2.0f, 0.5f};
+constexpr std::array<float, stateCount> stateOctaves = {0.0f, 1.0f, -1.0f};
 constexpr float impossible = std::numeric_limits<float>::infinity();
 
 float vote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f, 1.0f); }
@@ -63,14 +68,14 @@ std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& co
   std::vector<std::array<std::uint8_t, stateCount>> from(n);
   std::array<float, stateCount> total = costs[0];
   for (std::size_t k = 1; k < n; ++k) {
+    const float reportedJump = std::log2(f0[k] / f0[k - 1]);
     std::array<float, stateCount> next{};
     for (int s = 0; s < stateCount; ++s) {
       float best = impossible;
       int bestFrom = asReported;
       for (int p = 0; p < stateCount; ++p) {
         if (total[p] == impossible) continue;
-        const float jump =
-            std::fabs(std::log2((f0[k] * stateFactor[s]) / (f0[k - 1] * stateFactor[p])));
+        const float jump = std::fabs(reportedJump + stateOctaves[s] - stateOctaves[p]);
         const float c =
             total[p] + (s == p ? 0.0f : tuning::switchCost) + tuning::jumpCostPerOctave * jump;
         if (c < best) {
@@ -131,36 +136,40 @@ OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
 }
 
 OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
-                                     std::int32_t frame, float f0) {
+                                     std::int32_t frame, float f0, const SignalKernels& kernels) {
   OctaveEvidence evidence;
   const double rate = signal.sampleRate;
-  if (!(f0 > 0.0f) || rate <= 0.0) return evidence;
+  if (!(f0 > 0.0f) || rate <= 0.0 || setup.stepSamples <= 0) return evidence;
   const double period = rate / f0;
-  const int periods =
-      std::max(tuning::minimumWindowPeriods,
-               static_cast<int>(std::ceil(tuning::minimumWindowSeconds * rate / period)));
-  const int w = static_cast<int>(std::lround(periods * period));
-  const std::int64_t centre =
-      static_cast<std::int64_t>(frame) * setup.stepSamples + setup.windowSamples / 2;
-  // The longest lag looked at, with its refinement neighbours.
-  const int longest =
-      static_cast<int>(std::lround(2.0 * period)) + 3 + static_cast<int>(2.0 * period / 50.0);
-  const std::int64_t usable =
-      std::min<std::int64_t>(signal.capacity, static_cast<std::int64_t>(signal.samples.size()));
-  if (centre - (w + longest) / 2 - 1 < 0 || centre + (w + longest) / 2 + 1 >= usable) {
+  const double periods = std::max<double>(tuning::minimumWindowPeriods,
+                                          std::ceil(tuning::minimumWindowSeconds * rate / period));
+  const double window = periods * period;
+  const double longest = 2.0 * period + periodicityReach(2.0 * period) + 2.0;
+  const double centre = static_cast<double>(frame) * setup.stepSamples + 0.5 * setup.windowSamples;
+  const double usable = static_cast<double>(
+      std::min<std::int64_t>(signal.capacity, static_cast<std::int64_t>(signal.samples.size())));
+  // The reference window starts (W + P)/2 before the centre; the longest lag
+  // reads W + longest samples from there.
+  const double from = centre - (window + period) / 2.0;
+  if (!(window >= 2.0 && window < 1e7) || from - 1.0 < 0.0 ||
+      from + window + longest + 2.0 >= usable) {
     return evidence;
   }
-  const int c = static_cast<int>(centre);
+  const int w = static_cast<int>(std::lround(window));
+  // One reference window for the three lags, placed so that the pair at the
+  // reported period is centred on the frame.
+  const int a = static_cast<int>(centre - (window + period) / 2.0);
+  const ReferenceWindow reference = referenceWindow(kernels, signal.samples.data(), a, w);
   evidence.measured = true;
-  evidence.atHalfPeriod = periodicity(signal.samples, c, w, 0.5 * period);
-  evidence.atPeriod = periodicity(signal.samples, c, w, period);
-  evidence.atDoublePeriod = periodicity(signal.samples, c, w, 2.0 * period);
+  evidence.atHalfPeriod = periodicity(kernels, reference, 0.5 * period);
+  evidence.atPeriod = periodicity(kernels, reference, period);
+  evidence.atDoublePeriod = periodicity(kernels, reference, 2.0 * period);
   return evidence;
 }
 
 std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
                                         const OctaveCheckSetup& setup, std::int32_t first,
-                                        std::int32_t end) {
+                                        std::int32_t end, const SignalKernels& kernels) {
   std::vector<OctaveFix> fixes;
   first = std::max(first, 0);
   end =
@@ -176,8 +185,20 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
     std::vector<std::array<float, stateCount>> costs;
     std::vector<float> runF0(f0.begin() + k, f0.begin() + runEnd);
     costs.reserve(runF0.size());
+    // Neighbouring frames share most of their window: a frame whose F0 is
+    // close to that of the last measured one takes its evidence.
+    OctaveEvidence evidence;
+    float measuredF0 = 0.0f;
+    std::int32_t measuredFrame = k;
     for (std::int32_t j = k; j < runEnd; ++j) {
-      costs.push_back(localCosts(measureOctaveEvidence(signal, setup, j, f0[j]), f0[j], setup));
+      const bool reuse = j - measuredFrame < tuning::evidenceHop &&
+                         std::fabs(f0[j] - measuredF0) <= tuning::evidenceReuseTolerance * f0[j];
+      if (!reuse) {
+        evidence = measureOctaveEvidence(signal, setup, j, f0[j], kernels);
+        measuredF0 = f0[j];
+        measuredFrame = j;
+      }
+      costs.push_back(localCosts(evidence, f0[j], setup));
     }
     appendRunFixes(bestPath(costs, runF0), k, fixes);
     k = runEnd;

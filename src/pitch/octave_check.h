@@ -17,6 +17,7 @@
 
 #include "pitch/f0_params.h"
 #include "pitch/signal_buffer.h"
+#include "pitch/signal_kernels.h"
 
 namespace talvoro {
 
@@ -52,14 +53,16 @@ struct OctaveEvidence {
 };
 
 OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
-                                     std::int32_t frame, float f0);
+                                     std::int32_t frame, float f0,
+                                     const SignalKernels& kernels = vectorKernels());
 
 // The fixes for frames first .. end − 1 of `f0` (Hz, 0 unvoiced), clamped to
 // the track, in frame order, never overlapping. Runs are judged whole: a
 // voiced run that the range cuts is judged on its part inside the range.
 std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
                                         const OctaveCheckSetup& setup, std::int32_t first,
-                                        std::int32_t end);
+                                        std::int32_t end,
+                                        const SignalKernels& kernels = vectorKernels());
 
 // Frames and runs that `fixes` change.
 struct OctaveFixCount {
