@@ -25,8 +25,12 @@ constexpr float evidenceReuseTolerance = 0.02f;
 // clearer gap asked for when 2f lies above the ceiling.
 constexpr float doubleBelowShare = 0.08f;
 constexpr float doubleAboveCeilingBelowShare = 0.06f;
-// Odd-harmonic share of f/2 above which f/2 is the likelier pitch.
-constexpr float halveAboveShare = 0.25f;
+// Odd-harmonic share of f/2 above which f/2 is the likelier pitch, raised by
+// this part of the aperiodic energy at 2T: in a breathy or noisy high voice
+// the share of f/2 scatters by about the aperiodic part, while a voice that
+// truly sings at f/2 repeats cleanly after 2T.
+constexpr float halveAboveShare = 0.04f;
+constexpr float halveAperiodicWeight = 0.5f;
 // Share difference that makes a frame's vote full (cost ±1).
 constexpr float shareScale = 0.04f;
 // Below this periodicity at the reported period a frame carries no vote.
@@ -57,7 +61,11 @@ std::array<float, stateCount> localCosts(const OctaveEvidence& e, float f0,
   const float doubleLimit =
       f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare : tuning::doubleBelowShare;
   cost[doubled] = vote(oddOfF - doubleLimit);
-  if (cost[halved] != impossible) cost[halved] = vote(tuning::halveAboveShare - oddOfHalf);
+  if (cost[halved] != impossible) {
+    const float aperiodic = 1.0f - std::max(e.atDoublePeriod, 0.0f);
+    const float halveLimit = tuning::halveAboveShare + tuning::halveAperiodicWeight * aperiodic;
+    cost[halved] = vote(halveLimit - oddOfHalf);
+  }
   return cost;
 }
 

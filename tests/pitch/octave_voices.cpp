@@ -122,6 +122,36 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
     for (std::int32_t k = fix.first; k < fix.end; ++k) after[k] *= fix.factor;
   }
 
+  // The frame's centre, and whether the true F0 is steady over the frame's
+  // window and 10 ms either side.
+  const auto centreOf = [&](std::size_t k) {
+    return (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
+  };
+  const auto steadyAt = [&](double centre) {
+    const double truth = voice.spec.f0(centre);
+    if (!(truth > 0.0)) return false;
+    for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
+      const double near = voice.spec.f0(centre + offset);
+      if (!(near > 0.0) || std::fabs(near - truth) > 0.03 * truth) return false;
+    }
+    return true;
+  };
+
+  std::vector<float> truthTrack(before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    truthTrack[k] = static_cast<float>(voice.spec.f0(centreOf(k)));
+  }
+  std::vector<float> truthAfter = truthTrack;
+  for (const OctaveFix& fix : findOctaveErrors(signal, truthTrack, setup, 0,
+                                               static_cast<std::int32_t>(truthTrack.size()))) {
+    for (std::int32_t k = fix.first; k < fix.end; ++k) truthAfter[k] *= fix.factor;
+  }
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (!steadyAt(centreOf(k))) continue;
+    ++score.truthJudged;
+    if (truthAfter[k] != truthTrack[k]) ++score.truthChanged;
+  }
+
   const auto within = [](double f, double truth) { return std::fabs(f - truth) <= 0.2 * truth; };
   for (std::size_t k = 0; k < before.size(); ++k) {
     if (!(before[k] > 0.0f)) continue;
@@ -155,18 +185,20 @@ std::string octaveScoreTable(const std::vector<OctaveVoice>& voices,
                              const std::vector<OctaveScore>& scores) {
   std::string table;
   char line[256];
-  std::snprintf(line, sizeof line, "%-26s %7s %12s %12s %14s %16s\n", "voice", "judged",
-                "gross before", "gross after", "octave fixed", "correct changed");
+  std::snprintf(line, sizeof line, "%-26s %7s %12s %12s %14s %16s %14s\n", "voice", "judged",
+                "gross before", "gross after", "octave fixed", "correct changed", "truth changed");
   table += line;
   const auto percent = [](int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
   for (std::size_t i = 0; i < voices.size(); ++i) {
     const OctaveScore& s = scores[i];
     std::snprintf(
-        line, sizeof line, "%-26s %7d %5d %5.1f%% %5d %5.1f%% %5d/%-5d %3.0f%% %6d %7.2f%%\n",
+        line, sizeof line,
+        "%-26s %7d %5d %5.1f%% %5d %5.1f%% %5d/%-5d %3.0f%% %6d %7.2f%% %5d/%-5d\n",
         voices[i].name.c_str(), s.judged, s.grossBefore, percent(s.grossBefore, s.judged),
         s.grossAfter, percent(s.grossAfter, s.judged), s.octaveErrorsFixed, s.octaveErrorsBefore,
         s.octaveErrorsBefore > 0 ? percent(s.octaveErrorsFixed, s.octaveErrorsBefore) : 100.0,
-        s.correctChanged, percent(s.correctChanged, s.correctBefore));
+        s.correctChanged, percent(s.correctChanged, s.correctBefore), s.truthChanged,
+        s.truthJudged);
     table += line;
   }
   return table;

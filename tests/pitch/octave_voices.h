@@ -33,6 +33,10 @@ struct OctaveScore {
   int octaveErrorsFixed = 0;  // within 20 % of the truth after the check
   int correctBefore = 0;      // within 20 % before the check
   int correctChanged = 0;     // of those, changed by the check
+  // The check run on the true F0 itself (a tracker without errors): judged
+  // frames and how many of them it changed.
+  int truthJudged = 0;
+  int truthChanged = 0;
   double trackerSeconds = 0.0;
   double checkSeconds = 0.0;
 };
