@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "modal_answerer.h"
+#include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 #include "ui/editor_window.h"
 #include "ui/startup_argument.h"
@@ -66,6 +67,7 @@ class DocumentCommandTest : public QObject {
   void failedStartupLoadKeepsDocumentUiDisabled();
   void saveAfterWaveAsksForName();
   void cancelledConfirmationChangesNothing();
+  void octaveCheckAsksFixesAndReports();
   void registerAndDeleteSyllable();
   void playSelectionToTheEndAndStop();
   void followedCursorStaysInTheMiddle();
@@ -273,6 +275,77 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   QCOMPARE(p.f0Track[60], 0.0f);
   QCOMPARE(p.f0Track[20], f0[20]);
   QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+// A sustained note at 800 Hz, which the tracker reports an octave low.
+std::vector<std::uint8_t> highVoiceWav() {
+  VoiceSpec spec;
+  spec.sampleRate = 44100;
+  spec.seconds = 1.0;
+  spec.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
+  const std::vector<float> voice = synthVoice(spec);
+  std::vector<std::int16_t> samples(voice.size());
+  for (std::size_t i = 0; i < voice.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(std::lround(voice[i]));
+  }
+  WavSpec format;
+  format.sampleRate = 44100;
+  return makeWav16(format, samples);
+}
+
+void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
+  TempDir dir;
+  const std::string wav = dir.path("high.wav");
+  QVERIFY(writeFile(wav, highVoiceWav()));
+  for (const ui::UiLanguage language :
+       {ui::UiLanguage::japanese, ui::UiLanguage::simplifiedChinese}) {
+    const bool chinese = language == ui::UiLanguage::simplifiedChinese;
+    EditorWindow window(std::string(), {language, {}});
+    ModalAnswerer answerer;
+    openWaveByCommand(window, answerer, wav);
+    VoiceProject& p = *window.project;
+    QVERIFY(window.menuItem(menu::fixOctaves)->isEnabled());
+    const std::vector<float> before = p.f0Track;
+    QVERIFY(before[50] > 380.0f && before[50] < 420.0f);
+
+    QString question;
+    QString caption;
+    QWidget* parent = nullptr;
+    answerer.expect(clickMessageButton(QMessageBox::Cancel, &question, &caption, &parent));
+    window.menuItem(menu::fixOctaves)->trigger();
+    QCOMPARE(question,
+             QString::fromUtf8(chinese ? "修正所选范围内F0的八度错误\n(未选择时为全部)\n\n确定吗？"
+                                       : "選択範囲のＦ０のオクターブ誤りを補正します\n"
+                                         "(選択がなければ全体)\n\nよろしいですか？"));
+    QCOMPARE(caption, QStringLiteral("Talvoro"));
+    QCOMPARE(parent, &window);
+    QCOMPARE(p.f0Track, before);
+
+    // With nothing selected the whole recording is checked; the report says
+    // how many frames in how many runs changed.
+    QString report;
+    answerer.expect(clickMessageButton(QMessageBox::Ok));
+    answerer.expect(clickMessageButton(QMessageBox::Ok, &report));
+    window.onCommand(menu::fixOctaves);
+    int changed = 0;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      if (p.f0Track[k] == before[k]) continue;
+      QCOMPARE(p.f0Track[k], before[k] * 2.0f);
+      ++changed;
+    }
+    QVERIFY(changed > 60);
+    QCOMPARE(report, QString::fromUtf8(chinese ? "已修正 1 段中的 " : "1 区間の ") +
+                         QString::number(changed) +
+                         QString::fromUtf8(chinese ? " 帧" : " フレームを補正しました"));
+
+    // A second run finds nothing left.
+    answerer.expect(clickMessageButton(QMessageBox::Ok));
+    answerer.expect(clickMessageButton(QMessageBox::Ok, &report));
+    window.onCommand(menu::fixOctaves);
+    QCOMPARE(report, QString::fromUtf8(chinese ? "未发现八度错误"
+                                               : "オクターブ誤りは見つかりませんでした"));
+    QCOMPARE(answerer.unexpectedModals(), 0);
+  }
 }
 
 void DocumentCommandTest::registerAndDeleteSyllable() {
