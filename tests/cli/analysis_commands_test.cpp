@@ -13,6 +13,7 @@
 #include "project/voice_project.h"
 #include "project_fixture.h"
 #include "support/scripted_host.h"
+#include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
@@ -217,6 +218,72 @@ TEST(CliConvert, RefusedLabelsStopTheOutputsUnlessPartial) {
   partial.push_back("--partial");
   EXPECT_EQ(runCli(partial).exitCode, 0);
   EXPECT_TRUE(std::filesystem::exists(dir.path("take.mid")));
+}
+
+// A sustained sung note at 800 Hz, 44.1 kHz, which the tracker reports an
+// octave low.
+std::vector<std::uint8_t> highVoiceWav() {
+  VoiceSpec spec;
+  spec.sampleRate = 44100;
+  spec.seconds = 1.0;
+  spec.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
+  const std::vector<float> voice = synthVoice(spec);
+  std::vector<std::int16_t> samples(voice.size());
+  for (std::size_t i = 0; i < voice.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(std::lround(voice[i]));
+  }
+  WavSpec layout;
+  layout.sampleRate = 44100;
+  return makeWav16(layout, samples);
+}
+
+// The median F0 column of an f0 table.
+double medianTableF0(const std::string& table) {
+  std::vector<double> voiced;
+  const std::vector<std::string> rows = lines(table);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const double f0 = std::stod(rows[i].substr(rows[i].find(',') + 1));
+    if (f0 > 0) voiced.push_back(f0);
+  }
+  if (voiced.empty()) return 0;
+  std::nth_element(voiced.begin(), voiced.begin() + voiced.size() / 2, voiced.end());
+  return voiced[voiced.size() / 2];
+}
+
+TEST(CliFixOctaves, CorrectsTheTrackRightAfterEachAnalysis) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("high.wav"), highVoiceWav()));
+  const CliRun plain = runCli({"f0", dir.path("high.wav")});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_NEAR(medianTableF0(plain.out), 400, 8) << "the tracker's own track is an octave low";
+
+  const CliRun fixed = runCli({"f0", dir.path("high.wav"), "--fix-octaves"});
+  ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
+  EXPECT_NEAR(medianTableF0(fixed.out), 800, 16);
+  EXPECT_THAT(fixed.err, HasSubstr("octave check: changed "));
+  EXPECT_THAT(fixed.err, HasSubstr(" frames in 1 runs"));
+
+  ASSERT_EQ(runCli({"analyze", dir.path("high.wav"), "--fix-octaves"}).exitCode, 0);
+  Loaded analyzed(dir.path("high.tlo"));
+  ASSERT_TRUE(analyzed.ok);
+  EXPECT_NEAR(medianF0(analyzed.project), 800, 16);
+
+  std::ofstream(dir.path("high.txt")) << "0.2\t0.8\tあ\n";
+  const CliRun converted =
+      runCli({"convert", dir.path("high.wav"), "--labels", dir.path("high.txt"), "-o",
+              dir.path("converted.tlo"), "--fix-octaves"});
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  Loaded convertedProject(dir.path("converted.tlo"));
+  ASSERT_TRUE(convertedProject.ok);
+  EXPECT_NEAR(medianF0(convertedProject.project), 800, 16);
+}
+
+TEST(CliFixOctaves, AProjectKeepsItsOwnF0) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.path(""), 0.5, 220.0f, {});
+  const CliRun run = runCli({"f0", project, "--fix-octaves"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.err, HasSubstr("--fix-octaves applies to recordings"));
 }
 
 }  // namespace
