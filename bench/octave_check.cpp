@@ -6,7 +6,6 @@
 
 #include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
-#include "support/scripted_host.h"
 #include "support/synth_voice.h"
 
 namespace {
@@ -37,18 +36,16 @@ const SignalBuffer& sharedTake() {
 void BM_TrackerOnThreeMinutes(benchmark::State& state) {
   const SignalBuffer& signal = sharedTake();
   for (auto _ : state) {
-    talvoro::testing::ScriptedHost host;
     PitchTracker tracker;
-    if (!tracker.run(host, signal)) state.SkipWithError("tracker run failed");
+    if (!tracker.run(signal).succeeded) state.SkipWithError("tracker run failed");
     benchmark::DoNotOptimize(tracker.output.f0.data());
   }
 }
 
 void BM_OctaveCheckOnThreeMinutes(benchmark::State& state) {
   const SignalBuffer& signal = sharedTake();
-  talvoro::testing::ScriptedHost host;
   PitchTracker tracker;
-  if (!tracker.run(host, signal)) {
+  if (!tracker.run(signal).succeeded) {
     state.SkipWithError("tracker run failed");
     return;
   }

@@ -132,14 +132,9 @@ OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
                       params.frameInterval <= 1.0f && params.correlationWindow > 0.0f &&
                       params.correlationWindow <= 1.0f;
   if (!usable) return setup;
-  // Only the framing is taken from the tracker's settings; the default limits
-  // keep their derivation defined whatever limits the track was made with.
-  F0Params framing;
-  framing.frameInterval = params.frameInterval;
-  framing.correlationWindow = params.correlationWindow;
-  const TrackerSettings settings = deriveSettings(framing, sampleRate);
-  setup.stepSamples = settings.stepSamples;
-  setup.windowSamples = settings.windowSamples;
+  setup.stepSamples = frameStepSamples(params.frameInterval, sampleRate);
+  setup.windowSamples =
+      static_cast<int>(std::lround(static_cast<double>(params.correlationWindow) * sampleRate));
   return setup;
 }
 

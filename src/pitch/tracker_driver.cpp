@@ -1,27 +1,27 @@
-// The tracker's run: progress notice, output sizing, parameter checks and the
-// block loop through the dynamic program.
+// The tracker's run: output sizing, parameter checks and the block loop
+// through the dynamic program, with progress after every block.
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "pitch/f0_limits.h"
 #include "pitch/pitch_tracker.h"
 #include "pitch/scratch_storage.h"
 
 namespace talvoro {
 
-bool PitchTracker::run(Host& host, const SignalBuffer& signal) {
-  if (progressOpen_) return false;
+TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& progress) {
+  TrackerRun result;
+  if (running_) return result;  // a run started from inside the progress callback
   input_ = &signal;
-  progressOpen_ = true;
-  host.beginProgress();
+  running_ = true;
 
   const auto fail = [&](const char* text) {
-    host.messageBox(text, "Get_F0", Buttons::ok, Owner::none);
-    host.endProgress();
-    progressOpen_ = false;
+    result.messages.push_back({text, "Get_F0"});
+    running_ = false;
     input_ = nullptr;
-    return false;
+    return result;
   };
 
   const double frames =
@@ -32,12 +32,12 @@ bool PitchTracker::run(Host& host, const SignalBuffer& signal) {
                              ? static_cast<std::int32_t>(frames)
                              : 0;
   if (!init_out_params(n)) return fail("error: init_out_params()");
-  if (get_f0(host) != 0) return fail("error: get_f0()");
+  if (get_f0(result.messages, progress) != 0) return fail("error: get_f0()");
 
-  host.endProgress();
-  progressOpen_ = false;
+  running_ = false;
   input_ = nullptr;
-  return true;
+  result.succeeded = true;
+  return result;
 }
 
 bool PitchTracker::init_out_params(std::int32_t n) {
@@ -51,11 +51,11 @@ bool PitchTracker::init_out_params(std::int32_t n) {
 bool PitchTracker::checkParams(double rate) const {
   // Written so that a value that is not a number fails every test.
   const F0Params& p = params;
-  const bool accepted =
-      p.candidateThreshold >= 0.01f && p.candidateThreshold <= 0.99f &&
-      p.correlationWindow <= 0.1f && p.correlationWindow >= 0.0001f && p.candidateLimit <= 100 &&
-      p.candidateLimit >= 3 && p.f0Floor < p.f0Ceiling && p.f0Ceiling < 0.5 * rate &&
-      rate / 10000.0 <= p.f0Floor && p.frameInterval <= 0.1f && p.frameInterval >= 1.0 / rate;
+  const bool accepted = p.candidateThreshold >= 0.01f && p.candidateThreshold <= 0.99f &&
+                        p.correlationWindow <= 0.1f && p.correlationWindow >= 0.0001f &&
+                        p.candidateLimit <= 100 && p.candidateLimit >= 3 &&
+                        checkF0Limits(p.f0Floor, p.f0Ceiling, rate) == F0LimitFault::none &&
+                        p.frameInterval <= 0.1f && p.frameInterval >= 1.0 / rate;
   return accepted;
 }
 
@@ -89,7 +89,7 @@ bool PitchTracker::appendFrames(const EmittedFrames& frames) {
   return true;
 }
 
-int PitchTracker::get_f0(Host& host) {
+int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progress) {
   const SignalBuffer& signal = *input_;
   const std::int32_t capacity =
       std::min(signal.capacity, static_cast<std::int32_t>(signal.samples.size()));
@@ -133,12 +133,14 @@ int PitchTracker::get_f0(Host& host) {
       std::fill(buffer.begin() + copied, buffer.begin() + size, 0.0f);
       block = buffer.data();
     }
-    if (dp_.trackBlock(host, block, size, blockStep, rate, lastBlock) != 0 ||
+    if (dp_.trackBlock(messages, block, size, blockStep, rate, lastBlock) != 0 ||
         !appendFrames(dp_.emitted())) {
       dp_.releaseTracking();
       return 1;
     }
-    host.reportProgress(lastBlock ? 1.0 : std::min((position - first + size) / totalSamples, 1.0));
+    if (progress) {
+      progress(lastBlock ? 1.0 : std::min((position - first + size) / totalSamples, 1.0));
+    }
     if (lastBlock) break;
     remaining -= blockStep;
     position += blockStep;

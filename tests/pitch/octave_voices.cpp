@@ -101,12 +101,11 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
   if (voice.snrDb > 0.0) addNoiseAtSnr(samples, voice.snrDb, 11);
   const int rate = voice.spec.sampleRate;
   const SignalBuffer signal = makeSignal(samples, rate);
-  ScriptedHost host;
   PitchTracker tracker;
   tracker.params.f0Floor = voice.f0Floor;
   OctaveScore score;
   const auto started = std::chrono::steady_clock::now();
-  if (!tracker.run(host, signal)) return score;
+  if (!tracker.run(signal).succeeded) return score;
   const auto tracked = std::chrono::steady_clock::now();
   const TrackerSettings s = deriveSettings(tracker.params, rate);
   const OctaveCheckSetup setup = octaveCheckSetup(tracker.params, rate);
