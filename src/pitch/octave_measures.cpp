@@ -50,6 +50,9 @@ float periodicity(const SignalKernels& kernels, const ReferenceWindow& reference
   float before = first[0];
   float here = first[1];
   float after = first[2];
+  // A signal that does not correlate at all near P does not repeat after P;
+  // how far below 0 it stays is of no interest.
+  if (std::max({before, here, after}) <= 0.0f) return std::max({before, here, after});
   // Climb towards the larger neighbour while it is larger.
   if (after > here && lag + 1 <= start + climb) {
     ++lag;

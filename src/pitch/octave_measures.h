@@ -31,7 +31,8 @@ void lagCorrelations(const SignalKernels& kernels, const ReferenceWindow& refere
 // 1 + P/50 lags away, and refines it by the parabola through it and its
 // neighbours:
 //   ρ(P) = vertex value of (r_a(L−1), r_a(L), r_a(L+1)), at most 1,
-// or the best r_a reached when there is no peak within reach.
+// or the best r_a reached when there is no peak within reach, or the best of
+// the first three when none of them is above 0 (no climb).
 // Reads the lags round(P) ± periodicityReach(P), at least lag 1.
 float periodicity(const SignalKernels& kernels, const ReferenceWindow& reference, double period);
 
