@@ -14,7 +14,6 @@
 #include "project_fixture.h"
 #include "support/late_step_take.h"
 #include "support/scripted_host.h"
-#include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
@@ -221,23 +220,6 @@ TEST(CliConvert, RefusedLabelsStopTheOutputsUnlessPartial) {
   EXPECT_TRUE(std::filesystem::exists(dir.path("take.mid")));
 }
 
-// A sustained sung note at 800 Hz, 44.1 kHz, which the tracker reports an
-// octave low.
-std::vector<std::uint8_t> highVoiceWav() {
-  VoiceSpec spec;
-  spec.sampleRate = 44100;
-  spec.seconds = 1.0;
-  spec.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
-  const std::vector<float> voice = synthVoice(spec);
-  std::vector<std::int16_t> samples(voice.size());
-  for (std::size_t i = 0; i < voice.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(std::lround(voice[i]));
-  }
-  WavSpec layout;
-  layout.sampleRate = 44100;
-  return makeWav16(layout, samples);
-}
-
 // The median F0 column of an f0 table.
 double medianTableF0(const std::string& table) {
   std::vector<double> voiced;
@@ -253,7 +235,7 @@ double medianTableF0(const std::string& table) {
 
 TEST(CliFixOctaves, CorrectsTheTrackRightAfterEachAnalysis) {
   TempDir dir;
-  ASSERT_TRUE(writeFile(dir.path("high.wav"), highVoiceWav()));
+  ASSERT_TRUE(writeFile(dir.path("high.wav"), octaveLowNoteWav()));
   const CliRun plain = runCli({"f0", dir.path("high.wav")});
   ASSERT_EQ(plain.exitCode, 0) << plain.err;
   EXPECT_NEAR(medianTableF0(plain.out), 400, 8) << "the tracker's own track is an octave low";

@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "modal_answerer.h"
-#include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 #include "ui/editor_window.h"
 #include "ui/startup_argument.h"
@@ -456,26 +455,10 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
-// A sustained note at 800 Hz, which the tracker reports an octave low.
-std::vector<std::uint8_t> highVoiceWav() {
-  VoiceSpec spec;
-  spec.sampleRate = 44100;
-  spec.seconds = 1.0;
-  spec.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
-  const std::vector<float> voice = synthVoice(spec);
-  std::vector<std::int16_t> samples(voice.size());
-  for (std::size_t i = 0; i < voice.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(std::lround(voice[i]));
-  }
-  WavSpec format;
-  format.sampleRate = 44100;
-  return makeWav16(format, samples);
-}
-
 void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
   TempDir dir;
   const std::string wav = dir.path("high.wav");
-  QVERIFY(writeFile(wav, highVoiceWav()));
+  QVERIFY(writeFile(wav, octaveLowNoteWav()));
   for (const ui::UiLanguage language :
        {ui::UiLanguage::japanese, ui::UiLanguage::simplifiedChinese}) {
     const bool chinese = language == ui::UiLanguage::simplifiedChinese;
