@@ -35,6 +35,14 @@ std::vector<SungNote> octaveLeaps() {
           {262.0, 0.6}, {0.0, 0.15},  {150.0, 0.6}, {300.0, 0.6}, {150.0, 0.6}, {0.0, 0.1}};
 }
 
+// Octave leaps up to high notes, which the tracker then reports an octave
+// low: the leap vanishes from its track.
+std::vector<SungNote> leapsToHighNotes() {
+  return {{0.0, 0.1},   {380.0, 0.6}, {760.0, 0.8}, {380.0, 0.6}, {0.0, 0.15},
+          {410.0, 0.6}, {820.0, 0.8}, {410.0, 0.6}, {0.0, 0.15},  {440.0, 0.6},
+          {880.0, 0.8}, {440.0, 0.6}, {0.0, 0.1}};
+}
+
 std::vector<SungNote> lowNotes() {
   std::vector<SungNote> notes = {{0.0, 0.1}};
   for (double hz : {80.0, 90.0, 100.0, 110.0, 125.0, 140.0, 150.0, 165.0, 180.0, 200.0}) {
@@ -81,6 +89,8 @@ std::vector<OctaveVoice> octaveVoices() {
     OctaveVoice noisy = voice("high 20 dB noise", true, rate, sustainedHighNotes(), 0.005, 5.0);
     noisy.snrDb = 20.0;
     voices.push_back(noisy);
+    voices.push_back(voice("high vibrato 3%", true, rate, sustainedHighNotes(), 0.03, 5.5));
+    voices.push_back(voice("leaps to high notes", true, rate, leapsToHighNotes(), 0.01, 5.5));
   }
   for (int rate : {22050, 44100}) {
     voices.push_back(voice("octave leaps", false, rate, octaveLeaps(), 0.01, 5.5));
