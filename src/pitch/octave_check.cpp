@@ -14,7 +14,7 @@ namespace {
 // The check's settings, chosen by measurement on generated singing (see
 // tests/pitch/octave_check_quality_test.cpp for the table they give).
 namespace tuning {
-// Analysis windows hold whole periods of the reported F0 and at least 20 ms.
+// Analysis windows hold whole periods of the reported F0 and at least 15 ms.
 constexpr double minimumWindowSeconds = 0.015;
 constexpr int minimumWindowPeriods = 2;
 // Evidence is measured on every second frame of a steady stretch; a frame
@@ -144,6 +144,8 @@ OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveChe
   const double rate = signal.sampleRate;
   if (!(f0 > 0.0f) || rate <= 0.0 || setup.stepSamples <= 0) return evidence;
   const double period = rate / f0;
+  // Half a period of fewer than 4 samples cannot show its harmonics.
+  if (!(period >= 8.0)) return evidence;
   const double periods = std::max<double>(tuning::minimumWindowPeriods,
                                           std::ceil(tuning::minimumWindowSeconds * rate / period));
   const double window = periods * period;
