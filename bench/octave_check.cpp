@@ -1,6 +1,8 @@
-// Cost of the octave check against the tracker's own run on a 3-minute
-// generated sung line at 44.1 kHz (the tracker's benchmark take), both with
-// the default parameters. The check should stay under a tenth of the tracker.
+// Cost of the octave check against the tracker's own run on 3-minute
+// generated sung lines at 44.1 kHz: the tracker's benchmark take (a melody
+// from 196 Hz, default limits) and a low voice (a melody from 98 Hz with the
+// floor at 60 Hz, where every window and lag is longest). The check should
+// stay under a tenth of the tracker.
 
 #include <benchmark/benchmark.h>
 
@@ -15,48 +17,57 @@ using talvoro::SignalBuffer;
 
 constexpr double takeSeconds = 180.0;
 
-SignalBuffer take() {
+struct Take {
+  SignalBuffer signal;
+  float f0Floor = 100.0f;
+};
+
+Take makeTake(double baseHz, float f0Floor) {
   talvoro::testing::VoiceSpec layout;
   layout.sampleRate = 44100;
   layout.seconds = takeSeconds;
-  layout.f0 = talvoro::testing::melodyF0();
-  SignalBuffer signal;
-  signal.samples = talvoro::testing::synthVoice(layout);
-  signal.sampleRate = layout.sampleRate;
-  signal.endSample = static_cast<std::int32_t>(signal.samples.size());
-  signal.capacity = signal.endSample;
-  return signal;
+  layout.f0 = talvoro::testing::melodyF0(baseHz);
+  Take take;
+  take.f0Floor = f0Floor;
+  take.signal.samples = talvoro::testing::synthVoice(layout);
+  take.signal.sampleRate = layout.sampleRate;
+  take.signal.endSample = static_cast<std::int32_t>(take.signal.samples.size());
+  take.signal.capacity = take.signal.endSample;
+  return take;
 }
 
-const SignalBuffer& sharedTake() {
-  static const SignalBuffer signal = take();
-  return signal;
+const Take& sharedTake(bool low) {
+  static const Take middle = makeTake(196.0, 100.0f);
+  static const Take lowVoice = makeTake(98.0, 60.0f);
+  return low ? lowVoice : middle;
 }
 
-void BM_TrackerOnThreeMinutes(benchmark::State& state) {
-  const SignalBuffer& signal = sharedTake();
+void BM_Tracker(benchmark::State& state, bool low) {
+  const Take& take = sharedTake(low);
   for (auto _ : state) {
     PitchTracker tracker;
-    if (!tracker.run(signal).succeeded) state.SkipWithError("tracker run failed");
+    tracker.params.f0Floor = take.f0Floor;
+    if (!tracker.run(take.signal).succeeded) state.SkipWithError("tracker run failed");
     benchmark::DoNotOptimize(tracker.output.f0.data());
   }
 }
 
-void BM_OctaveCheckOnThreeMinutes(benchmark::State& state) {
-  const SignalBuffer& signal = sharedTake();
+void BM_OctaveCheck(benchmark::State& state, bool low) {
+  const Take& take = sharedTake(low);
   PitchTracker tracker;
-  if (!tracker.run(signal).succeeded) {
+  tracker.params.f0Floor = take.f0Floor;
+  if (!tracker.run(take.signal).succeeded) {
     state.SkipWithError("tracker run failed");
     return;
   }
   const std::vector<float> f0(tracker.output.f0.begin(),
                               tracker.output.f0.begin() + tracker.output.count);
   const talvoro::OctaveCheckSetup setup =
-      talvoro::octaveCheckSetup(tracker.params, signal.sampleRate);
+      talvoro::octaveCheckSetup(tracker.params, take.signal.sampleRate);
   std::size_t fixes = 0;
   for (auto _ : state) {
     const auto found =
-        talvoro::findOctaveErrors(signal, f0, setup, 0, static_cast<std::int32_t>(f0.size()));
+        talvoro::findOctaveErrors(take.signal, f0, setup, 0, static_cast<std::int32_t>(f0.size()));
     fixes = found.size();
     benchmark::DoNotOptimize(found.data());
   }
@@ -64,8 +75,10 @@ void BM_OctaveCheckOnThreeMinutes(benchmark::State& state) {
   state.counters["fixes"] = static_cast<double>(fixes);
 }
 
-BENCHMARK(BM_TrackerOnThreeMinutes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OctaveCheckOnThreeMinutes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tracker, ThreeMinutes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OctaveCheck, ThreeMinutes, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Tracker, ThreeMinutesLowVoice, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OctaveCheck, ThreeMinutesLowVoice, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
