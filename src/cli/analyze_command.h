@@ -22,6 +22,7 @@ struct AnalyzeOptions {
   F0Limits limits;
   int jobs = 0;     // 0: one per processor
   int threads = 0;  // per file; 0: one per processor; jobs × threads stays within the processors
+  bool fixOctaves = false;
 };
 
 void defineAnalyzeOptions(CLI::App& command, AnalyzeOptions& options);

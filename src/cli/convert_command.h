@@ -26,6 +26,7 @@ struct ConvertOptions {
   bool partial = false;
   F0Limits limits;
   int threads = 0;  // 0: one per processor
+  bool fixOctaves = false;
 };
 
 void defineConvertOptions(CLI::App& command, ConvertOptions& options);

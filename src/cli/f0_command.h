@@ -18,6 +18,7 @@ struct F0Options {
   std::string output;  // empty: standard output
   F0Limits limits;
   int threads = 0;  // 0: one per processor
+  bool fixOctaves = false;
   ProjectLoadOptions load;
 };
 
