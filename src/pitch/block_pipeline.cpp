@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 #include "pitch/scratch_storage.h"
 
@@ -98,7 +99,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
   const auto analyseRun = [&](Worker& worker, int run, std::vector<BlockFrames>& frames) {
     const int first = run * perRun;
     const int end = std::min(first + perRun, blockCount);
-    frames.resize(static_cast<std::size_t>(end - first));
+    if (!tryResize(frames, static_cast<std::size_t>(end - first))) return;
     if (worker.nextBlock != first) {
       for (int b = std::max(first - carried, 0); b < first; ++b) {
         const float* samples = blockSamples(signal, blocks[b], bufferLength, worker.buffer);
@@ -132,13 +133,20 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       if (stop) return;
       const auto slot = static_cast<std::size_t>(run % slotCount);
       lock.unlock();
-      analyseRun(worker, run, slots[slot]);
+      try {
+        analyseRun(worker, run, slots[slot]);
+      } catch (const std::bad_alloc&) {
+        slots[slot].clear();  // the caller stops at this run
+        worker.nextBlock = -1;
+      }
       lock.lock();
       slotRun[slot] = run;
       changed.notify_all();
     }
   };
 
+  BlockFrames unstored;
+  unstored.signalFailed = true;
   bool completed = true;
   const auto track = [&] {
     for (int run = 0; run < runCount && completed; ++run) {
@@ -148,11 +156,12 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
         changed.wait(lock, [&] { return slotRun[slot] == run; });
       }
       const int first = run * perRun;
-      for (std::size_t k = 0; k < slots[slot].size(); ++k) {
-        if (!consume(slots[slot][k], blocks[static_cast<std::size_t>(first) + k])) {
-          completed = false;
-          break;
-        }
+      const auto count = static_cast<std::size_t>(std::min(perRun, blockCount - first));
+      // A run whose frames could not be stored fails at its first block.
+      const bool stored = slots[slot].size() == count;
+      for (std::size_t k = 0; k < count && completed; ++k) {
+        const BlockFrames& frames = stored ? slots[slot][k] : unstored;
+        completed = consume(frames, blocks[static_cast<std::size_t>(first) + k]) && stored;
       }
       const std::lock_guard<std::mutex> lock(mutex);
       ++consumedRuns;

@@ -110,15 +110,20 @@ int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progr
     return 1;
   }
   BlockPipeline pipeline(*kernels_);
-  const bool tracked = pipeline.run(
-      params, dp_.settings(), signal, blocks, pool,
-      [&](const BlockFrames& frames, const BlockSpan& span) {
-        if (dp_.trackBlock(messages, frames, span.last) != 0 || !appendFrames(dp_.emitted())) {
-          return false;
-        }
-        if (progress) progress(span.fractionDone);
-        return true;
-      });
+  bool tracked = false;
+  try {
+    tracked = pipeline.run(
+        params, dp_.settings(), signal, blocks, pool,
+        [&](const BlockFrames& frames, const BlockSpan& span) {
+          if (dp_.trackBlock(messages, frames, span.last) != 0 || !appendFrames(dp_.emitted())) {
+            return false;
+          }
+          if (progress) progress(span.fractionDone);
+          return true;
+        });
+  } catch (const std::bad_alloc&) {
+    tracked = false;  // the pool's bookkeeping could not be had
+  }
   dp_.releaseTracking();
   return tracked ? 0 : 1;
 }

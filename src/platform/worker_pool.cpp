@@ -1,22 +1,35 @@
 #include "platform/worker_pool.h"
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 namespace talvoro {
 
 WorkerPool::WorkerPool(int threads) : threads_(std::max(threads, 1)) {
   if (threads_ == 1) return;
-  workers_.reserve(static_cast<std::size_t>(threads_));
-  for (int k = 0; k < threads_; ++k) workers_.emplace_back([this] { workerLoop(); });
+  // A system that refuses more threads leaves the pool with the ones it has
+  // (or none: then the caller does the work).
+  try {
+    workers_.reserve(static_cast<std::size_t>(threads_));
+    for (int k = 0; k < threads_; ++k) workers_.emplace_back([this] { workerLoop(); });
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  if (workers_.size() < 2) stopWorkers();
+  threads_ = std::max(static_cast<int>(workers_.size()), 1);
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { stopWorkers(); }
+
+void WorkerPool::stopWorkers() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
   for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
 }
 
 int WorkerPool::processorCount() {

@@ -36,6 +36,7 @@ class WorkerPool {
 
  private:
   void workerLoop();
+  void stopWorkers();
   void waitForBatch(std::unique_lock<std::mutex>& lock);
 
   int threads_;
