@@ -69,7 +69,8 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
   output.endBatch();
   if (!opened) return exitcode::failure;
   if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
-  const std::string table = formatF0Table(session.project(), options.format == "tsv" ? '\t' : ',');
+  const std::string table =
+      formatF0Table(session.project(), options.format == "tsv" ? '\t' : ',', &pool);
   return writeTable(table, options.output, host) ? exitcode::success : exitcode::failure;
 }
 

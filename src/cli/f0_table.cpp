@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace talvoro {
 namespace {
@@ -25,31 +27,55 @@ char* appendFixed(char* out, char* end, double value, int precision) {
 
 char* appendInteger(char* out, char* end, int value) { return std::to_chars(out, end, value).ptr; }
 
-}  // namespace
-
-std::string formatF0Table(const VoiceProject& project, char separator) {
-  const char sep[2] = {separator, '\0'};
-  std::string table = std::string("time") + sep + "f0" + sep + "voiced" + sep + "volume\n";
-  const std::int32_t frames = project.frameCount();
-  table.reserve(table.size() + static_cast<std::size_t>(std::max(frames, 0)) * 24);
+// Rows [first, end) of the table.
+std::string formatRows(const VoiceProject& project, char separator, std::int32_t first,
+                       std::int32_t end) {
+  std::string rows;
+  rows.reserve(static_cast<std::size_t>(std::max(end - first, 0)) * 24);
   const double period = project.framePeriod();
   const int decimals = timeDecimals(period);
-  for (std::int32_t k = 0; k < frames; ++k) {
+  for (std::int32_t k = first; k < end; ++k) {
     const float f0 = static_cast<std::size_t>(k) < project.f0Track.size() ? project.f0Track[k] : 0;
     const bool hasVolume = static_cast<std::size_t>(k) < project.volumeTrack.size();
     const double seconds = k * period;
     char row[160];  // widest row: a float of 39 digits and a few short fields
-    char* const end = row + sizeof row;
-    char* at = appendFixed(row, end, seconds, decimals);
+    char* const limit = row + sizeof row;
+    char* at = appendFixed(row, limit, seconds, decimals);
     *at++ = separator;
-    at = appendFixed(at, end, f0, 3);
+    at = appendFixed(at, limit, f0, 3);
     *at++ = separator;
     *at++ = f0 > 0 ? '1' : '0';
     *at++ = separator;
-    if (hasVolume) at = appendInteger(at, end, project.volumeTrack[k]);
+    if (hasVolume) at = appendInteger(at, limit, project.volumeTrack[k]);
     *at++ = '\n';
-    table.append(row, static_cast<std::size_t>(at - row));
+    rows.append(row, static_cast<std::size_t>(at - row));
   }
+  return rows;
+}
+
+}  // namespace
+
+std::string formatF0Table(const VoiceProject& project, char separator, WorkerPool* pool) {
+  const char sep[2] = {separator, '\0'};
+  std::string table = std::string("time") + sep + "f0" + sep + "voiced" + sep + "volume\n";
+  const std::int32_t frames = std::max(project.frameCount(), 0);
+  const int parts = pool != nullptr ? pool->threads() : 1;
+  const std::int32_t perPart = (frames + parts - 1) / parts;
+  std::vector<std::string> rows(static_cast<std::size_t>(parts));
+  const auto formatPart = [&](int part) {
+    const std::int32_t first = part * perPart;
+    rows[static_cast<std::size_t>(part)] =
+        formatRows(project, separator, first, std::min(first + perPart, frames));
+  };
+  if (pool != nullptr) {
+    pool->forEach(parts, formatPart);
+  } else {
+    formatPart(0);
+  }
+  std::size_t size = table.size();
+  for (const std::string& part : rows) size += part.size();
+  table.reserve(size);
+  for (const std::string& part : rows) table += part;
   return table;
 }
 

@@ -59,9 +59,12 @@ TEST(F0Table, NumbersAreWhatPrintfWrites) {
     project.tracker->output.count = static_cast<std::int32_t>(f0.size());
     project.f0Track = f0;
     project.volumeTrack = volume;
+    WorkerPool pool(3);
     for (const char separator : {',', '\t'}) {
-      EXPECT_EQ(formatF0Table(project, separator),
-                referenceTable(f0, volume, project.framePeriod(), c.decimals, separator));
+      const std::string expected =
+          referenceTable(f0, volume, project.framePeriod(), c.decimals, separator);
+      EXPECT_EQ(formatF0Table(project, separator), expected);
+      EXPECT_EQ(formatF0Table(project, separator, &pool), expected);
     }
   }
 }
