@@ -5,9 +5,12 @@
 // with the window's analysis on 1 to 15 threads. The first open of a process
 // is measured on its own:
 //
-//   bench_window_open --benchmark_filter=FirstOpen
+//   bench_window_open --benchmark_filter=FirstOpen/1/0
 //   bench_window_open --benchmark_filter=Open/
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <cmath>
@@ -53,12 +56,23 @@ ui::EditorWindow::Options windowOptions(int threads) {
   return options;
 }
 
+// Drops the file's pages from the page cache, as after a reboot.
+void evictFromPageCache(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 // The first open after the window is shown: fonts, the first paint of the
-// views and the notice, first use of the allocator's large blocks.
+// views and the notice, first use of the allocator's large blocks; with the
+// second argument 1 the recording is read from the disk, not the page cache.
 void BM_FirstOpen(benchmark::State& state) {
   const std::string& path = threeMinuteTake();
   for (auto _ : state) {
     state.PauseTiming();
+    if (state.range(1) != 0) evictFromPageCache(path);
     ui::EditorWindow window({}, windowOptions(static_cast<int>(state.range(0))));
     window.show();
     QCoreApplication::processEvents();
@@ -67,8 +81,10 @@ void BM_FirstOpen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstOpen)
-    ->Arg(1)
-    ->Arg(15)
+    ->Args({1, 0})
+    ->Args({15, 0})
+    ->Args({1, 1})
+    ->Args({15, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
