@@ -49,9 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvoro::VoiceProject& project = attached.project;
   giveTracks(project);
   for (const talvoro::Label& label : file.labels) {
-    attached.host.setEditText(talvoro::controlId::lyric, label.lyric);
     project.registerSyllable(static_cast<float>(label.startSeconds),
-                             static_cast<float>(label.endSeconds));
+                             static_cast<float>(label.endSeconds), label.lyric);
   }
   for (const talvoro::Syllable& slot : project.syllables) {
     if (slot.start < 0) continue;

@@ -248,17 +248,9 @@ std::optional<std::string> faultText(LoadFault fault) {
   return std::nullopt;
 }
 
-std::string formatHertz(float hertz) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), "%3.0f", static_cast<double>(hertz));
-  return text.data();
-}
-
-std::string windowTitle(const std::string& path) { return "Talvoro [" + path + "]"; }
-
 }  // namespace
 
-bool VoiceProject::saveProject(const std::string& path) {
+Outcome VoiceProject::saveProject(const std::string& path) {
   const F0Params params = tracker ? tracker->params : F0Params{};
   const std::int32_t frames = std::max(frameCount(), 0);
   const auto volumeAt = [this, frames](std::int64_t i) -> std::uint8_t {
@@ -296,21 +288,16 @@ bool VoiceProject::saveProject(const std::string& path) {
 
   const int error = replaceFileAtomically(path, bytes);
   if (error != 0) {
-    if (host) {
-      host->messageBox("ファイルが保存できません:" + std::to_string(error), "ファイル保存",
-                       Buttons::ok, Owner::none);
-    }
-    return false;
+    return Outcome::refused(
+        {"ファイルが保存できません:" + std::to_string(error), "ファイル保存", Owner::none});
   }
-  if (host) host->setTitle(windowTitle(path));
-  return true;
+  return Outcome::success();
 }
 
-bool VoiceProject::loadProject(const std::string& path) {
-  if (host == nullptr) return false;
-  const auto refuse = [this](const std::string& text) {
-    host->messageBox(text, "ファイル読込", Buttons::ok, Owner::mainWindow);
-    return false;
+OpenOutcome VoiceProject::loadProject(const std::string& path) {
+  if (host == nullptr) return {Outcome::failure()};
+  const auto refuse = [](const std::string& text) {
+    return OpenOutcome{Outcome::refused({text, "ファイル読込", Owner::mainWindow})};
   };
   const auto readFailed = [&refuse](int error) {
     return refuse("ファイルが読み込めません:" + std::to_string(error));
@@ -329,14 +316,16 @@ bool VoiceProject::loadProject(const std::string& path) {
   tracker = std::make_unique<PitchTracker>();
   tracker->params.f0Floor = image.f0Floor;
   tracker->params.f0Ceiling = image.f0Ceiling;
-  host->setEditText(controlId::f0Floor, formatHertz(image.f0Floor));
-  host->setEditText(controlId::f0Ceiling, formatHertz(image.f0Ceiling));
   tracker->params.frameInterval = image.frameInterval;
   tracker->output.count = static_cast<std::int32_t>(image.f0.size());
   f0Track = std::move(image.f0);
   volumeTrack = std::move(image.volume);
 
-  if (!reopenWave(image.dataBytes)) return false;
+  // The limits are the project's from here on, even when its recording fails.
+  const F0Limits limits{image.f0Floor, image.f0Ceiling};
+  if (Outcome reopened = reopenWave(image.dataBytes); !reopened) {
+    return {std::move(reopened), limits};
+  }
 
   // The used syllables come back contiguous from slot 0.
   for (std::size_t i = 0; i < syllables.size(); ++i) {
@@ -348,8 +337,7 @@ bool VoiceProject::loadProject(const std::string& path) {
   scrollPos = 0;
   updateF0Axis();
   buildPixelCaches();
-  host->setTitle(windowTitle(path));
-  return true;
+  return {Outcome::success(), limits};
 }
 
 }  // namespace talvoro

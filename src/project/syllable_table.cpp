@@ -31,40 +31,29 @@ bool strictlyInsideAnother(const std::array<Syllable, syllableSlotCount>& syllab
 
 }  // namespace
 
-void VoiceProject::registerSyllable(float a, float b) {
-  if (a == b || host == nullptr) return;
-  const std::string typed = host->editText(controlId::lyric);
-
+SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_view typedLyric) {
+  if (a == b) return SyllableRefusal::sameTime;
   std::int32_t c = secondsToFrame(a);
   std::int32_t d = secondsToFrame(b);
-  if (c == d) return;
+  if (c == d) return SyllableRefusal::sameFrame;
   const std::int32_t lastFrame = frameCount() - 1;
-  if (c > lastFrame || d < 0) return;
+  if (c > lastFrame || d < 0) return SyllableRefusal::outsideRecording;
   c = std::max(c, 0);
   d = std::min(d, lastFrame);
   // A range that clamps to nothing (it began on the last frame) would make a
   // slot with start >= end.
-  if (c >= d) return;
+  if (c >= d) return SyllableRefusal::startsOnLastFrame;
 
   // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
-  const std::optional<std::string> lyric = utf8ToCp932(typed);
-  if (!lyric) {
-    host->messageBox("歌詞にShift-JISで書けない文字があります", "Talvoro", Buttons::ok,
-                     Owner::mainWindow);
-    return;
-  }
-  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes)) {
-    host->messageBox("歌詞が長すぎます\n\n歌詞はShift-JISで9バイト（全角4文字）までです", "Talvoro",
-                     Buttons::ok, Owner::mainWindow);
-    return;
-  }
+  const std::optional<std::string> lyric = utf8ToCp932(typedLyric);
+  if (!lyric) return SyllableRefusal::notShiftJis;
+  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes))
+    return SyllableRefusal::lyricTooLong;
 
   for (const Syllable& slot : syllables) {
     if (!isUsed(slot)) continue;
     if ((slot.start <= c && c < slot.end) || (c <= slot.start && slot.start < d)) {
-      host->messageBox("すでにある音節と重なります", "やり直して下さい", Buttons::ok,
-                       Owner::mainWindow);
-      return;
+      return SyllableRefusal::overlaps;
     }
   }
 
@@ -76,10 +65,31 @@ void VoiceProject::registerSyllable(float a, float b) {
     slot.lyric.fill(0);
     std::copy(lyric->begin(), lyric->end(), slot.lyric.begin());
     selectedSyllable = i;
-    return;
+    return SyllableRefusal::none;
   }
-  host->messageBox("音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Talvoro",
-                   Buttons::ok, Owner::mainWindow);
+  return SyllableRefusal::tableFull;
+}
+
+std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
+  switch (refusal) {
+    case SyllableRefusal::notShiftJis:
+      return Notice{"歌詞にShift-JISで書けない文字があります", "Talvoro", Owner::mainWindow};
+    case SyllableRefusal::lyricTooLong:
+      return Notice{"歌詞が長すぎます\n\n歌詞はShift-JISで9バイト（全角4文字）までです", "Talvoro",
+                    Owner::mainWindow};
+    case SyllableRefusal::overlaps:
+      return Notice{"すでにある音節と重なります", "やり直して下さい", Owner::mainWindow};
+    case SyllableRefusal::tableFull:
+      return Notice{"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Talvoro",
+                    Owner::mainWindow};
+    case SyllableRefusal::none:
+    case SyllableRefusal::sameTime:
+    case SyllableRefusal::sameFrame:
+    case SyllableRefusal::outsideRecording:
+    case SyllableRefusal::startsOnLastFrame:
+      break;
+  }
+  return std::nullopt;
 }
 
 void VoiceProject::deleteSyllable() {

@@ -1,14 +1,11 @@
 // Edits of the F0 and volume tracks over a selected time range, and the
-// re-analysis with the F0 limits typed into edit boxes 211 and 212.
+// re-analysis with new F0 limits.
 //
 // Edit range of a selection a..b (seconds): c = frame of a, d = frame of b,
 // then c is raised to 0 and d lowered to the frame count; frames c .. d - 1
 // are changed. An empty selection, or c = d before clamping, changes nothing
 // and updates nothing; a range clamped to nothing still updates the display.
-#include <locale.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "project/voice_project.h"
@@ -44,54 +41,46 @@ void applyToRange(std::vector<Value>& track, const FrameRange& range, Operation 
 
 // One F0 edit: the operation over the range, then the F0 axis and the caches.
 template <typename Operation>
-void editF0(VoiceProject& project, float a, float b, Operation operation) {
+bool editF0(VoiceProject& project, float a, float b, Operation operation) {
   const FrameRange range = editRange(a, b, project.frameCount());
-  if (!range.apply) return;
+  if (!range.apply) return false;
   applyToRange(project.f0Track, range, operation);
   project.updateF0Axis();
   project.buildPixelCaches();
-}
-
-// The standard text-to-double conversion (leading number, 0 when there is
-// none) of at most 19 bytes, with '.' as the decimal point whatever locale the
-// window system has set.
-float parseEditNumber(const std::string& text) {
-  static const locale_t plainLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-  const std::string head = text.substr(0, 19);
-  if (plainLocale == nullptr) return static_cast<float>(std::strtod(head.c_str(), nullptr));
-  return static_cast<float>(strtod_l(head.c_str(), nullptr, plainLocale));
+  return true;
 }
 
 }  // namespace
 
-void VoiceProject::clearF0(float a, float b) {
-  editF0(*this, a, b, [](float) { return 0.0f; });
+bool VoiceProject::clearF0(float a, float b) {
+  return editF0(*this, a, b, [](float) { return 0.0f; });
 }
 
-void VoiceProject::doubleF0(float a, float b) {
-  editF0(*this, a, b, [](float f0) { return f0 * 2.0f; });
+bool VoiceProject::doubleF0(float a, float b) {
+  return editF0(*this, a, b, [](float f0) { return f0 * 2.0f; });
 }
 
-void VoiceProject::halveF0(float a, float b) {
-  editF0(*this, a, b, [](float f0) { return f0 * 0.5f; });
+bool VoiceProject::halveF0(float a, float b) {
+  return editF0(*this, a, b, [](float f0) { return f0 * 0.5f; });
 }
 
-void VoiceProject::clearVolume(float a, float b) {
+bool VoiceProject::clearVolume(float a, float b) {
   const FrameRange range = editRange(a, b, frameCount());
-  if (!range.apply) return;
+  if (!range.apply) return false;
   applyToRange(volumeTrack, range, [](std::int8_t) { return std::int8_t{0}; });
   buildPixelCaches();
+  return true;
 }
 
-bool VoiceProject::retrack() {
-  if (host == nullptr) return false;
+Outcome VoiceProject::retrack(const F0Limits& limits) {
+  if (host == nullptr) return Outcome::failure();
   // The new tracker is built aside: a failed run leaves the previous tracker,
   // its parameters and its frame count in place, so nothing that a later save
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
-  fresh->params.f0Floor = parseEditNumber(host->editText(controlId::f0Floor));
-  fresh->params.f0Ceiling = parseEditNumber(host->editText(controlId::f0Ceiling));
-  if (!fresh->run(*host, signal)) return false;
+  fresh->params.f0Floor = limits.floorHz;
+  fresh->params.f0Ceiling = limits.ceilingHz;
+  if (!fresh->run(*host, signal)) return Outcome::failure();
 
   tracker = std::move(fresh);
   TrackerOutput& output = tracker->output;
@@ -109,7 +98,7 @@ bool VoiceProject::retrack() {
 
   updateF0Axis();
   buildPixelCaches();
-  return true;
+  return Outcome::success();
 }
 
 }  // namespace talvoro

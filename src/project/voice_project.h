@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "pitch/signal_buffer.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/notice.h"
 #include "platform/sound_device.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
@@ -41,11 +44,44 @@ inline constexpr int viewWidthPixels = 754;
 
 // One slot of the syllable table; a free slot has start -1.
 struct Syllable {
-  std::int32_t start = -1;  // first frame
-  std::int32_t end = 0;     // frame at which it ends, exclusive
+  std::int32_t start = -1;               // first frame
+  std::int32_t end = 0;                  // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;    // semitones above 55 Hz, written by the exports
+  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 };
+
+// The F0 search range of the tracker, in Hz.
+struct F0Limits {
+  float floorHz = 0;
+  float ceilingHz = 0;
+};
+
+// What opening a recording or a project did. `limits` are the ones the
+// document now holds: an import's once it has tracked, a project's once its
+// file was read (even when its recording then failed).
+struct OpenOutcome {
+  OpenOutcome(Outcome what, std::optional<F0Limits> heldLimits = std::nullopt)
+      : outcome(std::move(what)), limits(heldLimits) {}
+  Outcome outcome;
+  std::optional<F0Limits> limits;
+  explicit operator bool() const { return outcome.done; }
+};
+
+// Why registerSyllable did not register a range.
+enum class SyllableRefusal {
+  none,               // registered
+  sameTime,           // start and end are the same time
+  sameFrame,          // start and end round to the same frame
+  outsideRecording,   // the range ends before frame 0 or starts after the last frame
+  startsOnLastFrame,  // clamped to the recording, nothing is left
+  notShiftJis,        // the lyric has a character CP932 cannot write
+  lyricTooLong,       // the lyric needs more than 9 bytes of CP932
+  overlaps,           // the range overlaps a registered syllable
+  tableFull,          // all 1000 slots are used
+};
+
+// The message the window shows for a refusal; nothing for the silent ones.
+std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal);
 
 // How one sample frame of the data chunk is laid out.
 enum class SampleKind { mono8, mono16, stereo8, stereo16 };
@@ -82,8 +118,11 @@ class VoiceProject {
   void centreView(float a, float b);
 
   // ---- WAV import and the streaming reader -------------------------------
-  bool importWave(const std::string& path);
-  bool reopenWave(std::int32_t expectedDataBytes);
+  // Imports a WAV recording and tracks it; `limits` are the tracker's.
+  OpenOutcome importWave(const std::string& path);
+  // Opens the recording of a loaded project again, asking for it through the
+  // host when it is not at its stored path.
+  Outcome reopenWave(std::int32_t expectedDataBytes);
   // The recording's path held in `wavePath`, up to its NUL.
   std::string wavePathText() const;
   bool findDataChunk();
@@ -96,22 +135,26 @@ class VoiceProject {
   void recalcVolume();
 
   // ---- syllables -----------------------------------------------------------
-  void registerSyllable(float a, float b);
+  // Registers a..b (seconds) with the UTF-8 `lyric` in the first free slot
+  // and selects it; returns why it did not.
+  SyllableRefusal registerSyllable(float a, float b, std::string_view lyric);
   void deleteSyllable();
   bool pickSyllable(int clientX);
   void moveSyllableStart(int clientX);
   void moveSyllableEnd(int clientX);
 
   // ---- track edits and re-analysis ----------------------------------------
-  void clearF0(float a, float b);
-  void doubleF0(float a, float b);
-  void halveF0(float a, float b);
-  void clearVolume(float a, float b);
-  bool retrack();
+  // Each returns whether the selection a..b covered any frame.
+  bool clearF0(float a, float b);
+  bool doubleF0(float a, float b);
+  bool halveF0(float a, float b);
+  bool clearVolume(float a, float b);
+  // Runs the tracker again with `limits`; a failed run keeps the old tracks.
+  Outcome retrack(const F0Limits& limits);
 
   // ---- project file ----------------------------------------------------------
-  bool saveProject(const std::string& path);
-  bool loadProject(const std::string& path);
+  Outcome saveProject(const std::string& path);
+  OpenOutcome loadProject(const std::string& path);
 
   // ---- views -----------------------------------------------------------------
   void createSurfaces();
@@ -128,7 +171,7 @@ class VoiceProject {
   void stopPlayback();
 
   // ---- members, in the document's order --------------------------------------
-  Host* host = nullptr;  // main window services: owner of messages, edit boxes
+  Host* host = nullptr;  // the front end: questions, file dialogs, the progress notice
   Clock* clock = nullptr;
   TextRenderer* textRenderer = nullptr;
 
@@ -165,7 +208,7 @@ class VoiceProject {
   std::int32_t dataBytes = 0;
   std::int32_t readPos = 0;
   std::int32_t dataOffset = 0;
-  int readHandle = -1;  // file descriptor of the streaming reader
+  int readHandle = -1;                     // file descriptor of the streaming reader
   std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;

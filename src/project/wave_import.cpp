@@ -207,12 +207,11 @@ void closeStreams(VoiceProject& project) {
 // The fixed-offset header parse from the open `parseFile`: "RIFF" at 0, the
 // format tag at 20, the format fields at 22..35, then the data chunk, the
 // size check of a re-open, and the unbuffered read handle at the data.
-bool parseHeader(VoiceProject& p, const std::string& path,
-                 std::optional<std::int32_t> expectedDataBytes) {
+Outcome parseHeader(VoiceProject& p, const std::string& path,
+                    std::optional<std::int32_t> expectedDataBytes) {
   auto refuse = [&](const char* text) {
-    p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
     closeStreams(p);
-    return false;
+    return Outcome::refused({text, waveCaption, Owner::none});
   };
 
   std::uint8_t header[waveHeaderBytes];
@@ -224,29 +223,27 @@ bool parseHeader(VoiceProject& p, const std::string& path,
 
   if (!p.findDataChunk()) return refuse(noDataText);
   if (expectedDataBytes && p.dataBytes != *expectedDataBytes) {
-    p.host->messageBox(sizeMismatchText, appCaption, Buttons::ok, Owner::mainWindow);
     closeStreams(p);
-    return false;
+    return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
   }
   p.streamBufferBytes = static_cast<std::int32_t>(2 * p.waveFormat.avgBytesPerSecond);
 
   p.readHandle = openRegularFile(path);
   if (p.readHandle < 0 || ::lseek(p.readHandle, p.dataOffset, SEEK_SET) != p.dataOffset) {
     closeStreams(p);
-    return false;
+    return Outcome::failure();
   }
   std::fclose(p.parseFile);
   p.parseFile = nullptr;
-  return true;
+  return Outcome::success();
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the data chunk block by block.
-bool buildEnvelope(VoiceProject& p, bool createTracker) {
+Outcome buildEnvelope(VoiceProject& p, bool createTracker) {
   auto refuse = [&](const char* text) {
-    p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
     closeStreams(p);
-    return false;
+    return Outcome::refused({text, waveCaption, Owner::none});
   };
 
   const auto byteRate = static_cast<float>(p.waveFormat.avgBytesPerSecond);
@@ -328,7 +325,7 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     }
     if (!complete) break;
   }
-  return true;
+  return Outcome::success();
 }
 
 }  // namespace
@@ -337,33 +334,24 @@ std::string VoiceProject::wavePathText() const {
   return std::string(wavePath.data(), ::strnlen(wavePath.data(), wavePath.size()));
 }
 
-bool VoiceProject::importWave(const std::string& path) {
+OpenOutcome VoiceProject::importWave(const std::string& path) {
   if (parseFile || readHandle >= 0) stopPlayback();
   waveFormat = WaveFormat{};
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
-    host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
-    return false;
+    return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
   }
   wavePath.fill('\0');
   std::copy(path.begin(), path.end(), wavePath.begin());
   parseFile = openRegularStream(path);
-  if (!parseFile) {
-    host->messageBox(notFoundText, notFoundCaption, Buttons::ok, Owner::none);
-    return false;
-  }
-  if (!parseHeader(*this, path, std::nullopt)) return false;
-  if (!buildEnvelope(*this, true)) return false;
+  if (!parseFile) return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
+  if (Outcome header = parseHeader(*this, path, std::nullopt); !header) return {std::move(header)};
+  if (Outcome envelope = buildEnvelope(*this, true); !envelope) return {std::move(envelope)};
 
   // The tracking steps.
   zoom = 0;
   scrollPos = 0;
-  if (!tracker->run(*host, signal)) return false;
-
-  char text[32];
-  std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Floor));
-  host->setEditText(controlId::f0Floor, text);
-  std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Ceiling));
-  host->setEditText(controlId::f0Ceiling, text);
+  if (!tracker->run(*host, signal)) return {Outcome::failure()};
+  const F0Limits limits{tracker->params.f0Floor, tracker->params.f0Ceiling};
 
   TrackerOutput& output = tracker->output;
   const auto frames = static_cast<std::size_t>(std::max(output.count, 0));
@@ -375,10 +363,10 @@ bool VoiceProject::importWave(const std::string& path) {
   computeVolume();
   updateF0Axis();
   buildPixelCaches();
-  return true;
+  return {Outcome::success(), limits};
 }
 
-bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
+Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
   if (parseFile || readHandle >= 0) stopPlayback();
   waveFormat = WaveFormat{};
   std::string path = wavePathText();
@@ -386,7 +374,7 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
   if (!parseFile) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
         Answer::ok) {
-      return false;
+      return Outcome::failure();
     }
     FileDialogRequest request;
     request.title = "WAVEファイルを開く";
@@ -395,21 +383,17 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     request.initialName = "";
     request.mustExist = true;
     const std::optional<std::string> chosen = host->openFileDialog(request);
-    if (!chosen) return false;
+    if (!chosen) return Outcome::failure();
     if (chosen->size() > static_cast<std::size_t>(maxPathBytes)) {
-      host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
-      return false;
+      return Outcome::refused({pathTooLongText, waveCaption, Owner::none});
     }
     parseFile = openRegularStream(*chosen);
-    if (!parseFile) {
-      host->messageBox(cannotOpenText, appCaption, Buttons::ok, Owner::mainWindow);
-      return false;
-    }
+    if (!parseFile) return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
     path = *chosen;
     wavePath.fill('\0');
     std::copy(path.begin(), path.end(), wavePath.begin());
   }
-  if (!parseHeader(*this, path, expectedDataBytes)) return false;
+  if (Outcome header = parseHeader(*this, path, expectedDataBytes); !header) return header;
   return buildEnvelope(*this, false);
 }
 

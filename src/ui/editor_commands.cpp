@@ -5,6 +5,7 @@
 #include "export/vsq_writer.h"
 #include "playback/playback.h"
 #include "ui/editor_window.h"
+#include "ui/f0_limit_text.h"
 #include "ui/main_menu.h"
 
 #ifndef TALVORO_VERSION
@@ -78,7 +79,7 @@ void EditorWindow::onCommand(int id) {
       if (projectPath.empty()) {
         saveProjectAs();
       } else {
-        project->saveProject(projectPath);
+        saveTo(projectPath);
       }
       break;
     case menu::saveProjectAs:
@@ -129,7 +130,12 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::registerSyllable:
       if (!project) break;
-      project->registerSyllable(selStart, selEnd);
+      // An empty selection registers nothing and leaves the lyric unread.
+      if (selStart != selEnd) {
+        const SyllableRefusal refusal =
+            project->registerSyllable(selStart, selEnd, host_.editText(controlId::lyric));
+        if (const auto notice = syllableRefusalNotice(refusal)) host_.show(*notice);
+      }
       redraw();
       break;
     case controlId::deleteSyllable:
@@ -139,7 +145,7 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::retrack:
       if (!project) break;
-      project->retrack();
+      host_.report(project->retrack(typedF0Limits()));
       redraw();
       break;
     default:
@@ -158,9 +164,10 @@ void EditorWindow::openProject() {
   if (!chosen) return;
   projectPath = *chosen;
   std::unique_ptr<VoiceProject> fresh = replaceProject();
-  if (fresh->loadProject(projectPath)) {
+  if (showOpened(fresh->loadProject(projectPath))) {
     project = std::move(fresh);
     documentOpened();
+    setDocumentTitle(projectPath);
   } else {
     fresh->destroy();
     loadFailed();
@@ -171,10 +178,10 @@ void EditorWindow::openWave() {
   const auto chosen = host_.openFileDialog(openWaveRequest());
   if (!chosen) return;
   std::unique_ptr<VoiceProject> fresh = replaceProject();
-  if (fresh->importWave(*chosen)) {
+  if (showOpened(fresh->importWave(*chosen))) {
     project = std::move(fresh);
     documentOpened();
-    host_.setTitle("Talvoro [" + *chosen + "]");
+    setDocumentTitle(*chosen);
   } else {
     fresh->destroy();
     loadFailed();
@@ -187,7 +194,28 @@ void EditorWindow::saveProjectAs() {
   const auto chosen = host_.saveFileDialog(saveProjectRequest());
   if (!chosen) return;
   projectPath = *chosen;
-  project->saveProject(projectPath);
+  saveTo(projectPath);
+}
+
+void EditorWindow::saveTo(const std::string& path) {
+  if (host_.report(project->saveProject(path))) setDocumentTitle(path);
+}
+
+bool EditorWindow::showOpened(const OpenOutcome& opened) {
+  if (opened.limits) {
+    host_.setEditText(controlId::f0Floor, limitText(opened.limits->floorHz));
+    host_.setEditText(controlId::f0Ceiling, limitText(opened.limits->ceilingHz));
+  }
+  return host_.report(opened.outcome);
+}
+
+F0Limits EditorWindow::typedF0Limits() {
+  return {parseLimitText(host_.editText(controlId::f0Floor)),
+          parseLimitText(host_.editText(controlId::f0Ceiling))};
+}
+
+void EditorWindow::setDocumentTitle(const std::string& path) {
+  host_.setTitle("Talvoro [" + path + "]");
 }
 
 std::unique_ptr<VoiceProject> EditorWindow::replaceProject() {

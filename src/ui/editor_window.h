@@ -117,6 +117,15 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
+  // Saves the project; the title names `path` once it is saved.
+  void saveTo(const std::string& path);
+  // Shows what opening a document did: its F0 limits in their edit boxes, its
+  // notice; returns whether it opened.
+  bool showOpened(const OpenOutcome& opened);
+  // The F0 limits typed into their edit boxes.
+  F0Limits typedF0Limits();
+  // "Talvoro [path]".
+  void setDocumentTitle(const std::string& path);
   // Clears `playing`, destroys the open project and returns a freshly attached
   // one. The window holds it only once it has loaded, so that the tick and the
   // paint handler never see a half-loaded document while a load shows its

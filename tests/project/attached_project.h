@@ -3,6 +3,8 @@
 // for the editing and project-file tests. Tracks can be filled in code.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/text_renderer.h"
@@ -32,6 +34,18 @@ struct AttachedProject {
     project.secondsPerColumn = 0.001f;
   }
   static int clientXOfFrame(int frame) { return viewLeftX + 10 * frame; }
+
+  // The file operations with their notices shown through `host`, as a front
+  // end shows them.
+  bool save(const std::string& path) { return host.report(project.saveProject(path)); }
+  bool load(const std::string& path) { return host.report(project.loadProject(path).outcome); }
+  // Registers as the window's register button does: a refusal's notice is
+  // shown through `host`.
+  SyllableRefusal registerSyllable(float a, float b, std::string_view lyric = {}) {
+    const SyllableRefusal refusal = project.registerSyllable(a, b, lyric);
+    if (const auto notice = syllableRefusalNotice(refusal)) host.show(*notice);
+    return refusal;
+  }
 
   ScriptedHost host;
   SteadyClock clock;

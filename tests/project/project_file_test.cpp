@@ -93,7 +93,7 @@ TEST(SaveProject, WritesTheLayoutFieldByField) {
   AttachedProject fixture;
   fillProject(fixture, "/music/voice.wav", 123456);
   const std::string path = dir.path("song.tlo");
-  ASSERT_TRUE(fixture.project.saveProject(path));
+  ASSERT_TRUE(fixture.save(path));
 
   const Bytes bytes = readFile(path);
   ASSERT_EQ(bytes.size(), 4344u);  // 290 + 8 * 500 + 18 * 3
@@ -132,7 +132,6 @@ TEST(SaveProject, WritesTheLayoutFieldByField) {
                     bytes.begin() + static_cast<long>(at) + 18),
               lyric);
   }
-  EXPECT_EQ(fixture.host.title, "Talvoro [" + path + "]");
   EXPECT_TRUE(fixture.host.messages.empty());
 }
 
@@ -141,7 +140,7 @@ TEST(SaveProject, WithoutSyllablesEndsWithACountOfZero) {
   AttachedProject fixture;
   fixture.giveFrames(7);
   const std::string path = dir.path("empty.tlo");
-  ASSERT_TRUE(fixture.project.saveProject(path));
+  ASSERT_TRUE(fixture.save(path));
   const Bytes bytes = readFile(path);
   ASSERT_EQ(bytes.size(), 290u + 8 * 7);
   EXPECT_EQ(int32At(bytes, bytes.size() - 4), 0);
@@ -153,7 +152,7 @@ TEST(SaveProject, ReplacesAnOldFileAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(writeFile(path, Bytes(9000, 0xaa)));
   AttachedProject fixture;
   fixture.giveFrames(3);
-  ASSERT_TRUE(fixture.project.saveProject(path));
+  ASSERT_TRUE(fixture.save(path));
   EXPECT_EQ(readFile(path).size(), 290u + 24);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()),
                           std::filesystem::directory_iterator()),
@@ -168,7 +167,7 @@ TEST(SaveProject, ThroughASymbolicLinkReplacesTheFileItNames) {
   std::filesystem::create_symlink(real, link);
   AttachedProject fixture;
   fixture.giveFrames(3);
-  ASSERT_TRUE(fixture.project.saveProject(link));
+  ASSERT_TRUE(fixture.save(link));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(readFile(real).size(), 290u + 24);
 }
@@ -189,14 +188,13 @@ void expectSaveError(const testing::ScriptedHost& host, int error) {
   EXPECT_EQ(host.messages[0].caption, "ファイル保存");
   EXPECT_EQ(host.messages[0].owner, Owner::none);
   EXPECT_EQ(host.messages[0].buttons, Buttons::ok);
-  EXPECT_EQ(host.title, "");
 }
 
 TEST(SaveProject, ReportsAMissingFolderWithItsErrorNumber) {
   TempDir dir;
   AttachedProject fixture;
   fixture.giveFrames(3);
-  EXPECT_FALSE(fixture.project.saveProject(dir.path("missing/song.tlo")));
+  EXPECT_FALSE(fixture.save(dir.path("missing/song.tlo")));
   expectSaveError(fixture.host, ENOENT);
 }
 
@@ -207,7 +205,7 @@ TEST(SaveProject, AFolderInPlaceOfTheTargetStaysAsItWas) {
   ASSERT_TRUE(writeFile(path + "/inside", Bytes{1, 2, 3}));
   AttachedProject fixture;
   fixture.giveFrames(3);
-  EXPECT_FALSE(fixture.project.saveProject(path));
+  EXPECT_FALSE(fixture.save(path));
   expectSaveError(fixture.host, EISDIR);
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(readFile(path + "/inside"), (Bytes{1, 2, 3}));
@@ -222,7 +220,7 @@ int saveUnderSizeLimit(const std::string& path) {
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
   AttachedProject fixture;
   fixture.giveFrames(500);
-  const bool saved = fixture.project.saveProject(path);
+  const bool saved = fixture.save(path);
   const bool reported =
       fixture.host.messages.size() == 1 &&
       fixture.host.messages[0].text == "ファイルが保存できません:" + std::to_string(EFBIG);
@@ -248,7 +246,7 @@ int saveAsOrdinaryUser(const std::string& path) {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
   AttachedProject fixture;
   fixture.giveFrames(3);
-  const bool saved = fixture.project.saveProject(path);
+  const bool saved = fixture.save(path);
   const bool reported =
       fixture.host.messages.size() == 1 &&
       fixture.host.messages[0].text == "ファイルが保存できません:" + std::to_string(EACCES);
@@ -279,7 +277,7 @@ TEST(SaveProject, AReadOnlyFolderKeepsTheOldFile) {
   ::chmod(folder.c_str(), 0555);
   AttachedProject fixture;
   fixture.giveFrames(3);
-  EXPECT_FALSE(fixture.project.saveProject(path));
+  EXPECT_FALSE(fixture.save(path));
   ::chmod(folder.c_str(), 0755);
   expectSaveError(fixture.host, EACCES);
   EXPECT_EQ(readFile(path), Bytes(50, 7));
@@ -293,7 +291,7 @@ struct SavedProject {
     dataBytes = writeRecording(wavePath);
     AttachedProject source;
     fillProject(source, wavePath, dataBytes);
-    source.project.saveProject(projectPath);
+    source.save(projectPath);
     bytes = readFile(projectPath);
   }
   TempDir dir;
@@ -306,7 +304,7 @@ struct SavedProject {
 TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   SavedProject saved;
   AttachedProject fixture;
-  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  ASSERT_TRUE(fixture.load(saved.projectPath));
   VoiceProject& project = fixture.project;
 
   EXPECT_TRUE(fixture.host.messages.empty());
@@ -318,9 +316,6 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   EXPECT_EQ(project.f0Track[499], 200.0f + 499 * 0.5f);
   ASSERT_GE(project.volumeTrack.size(), 500u);
   for (int i = 0; i < 500; ++i) ASSERT_EQ(project.volumeTrack[i], i % 73) << i;
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], " 80");
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Ceiling], "650");
-  EXPECT_EQ(fixture.host.title, "Talvoro [" + saved.projectPath + "]");
   EXPECT_EQ(std::string(project.wavePath.data()), saved.wavePath);
   EXPECT_EQ(project.dataBytes, saved.dataBytes);
   EXPECT_EQ(project.selectedSyllable, -1);
@@ -344,9 +339,9 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
 TEST(LoadProject, ARoundTripReproducesEveryByte) {
   SavedProject saved;
   AttachedProject fixture;
-  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  ASSERT_TRUE(fixture.load(saved.projectPath));
   const std::string again = saved.dir.path("again.tlo");
-  ASSERT_TRUE(fixture.project.saveProject(again));
+  ASSERT_TRUE(fixture.save(again));
   EXPECT_EQ(readFile(again), saved.bytes);
 }
 
@@ -363,7 +358,7 @@ TEST(LoadProject, ReportsAFileThatCannotBeReadWithItsErrorNumber) {
                {dir.path("pipe.tlo"), EINVAL}};
   for (const auto& c : cases) {
     AttachedProject fixture;
-    EXPECT_FALSE(fixture.project.loadProject(c.path));
+    EXPECT_FALSE(fixture.load(c.path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.path;
     EXPECT_EQ(fixture.host.messages[0].text, "ファイルが読み込めません:" + std::to_string(c.error));
     EXPECT_EQ(fixture.host.messages[0].caption, loadCaption);
@@ -410,7 +405,7 @@ TEST(LoadProject, RefusesDamagedFiles) {
     ASSERT_TRUE(writeFile(path, bytes));
 
     AttachedProject fixture;
-    EXPECT_FALSE(fixture.project.loadProject(path)) << c.name;
+    EXPECT_FALSE(fixture.load(path)) << c.name;
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
     const auto& message = fixture.host.messages[0];
     if (c.text) {
@@ -423,7 +418,6 @@ TEST(LoadProject, RefusesDamagedFiles) {
     EXPECT_TRUE(fixture.host.dialogs.empty()) << c.name;
     EXPECT_EQ(fixture.project.tracker, nullptr) << c.name;
     EXPECT_TRUE(fixture.project.f0Track.empty()) << c.name;
-    EXPECT_EQ(fixture.host.title, "") << c.name;
   }
 }
 
@@ -433,7 +427,7 @@ TEST(LoadProject, ReadsAVersionWhateverTheReservedByte) {
   bytes[9] = 0x7f;
   ASSERT_TRUE(writeFile(saved.projectPath, bytes));
   AttachedProject fixture;
-  EXPECT_TRUE(fixture.project.loadProject(saved.projectPath));
+  EXPECT_TRUE(fixture.load(saved.projectPath));
 }
 
 TEST(LoadProject, CutsALyricThatFillsItsWholeField) {
@@ -448,7 +442,7 @@ TEST(LoadProject, CutsALyricThatFillsItsWholeField) {
   ASSERT_TRUE(writeFile(saved.projectPath, bytes));
 
   AttachedProject fixture;
-  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  ASSERT_TRUE(fixture.load(saved.projectPath));
   EXPECT_STREQ(fixture.project.syllables[0].lyric.data(), "abcdefgh");
   EXPECT_STREQ(fixture.project.syllables[1].lyric.data(), "aaaaaaaaa");
 }
@@ -470,18 +464,18 @@ TEST(LoadProject, FindsAMovedRecordingThroughTheSearchAndSavesItsNewPath) {
     AttachedProject source;
     fillProject(source, c.storedPath, dataBytes);
     const std::string projectPath = dir.path("song.tlo");
-    ASSERT_TRUE(source.project.saveProject(projectPath));
+    ASSERT_TRUE(source.save(projectPath));
 
     AttachedProject fixture;
     fixture.host.answers.push_back(Answer::ok);  // look for it
     fixture.host.dialogAnswers.push_back(wav);
-    ASSERT_TRUE(fixture.project.loadProject(projectPath)) << c.name;
+    ASSERT_TRUE(fixture.load(projectPath)) << c.name;
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
     EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません\n\n探しますか？");
     EXPECT_EQ(fixture.host.dialogs.size(), 1u);
     EXPECT_EQ(fixture.project.frameCount(), 500);
 
-    ASSERT_TRUE(fixture.project.saveProject(projectPath));
+    ASSERT_TRUE(fixture.save(projectPath));
     const Bytes bytes = readFile(projectPath);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 10)), wav) << c.name;
   }
@@ -491,10 +485,40 @@ TEST(LoadProject, RefusesARecordingOfAnotherSize) {
   SavedProject saved;
   writeRecording(saved.wavePath, 4001);  // one sample more
   AttachedProject fixture;
-  EXPECT_FALSE(fixture.project.loadProject(saved.projectPath));
+  EXPECT_FALSE(fixture.load(saved.projectPath));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_EQ(fixture.host.messages[0].text, "Waveファイルがtloファイルの.wavと異なります");
-  EXPECT_EQ(fixture.host.title, "");
+}
+
+// The window shows the project's F0 limits once the file is read, even when
+// its recording then fails; a refused file has none.
+TEST(LoadProject, ReturnsTheLimitsOnceTheFileIsRead) {
+  SavedProject saved;
+  {
+    AttachedProject fixture;
+    const OpenOutcome loaded = fixture.project.loadProject(saved.projectPath);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded.limits);
+    EXPECT_EQ(loaded.limits->floorHz, 80.0f);
+    EXPECT_EQ(loaded.limits->ceilingHz, 650.0f);
+  }
+  writeRecording(saved.wavePath, 4001);
+  {
+    AttachedProject fixture;
+    const OpenOutcome loaded = fixture.project.loadProject(saved.projectPath);
+    EXPECT_FALSE(loaded);
+    ASSERT_TRUE(loaded.outcome.notice);
+    EXPECT_EQ(loaded.outcome.notice->owner, Owner::mainWindow);
+    ASSERT_TRUE(loaded.limits);
+    EXPECT_EQ(loaded.limits->floorHz, 80.0f);
+  }
+  const std::string other = saved.dir.path("other.tlo");
+  ASSERT_TRUE(writeFile(other, Bytes{'x', 'y', 'z'}));
+  AttachedProject fixture;
+  const OpenOutcome refused = fixture.project.loadProject(other);
+  EXPECT_FALSE(refused);
+  EXPECT_FALSE(refused.limits);
+  EXPECT_TRUE(fixture.host.messages.empty());  // the core shows nothing itself
 }
 
 TEST(LoadProject, SearchCancelledFails) {
@@ -502,9 +526,8 @@ TEST(LoadProject, SearchCancelledFails) {
   std::filesystem::remove(saved.wavePath);
   AttachedProject fixture;
   fixture.host.answers.push_back(Answer::cancel);
-  EXPECT_FALSE(fixture.project.loadProject(saved.projectPath));
+  EXPECT_FALSE(fixture.load(saved.projectPath));
   EXPECT_TRUE(fixture.host.dialogs.empty());
-  EXPECT_EQ(fixture.host.title, "");
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
     float a;
     float b;
     std::optional<std::pair<int, int>> stored;
+    SyllableRefusal refusal = SyllableRefusal::none;
   };
   // 100 frames: the last frame is 99 and never belongs to a syllable.
   const Case cases[] = {
@@ -44,18 +45,18 @@ TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
       {"half a frame rounds up", 0.125f, 0.204f, std::pair{13, 20}},
       {"end past the last frame", 0.9f, 1.5f, std::pair{90, 99}},
       {"start before the recording", -0.5f, 0.05f, std::pair{0, 5}},
-      {"empty selection", 0.3f, 0.3f, std::nullopt},
-      {"same frame at both ends", 0.101f, 0.104f, std::nullopt},
-      {"starts after the last frame", 1.0f, 1.2f, std::nullopt},
-      {"ends before the recording", -0.5f, -0.1f, std::nullopt},
-      {"starts on the last frame", 0.99f, 1.5f, std::nullopt},
+      {"empty selection", 0.3f, 0.3f, std::nullopt, SyllableRefusal::sameTime},
+      {"same frame at both ends", 0.101f, 0.104f, std::nullopt, SyllableRefusal::sameFrame},
+      {"starts after the last frame", 1.0f, 1.2f, std::nullopt, SyllableRefusal::outsideRecording},
+      {"ends before the recording", -0.5f, -0.1f, std::nullopt, SyllableRefusal::outsideRecording},
+      {"starts on the last frame", 0.99f, 1.5f, std::nullopt, SyllableRefusal::startsOnLastFrame},
   };
   for (const Case& c : cases) {
     AttachedProject fixture;
     fixture.giveFrames(100);
-    fixture.host.editTexts[controlId::lyric] = "あ";
-    fixture.project.registerSyllable(c.a, c.b);
+    EXPECT_EQ(fixture.registerSyllable(c.a, c.b, "あ"), c.refusal) << c.name;
 
+    // These refusals are silent.
     EXPECT_TRUE(fixture.host.messages.empty()) << c.name;
     if (c.stored) {
       ASSERT_EQ(usedSlots(fixture.project), (std::vector{*c.stored})) << c.name;
@@ -88,7 +89,7 @@ TEST(RegisterSyllable, RefusesOverlapsButAllowsSharedBoundaries) {
     AttachedProject fixture;
     fixture.giveFrames(100);
     place(fixture.project, 0, 20, 30);
-    fixture.project.registerSyllable(c.a, c.b);
+    fixture.registerSyllable(c.a, c.b);
 
     if (c.overlaps) {
       ASSERT_EQ(fixture.host.messages.size(), 1u) << c.a;
@@ -111,15 +112,14 @@ TEST(RegisterSyllable, ReusesTheFirstFreedSlot) {
   AttachedProject fixture;
   fixture.giveFrames(100);
   for (int i = 0; i < 6; ++i) {
-    fixture.project.registerSyllable(0.1f * static_cast<float>(i),
-                                     0.1f * static_cast<float>(i) + 0.05f);
+    fixture.registerSyllable(0.1f * static_cast<float>(i), 0.1f * static_cast<float>(i) + 0.05f);
   }
   fixture.project.selectedSyllable = 3;
   fixture.project.deleteSyllable();
   EXPECT_EQ(fixture.project.syllables[3].start, -1);
   EXPECT_EQ(fixture.project.syllables[3].end, 0);
 
-  fixture.project.registerSyllable(0.70f, 0.75f);
+  fixture.registerSyllable(0.70f, 0.75f);
   EXPECT_EQ(fixture.project.syllables[3].start, 70);
   EXPECT_EQ(fixture.project.syllables[3].end, 75);
   EXPECT_EQ(fixture.project.selectedSyllable, 3);
@@ -130,7 +130,7 @@ TEST(RegisterSyllable, ReportsAFullTable) {
   AttachedProject fixture;
   fixture.giveFrames(5000);
   for (int i = 0; i < syllableSlotCount; ++i) place(fixture.project, i, 2 * i, 2 * i + 1);
-  fixture.project.registerSyllable(45.0f, 46.0f);
+  fixture.registerSyllable(45.0f, 46.0f);
 
   ASSERT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_EQ(fixture.host.messages[0].text, tableFullText);
@@ -161,8 +161,7 @@ TEST(RegisterSyllable, StoresLyricsAsShiftJisAndRefusesWhatDoesNotFit) {
   for (const Case& c : cases) {
     AttachedProject fixture;
     fixture.giveFrames(100);
-    fixture.host.editTexts[controlId::lyric] = c.typed;
-    fixture.project.registerSyllable(0.1f, 0.2f);
+    fixture.registerSyllable(0.1f, 0.2f, c.typed);
     if (c.stored) {
       EXPECT_TRUE(fixture.host.messages.empty()) << c.typed;
       EXPECT_EQ(lyricOf(fixture.project.syllables[0]), *c.stored) << c.typed;

@@ -106,10 +106,8 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   previous->params.frameInterval = 0.02f;
   const std::vector<float> f0Before = fixture.project.f0Track;
   const std::vector<std::int8_t> volumeBefore = fixture.project.volumeTrack;
-  fixture.host.editTexts[controlId::f0Floor] = "abc";  // reads as 0: the run refuses it
-  fixture.host.editTexts[controlId::f0Ceiling] = "600";
-
-  EXPECT_FALSE(fixture.project.retrack());
+  // A floor of 0 (what the window reads from "abc"): the run refuses it.
+  EXPECT_FALSE(fixture.project.retrack({0.0f, 600.0f}));
 
   EXPECT_FALSE(fixture.host.messages.empty());  // the tracker said why
   EXPECT_EQ(fixture.project.tracker.get(), previous);
@@ -118,7 +116,6 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   EXPECT_EQ(fixture.project.tracker->params.frameInterval, 0.02f);
   EXPECT_EQ(fixture.project.f0Track, f0Before);
   EXPECT_EQ(fixture.project.volumeTrack, volumeBefore);
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], "abc");
 }
 
 // One second of a 220 Hz tone at 16 kHz, imported as a recording.
@@ -140,6 +137,7 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
 
   AttachedProject fixture;
   ASSERT_TRUE(fixture.project.importWave(wav));
+  EXPECT_TRUE(fixture.host.messages.empty());
   const std::int32_t importedFrames = fixture.project.frameCount();
   ASSERT_GT(importedFrames, 50);
   const std::vector<std::int8_t> importedVolume = fixture.project.volumeTrack;
@@ -151,10 +149,7 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   fixture.project.f0Track.assign(static_cast<std::size_t>(loadedFrames), 1.0f);
   fixture.project.volumeTrack.assign(static_cast<std::size_t>(loadedFrames), 3);
 
-  fixture.host.messages.clear();
-  fixture.host.editTexts[controlId::f0Floor] = " 150.0";
-  fixture.host.editTexts[controlId::f0Ceiling] = "400Hz";
-  ASSERT_TRUE(fixture.project.retrack());
+  ASSERT_TRUE(fixture.project.retrack({150.0f, 400.0f}));
 
   EXPECT_TRUE(fixture.host.messages.empty());
   const PitchTracker& tracker = *fixture.project.tracker;
@@ -166,9 +161,6 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   ASSERT_EQ(fixture.project.f0Track.size(), static_cast<std::size_t>(importedFrames));
   EXPECT_NEAR(fixture.project.f0Track[importedFrames / 2], 220.0f, 10.0f);
   EXPECT_EQ(fixture.project.volumeTrack, importedVolume);
-  // The edit boxes keep exactly what was typed.
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], " 150.0");
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Ceiling], "400Hz");
 }
 
 }  // namespace

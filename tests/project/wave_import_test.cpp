@@ -57,10 +57,12 @@ struct AttachedProject {
     project.resetStream();
   }
 
+  // Each operation shows its notice through `host`, as a front end does.
+  bool import(const std::string& path) { return host.report(project.importWave(path).outcome); }
   bool reopen(const std::string& path, std::int32_t expectedDataBytes) {
     project.wavePath.fill('\0');
     std::copy(path.begin(), path.end(), project.wavePath.begin());
-    return project.reopenWave(expectedDataBytes);
+    return host.report(project.reopenWave(expectedDataBytes));
   }
 };
 
@@ -139,7 +141,7 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   VoiceProject& p = fixture.project;
   p.zoom = 3;
   p.scrollPos = -5;
-  p.importWave(path);
+  fixture.import(path);
   EXPECT_EQ(std::string(p.wavePath.data()), path);
   EXPECT_EQ(p.columnCount, 12251);
   EXPECT_EQ(p.signal.samples.size(), 222018u);
@@ -288,8 +290,7 @@ TEST_P(WaveImportRefusal, EndsInItsMessageWithNothingLeftOpen) {
   const int descriptorsBefore = openDescriptorCount();
   for (bool reopen : {false, true}) {
     AttachedProject fixture;
-    const bool ok =
-        reopen ? fixture.reopen(path, GetParam().dataBytes) : fixture.project.importWave(path);
+    const bool ok = reopen ? fixture.reopen(path, GetParam().dataBytes) : fixture.import(path);
     EXPECT_FALSE(ok);
     ASSERT_EQ(fixture.host.messages.size(), 1u) << (reopen ? "reopen" : "import");
     EXPECT_EQ(fixture.host.messages[0].text, GetParam().text);
@@ -308,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, WaveImportRefusal, ::testing::ValuesIn(refusal
 TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
   TempDir dir;
   AttachedProject fixture;
-  EXPECT_FALSE(fixture.project.importWave(dir.path("absent.wav")));
+  EXPECT_FALSE(fixture.import(dir.path("absent.wav")));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません");
   EXPECT_EQ(fixture.host.messages[0].caption, "WAVE読込");
@@ -325,7 +326,7 @@ TEST(WaveImportPath, PipeAndFolderAreReportedAsNotFoundWithoutWaiting) {
   std::filesystem::create_directory(dir.path("folder.wav"));
   for (const std::string& path : {dir.path("pipe.wav"), dir.path("folder.wav")}) {
     AttachedProject fixture;
-    EXPECT_FALSE(fixture.project.importWave(path));
+    EXPECT_FALSE(fixture.import(path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << path;
     EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません") << path;
     EXPECT_EQ(fixture.project.parseFile, nullptr);
@@ -352,7 +353,7 @@ TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
     const std::string path = writeTemp(dir, wav, name + ".wav");
     ASSERT_EQ(path.size(), length);
     AttachedProject fixture;
-    fixture.project.importWave(path);
+    fixture.import(path);
     if (length == 256) {
       ASSERT_EQ(fixture.host.messages.size(), 1u);
       EXPECT_EQ(fixture.host.messages[0].text, pathTooLong);
@@ -602,7 +603,7 @@ TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
     TempDir dir;
     const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject first;
-    first.project.importWave(path);
+    first.import(path);
     EXPECT_EQ(first.project.dataBytes, 8820) << forged;
     EXPECT_EQ(first.project.columnCount, 883) << forged;
     EXPECT_EQ(first.project.signal.samples[4409], 300.0f) << forged;
@@ -784,12 +785,14 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
   TempDir dir;
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
-  fixture.host.editTexts[controlId::f0Floor] = "55";
-  fixture.host.editTexts[controlId::f0Ceiling] = "1200";
-  ASSERT_TRUE(p.importWave(writeTemp(dir, makeWav16({}, toneBetweenSilences()))));
+  const OpenOutcome imported = p.importWave(writeTemp(dir, makeWav16({}, toneBetweenSilences())));
+  ASSERT_TRUE(imported);
+  EXPECT_FALSE(imported.outcome.notice);
   EXPECT_TRUE(fixture.host.messages.empty());
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], "100");
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Ceiling], "800");
+  // The tracker's limits, for the window's edit boxes.
+  ASSERT_TRUE(imported.limits);
+  EXPECT_EQ(imported.limits->floorHz, 100.0f);
+  EXPECT_EQ(imported.limits->ceilingHz, 800.0f);
   EXPECT_EQ(p.zoom, 0);
   EXPECT_EQ(p.scrollPos, 0);
 

@@ -179,6 +179,7 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
     QVERIFY(seen.confirmsOverwrite);
     QCOMPARE(seen.defaultSuffix, QStringLiteral("tlo"));
     QCOMPARE(window.projectPath, project);
+    QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + project + "]"));
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
   const ui::StartupArgument startup = ui::parseStartupArgument({"\"" + project + "\""});
@@ -186,6 +187,8 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
   QVERIFY(window.project);
   QCOMPARE(window.projectPath, project);
   QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + project + "]"));
+  QCOMPARE(window.host().editText(controlId::f0Floor), std::string("100"));
+  QCOMPARE(window.host().editText(controlId::f0Ceiling), std::string("800"));
   // After a start-up load the zoom-out button stays enabled.
   for (int id = controlId::first; id <= controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(control->isEnabled());
@@ -221,6 +224,16 @@ void DocumentCommandTest::saveAfterWaveAsksForName() {
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
   window.onCommand(menu::saveProjectAs);
   QCOMPARE(window.projectPath, dir.path("first.tlo"));
+  const QString savedTitle = QString::fromStdString("Talvoro [" + dir.path("first.tlo") + "]");
+  QCOMPARE(window.windowTitle(), savedTitle);
+
+  // A save that fails says why and keeps the title.
+  QString text;
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("missing/second.tlo"))));
+  answerer.expect(clickMessageButton(QMessageBox::Ok, &text));
+  window.onCommand(menu::saveProjectAs);
+  QCOMPARE(text, QString::fromUtf8("ファイルが保存できません:2"));
+  QCOMPARE(window.windowTitle(), savedTitle);
 
   // Open that project, then a WAV: saving asks again instead of overwriting.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
