@@ -11,7 +11,7 @@
 // Thread affinity: the user-interface thread owns every member, except that a
 // running playback worker uses the streaming reader members (`readHandle`,
 // `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it sets
-// `playState` to 2.
+// `playState` to finished.
 
 #include <array>
 #include <atomic>
@@ -82,6 +82,14 @@ enum class SyllableRefusal {
 
 // The message the window shows for a refusal; nothing for the silent ones.
 std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal);
+
+// Where a playback worker is: the only hand-over between it and the
+// user-interface thread.
+enum class PlayState : std::int32_t {
+  running,
+  stopRequested,  // asked to stop by the user-interface thread
+  finished,       // the worker's last access to the project is this store
+};
 
 // How one sample frame of the data chunk is laid out.
 enum class SampleKind { mono8, mono16, stereo8, stereo16 };
@@ -208,8 +216,8 @@ class VoiceProject {
   std::int32_t dataBytes = 0;
   std::int32_t readPos = 0;
   std::int32_t dataOffset = 0;
-  int readHandle = -1;                     // file descriptor of the streaming reader
-  std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
+  int readHandle = -1;  // file descriptor of the streaming reader
+  std::atomic<PlayState> playState{PlayState::running};
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;
   std::int32_t maxZoom = 0;

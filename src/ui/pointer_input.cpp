@@ -174,7 +174,7 @@ void EditorWindow::zoomOut() {
 
 void EditorWindow::onTimerTick() {
   if (playing && project) {
-    if (project->playState.load() == 2) {
+    if (project->playState.load() == PlayState::finished) {
       project->stopPlayback();
       endPlaying();
     } else {
