@@ -50,12 +50,13 @@ struct TenMinuteProject {
     project.tracker->output.count = frames;
     // A syllable every 1.5 s, 1 s long: 400 used slots.
     for (int i = 0; i < 400; ++i) {
-      Syllable& s = project.syllables[static_cast<std::size_t>(i)];
+      Syllable s;
       s.start = i * 150;
       s.end = i * 150 + 100;
       s.lyric = {'\x82', '\xa0'};
+      project.syllables.put(static_cast<std::size_t>(i), s);
     }
-    project.selectedSyllable = 200;
+    project.syllables.select(200);
     project.updateF0Axis();
   }
 

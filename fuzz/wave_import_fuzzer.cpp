@@ -28,10 +28,10 @@ void playStart(talvoro::fuzzing::AttachedProject& attached) {
   std::atomic<bool> parked{false};
   attached.clock.at(attached.clock.nowMicroseconds() + 1000, [&project, &parked] {
     parked = true;
-    while (project.playState.load() == PlayState::running) std::this_thread::yield();
+    while (project.playState.load() == talvoro::PlayState::running) std::this_thread::yield();
   });
   if (!talvoro::playRange(project, 0.0f, 0.05f)) return;
-  while (project.playState.load() != PlayState::finished && !parked.load())
+  while (project.playState.load() != talvoro::PlayState::finished && !parked.load())
     std::this_thread::yield();
   project.stopPlayback();
   require(project.soundBuffer == nullptr && project.readHandle < 0,

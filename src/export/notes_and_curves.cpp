@@ -88,7 +88,7 @@ void substituteHighNotes(VoiceProject& project, std::vector<ScoreNote>& notes) {
       });
       note.noteIndex = (later != notes.end()) ? later->noteIndex : highestVsqNoteIndex;
     }
-    project.syllables[static_cast<std::size_t>(note.slot)].note = note.noteIndex;
+    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }
 }
 
@@ -187,13 +187,13 @@ Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   Score score;
   score.notes = collectNotes(project);
   // Syllables dropped as empty get the index of a note without voiced frames.
-  for (Syllable& syllable : project.syllables) {
-    if (syllable.start >= 0) syllable.note = settings.histogramBins - 1;
+  for (std::size_t slot = 0; slot < syllableSlotCount; ++slot) {
+    if (project.syllables[slot].used()) project.syllables.setNote(slot, settings.histogramBins - 1);
   }
   for (ScoreNote& note : score.notes) {
     note.noteIndex =
         chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins);
-    project.syllables[static_cast<std::size_t>(note.slot)].note = note.noteIndex;
+    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }
   if (settings.substituteHighNotes) substituteHighNotes(project, score.notes);
   score.segments = walkSegments(project, score.notes);

@@ -276,9 +276,7 @@ Outcome VoiceProject::saveProject(const std::string& path) {
     putFloat(bytes, i < static_cast<std::int32_t>(f0Track.size()) ? f0Track[i] : 0.0f);
     for (int j = 0; j < 4; ++j) bytes.push_back(volumeAt(static_cast<std::int64_t>(i) + j));
   }
-  std::int32_t used = 0;
-  for (const Syllable& slot : syllables) used += slot.start >= 0 ? 1 : 0;
-  putInt32(bytes, used);
+  putInt32(bytes, syllables.usedCount());
   for (const Syllable& slot : syllables) {
     if (slot.start < 0) continue;
     putInt32(bytes, slot.start);
@@ -328,10 +326,7 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   }
 
   // The used syllables come back contiguous from slot 0.
-  for (std::size_t i = 0; i < syllables.size(); ++i) {
-    syllables[i] = i < image.syllables.size() ? image.syllables[i] : Syllable{};
-  }
-  selectedSyllable = -1;
+  syllables.restore(image.syllables);
 
   zoom = 0;
   scrollPos = 0;

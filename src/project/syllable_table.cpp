@@ -1,10 +1,6 @@
-// The syllable table: registering the selection as a syllable, deleting the
-// selected one, picking one with the mouse and dragging its edges.
-//
-// Every operation is a linear scan of the 1000 slots in slot order. A slot is
-// used when its `start` is 0 or more; registration takes the first slot whose
-// `start` is exactly -1. Boundaries are AnalysisFrames; a syllable covers
-// `start` .. `end` - 1.
+// The syllable table, and the document's syllable operations on it:
+// registering the selection as a syllable, deleting the selected one, picking
+// one with the mouse and dragging its edges.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -17,19 +13,94 @@ namespace {
 
 constexpr int lyricTextBytes = lyricBytes - 1;
 
-bool isUsed(const Syllable& slot) { return slot.start >= 0; }
+}  // namespace
 
-// True when frame k lies strictly inside a used syllable other than `except`.
-bool strictlyInsideAnother(const std::array<Syllable, syllableSlotCount>& syllables, int except,
-                           std::int32_t k) {
+int SyllableTable::usedCount() const {
+  int used = 0;
+  for (const Syllable& slot : slots_) used += slot.used() ? 1 : 0;
+  return used;
+}
+
+SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::string_view lyric) {
+  for (const Syllable& slot : slots_) {
+    if (!slot.used()) continue;
+    if ((slot.start <= first && first < slot.end) || (first <= slot.start && slot.start < end)) {
+      return SyllableRefusal::overlaps;
+    }
+  }
   for (int i = 0; i < syllableSlotCount; ++i) {
-    const Syllable& slot = syllables[i];
-    if (i != except && isUsed(slot) && slot.start < k && k < slot.end) return true;
+    Syllable& slot = slots_[i];
+    if (slot.start != -1) continue;
+    slot.start = first;
+    slot.end = end;
+    slot.lyric.fill(0);
+    std::copy(lyric.begin(), lyric.end(), slot.lyric.begin());
+    selected_ = i;
+    return SyllableRefusal::none;
+  }
+  return SyllableRefusal::tableFull;
+}
+
+void SyllableTable::removeSelected() {
+  if (selected_ < 0 || selected_ >= syllableSlotCount) return;
+  Syllable& slot = slots_[selected_];
+  slot.start = -1;
+  slot.end = 0;
+  slot.lyric.fill(0);
+  selected_ = -1;
+}
+
+std::int32_t SyllableTable::slotAtFrame(std::int32_t frame) const {
+  for (int i = 0; i < syllableSlotCount; ++i) {
+    const Syllable& slot = slots_[i];
+    if (slot.used() && slot.start <= frame && frame <= slot.end) return i;
+  }
+  return -1;
+}
+
+Syllable* SyllableTable::selectedSlot() {
+  if (selected_ < 0 || selected_ >= syllableSlotCount) return nullptr;
+  Syllable& slot = slots_[selected_];
+  return slot.used() ? &slot : nullptr;
+}
+
+// True when frame k lies strictly inside a used syllable other than the
+// selected one.
+bool SyllableTable::insideAnotherThanSelected(std::int32_t k) const {
+  for (int i = 0; i < syllableSlotCount; ++i) {
+    const Syllable& slot = slots_[i];
+    if (i != selected_ && slot.used() && slot.start < k && k < slot.end) return true;
   }
   return false;
 }
 
-}  // namespace
+void SyllableTable::moveSelectedStart(std::int32_t frame) {
+  Syllable* selected = selectedSlot();
+  if (!selected) return;
+  // A start below frame 0 would mark the slot free and drop the syllable, so
+  // a drag past the beginning of the recording stops at frame 0.
+  const std::int32_t k = std::max(frame, 0);
+  if (k >= selected->end) return;
+  if (insideAnotherThanSelected(k)) return;
+  selected->start = k;
+}
+
+void SyllableTable::moveSelectedEnd(std::int32_t frame) {
+  Syllable* selected = selectedSlot();
+  if (!selected) return;
+  if (frame <= selected->start) return;
+  if (insideAnotherThanSelected(frame)) return;
+  selected->end = frame;
+}
+
+void SyllableTable::restore(std::span<const Syllable> used) {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    slots_[i] = i < used.size() ? used[i] : Syllable{};
+  }
+  selected_ = -1;
+}
+
+// ---- the document's syllable operations ----------------------------------------
 
 SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_view typedLyric) {
   if (a == b) return SyllableRefusal::sameTime;
@@ -49,25 +120,7 @@ SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_vie
   if (!lyric) return SyllableRefusal::notShiftJis;
   if (lyric->size() > static_cast<std::size_t>(lyricTextBytes))
     return SyllableRefusal::lyricTooLong;
-
-  for (const Syllable& slot : syllables) {
-    if (!isUsed(slot)) continue;
-    if ((slot.start <= c && c < slot.end) || (c <= slot.start && slot.start < d)) {
-      return SyllableRefusal::overlaps;
-    }
-  }
-
-  for (int i = 0; i < syllableSlotCount; ++i) {
-    Syllable& slot = syllables[i];
-    if (slot.start != -1) continue;
-    slot.start = c;
-    slot.end = d;
-    slot.lyric.fill(0);
-    std::copy(lyric->begin(), lyric->end(), slot.lyric.begin());
-    selectedSyllable = i;
-    return SyllableRefusal::none;
-  }
-  return SyllableRefusal::tableFull;
+  return syllables.add(c, d, *lyric);
 }
 
 std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
@@ -92,52 +145,25 @@ std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
   return std::nullopt;
 }
 
-void VoiceProject::deleteSyllable() {
-  if (selectedSyllable < 0 || selectedSyllable >= syllableSlotCount) return;
-  Syllable& slot = syllables[selectedSyllable];
-  slot.start = -1;
-  slot.end = 0;
-  slot.lyric.fill(0);
-  selectedSyllable = -1;
-}
+void VoiceProject::deleteSyllable() { syllables.removeSelected(); }
 
 bool VoiceProject::pickSyllable(int clientX) {
-  const std::int32_t k = secondsToFrame(clientXToSeconds(clientX));
-  for (int i = 0; i < syllableSlotCount; ++i) {
-    const Syllable& slot = syllables[i];
-    if (!isUsed(slot) || k < slot.start || k > slot.end) continue;
-    if (i != selectedSyllable) {
-      selectedSyllable = i;
-      return false;
-    }
-    sylStart = static_cast<float>(slot.start) * frameSeconds;
-    sylEnd = static_cast<float>(slot.end) * frameSeconds;
-    return true;
+  const std::int32_t slot = syllables.slotAtFrame(secondsToFrame(clientXToSeconds(clientX)));
+  if (slot != syllables.selected() || slot < 0) {
+    syllables.select(slot);
+    return false;
   }
-  selectedSyllable = -1;
-  return false;
+  sylStart = static_cast<float>(syllables[slot].start) * frameSeconds;
+  sylEnd = static_cast<float>(syllables[slot].end) * frameSeconds;
+  return true;
 }
 
 void VoiceProject::moveSyllableStart(int clientX) {
-  if (selectedSyllable < 0 || selectedSyllable >= syllableSlotCount) return;
-  Syllable& selected = syllables[selectedSyllable];
-  if (!isUsed(selected)) return;
-  // A start below frame 0 would mark the slot free and drop the syllable, so
-  // a drag past the beginning of the recording stops at frame 0.
-  const std::int32_t k = std::max(secondsToFrame(clientXToSeconds(clientX)), 0);
-  if (k >= selected.end) return;
-  if (strictlyInsideAnother(syllables, selectedSyllable, k)) return;
-  selected.start = k;
+  syllables.moveSelectedStart(secondsToFrame(clientXToSeconds(clientX)));
 }
 
 void VoiceProject::moveSyllableEnd(int clientX) {
-  if (selectedSyllable < 0 || selectedSyllable >= syllableSlotCount) return;
-  Syllable& selected = syllables[selectedSyllable];
-  if (!isUsed(selected)) return;
-  const std::int32_t k = secondsToFrame(clientXToSeconds(clientX));
-  if (k <= selected.start) return;
-  if (strictlyInsideAnother(syllables, selectedSyllable, k)) return;
-  selected.end = k;
+  syllables.moveSelectedEnd(secondsToFrame(clientXToSeconds(clientX)));
 }
 
 }  // namespace talvoro

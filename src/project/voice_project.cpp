@@ -19,11 +19,7 @@ bool VoiceProject::attach(Host& hostServices, std::unique_ptr<SoundDevice> devic
   // Model steps. They run even without a sound device, so that a project on a
   // machine without sound (or in the command line) has a usable syllable
   // table; only playback is then unavailable.
-  for (Syllable& slot : syllables) {
-    slot = Syllable{};
-    slot.start = -1;
-  }
-  selectedSyllable = -1;
+  syllables = SyllableTable{};
   invLn2 = 1.0f / static_cast<float>(std::log(2.0));
   return soundDevice != nullptr;
 }

@@ -32,23 +32,14 @@
 #include "platform/sound_device.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
+#include "project/syllable_table.h"
 
 namespace talvoro {
 
-inline constexpr int syllableSlotCount = 1000;
-inline constexpr int lyricBytes = 10;  // 9 bytes of CP932 text and a NUL
 inline constexpr int wavePathBytes = 256;
 inline constexpr float frameSeconds = 0.01f;  // one AnalysisFrame
 inline constexpr int viewLeftX = 34;          // client x of view pixel 0
 inline constexpr int viewWidthPixels = 754;
-
-// One slot of the syllable table; a free slot has start -1.
-struct Syllable {
-  std::int32_t start = -1;               // first frame
-  std::int32_t end = 0;                  // frame at which it ends, exclusive
-  std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
-};
 
 // The F0 search range of the tracker, in Hz.
 struct F0Limits {
@@ -66,22 +57,6 @@ struct OpenOutcome {
   std::optional<F0Limits> limits;
   explicit operator bool() const { return outcome.done; }
 };
-
-// Why registerSyllable did not register a range.
-enum class SyllableRefusal {
-  none,               // registered
-  sameTime,           // start and end are the same time
-  sameFrame,          // start and end round to the same frame
-  outsideRecording,   // the range ends before frame 0 or starts after the last frame
-  startsOnLastFrame,  // clamped to the recording, nothing is left
-  notShiftJis,        // the lyric has a character CP932 cannot write
-  lyricTooLong,       // the lyric needs more than 9 bytes of CP932
-  overlaps,           // the range overlaps a registered syllable
-  tableFull,          // all 1000 slots are used
-};
-
-// The message the window shows for a refusal; nothing for the silent ones.
-std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal);
 
 // Where a playback worker is: the only hand-over between it and the
 // user-interface thread.
@@ -185,7 +160,7 @@ class VoiceProject {
 
   std::vector<std::uint8_t> envelopeMaxY;  // graph row of each column's maximum, 1..65
   std::vector<std::uint8_t> envelopeMinY;  // graph row of each column's minimum, 65..130
-  std::array<Syllable, syllableSlotCount> syllables{};
+  SyllableTable syllables;
   std::vector<std::int8_t> volumeTrack;  // one per frame, 0..72
   std::vector<float> f0Track;            // Hz per frame, 0 = unvoiced
   std::unique_ptr<PitchTracker> tracker;
@@ -202,7 +177,6 @@ class VoiceProject {
   double playFrom = 0;
   double playTo = 0;
   float secondsPerTick = 0;
-  std::int32_t selectedSyllable = 0;  // -1 once attached: none
   std::int32_t smfLength = 0;
   std::vector<std::uint8_t> smfbuf;  // export buffer, only during an export
   float invLn2 = 0;

@@ -28,14 +28,14 @@ void ExportProject::setVolume(std::int32_t from, std::int32_t to, std::int8_t vo
 
 int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::string& lyricUtf8) {
   for (int slot = 0; slot < syllableSlotCount; ++slot) {
-    Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
-    if (syllable.start >= 0) continue;
+    if (project.syllables[static_cast<std::size_t>(slot)].used()) continue;
     const std::string bytes = utf8ToCp932(lyricUtf8).value_or(lyricUtf8);
+    Syllable syllable;
     syllable.start = start;
     syllable.end = end;
-    syllable.lyric.fill(0);
     std::memcpy(syllable.lyric.data(), bytes.data(),
                 std::min(bytes.size(), syllable.lyric.size() - 1));
+    project.syllables.put(static_cast<std::size_t>(slot), syllable);
     return slot;
   }
   return -1;

@@ -186,7 +186,9 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   const int pastEnd = p.addSyllable(40, 70, "え");
   const int beyond = p.addSyllable(60, 80, "お");  // entirely past the tracks: dropped
   const int freed = p.addSyllable(22, 30, "か");
-  p.project.syllables[static_cast<std::size_t>(freed)].start = -3;
+  Syllable damaged = p.project.syllables[static_cast<std::size_t>(freed)];
+  damaged.start = -3;  // any negative start is a free slot
+  p.project.syllables.put(static_cast<std::size_t>(freed), damaged);
   const Score score = deriveScore(p.project, smfScoreSettings);
   ASSERT_EQ(score.notes.size(), 3u);
   EXPECT_EQ(score.notes[0].slot, first);

@@ -49,9 +49,12 @@ void setWavePath(VoiceProject& project, const std::string& path) {
   std::memcpy(project.wavePath.data(), path.data(), path.size());
 }
 
-void setLyric(Syllable& slot, const std::string& cp932) {
-  slot.lyric.fill(0);
+Syllable syllable(std::int32_t start, std::int32_t end, const std::string& cp932) {
+  Syllable slot;
+  slot.start = start;
+  slot.end = end;
   std::memcpy(slot.lyric.data(), cp932.data(), cp932.size());
+  return slot;
 }
 
 // 500 frames (F0 200 + i, volume i % 73) and syllables in slots 0, 2 and 5.
@@ -66,16 +69,11 @@ void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int
   project.tracker->params.f0Ceiling = 650.0f;
   setWavePath(project, wavePath);
   project.dataBytes = dataBytes;
-  project.syllables[0].start = 10;
-  project.syllables[0].end = 20;
-  setLyric(project.syllables[0], "\x82\xa0");  // あ
-  project.syllables[2].start = 30;
-  project.syllables[2].end = 45;
-  setLyric(project.syllables[2], "\x82\xab\x82\xe1");  // きゃ
-  project.syllables[5].start = 50;
-  project.syllables[5].end = 60;
-  setLyric(project.syllables[5], "la");
-  project.syllables[5].note = 17;  // not stored
+  project.syllables.put(0, syllable(10, 20, "\x82\xa0"));          // あ
+  project.syllables.put(2, syllable(30, 45, "\x82\xab\x82\xe1"));  // きゃ
+  Syllable la = syllable(50, 60, "la");
+  la.note = 17;  // not stored
+  project.syllables.put(5, la);
 }
 
 // A short tone as a recording; returns its data chunk size.
@@ -318,7 +316,7 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   for (int i = 0; i < 500; ++i) ASSERT_EQ(project.volumeTrack[i], i % 73) << i;
   EXPECT_EQ(std::string(project.wavePath.data()), saved.wavePath);
   EXPECT_EQ(project.dataBytes, saved.dataBytes);
-  EXPECT_EQ(project.selectedSyllable, -1);
+  EXPECT_EQ(project.syllables.selected(), -1);
   EXPECT_EQ(project.zoom, 0);
   EXPECT_EQ(project.scrollPos, 0);
 

@@ -67,11 +67,11 @@ class ViewFixture {
 
   // Adds a used syllable slot with a CP932 lyric.
   void addSyllable(int slot, int startFrame, int endFrame, const char* cp932Lyric = "") {
-    Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+    Syllable syllable;
     syllable.start = startFrame;
     syllable.end = endFrame;
-    syllable.lyric.fill(0);
     std::strncpy(syllable.lyric.data(), cp932Lyric, syllable.lyric.size() - 1);
+    project.syllables.put(static_cast<std::size_t>(slot), syllable);
   }
 
   // The view updates in the order every edit asks for them.

@@ -208,8 +208,11 @@ TEST(RedrawViews, LyricNeedsMoreThanTenPixelsAndAStartLeftOf743) {
 
 TEST(RedrawViews, UnterminatedLyricIsReadUpToItsTenBytes) {
   ViewFixture f;
-  f.addSyllable(0, 501, 600);
-  f.project.syllables[0].lyric.fill('a');  // no NUL
+  Syllable unterminated;
+  unterminated.start = 501;
+  unterminated.end = 600;
+  unterminated.lyric.fill('a');  // no NUL
+  f.project.syllables.put(0, unterminated);
   f.render();
   const auto lyrics = f.text.callsOn(f.project.syllableSurface);
   ASSERT_EQ(lyrics.size(), 1u);
@@ -220,7 +223,7 @@ TEST(RedrawViews, SelectedSyllableIsRedAndRecordsItsEdges) {
   ViewFixture f;
   f.addSyllable(3, 501, 523);
   f.addSyllable(7, 601, 701);
-  f.project.selectedSyllable = 7;
+  f.project.syllables.select(7);
   f.render();
   const Surface& bars = f.project.syllableSurface;
   EXPECT_EQ(bars.pixel(260, 15), view::syllableFill);

@@ -98,7 +98,7 @@ TEST(ClientAreaPicture, GeneratedRecordingWithSyllables) {
   QtTextRenderer renderer;
   f.project.textRenderer = &renderer;
   fillGeneratedRecording(f);
-  f.project.selectedSyllable = 2;
+  f.project.syllables.select(2);
   f.render(4.6f, 5.4f);
 
   Surface area(clientAreaWidth, clientAreaHeight);

@@ -26,10 +26,11 @@ FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
   // One syllable per second of recording, up to the table's size; "か" in CP932.
   const char lyric[] = "\x82\xa9";
   for (std::int32_t slot = 0; slot < syllableSlotCount && (slot + 1) * 100 <= frames; ++slot) {
-    Syllable& syllable = project.syllables[slot];
+    Syllable syllable;
     syllable.start = slot * 100 + 10;
     syllable.end = slot * 100 + 60 + static_cast<std::int32_t>(seed % 30);
     std::memcpy(syllable.lyric.data(), lyric, sizeof lyric);
+    project.syllables.put(static_cast<std::size_t>(slot), syllable);
   }
 }
 

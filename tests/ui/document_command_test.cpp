@@ -302,7 +302,7 @@ void DocumentCommandTest::registerAndDeleteSyllable() {
   static_cast<QPushButton*>(window.control(controlId::registerSyllable))->click();
   QCOMPARE(p.syllables[0].start, 30);
   QCOMPARE(p.syllables[0].end, 60);
-  p.selectedSyllable = 0;
+  p.syllables.select(0);
   static_cast<QPushButton*>(window.control(controlId::deleteSyllable))->click();
   QCOMPARE(p.syllables[0].start, -1);
   QCOMPARE(answerer.unexpectedModals(), 0);
