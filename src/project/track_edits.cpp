@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "project/tracker_notice.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -80,7 +81,7 @@ Outcome VoiceProject::retrack(const F0Limits& limits) {
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = limits.floorHz;
   fresh->params.f0Ceiling = limits.ceilingHz;
-  if (!fresh->run(*host, signal)) return Outcome::failure();
+  if (!runTrackerWithNotice(*host, *fresh, signal)) return Outcome::failure();
 
   tracker = std::move(fresh);
   TrackerOutput& output = tracker->output;

@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "platform/regular_file.h"
+#include "project/tracker_notice.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
 
@@ -350,7 +351,7 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   // The tracking steps.
   zoom = 0;
   scrollPos = 0;
-  if (!tracker->run(*host, signal)) return {Outcome::failure()};
+  if (!runTrackerWithNotice(*host, *tracker, signal)) return {Outcome::failure()};
   const F0Limits limits{tracker->params.f0Floor, tracker->params.f0Ceiling};
 
   TrackerOutput& output = tracker->output;
