@@ -20,10 +20,9 @@ namespace {
 constexpr std::int32_t projectFrames = 500;
 
 void giveTracks(talvoro::VoiceProject& project) {
-  project.tracker = std::make_unique<talvoro::PitchTracker>();
-  project.tracker->output.count = projectFrames;
-  project.f0Track.assign(projectFrames, 220.0f);
-  project.volumeTrack.assign(projectFrames, 40);
+  project.tracks.restore(talvoro::F0Params{}, projectFrames,
+                         std::vector<float>(projectFrames, 220.0f),
+                         std::vector<std::int8_t>(projectFrames, 40));
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     talvoro::VoiceProject& project = attached.project;
     if (project.importWave(path)) {
       const auto frames = static_cast<std::size_t>(project.frameCount());
-      require(project.f0Track.size() == frames, "F0 track has the frame count");
-      require(project.volumeTrack.size() >= frames, "volume track covers every frame");
+      require(project.tracks.f0().size() == frames, "F0 track has the frame count");
+      require(project.tracks.volume().size() >= frames, "volume track covers every frame");
       require(project.envelopeMaxY.size() == static_cast<std::size_t>(project.columnCount),
               "envelope has one row pair per column");
       for (std::size_t c = 0; c < project.envelopeMaxY.size(); ++c) {

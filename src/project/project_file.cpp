@@ -251,9 +251,11 @@ std::optional<std::string> faultText(LoadFault fault) {
 }  // namespace
 
 Outcome VoiceProject::saveProject(const std::string& path) {
-  const F0Params params = tracker ? tracker->params : F0Params{};
+  const F0Params params = tracks.settings();
+  const std::vector<float>& f0Track = tracks.f0();
+  const std::vector<std::int8_t>& volumeTrack = tracks.volume();
   const std::int32_t frames = std::max(frameCount(), 0);
-  const auto volumeAt = [this, frames](std::int64_t i) -> std::uint8_t {
+  const auto volumeAt = [&volumeTrack, frames](std::int64_t i) -> std::uint8_t {
     if (i >= frames || i >= static_cast<std::int64_t>(volumeTrack.size())) return 0;
     return static_cast<std::uint8_t>(volumeTrack[static_cast<std::size_t>(i)]);
   };
@@ -311,13 +313,12 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   if (const auto text = faultText(fault)) return refuse(*text);
 
   wavePath = image.wavePath;
-  tracker = std::make_unique<PitchTracker>();
-  tracker->params.f0Floor = image.f0Floor;
-  tracker->params.f0Ceiling = image.f0Ceiling;
-  tracker->params.frameInterval = image.frameInterval;
-  tracker->output.count = static_cast<std::int32_t>(image.f0.size());
-  f0Track = std::move(image.f0);
-  volumeTrack = std::move(image.volume);
+  F0Params settings;
+  settings.f0Floor = image.f0Floor;
+  settings.f0Ceiling = image.f0Ceiling;
+  settings.frameInterval = image.frameInterval;
+  const auto frames = static_cast<std::int32_t>(image.f0.size());
+  tracks.restore(settings, frames, std::move(image.f0), std::move(image.volume));
 
   // The limits are the project's from here on, even when its recording fails.
   const F0Limits limits{image.f0Floor, image.f0Ceiling};

@@ -33,19 +33,12 @@ FrameRange editRange(float a, float b, std::int32_t frameCount) {
   return range;
 }
 
-template <typename Value, typename Operation>
-void applyToRange(std::vector<Value>& track, const FrameRange& range, Operation operation) {
-  // Never past the track itself, whatever the frame count says.
-  const auto end = std::min<std::int64_t>(range.end, static_cast<std::int64_t>(track.size()));
-  for (std::int64_t i = range.first; i < end; ++i) track[i] = operation(track[i]);
-}
-
 // One F0 edit: the operation over the range, then the F0 axis and the caches.
 template <typename Operation>
 bool editF0(VoiceProject& project, float a, float b, Operation operation) {
   const FrameRange range = editRange(a, b, project.frameCount());
   if (!range.apply) return false;
-  applyToRange(project.f0Track, range, operation);
+  project.tracks.editF0(range.first, range.end, operation);
   project.updateF0Axis();
   project.buildPixelCaches();
   return true;
@@ -68,7 +61,7 @@ bool VoiceProject::halveF0(float a, float b) {
 bool VoiceProject::clearVolume(float a, float b) {
   const FrameRange range = editRange(a, b, frameCount());
   if (!range.apply) return false;
-  applyToRange(volumeTrack, range, [](std::int8_t) { return std::int8_t{0}; });
+  tracks.editVolume(range.first, range.end, [](std::int8_t) { return std::int8_t{0}; });
   buildPixelCaches();
   return true;
 }
@@ -83,19 +76,7 @@ Outcome VoiceProject::retrack(const F0Limits& limits) {
   fresh->params.f0Ceiling = limits.ceilingHz;
   if (!runTrackerWithNotice(*host, *fresh, signal)) return Outcome::failure();
 
-  tracker = std::move(fresh);
-  TrackerOutput& output = tracker->output;
-  const auto count = static_cast<std::size_t>(std::max(output.count, 0));
-  f0Track.assign(count, 0.0f);
-  std::copy_n(output.f0.begin(), std::min(count, output.f0.size()), f0Track.begin());
-  std::vector<float>().swap(output.f0);
-
-  // Another frame count (a loaded project held another frame interval): the
-  // volume track is rebuilt for the new count instead of being read past its end.
-  if (volumeTrack.size() != count) {
-    volumeTrack.assign(count, 0);
-    computeVolume();
-  }
+  if (tracks.takeRun(std::move(fresh))) computeVolume();
 
   updateF0Axis();
   buildPixelCaches();

@@ -35,14 +35,12 @@ void VoiceProject::destroy() {
   signal = SignalBuffer{};
   envelopeMaxY.clear();
   envelopeMinY.clear();
-  tracker.reset();
+  tracks.clear();
   pixelWaveMinY.clear();
   pixelWaveMaxY.clear();
   pixelF0Y.clear();
   pixelVolumeY.clear();
   pixelCount = 0;
-  volumeTrack.clear();
-  f0Track.clear();
   smfbuf.clear();
   for (Surface* surface : {&waveSurface, &rulerSurface, &syllableSurface, &f0Surface,
                            &f0AxisSurface, &volumeSurface, &highlightSurface}) {
@@ -50,7 +48,7 @@ void VoiceProject::destroy() {
   }
 }
 
-std::int32_t VoiceProject::frameCount() const { return tracker ? tracker->output.count : 0; }
+std::int32_t VoiceProject::frameCount() const { return tracks.frameCount(); }
 
 std::int32_t VoiceProject::roundNearest(float x) {
   // Values no 32-bit frame index can hold saturate instead of overflowing.

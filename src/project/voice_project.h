@@ -33,6 +33,7 @@
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
 #include "project/syllable_table.h"
+#include "project/tracks.h"
 
 namespace talvoro {
 
@@ -161,9 +162,7 @@ class VoiceProject {
   std::vector<std::uint8_t> envelopeMaxY;  // graph row of each column's maximum, 1..65
   std::vector<std::uint8_t> envelopeMinY;  // graph row of each column's minimum, 65..130
   SyllableTable syllables;
-  std::vector<std::int8_t> volumeTrack;  // one per frame, 0..72
-  std::vector<float> f0Track;            // Hz per frame, 0 = unvoiced
-  std::unique_ptr<PitchTracker> tracker;
+  Tracks tracks;
   std::int32_t f0AxisTop = 0;
   std::int32_t f0AxisBottom = 0;
   std::vector<std::uint8_t> pixelWaveMinY;

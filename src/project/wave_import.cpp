@@ -241,7 +241,7 @@ Outcome parseHeader(VoiceProject& p, const std::string& path,
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the data chunk block by block.
-Outcome buildEnvelope(VoiceProject& p, bool createTracker) {
+Outcome buildEnvelope(VoiceProject& p) {
   auto refuse = [&](const char* text) {
     closeStreams(p);
     return Outcome::refused({text, waveCaption, Owner::none});
@@ -277,7 +277,6 @@ Outcome buildEnvelope(VoiceProject& p, bool createTracker) {
     p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.sampleKind = chooseSampleKind(p.waveFormat);
     p.readLimit = p.dataBytes;
-    if (createTracker) p.tracker = std::make_unique<PitchTracker>();
     p.signal = SignalBuffer{};
     p.signal.sampleRate = static_cast<std::int32_t>(p.waveFormat.sampleRate);
     p.signal.firstSample = 0;
@@ -346,21 +345,15 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   parseFile = openRegularStream(path);
   if (!parseFile) return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
   if (Outcome header = parseHeader(*this, path, std::nullopt); !header) return {std::move(header)};
-  if (Outcome envelope = buildEnvelope(*this, true); !envelope) return {std::move(envelope)};
+  if (Outcome envelope = buildEnvelope(*this); !envelope) return {std::move(envelope)};
 
   // The tracking steps.
   zoom = 0;
   scrollPos = 0;
-  if (!runTrackerWithNotice(*host, *tracker, signal)) return {Outcome::failure()};
-  const F0Limits limits{tracker->params.f0Floor, tracker->params.f0Ceiling};
-
-  TrackerOutput& output = tracker->output;
-  const auto frames = static_cast<std::size_t>(std::max(output.count, 0));
-  f0Track.assign(frames, 0.0f);
-  std::copy_n(output.f0.begin(), std::min(frames, output.f0.size()), f0Track.begin());
-  std::vector<float>().swap(output.f0);
-
-  volumeTrack.assign(frames, 0);
+  auto fresh = std::make_unique<PitchTracker>();
+  if (!runTrackerWithNotice(*host, *fresh, signal)) return {Outcome::failure()};
+  const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
+  tracks.takeRun(std::move(fresh));
   computeVolume();
   updateF0Axis();
   buildPixelCaches();
@@ -395,7 +388,7 @@ Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     std::copy(path.begin(), path.end(), wavePath.begin());
   }
   if (Outcome header = parseHeader(*this, path, expectedDataBytes); !header) return header;
-  return buildEnvelope(*this, false);
+  return buildEnvelope(*this);
 }
 
 }  // namespace talvoro

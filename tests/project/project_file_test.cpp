@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "project/attached_project.h"
+#include "support/track_frames.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -62,11 +63,13 @@ void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int
   fixture.giveFrames(500);
   VoiceProject& project = fixture.project;
   for (int i = 0; i < 500; ++i) {
-    project.f0Track[i] = 200.0f + static_cast<float>(i) * 0.5f;
-    project.volumeTrack[i] = static_cast<std::int8_t>(i % 73);
+    setF0At(project.tracks, i, 200.0f + static_cast<float>(i) * 0.5f);
+    setVolumeAt(project.tracks, i, static_cast<std::int8_t>(i % 73));
   }
-  project.tracker->params.f0Floor = 80.0f;
-  project.tracker->params.f0Ceiling = 650.0f;
+  F0Params settings;
+  settings.f0Floor = 80.0f;
+  settings.f0Ceiling = 650.0f;
+  setSettings(project.tracks, settings);
   setWavePath(project, wavePath);
   project.dataBytes = dataBytes;
   project.syllables.put(0, syllable(10, 20, "\x82\xa0"));          // あ
@@ -307,13 +310,13 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
 
   EXPECT_TRUE(fixture.host.messages.empty());
   EXPECT_EQ(project.frameCount(), 500);
-  EXPECT_EQ(project.tracker->params.f0Floor, 80.0f);
-  EXPECT_EQ(project.tracker->params.f0Ceiling, 650.0f);
-  EXPECT_EQ(project.tracker->params.frameInterval, 0.01f);
-  ASSERT_EQ(project.f0Track.size(), 500u);
-  EXPECT_EQ(project.f0Track[499], 200.0f + 499 * 0.5f);
-  ASSERT_GE(project.volumeTrack.size(), 500u);
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(project.volumeTrack[i], i % 73) << i;
+  EXPECT_EQ(project.tracks.tracker()->params.f0Floor, 80.0f);
+  EXPECT_EQ(project.tracks.tracker()->params.f0Ceiling, 650.0f);
+  EXPECT_EQ(project.tracks.tracker()->params.frameInterval, 0.01f);
+  ASSERT_EQ(project.tracks.f0().size(), 500u);
+  EXPECT_EQ(project.tracks.f0()[499], 200.0f + 499 * 0.5f);
+  ASSERT_GE(project.tracks.volume().size(), 500u);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(project.tracks.volume()[i], i % 73) << i;
   EXPECT_EQ(std::string(project.wavePath.data()), saved.wavePath);
   EXPECT_EQ(project.dataBytes, saved.dataBytes);
   EXPECT_EQ(project.syllables.selected(), -1);
@@ -414,8 +417,8 @@ TEST(LoadProject, RefusesDamagedFiles) {
     EXPECT_EQ(message.caption, loadCaption) << c.name;
     EXPECT_EQ(message.owner, Owner::mainWindow) << c.name;
     EXPECT_TRUE(fixture.host.dialogs.empty()) << c.name;
-    EXPECT_EQ(fixture.project.tracker, nullptr) << c.name;
-    EXPECT_TRUE(fixture.project.f0Track.empty()) << c.name;
+    EXPECT_EQ(fixture.project.tracks.tracker(), nullptr) << c.name;
+    EXPECT_TRUE(fixture.project.tracks.f0().empty()) << c.name;
   }
 }
 

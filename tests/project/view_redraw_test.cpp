@@ -44,8 +44,10 @@ TEST(RedrawViews, FullScaleNegativePeakReachesTheBottomBorder) {
 
 TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
   ViewFixture f;
-  f.project.f0Track.assign(testing::fixtureFrames, 250.0f);  // axis 200..300: row 51
-  f.project.volumeTrack.assign(testing::fixtureFrames, 36);  // row 90 - 32 = 58
+  f.project.tracks.setF0(
+      std::vector<float>(testing::fixtureFrames, 250.0f));  // axis 200..300: row 51
+  f.project.tracks.setVolume(
+      std::vector<std::int8_t>(testing::fixtureFrames, 36));  // row 90 - 32 = 58
   f.project.envelopeMaxY.assign(testing::fixtureColumns, 30);
   f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
   f.project.updateF0Axis();
@@ -75,8 +77,8 @@ TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
 
 TEST(RedrawViews, BeyondTheEndTheViewsStayWhite) {
   ViewFixture f;
-  f.project.f0Track.assign(testing::fixtureFrames, 250.0f);
-  f.project.volumeTrack.assign(testing::fixtureFrames, 36);
+  f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 250.0f));
+  f.project.tracks.setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 36));
   f.project.envelopeMaxY.assign(testing::fixtureColumns, 30);
   f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
   f.render();  // 750 pixels of recording, view pixels 750.. beyond it

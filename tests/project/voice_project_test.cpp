@@ -105,7 +105,7 @@ TEST(VoiceProjectLifecycle, DestroyClosesTheReaderAndReleasesTheRecording) {
   EXPECT_TRUE(project.envelopeMaxY.empty());
   EXPECT_TRUE(project.envelopeMinY.empty());
   EXPECT_TRUE(project.signal.samples.empty());
-  EXPECT_EQ(project.tracker, nullptr);
+  EXPECT_EQ(project.tracks.tracker(), nullptr);
   project.destroy();  // a second teardown (the destructor's) is harmless
 }
 

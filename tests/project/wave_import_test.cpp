@@ -129,7 +129,7 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.parseFile, nullptr);
   EXPECT_GE(p.readHandle, 0);
   // The re-open builds no tracker: the tracks come from the project file.
-  EXPECT_EQ(p.tracker, nullptr);
+  EXPECT_EQ(p.tracks.tracker(), nullptr);
 }
 
 // The import runs the same pass, makes a tracker and resets the view before
@@ -145,9 +145,9 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   EXPECT_EQ(std::string(p.wavePath.data()), path);
   EXPECT_EQ(p.columnCount, 12251);
   EXPECT_EQ(p.signal.samples.size(), 222018u);
-  ASSERT_NE(p.tracker, nullptr);
-  EXPECT_EQ(p.tracker->params.f0Floor, 100.0f);
-  EXPECT_EQ(p.tracker->params.f0Ceiling, 800.0f);
+  ASSERT_NE(p.tracks.tracker(), nullptr);
+  EXPECT_EQ(p.tracks.tracker()->params.f0Floor, 100.0f);
+  EXPECT_EQ(p.tracks.tracker()->params.f0Ceiling, 800.0f);
   EXPECT_EQ(p.zoom, 0);
   EXPECT_EQ(p.scrollPos, 0);
 }
@@ -761,8 +761,8 @@ TEST(ReopenWave, ChosenFileReplacesTheStoredPath) {
   EXPECT_EQ(std::string(fixture.project.wavePath.data()), found);
   EXPECT_EQ(fixture.project.columnCount, 883);
   // The re-open leaves tracks, zoom and scroll to the loader.
-  EXPECT_EQ(fixture.project.tracker, nullptr);
-  EXPECT_TRUE(fixture.project.f0Track.empty());
+  EXPECT_EQ(fixture.project.tracks.tracker(), nullptr);
+  EXPECT_TRUE(fixture.project.tracks.f0().empty());
 }
 
 // ---- the tracking steps ----------------------------------------------------------
@@ -798,21 +798,21 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
 
   const std::int32_t frames = p.frameCount();
   ASSERT_GT(frames, 150);
-  EXPECT_EQ(p.f0Track.size(), static_cast<std::size_t>(frames));
-  EXPECT_TRUE(p.tracker->output.f0.empty()) << "the project owns the F0 values now";
-  EXPECT_EQ(p.tracker->output.count, frames);
-  EXPECT_EQ(p.volumeTrack.size(), static_cast<std::size_t>(frames));
+  EXPECT_EQ(p.tracks.f0().size(), static_cast<std::size_t>(frames));
+  EXPECT_TRUE(p.tracks.tracker()->output.f0.empty()) << "the project owns the F0 values now";
+  EXPECT_EQ(p.tracks.tracker()->output.count, frames);
+  EXPECT_EQ(p.tracks.volume().size(), static_cast<std::size_t>(frames));
 
   // Frames well inside the tone are voiced at 220 Hz and loud; frames well
   // inside the silences are unvoiced and silent.
   for (int k = 50; k < 130; ++k) {
-    EXPECT_NEAR(p.f0Track[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
-    EXPECT_GT(p.volumeTrack[static_cast<std::size_t>(k)], 40) << k;
+    EXPECT_NEAR(p.tracks.f0()[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
+    EXPECT_GT(p.tracks.volume()[static_cast<std::size_t>(k)], 40) << k;
   }
   for (int k : {5, 20, 160, 170}) {
     if (k >= frames) continue;
-    EXPECT_EQ(p.f0Track[static_cast<std::size_t>(k)], 0.0f) << k;
-    EXPECT_EQ(p.volumeTrack[static_cast<std::size_t>(k)], 0) << k;
+    EXPECT_EQ(p.tracks.f0()[static_cast<std::size_t>(k)], 0.0f) << k;
+    EXPECT_EQ(p.tracks.volume()[static_cast<std::size_t>(k)], 0) << k;
   }
 }
 

@@ -259,8 +259,8 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   VoiceProject& p = *window.project;
   window.selStart = 0.4f;
   window.selEnd = 1.0f;
-  const std::vector<float> f0 = p.f0Track;
-  const std::vector<std::int8_t> volume = p.volumeTrack;
+  const std::vector<float> f0 = p.tracks.f0();
+  const std::vector<std::int8_t> volume = p.tracks.volume();
   const char* texts[] = {
       "選択範囲のＦ０の値を0にします\n\nよろしいですか？",
       "選択範囲の音量の値を0にします\n\nよろしいですか？",
@@ -277,14 +277,14 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
     QCOMPARE(text, QString::fromUtf8(texts[id - menu::clearF0]));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(parent, &window);
-    QCOMPARE(p.f0Track, f0);
-    QCOMPARE(p.volumeTrack, volume);
+    QCOMPARE(p.tracks.f0(), f0);
+    QCOMPARE(p.tracks.volume(), volume);
   }
   // OK proceeds: the F0 of the selection becomes 0.
   answerer.expect(clickMessageButton(QMessageBox::Ok));
   window.onCommand(menu::clearF0);
-  QCOMPARE(p.f0Track[60], 0.0f);
-  QCOMPARE(p.f0Track[20], f0[20]);
+  QCOMPARE(p.tracks.f0()[60], 0.0f);
+  QCOMPARE(p.tracks.f0()[20], f0[20]);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
