@@ -21,16 +21,16 @@ std::string secondsText(double seconds) {
 // How a line whose syllable was refused is worded: the window's message for
 // the refusals that show one, folded to one line; words of the command line's
 // own for the silent ones.
-std::string refusalText(SyllableRefusal refusal, std::int32_t lastFrame) {
+std::string refusalText(SyllableRefusal refusal, std::int32_t lastFrame, double framePeriod) {
   if (const auto notice = syllableRefusalNotice(refusal)) return formatMessage({}, notice->text);
   switch (refusal) {
     case SyllableRefusal::sameTime:
       return "start and end are the same time";
     case SyllableRefusal::sameFrame:
-      return "start and end fall into the same 10 ms frame";
+      return "start and end fall into the same analysis frame";
     case SyllableRefusal::outsideRecording:
       return "lies outside the recording, which ends at " +
-             secondsText(std::max(lastFrame, 0) * 0.01) + " s";
+             secondsText(std::max(lastFrame, 0) * framePeriod) + " s";
     case SyllableRefusal::startsOnLastFrame:
       return "starts on the recording's last frame";
     default:
@@ -95,14 +95,14 @@ LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const L
     const SyllableRefusal refusal = project.registerSyllable(a, b, label.lyric);
     if (refusal == SyllableRefusal::none) {
       ++result.registered;
-      if (VoiceProject::secondsToFrame(b) > lastFrame) {
+      if (project.secondsToFrame(b) > lastFrame) {
         reports.push_back({label.line, "end cut to the recording's last frame (" +
-                                           secondsText(lastFrame * 0.01) + " s)"});
+                                           secondsText(lastFrame * project.framePeriod()) + " s)"});
       }
       continue;
     }
     ++result.refused;
-    const std::string reason = refusalText(refusal, lastFrame);
+    const std::string reason = refusalText(refusal, lastFrame, project.framePeriod());
     reports.push_back({label.line, "refused: " + reason});
   }
 

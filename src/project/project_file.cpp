@@ -288,8 +288,10 @@ Outcome VoiceProject::saveProject(const std::string& path) {
 
   const int error = replaceFileAtomically(path, bytes);
   if (error != 0) {
-    return Outcome::refused(
-        {"ファイルが保存できません:" + std::to_string(error), "ファイル保存", Owner::none});
+    // The number first, as it always was; then which file and why.
+    return Outcome::refused({"ファイルが保存できません:" + std::to_string(error) + " " + path +
+                                 " (" + std::strerror(error) + ")",
+                             "ファイル保存", Owner::none});
   }
   return Outcome::success();
 }

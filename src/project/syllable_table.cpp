@@ -153,8 +153,8 @@ bool VoiceProject::pickSyllable(int clientX) {
     syllables.select(slot);
     return false;
   }
-  sylStart = static_cast<float>(syllables[slot].start) * frameSeconds;
-  sylEnd = static_cast<float>(syllables[slot].end) * frameSeconds;
+  sylStart = frameToSeconds(syllables[slot].start);
+  sylEnd = frameToSeconds(syllables[slot].end);
   return true;
 }
 

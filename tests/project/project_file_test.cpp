@@ -183,9 +183,15 @@ std::vector<std::string> folderContents(const std::string& folder) {
   return names;
 }
 
-void expectSaveError(const testing::ScriptedHost& host, int error) {
+// The save error: the number, then the file and the system's reason.
+std::string saveErrorText(int error, const std::string& path) {
+  return "ファイルが保存できません:" + std::to_string(error) + " " + path + " (" +
+         std::strerror(error) + ")";
+}
+
+void expectSaveError(const testing::ScriptedHost& host, int error, const std::string& path) {
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "ファイルが保存できません:" + std::to_string(error));
+  EXPECT_EQ(host.messages[0].text, saveErrorText(error, path));
   EXPECT_EQ(host.messages[0].caption, "ファイル保存");
   EXPECT_EQ(host.messages[0].owner, Owner::none);
   EXPECT_EQ(host.messages[0].buttons, Buttons::ok);
@@ -195,8 +201,11 @@ TEST(SaveProject, ReportsAMissingFolderWithItsErrorNumber) {
   TempDir dir;
   AttachedProject fixture;
   fixture.giveFrames(3);
-  EXPECT_FALSE(fixture.save(dir.path("missing/song.tlo")));
-  expectSaveError(fixture.host, ENOENT);
+  const std::string path = dir.path("missing/song.tlo");
+  EXPECT_FALSE(fixture.save(path));
+  expectSaveError(fixture.host, ENOENT, path);
+  EXPECT_EQ(fixture.host.messages[0].text,
+            "ファイルが保存できません:2 " + path + " (No such file or directory)");
 }
 
 TEST(SaveProject, AFolderInPlaceOfTheTargetStaysAsItWas) {
@@ -207,7 +216,7 @@ TEST(SaveProject, AFolderInPlaceOfTheTargetStaysAsItWas) {
   AttachedProject fixture;
   fixture.giveFrames(3);
   EXPECT_FALSE(fixture.save(path));
-  expectSaveError(fixture.host, EISDIR);
+  expectSaveError(fixture.host, EISDIR, path);
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(readFile(path + "/inside"), (Bytes{1, 2, 3}));
   EXPECT_EQ(folderContents(dir.dir()), (std::vector<std::string>{"song.tlo"}));
@@ -222,9 +231,8 @@ int saveUnderSizeLimit(const std::string& path) {
   AttachedProject fixture;
   fixture.giveFrames(500);
   const bool saved = fixture.save(path);
-  const bool reported =
-      fixture.host.messages.size() == 1 &&
-      fixture.host.messages[0].text == "ファイルが保存できません:" + std::to_string(EFBIG);
+  const bool reported = fixture.host.messages.size() == 1 &&
+                        fixture.host.messages[0].text == saveErrorText(EFBIG, path);
   return !saved && reported ? 0 : 1;
 }
 
@@ -248,9 +256,8 @@ int saveAsOrdinaryUser(const std::string& path) {
   AttachedProject fixture;
   fixture.giveFrames(3);
   const bool saved = fixture.save(path);
-  const bool reported =
-      fixture.host.messages.size() == 1 &&
-      fixture.host.messages[0].text == "ファイルが保存できません:" + std::to_string(EACCES);
+  const bool reported = fixture.host.messages.size() == 1 &&
+                        fixture.host.messages[0].text == saveErrorText(EACCES, path);
   return !saved && reported ? 0 : 1;
 }
 
@@ -280,7 +287,7 @@ TEST(SaveProject, AReadOnlyFolderKeepsTheOldFile) {
   fixture.giveFrames(3);
   EXPECT_FALSE(fixture.save(path));
   ::chmod(folder.c_str(), 0755);
-  expectSaveError(fixture.host, EACCES);
+  expectSaveError(fixture.host, EACCES, path);
   EXPECT_EQ(readFile(path), Bytes(50, 7));
 }
 

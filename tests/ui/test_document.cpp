@@ -36,7 +36,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
   }
 
   // Tracks: voiced from 1 s to 4 s around 220 Hz.
-  const int frames = static_cast<int>(p.duration / frameSeconds);
+  const int frames = static_cast<int>(p.duration / 0.01f);
   std::vector<float> f0(frames, 0.0f);
   std::vector<std::int8_t> volume(frames, 0);
   for (int k = 0; k < frames; ++k) {
