@@ -1,4 +1,4 @@
-#!/ usr / bin / env python3
+#!/usr/bin/env python3
 """Prints what an independent MIDI reader (mido) finds in a file, one fact a line:
 
     format 0
