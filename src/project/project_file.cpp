@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +32,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/little_endian.h"
 #include "platform/regular_file.h"
 #include "project/voice_project.h"
 
@@ -46,24 +46,10 @@ constexpr std::int64_t frameRecordBytes = 8;
 constexpr std::int64_t syllableRecordBytes = 18;
 constexpr std::int64_t syllableCountBytes = 4;
 
-// ---- little-endian fields ----------------------------------------------------
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
-  put32(out, static_cast<std::uint32_t>(value));
-}
-void putFloat(std::vector<std::uint8_t>& out, float value) {
-  put32(out, std::bit_cast<std::uint32_t>(value));
-}
-
-std::uint32_t get32(const std::uint8_t* in) {
-  return static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-         (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
-}
-std::int32_t getInt32(const std::uint8_t* in) { return static_cast<std::int32_t>(get32(in)); }
-float getFloat(const std::uint8_t* in) { return std::bit_cast<float>(get32(in)); }
+using le::getFloat;
+using le::getInt32;
+using le::putFloat;
+using le::putInt32;
 
 // ---- reading -----------------------------------------------------------------
 

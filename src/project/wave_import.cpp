@@ -24,6 +24,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/little_endian.h"
 #include "platform/regular_file.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
@@ -61,15 +62,8 @@ bool readExact(std::FILE* file, std::uint8_t* bytes, std::size_t count) {
   return std::fread(bytes, 1, count, file) == count;
 }
 
-std::uint16_t little16(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::uint32_t little32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
+using le::get16;
+using le::get32;
 
 SampleKind chooseSampleKind(const WaveFormat& format) {
   if (format.channels == 1) return format.blockAlign == 1 ? SampleKind::mono8 : SampleKind::mono16;
@@ -86,7 +80,7 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
     if constexpr (sampleBytes == 1) {
       return static_cast<std::int32_t>(bytes[0]) - 128;
     } else {
-      return static_cast<std::int32_t>(static_cast<std::int16_t>(little16(bytes)));
+      return static_cast<std::int32_t>(static_cast<std::int16_t>(get16(bytes)));
     }
   };
   for (std::int32_t at = 0; at + frameBytes <= blockBytes; at += frameBytes) {
@@ -120,11 +114,11 @@ WaveFormat formatFields(const std::uint8_t* header) {
   WaveFormat format{};
   format.formatTag = 1;
   format.extraSize = 18;
-  format.channels = little16(header + 22);
-  format.sampleRate = little32(header + 24);
-  format.avgBytesPerSecond = little32(header + 28);
-  format.blockAlign = little16(header + 32);
-  format.bitsPerSample = little16(header + 34);
+  format.channels = get16(header + 22);
+  format.sampleRate = get32(header + 24);
+  format.avgBytesPerSecond = get32(header + 28);
+  format.blockAlign = get16(header + 32);
+  format.bitsPerSample = get16(header + 34);
   return format;
 }
 
@@ -168,7 +162,7 @@ bool VoiceProject::findDataChunk() {
   // The first "data" anywhere from here on; chunk boundaries are not followed.
   if (!parseFile) return false;
   std::uint32_t window = 0;
-  const std::uint32_t dataId = little32(reinterpret_cast<const std::uint8_t*>("data"));
+  const std::uint32_t dataId = get32(reinterpret_cast<const std::uint8_t*>("data"));
   for (;;) {
     const int byte = std::fgetc(parseFile);
     if (byte == EOF) return false;
@@ -179,7 +173,7 @@ bool VoiceProject::findDataChunk() {
   if (!readExact(parseFile, size, sizeof size)) return false;
   const long offset = std::ftell(parseFile);
   if (offset < 0 || offset > std::numeric_limits<std::int32_t>::max()) return false;
-  dataBytes = static_cast<std::int32_t>(little32(size));
+  dataBytes = static_cast<std::int32_t>(get32(size));
   readPos = 0;
   dataOffset = static_cast<std::int32_t>(offset);
 
