@@ -56,10 +56,10 @@ void verticalLine(Surface& target, int x, int top, int bottom, std::uint32_t col
 void drawEmptyLayout(Surface& target) {
   target.rectangle(33, 8, 788, 28, view::black, view::scaleBackground);
   target.rectangle(8, 312, 34, 414, view::black, view::scaleBackground);
-  target.rectangle(33, 27, 788, 157, view::black, view::white);
-  target.rectangle(33, 227, 788, 257, view::black, view::white);
-  target.rectangle(33, 312, 788, 414, view::black, view::white);
-  target.rectangle(33, 459, 788, 550, view::black, view::white);
+  for (const view::ViewRows& rows : view::cursorRows) {
+    target.rectangle(view::viewFrameLeftX, rows.top, view::viewFrameRightX, rows.bottom,
+                     view::black, view::white);
+  }
   target.moveTo(33, 92);
   target.lineTo(788, 92, view::black);
 }
@@ -88,10 +88,9 @@ void composeClientArea(Surface& target, const VoiceProject* project, bool playin
   copyWhole(target, project->f0AxisSurface, view::f0AxisPlacement);
   copyWhole(target, project->volumeSurface, view::volumePlacement);
   if (playing && cursorX >= 0) {
-    verticalLine(target, cursorX, 27, 157, view::cursorRed);
-    verticalLine(target, cursorX, 227, 257, view::cursorRed);
-    verticalLine(target, cursorX, 312, 414, view::cursorRed);
-    verticalLine(target, cursorX, 459, 550, view::cursorRed);
+    for (const view::ViewRows& rows : view::cursorRows) {
+      verticalLine(target, cursorX, rows.top, rows.bottom, view::cursorRed);
+    }
   }
 }
 

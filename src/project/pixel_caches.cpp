@@ -102,7 +102,7 @@ void VoiceProject::buildPixelCaches() {
   pixelF0Y.assign(entries, view::f0RowBelowView);
   pixelVolumeY.assign(entries, view::volumeRowBelowView);
 
-  columnsPerPixel = ((columnCount / 754) >> level) + 1;
+  columnsPerPixel = ((columnCount / view::viewWidthPixels) >> level) + 1;
   const float secondsPerPixel = static_cast<float>(columnsPerPixel) * secondsPerColumn;
 
   waveformPass(*this, secondsPerPixel);

@@ -92,7 +92,8 @@ float VoiceProject::clientXToSeconds(int clientX) const {
 void VoiceProject::centreView(float a, float b) {
   if (!(secondsPerColumn > 0)) return;  // no recording: no time axis to centre on
   const float middle = (a + b) * 0.5f;
-  const auto column = static_cast<std::int32_t>(middle / secondsPerColumn - 377 * columnsPerPixel);
+  const auto column =
+      static_cast<std::int32_t>(middle / secondsPerColumn - view::centrePixel * columnsPerPixel);
   scrollPos = column >> 6;
 }
 

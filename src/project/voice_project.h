@@ -35,12 +35,14 @@
 #include "platform/text_renderer.h"
 #include "project/syllable_table.h"
 #include "project/tracks.h"
+#include "project/view_layout.h"
 
 namespace talvoro {
 
 inline constexpr int wavePathBytes = 256;
-inline constexpr int viewLeftX = 34;  // client x of view pixel 0
-inline constexpr int viewWidthPixels = 754;
+// Client x of view pixel 0 and the number of view pixels (view_layout.h).
+inline constexpr int viewLeftX = view::viewLeftX;
+inline constexpr int viewWidthPixels = view::viewWidthPixels;
 
 // The F0 search range of the tracker, in Hz.
 struct F0Limits {
