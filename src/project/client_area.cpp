@@ -66,16 +66,28 @@ void drawEmptyLayout(Surface& target) {
 
 }  // namespace
 
-void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
-                       TextRenderer& textRenderer) {
-  target.fill(view::black);
+ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer)
+    : picture_(clientAreaWidth, clientAreaHeight) {
+  picture_.fill(view::black);
   for (const PanelRect& panel : panelRects) {
-    target.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,
-                     view::panelGrey);
+    picture_.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,
+                       view::panelGrey);
   }
   for (const Label& label : labels) {
-    textRenderer.drawText(target, label.text, label.cellHeight, label.x, label.y, label.colour);
+    textRenderer.drawText(picture_, label.text, label.cellHeight, label.x, label.y, label.colour);
   }
+}
+
+void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
+                       TextRenderer& textRenderer) {
+  composeClientArea(target, ClientAreaBackdrop(textRenderer), project, playing, cursorX);
+}
+
+void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
+                       const VoiceProject* project, bool playing, int cursorX) {
+  // A larger target keeps a black margin; a smaller one is clipped.
+  target.fill(view::black);
+  target.copyFrom(0, 0, clientAreaWidth, clientAreaHeight, backdrop.picture(), 0, 0);
 
   if (project == nullptr) {
     drawEmptyLayout(target);
