@@ -25,6 +25,7 @@ struct ConvertOptions {
   ViewRange pictureRange;
   bool partial = false;
   F0LimitOptions limits;
+  bool fixOctaves = false;
 };
 
 void defineConvertOptions(CLI::App& command, ConvertOptions& options);

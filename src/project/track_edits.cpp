@@ -34,14 +34,19 @@ FrameRange editRange(const VoiceProject& project, float a, float b) {
   return range;
 }
 
+// The display updates after every F0 edit.
+void f0Changed(VoiceProject& project) {
+  project.updateF0Axis();
+  project.buildPixelCaches();
+}
+
 // One F0 edit: the operation over the range, then the F0 axis and the caches.
 template <typename Operation>
 bool editF0(VoiceProject& project, float a, float b, Operation operation) {
   const FrameRange range = editRange(project, a, b);
   if (!range.apply) return false;
   project.tracks.editF0(range.first, range.end, operation);
-  project.updateF0Axis();
-  project.buildPixelCaches();
+  f0Changed(project);
   return true;
 }
 
@@ -57,6 +62,22 @@ bool VoiceProject::doubleF0(float a, float b) {
 
 bool VoiceProject::halveF0(float a, float b) {
   return editF0(*this, a, b, [](float f0) { return f0 * 0.5f; });
+}
+
+OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
+  if (!tracks.tracker()) return {};
+  FrameRange range{true, 0, frameCount()};
+  if (a != b) range = editRange(*this, a, b);
+  if (!range.apply) return {};
+  const std::vector<OctaveFix> fixes =
+      findOctaveErrors(signal, tracks.f0(), octaveCheckSetup(tracks.settings(), signal.sampleRate),
+                       range.first, range.end);
+  if (fixes.empty()) return {};
+  for (const OctaveFix& fix : fixes) {
+    tracks.editF0(fix.first, fix.end, [factor = fix.factor](float f0) { return f0 * factor; });
+  }
+  f0Changed(*this);
+  return countOctaveFixes(fixes);
 }
 
 bool VoiceProject::clearVolume(float a, float b) {

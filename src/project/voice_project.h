@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
 #include "pitch/signal_buffer.h"
 #include "platform/clock.h"
@@ -142,6 +143,10 @@ class VoiceProject {
   bool clearF0(float a, float b);
   bool doubleF0(float a, float b);
   bool halveF0(float a, float b);
+  // The octave check over the edit range of a..b, or over the whole track when
+  // a = b: each run it finds is doubled or halved, then the display updates
+  // as after the other F0 edits. Returns what changed.
+  OctaveFixCount fixOctaves(float a, float b);
   bool clearVolume(float a, float b);
   // Runs the tracker again with `limits`; a failed run keeps the old tracks.
   Outcome retrack(const F0Limits& limits);
