@@ -19,7 +19,7 @@ struct AnalyzeOptions {
   std::vector<std::string> inputs;
   std::string output;  // -o, only with one input
   std::string outDir;  // --out-dir
-  F0Limits limits;
+  F0LimitOptions limits;
   int jobs = 0;     // 0: one per processor
   int threads = 0;  // per file; 0: one per processor; jobs × threads stays within the processors
   bool fixOctaves = false;

@@ -11,7 +11,7 @@
 namespace talvoro {
 
 // --f0-min, --f0-max.
-void defineF0LimitOptions(CLI::App& command, F0Limits& limits);
+void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
 
 // --threads N: the threads one recording's analysis is spread over; 0 (not
 // given) stands for every processor.

@@ -55,10 +55,7 @@ TEST(F0Table, NumbersAreWhatPrintfWrites) {
     SCOPED_TRACE(c.rate);
     VoiceProject project;
     project.waveFormat.sampleRate = c.rate;
-    project.tracker = std::make_unique<PitchTracker>();
-    project.tracker->output.count = static_cast<std::int32_t>(f0.size());
-    project.f0Track = f0;
-    project.volumeTrack = volume;
+    project.tracks.restore(F0Params{}, static_cast<std::int32_t>(f0.size()), f0, volume);
     WorkerPool pool(3);
     for (const char separator : {',', '\t'}) {
       const std::string expected =
