@@ -109,10 +109,8 @@ int runAnalyze(const AnalyzeOptions& options, ConsoleOutput& output) {
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t jobs = std::min<std::size_t>(
       fileCount, options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : processors);
-  // Files at once times threads per file stay within the processors.
-  const int threadsPerFile = std::min(
-      threadsOrProcessors(options.threads),
-      std::max(1, static_cast<int>(processors) / static_cast<int>(std::max<std::size_t>(jobs, 1))));
+  const int threadsPerFile =
+      threadsPerJob(options.threads, static_cast<int>(jobs), static_cast<int>(processors));
   const bool prefixLines = fileCount > 1;
   std::vector<FileResult> results(fileCount);
   std::atomic<std::size_t> next{0};

@@ -1,5 +1,6 @@
 #include "cli/command_options.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/worker_pool.h"
@@ -49,6 +50,11 @@ void defineThreadsOption(CLI::App& command, int& threads) {
 
 int threadsOrProcessors(int threads) {
   return threads > 0 ? threads : WorkerPool::processorCount();
+}
+
+int threadsPerJob(int threads, int jobs, int processors) {
+  const int wanted = threads > 0 ? threads : processors;
+  return std::max(1, std::min(wanted, processors / std::max(jobs, 1)));
 }
 
 void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {

@@ -17,6 +17,10 @@ void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
 // given) stands for every processor.
 void defineThreadsOption(CLI::App& command, int& threads);
 int threadsOrProcessors(int threads);
+// Threads for each of `jobs` files analysed at once: the ones asked for
+// (0: every processor), cut so that jobs times threads stays within the
+// processors; at least 1.
+int threadsPerJob(int threads, int jobs, int processors);
 
 // How a command that loads a project answers the question of a missing
 // recording: --wav PATH offers a recording (and accepts the search), --yes
