@@ -11,6 +11,7 @@
 #include "pitch/pitch_tracker.h"
 #include "platform/worker_pool.h"
 #include "support/synth_voice.h"
+#include "thread_counts.h"
 
 namespace {
 
@@ -64,15 +65,7 @@ void BM_ThreeMinuteVoiceOnPool(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ThreeMinuteVoice)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThreeMinuteVoiceOnPool)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(15)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeMinuteVoiceOnPool)->Apply(talvoro::onThreadCounts);
 BENCHMARK(BM_TenMinuteVoice)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "support/synth_voice.h"
 #include "support/wav_fixture.h"
+#include "thread_counts.h"
 #include "ui/editor_window.h"
 
 namespace talvoro {
@@ -97,15 +98,7 @@ void BM_Open(benchmark::State& state) {
   openAndPaint(window, path);
   for (auto _ : state) openAndPaint(window, path);
 }
-BENCHMARK(BM_Open)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(15)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Apply(talvoro::onThreadCounts);
 
 }  // namespace
 }  // namespace talvoro
