@@ -230,17 +230,18 @@ struct Boundary {
   double strength;
 };
 
-// Where the change from level `from` to level `to` happens: where the
-// averaged contour crosses their midpoint, moved to the nearest crossing of
-// the contour itself, or to a clear volume dip around it.
+// Where the change from level `from` to level `to` happens: where `level`
+// crosses their midpoint (or at `near`, when given), moved to the nearest
+// crossing of the contour itself, or to a clear volume dip around it.
 std::ptrdiff_t placeBoundary(const std::vector<double>& level, const std::vector<double>& contour,
                              const RunVolume& volume, std::ptrdiff_t lo, std::ptrdiff_t hi,
-                             double from, double to, const FrameSettings& f) {
+                             double from, double to, const FrameSettings& f,
+                             std::ptrdiff_t near = -1) {
   const double middle = 0.5 * (from + to);
   const double direction = to > from ? 1.0 : -1.0;
   const auto past = [&](double value) { return (value - middle) * direction >= 0.0; };
-  std::ptrdiff_t crossing = hi;
-  for (std::ptrdiff_t i = lo; i <= hi; ++i) {
+  std::ptrdiff_t crossing = near >= 0 ? near : hi;
+  for (std::ptrdiff_t i = lo; i <= hi && near < 0; ++i) {
     if (past(level[static_cast<std::size_t>(i)])) {
       crossing = i;
       break;
@@ -348,6 +349,38 @@ std::vector<Boundary> levelBoundaries(const std::vector<double>& averaged,
   return boundaries;
 }
 
+// The median of x[from .. to - 1], the span kept at least one frame wide.
+double medianOf(const std::vector<double>& x, std::ptrdiff_t from, std::ptrdiff_t to) {
+  if (to <= from) to = from + 1;
+  std::vector<double> part(x.begin() + from, x.begin() + to);
+  const auto middle = part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2);
+  std::nth_element(part.begin(), middle, part.end());
+  return *middle;
+}
+
+// Moves each boundary to where the contour crosses the middle between the
+// levels the two notes settle on (their medians away from the change): while
+// the run was read, the new level was known only as far as it had got.
+void settleBoundaries(std::vector<Boundary>& boundaries, const std::vector<double>& contour,
+                      const RunVolume& volume, const FrameSettings& f) {
+  const auto n = static_cast<std::ptrdiff_t>(contour.size());
+  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+    const std::ptrdiff_t before = i == 0 ? 0 : boundaries[i - 1].at;
+    const std::ptrdiff_t after = i + 1 == boundaries.size() ? n : boundaries[i + 1].at;
+    const std::ptrdiff_t at = boundaries[i].at;
+    const auto inner = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
+      const std::ptrdiff_t margin = std::min<std::ptrdiff_t>(f.vibratoHalf, (to - from) / 4);
+      return medianOf(contour, from + margin, to - margin);
+    };
+    const double earlier = inner(before, at);
+    const double later = inner(at, after);
+    const std::ptrdiff_t lo = std::max(before + 1, at - 2 * f.vibratoHalf);
+    const std::ptrdiff_t hi = std::min(after - 1, at + 2 * f.vibratoHalf);
+    if (lo > hi) continue;
+    boundaries[i].at = placeBoundary(contour, contour, volume, lo, hi, earlier, later, f, at);
+  }
+}
+
 // Boundaries at clear volume dips between `from` and `to` (a legato repeat on
 // one pitch), each piece at least `shortest` frames long.
 void addDipBoundaries(std::vector<Boundary>& boundaries, const RunVolume& volume,
@@ -369,7 +402,8 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
   const std::vector<double> level = runningMean(contour, f.vibratoHalf);
   const RunVolume volume(volumeTrack, run);
 
-  const std::vector<Boundary> pitch = levelBoundaries(level, contour, volume, f);
+  std::vector<Boundary> pitch = levelBoundaries(level, contour, volume, f);
+  settleBoundaries(pitch, contour, volume, f);
   std::vector<Boundary> all;
   std::ptrdiff_t from = 0;
   for (const Boundary& b : pitch) {

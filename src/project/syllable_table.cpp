@@ -6,16 +6,13 @@
 // `start` is exactly -1. Boundaries are AnalysisFrames; a syllable covers
 // `start` .. `end` - 1.
 #include <algorithm>
-#include <optional>
 #include <string>
 
-#include "platform/cp932.h"
+#include "project/lyric_encoding.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
 namespace {
-
-constexpr int lyricTextBytes = lyricBytes - 1;
 
 bool isUsed(const Syllable& slot) { return slot.start >= 0; }
 
@@ -47,15 +44,9 @@ void VoiceProject::registerSyllable(float a, float b) {
   if (c >= d) return;
 
   // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
-  const std::optional<std::string> lyric = utf8ToCp932(typed);
-  if (!lyric) {
-    host->messageBox("歌詞にShift-JISで書けない文字があります", "Talvoro", Buttons::ok,
-                     Owner::mainWindow);
-    return;
-  }
-  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes)) {
-    host->messageBox("歌詞が長すぎます\n\n歌詞はShift-JISで9バイト（全角4文字）までです", "Talvoro",
-                     Buttons::ok, Owner::mainWindow);
+  const EncodedLyric lyric = encodeLyric(typed);
+  if (lyric.refusal) {
+    host->messageBox(lyric.refusal, "Talvoro", Buttons::ok, Owner::mainWindow);
     return;
   }
 
@@ -74,7 +65,7 @@ void VoiceProject::registerSyllable(float a, float b) {
     slot.start = c;
     slot.end = d;
     slot.lyric.fill(0);
-    std::copy(lyric->begin(), lyric->end(), slot.lyric.begin());
+    std::copy(lyric.cp932.begin(), lyric.cp932.end(), slot.lyric.begin());
     selectedSyllable = i;
     return;
   }
