@@ -82,7 +82,8 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
   command.add_flag("--partial", options.partial,
                    "write the outputs even when some label lines are refused (exit code 0)");
   defineF0LimitOptions(command, options.limits);
-  command.final_callback([&options, labels, automatic] {
+  // The F0 limits hold the command's final callback; this check runs before it.
+  command.parse_complete_callback([&options, labels, automatic] {
     if (labels->count() == 0 && automatic->count() == 0) {
       throw CLI::RequiredError("--labels or --auto-syllables");
     }

@@ -67,7 +67,7 @@ void drawEmptyLayout(Surface& target) {
 }  // namespace
 
 void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
-                       TextRenderer& textRenderer) {
+                       TextRenderer& textRenderer, const Surface* f0View) {
   target.fill(view::black);
   for (const PanelRect& panel : panelRects) {
     target.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,
@@ -84,7 +84,7 @@ void composeClientArea(Surface& target, const VoiceProject* project, bool playin
   copyWhole(target, project->waveSurface, view::wavePlacement);
   copyWhole(target, project->rulerSurface, view::rulerPlacement);
   copyWhole(target, project->syllableSurface, view::syllablePlacement);
-  copyWhole(target, project->f0Surface, view::f0Placement);
+  copyWhole(target, f0View ? *f0View : project->f0Surface, view::f0Placement);
   copyWhole(target, project->f0AxisSurface, view::f0AxisPlacement);
   copyWhole(target, project->volumeSurface, view::volumePlacement);
   if (playing && cursorX >= 0) {

@@ -107,6 +107,15 @@ void EditorWindow::onCommand(int id) {
     case menu::recalcVolume:
       confirmThen(id, [](VoiceProject& p) { p.recalcVolume(); });
       break;
+    case menu::autoSyllables:
+      proposeSyllablesInSelection();
+      break;
+    case menu::flowLyrics:
+      flowLyricsFromDialog();
+      break;
+    case menu::showNotes:
+      setShowNotes(!showsNotes_);
+      break;
     case controlId::zoomIn:
       zoomIn();
       break;
