@@ -23,10 +23,7 @@ void defineF0Options(CLI::App& command, F0Options& options) {
 int runF0(const F0Options& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   applyProjectLoadOptions(options.load, host);
-  if (isProjectPath(options.input) && options.limits.any()) {
-    host.note("f0: --f0-min and --f0-max apply to recordings; a project keeps its own F0");
-    return exitcode::usage;
-  }
+  if (!limitsFitInput(host, "f0", options.input, options.limits)) return exitcode::usage;
   if (!options.output.empty() &&
       !outputsSpareInputs(host, {{OutputKind::project, options.output}}, {options.input})) {
     return exitcode::usage;

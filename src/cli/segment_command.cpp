@@ -38,10 +38,7 @@ void defineSegmentOptions(CLI::App& command, SegmentOptions& options) {
 int runSegment(const SegmentOptions& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   applyProjectLoadOptions(options.load, host);
-  if (isProjectPath(options.input) && options.limits.any()) {
-    host.note("segment: --f0-min and --f0-max apply to recordings; a project keeps its own F0");
-    return exitcode::usage;
-  }
+  if (!limitsFitInput(host, "segment", options.input, options.limits)) return exitcode::usage;
   if (!options.output.empty() && !outputsSpareInputs(host, {{OutputKind::project, options.output}},
                                                      {options.input, options.lyrics.file})) {
     return exitcode::usage;
