@@ -20,6 +20,7 @@ struct FrameSettings {
   int gap;
   int shortest;
   int hold;
+  int flatHold;
   int vibratoHalf;  // half the averaging window
   int drift;
   int jitterHalf;
@@ -40,6 +41,7 @@ struct FrameSettings {
     gap = std::max(1, s.unvoicedGapFrames);
     shortest = frames(s.shortestNoteSeconds);
     hold = frames(s.levelHoldSeconds);
+    flatHold = frames(s.flatNoteSeconds);
     vibratoHalf = std::max(0, frames(s.vibratoWindowSeconds) / 2);
     drift = frames(s.driftWindowSeconds);
     jitterHalf = std::max(0, s.jitterMedianFrames / 2);
@@ -306,7 +308,22 @@ std::vector<Boundary> levelBoundaries(const std::vector<double>& averaged,
     // A level read off the averaged contour is known well only once it has
     // been followed for a whole averaging window: a wide vibrato's crest
     // still weighs on a shorter mean.
-    if (followed == &readings[1] && k - settled < 2 * f.vibratoHalf) {
+    // A level found on the averaged contour that turns out flat is followed
+    // on the contour itself from then on: the averaging smears the steps of
+    // fast notes, and had caught this level on its way.
+    if (followed == &readings[1] && k - f.flatHold + 1 >= settled &&
+        readings[0].steady(k, f.flatHold)) {
+      const double flat = readings[0].sums.mean(k - f.flatHold + 1, k + 1);
+      if (std::fabs(flat - current) < f.step) {
+        followed = &readings[0];
+        settled = k - f.flatHold + 1;
+        current = flat;
+        departure[0] = departure[1] = -1;
+        continue;
+      }
+    }
+    const std::ptrdiff_t learned = followed == &readings[1] ? settled + 2 * f.vibratoHalf : settled;
+    if (k < learned) {
       current = followed->sums.mean(settled, k + 1);
       continue;
     }
@@ -344,7 +361,12 @@ std::vector<Boundary> levelBoundaries(const std::vector<double>& averaged,
       departed = true;
       break;
     }
-    if (!departed) current = followed->sums.mean(std::max(settled, k - f.drift + 1), k + 1);
+    // The latest frames are left out: they may be the start of a change,
+    // which must not drag the level along.
+    if (!departed) {
+      const std::ptrdiff_t to = std::clamp(k - f.hold + 1, learned + 1, k + 1);
+      current = followed->sums.mean(std::max(settled, k - f.drift + 1), to);
+    }
   }
   return boundaries;
 }

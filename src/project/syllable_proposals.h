@@ -50,6 +50,11 @@ struct ProposalSettings {
   // A level held on the contour itself (no vibrato to average out, so fast
   // notes keep their sharp steps) moves less than this during the hold time.
   double flatSpreadCents = 40.0;
+  // A level found on the averaged contour is followed on the contour itself
+  // once that stays this flat for this long: a note without vibrato (the
+  // averaging would smear the next step of fast notes). The crest of a slow,
+  // wide vibrato is flat for less.
+  double flatNoteSeconds = 0.100;
   // The current level follows drift over this much of the recent contour.
   double driftWindowSeconds = 0.300;
   // Jitter and single-frame tracker errors are removed by a median over this
