@@ -386,7 +386,7 @@ double medianOf(const std::vector<double>& x, std::ptrdiff_t from, std::ptrdiff_
 void settleBoundaries(std::vector<Boundary>& boundaries, const std::vector<double>& contour,
                       const RunVolume& volume, const FrameSettings& f) {
   const auto n = static_cast<std::ptrdiff_t>(contour.size());
-  for (std::size_t i = 0; i < boundaries.size(); ++i) {
+  for (std::size_t i = 0; i < boundaries.size();) {
     const std::ptrdiff_t before = i == 0 ? 0 : boundaries[i - 1].at;
     const std::ptrdiff_t after = i + 1 == boundaries.size() ? n : boundaries[i + 1].at;
     const std::ptrdiff_t at = boundaries[i].at;
@@ -396,10 +396,18 @@ void settleBoundaries(std::vector<Boundary>& boundaries, const std::vector<doubl
     };
     const double earlier = inner(before, at);
     const double later = inner(at, after);
+    // Two notes that settle on one level were one note read too early.
+    if (std::fabs(later - earlier) < f.step) {
+      boundaries.erase(boundaries.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i > 0) --i;
+      continue;
+    }
     const std::ptrdiff_t lo = std::max(before + 1, at - 2 * f.vibratoHalf);
     const std::ptrdiff_t hi = std::min(after - 1, at + 2 * f.vibratoHalf);
-    if (lo > hi) continue;
-    boundaries[i].at = placeBoundary(contour, contour, volume, lo, hi, earlier, later, f, at);
+    if (lo <= hi) {
+      boundaries[i].at = placeBoundary(contour, contour, volume, lo, hi, earlier, later, f, at);
+    }
+    ++i;
   }
 }
 

@@ -54,7 +54,7 @@ struct ProposalSettings {
   // once that stays this flat for this long: a note without vibrato (the
   // averaging would smear the next step of fast notes). The crest of a slow,
   // wide vibrato is flat for less.
-  double flatNoteSeconds = 0.100;
+  double flatNoteSeconds = 0.150;
   // The current level follows drift over this much of the recent contour.
   double driftWindowSeconds = 0.300;
   // Jitter and single-frame tracker errors are removed by a median over this
