@@ -65,7 +65,7 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
                                     const std::optional<std::vector<std::string>>& morae,
                                     ConsoleHost& host) {
   const std::int32_t frames = project.frameCount();
-  const ProposalTracks tracks{project.f0Track, project.volumeTrack, frameSeconds};
+  const ProposalTracks tracks{project.f0Track, project.volumeTrack, project.framePeriod()};
   std::optional<int> target;
   if (morae) target = static_cast<int>(morae->size());
   const ProposalResult result = proposeSyllables(tracks, {0, frames}, target);
@@ -76,13 +76,6 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
               std::to_string(result.foundCount) + " found)");
   }
   return result;
-}
-
-double frameStartSeconds(std::int32_t frame) { return frame * static_cast<double>(frameSeconds); }
-
-std::int32_t shortestProposalFrames() {
-  return static_cast<std::int32_t>(
-      std::lround(ProposalSettings{}.shortestNoteSeconds / static_cast<double>(frameSeconds)));
 }
 
 }  // namespace talvoro

@@ -34,10 +34,4 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
                                     const std::optional<std::vector<std::string>>& morae,
                                     ConsoleHost& host);
 
-// Seconds of a frame's start, as the label files give them.
-double frameStartSeconds(std::int32_t frame);
-
-// The shortest syllable a proposal may be cut to, in frames.
-std::int32_t shortestProposalFrames();
-
 }  // namespace talvoro

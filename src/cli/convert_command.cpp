@@ -46,7 +46,7 @@ bool registerAutoSyllables(VoiceProject& project,
   const ProposalResult proposals = proposeOverRecording(project, morae, host);
   const ProposalRegistration registration =
       registerProposals(project.syllables, proposals.syllables, project.frameCount(),
-                        shortestProposalFrames(), placeholderLyric);
+                        shortestNoteFrames(project.framePeriod()), placeholderLyric);
   host.note("registered " + std::to_string(registration.registered) + " syllables");
   if (registration.tableFull) host.note("the syllable table is full (1000 syllables)");
   if (!morae) return true;

@@ -9,13 +9,15 @@
 
 namespace talvoro {
 
-std::string formatProposalLabels(const std::vector<FrameRange>& syllables,
+std::string formatProposalLabels(const VoiceProject& project,
+                                 const std::vector<FrameRange>& syllables,
                                  const std::vector<std::string>& morae) {
   std::string text;
   for (std::size_t i = 0; i < syllables.size(); ++i) {
     char times[64];
-    std::snprintf(times, sizeof times, "%.3f\t%.3f\t", frameStartSeconds(syllables[i].start),
-                  frameStartSeconds(syllables[i].end));
+    std::snprintf(times, sizeof times, "%.3f\t%.3f\t",
+                  static_cast<double>(project.frameToSeconds(syllables[i].start)),
+                  static_cast<double>(project.frameToSeconds(syllables[i].end)));
     text += times;
     text += i < morae.size() ? morae[i] : std::string(placeholderLyric);
     text += '\n';
@@ -55,8 +57,8 @@ int runSegment(const SegmentOptions& options, ConsoleOutput& output) {
   // Corrections of the F0 track (an octave check) belong here, before the
   // proposals read it.
   const ProposalResult result = proposeOverRecording(session.project(), morae, host);
-  const std::string labels =
-      formatProposalLabels(result.syllables, morae.value_or(std::vector<std::string>{}));
+  const std::string labels = formatProposalLabels(session.project(), result.syllables,
+                                                  morae.value_or(std::vector<std::string>{}));
   if (!writeTextOutput(labels, options.output, "the labels", host)) return exitcode::failure;
   return result.countMatched ? exitcode::success : exitcode::failure;
 }

@@ -27,7 +27,8 @@ void defineSegmentOptions(CLI::App& command, SegmentOptions& options);
 int runSegment(const SegmentOptions& options, ConsoleOutput& output);
 
 // The label file of the proposals: line i takes morae[i], "あ" past their end.
-std::string formatProposalLabels(const std::vector<FrameRange>& syllables,
+std::string formatProposalLabels(const VoiceProject& project,
+                                 const std::vector<FrameRange>& syllables,
                                  const std::vector<std::string>& morae);
 
 }  // namespace talvoro

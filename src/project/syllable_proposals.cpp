@@ -13,6 +13,15 @@ constexpr double gapStrength = 1.0e6;
 
 bool voiced(float hz) { return hz > 0.0f && std::isfinite(hz); }
 
+double usablePeriod(double frameSeconds) {
+  return frameSeconds > 0.0 && std::isfinite(frameSeconds) ? frameSeconds : 0.01;
+}
+
+// A time in whole frames, at least one.
+int framesOf(double seconds, double frameSeconds) {
+  return std::max(1, static_cast<int>(std::lround(seconds / usablePeriod(frameSeconds))));
+}
+
 double centsAbove55(float hz) { return centsPerOctave * std::log2(static_cast<double>(hz) / 55.0); }
 
 // The settings in frames of the tracks' period.
@@ -34,10 +43,7 @@ struct FrameSettings {
   double dipUnits;
 
   FrameSettings(const ProposalSettings& s, double frameSeconds) {
-    const double period = frameSeconds > 0.0 && std::isfinite(frameSeconds) ? frameSeconds : 0.01;
-    const auto frames = [period](double seconds) {
-      return std::max(1, static_cast<int>(std::lround(seconds / period)));
-    };
+    const auto frames = [frameSeconds](double seconds) { return framesOf(seconds, frameSeconds); };
     gap = std::max(1, s.unvoicedGapFrames);
     shortest = frames(s.shortestNoteSeconds);
     hold = frames(s.levelHoldSeconds);
@@ -513,6 +519,10 @@ bool matchCount(std::vector<Piece>& pieces, int target, std::span<const std::int
 }
 
 }  // namespace
+
+std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
+  return framesOf(settings.shortestNoteSeconds, frameSeconds);
+}
 
 ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
                                 std::optional<int> targetCount, const ProposalSettings& settings) {

@@ -90,6 +90,9 @@ struct ProposalResult {
   bool countMatched = true;
 };
 
+// The shortest note of the settings in frames of `frameSeconds`, at least 1.
+std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings = {});
+
 // Proposes syllables over the frames of `within` (clamped to the tracks).
 ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
                                 std::optional<int> targetCount = std::nullopt,

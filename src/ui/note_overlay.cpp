@@ -35,12 +35,11 @@ void drawNoteOverlay(Surface& f0View, const VoiceProject& project, TextRenderer&
   const float viewEnd = 753.0f * secondsPerPixel + viewStart;
   const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
 
-  for (const ScoreNote& note : collectNotes(project)) {
-    const float start = static_cast<float>(note.startFrame) * frameSeconds;
-    const float end = static_cast<float>(note.endFrame) * frameSeconds;
+  for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
+    const float start = project.frameToSeconds(note.startFrame);
+    const float end = project.frameToSeconds(note.endFrame);
     if (end <= viewStart || start >= viewEnd) continue;
-    const std::int32_t index =
-        chooseNoteIndex(project, note.startFrame, note.endFrame, smfScoreSettings.histogramBins);
+    const std::int32_t index = note.noteIndex;
     const double hz = 55.0 * std::pow(2.0, index / 12.0);
     const int row = std::clamp(
         102 - view::truncateToInt(rowsPerHz * (static_cast<float>(hz) - project.f0AxisBottom)),

@@ -74,14 +74,13 @@ void EditorWindow::proposeSyllablesInSelection() {
   if (selStart != selEnd) {
     const float a = std::min(selStart, selEnd);
     const float b = std::max(selStart, selEnd);
-    range = {VoiceProject::secondsToFrame(a), VoiceProject::secondsToFrame(b)};
+    range = {project->secondsToFrame(a), project->secondsToFrame(b)};
   }
-  const ProposalTracks tracks{project->f0Track, project->volumeTrack, frameSeconds};
+  const ProposalTracks tracks{project->f0Track, project->volumeTrack, project->framePeriod()};
   const ProposalResult proposals = proposeSyllables(tracks, range);
-  const auto shortest = static_cast<std::int32_t>(
-      std::lround(ProposalSettings{}.shortestNoteSeconds / static_cast<double>(frameSeconds)));
-  const ProposalRegistration registration = registerProposals(
-      project->syllables, proposals.syllables, project->frameCount(), shortest, placeholderLyric);
+  const ProposalRegistration registration =
+      registerProposals(project->syllables, proposals.syllables, project->frameCount(),
+                        shortestNoteFrames(project->framePeriod()), placeholderLyric);
   redraw();
   if (registration.tableFull) {
     showStatus(texts.tableFull);

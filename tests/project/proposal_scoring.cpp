@@ -72,15 +72,19 @@ ProposalScore scoreSungLine(const SungLine& line, const ProposalSettings& settin
   VoiceProject& project = fixture.project;
   if (!project.importWave(path)) return {};
 
-  const ProposalTracks tracks{project.f0Track, project.volumeTrack, frameSeconds};
+  const ProposalTracks tracks{project.f0Track, project.volumeTrack, project.framePeriod()};
   const ProposalResult result =
       proposeSyllables(tracks, {0, project.frameCount()}, std::nullopt, settings);
+  // Each proposal becomes a syllable, and each syllable the note the SMF
+  // export writes for it.
+  for (std::size_t i = 0; i < result.syllables.size() && i < project.syllables.size(); ++i) {
+    project.syllables[i].start = result.syllables[i].start;
+    project.syllables[i].end = result.syllables[i].end;
+  }
   std::vector<ScoredProposal> proposals;
-  for (const FrameRange& range : result.syllables) {
-    const std::int32_t index =
-        chooseNoteIndex(project, range.start, range.end, smfScoreSettings.histogramBins);
-    proposals.push_back(
-        {range.start * static_cast<double>(frameSeconds), index + midiNoteOfIndex0});
+  for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
+    proposals.push_back({static_cast<double>(project.frameToSeconds(note.startFrame)),
+                         note.noteIndex + midiNoteOfIndex0});
   }
   return scoreProposals(proposals, line.notes);
 }
