@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -53,7 +54,11 @@ std::vector<QualityCase> qualityCases() {
   return cases;
 }
 
-ProposalScore runCase(const QualityCase& c) {
+// The rates the table is measured at: the frame period is 10 ms at 44.1 kHz
+// and 220 / 22050 s at 22.05 kHz.
+constexpr int rates[] = {44100, 22050};
+
+ProposalScore runCase(const QualityCase& c, int rate) {
   SungLineSpec spec;
   spec.notes = planNotes(c.plan);
   spec.vibratoCents = c.vibratoCents;
@@ -61,42 +66,66 @@ ProposalScore runCase(const QualityCase& c) {
   spec.jitterCents = c.jitterCents;
   spec.snrDecibels = c.snrDecibels;
   spec.seed = c.plan.seed;
-  spec.sampleRate = 44100;
+  spec.sampleRate = rate;
   return scoreSungLine(synthSungLine(spec));
 }
 
-// Every case once per test program run.
-const std::map<std::string, ProposalScore>& scores() {
-  static const std::map<std::string, ProposalScore> all = [] {
-    std::map<std::string, ProposalScore> computed;
-    for (const QualityCase& c : qualityCases()) computed[c.name] = runCase(c);
+using CaseAtRate = std::pair<std::string, int>;
+
+// Every case at every rate, once per test program run.
+const std::map<CaseAtRate, ProposalScore>& scores() {
+  static const std::map<CaseAtRate, ProposalScore> all = [] {
+    std::map<CaseAtRate, ProposalScore> computed;
+    for (const QualityCase& c : qualityCases()) {
+      for (int rate : rates) computed[{c.name, rate}] = runCase(c, rate);
+    }
     return computed;
   }();
   return all;
 }
 
 TEST(SyllableProposalQuality, PrintsTheTable) {
-  std::printf("%-22s %6s %6s %7s %7s %7s %7s %10s %9s\n", "condition", "notes", "found", "matched",
-              "prec", "recall", "F", "onset ms", "F onset");
+  std::printf("%-22s %6s %6s %6s %7s %7s %7s %7s %10s %9s\n", "condition", "Hz", "notes", "found",
+              "matched", "prec", "recall", "F", "onset ms", "F onset");
   for (const QualityCase& c : qualityCases()) {
-    const ProposalScore& s = scores().at(c.name);
-    std::printf("%-22s %6d %6d %7d %7.3f %7.3f %7.3f %10.1f %9.3f\n", c.name.c_str(), s.trueNotes,
-                s.proposed, s.matched, s.precision(), s.recall(), s.fMeasure(),
-                s.medianOnsetErrorMs, s.onsetFMeasure());
+    for (int rate : rates) {
+      const ProposalScore& s = scores().at({c.name, rate});
+      std::printf("%-22s %6d %6d %6d %7d %7.3f %7.3f %7.3f %10.1f %9.3f\n", c.name.c_str(), rate,
+                  s.trueNotes, s.proposed, s.matched, s.precision(), s.recall(), s.fMeasure(),
+                  s.medianOnsetErrorMs, s.onsetFMeasure());
+    }
   }
-  EXPECT_EQ(scores().size(), qualityCases().size());
+  EXPECT_EQ(scores().size(), qualityCases().size() * std::size(rates));
 }
 
 TEST(SyllableProposalQuality, CleanVoicesAreTranscribedNoteForNote) {
-  const ProposalScore& s = scores().at("clean");
-  EXPECT_GE(s.fMeasure(), 0.95);
-  EXPECT_LE(s.medianOnsetErrorMs, 20.0);
+  for (int rate : rates) {
+    SCOPED_TRACE(rate);
+    const ProposalScore& s = scores().at({"clean", rate});
+    EXPECT_GE(s.fMeasure(), 0.95);
+    EXPECT_LE(s.medianOnsetErrorMs, 20.0);
+  }
 }
 
 TEST(SyllableProposalQuality, NoiseAt20DbCostsLittle) {
-  const ProposalScore& s = scores().at("20 dB SNR");
-  EXPECT_GE(s.fMeasure(), 0.90);
-  EXPECT_LE(s.medianOnsetErrorMs, 20.0);
+  for (int rate : rates) {
+    SCOPED_TRACE(rate);
+    const ProposalScore& s = scores().at({"20 dB SNR", rate});
+    EXPECT_GE(s.fMeasure(), 0.90);
+    EXPECT_LE(s.medianOnsetErrorMs, 20.0);
+  }
+}
+
+// Vibrato, glides, octave leaps and legato repeats must not cost the
+// segmentation much; the onsets are held here, the pitch is the export's
+// choice (see the table's last column).
+TEST(SyllableProposalQuality, HardConditionsKeepTheirOnsets) {
+  for (const QualityCase& c : qualityCases()) {
+    for (int rate : rates) {
+      SCOPED_TRACE(c.name + " at " + std::to_string(rate));
+      EXPECT_GE(scores().at({c.name, rate}).onsetFMeasure(), 0.85);
+    }
+  }
 }
 
 }  // namespace
