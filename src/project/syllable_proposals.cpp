@@ -30,6 +30,7 @@ struct FrameSettings {
   int shortest;
   int hold;
   int flatHold;
+  int plateau;
   int vibratoHalf;  // half the averaging window
   int drift;
   int jitterHalf;
@@ -48,6 +49,7 @@ struct FrameSettings {
     shortest = frames(s.shortestNoteSeconds);
     hold = frames(s.levelHoldSeconds);
     flatHold = frames(s.flatNoteSeconds);
+    plateau = frames(s.plateauSeconds);
     vibratoHalf = std::max(0, frames(s.vibratoWindowSeconds) / 2);
     drift = frames(s.driftWindowSeconds);
     jitterHalf = std::max(0, s.jitterMedianFrames / 2);
@@ -417,6 +419,61 @@ void settleBoundaries(std::vector<Boundary>& boundaries, const std::vector<doubl
   }
 }
 
+struct Plateau {
+  std::ptrdiff_t start;
+  std::ptrdiff_t end;  // exclusive
+  double level;
+};
+
+// Stretches of at least `plateau` frames over which the contour stays within
+// the flat spread: notes sung without vibrato. A slow, wide vibrato's crest is
+// flat for less.
+std::vector<Plateau> plateausOf(const std::vector<double>& contour, const FrameSettings& f) {
+  std::vector<Plateau> plateaus;
+  const auto n = static_cast<std::ptrdiff_t>(contour.size());
+  for (std::ptrdiff_t i = 0; i < n;) {
+    double low = contour[static_cast<std::size_t>(i)];
+    double high = low;
+    std::ptrdiff_t j = i + 1;
+    for (; j < n; ++j) {
+      const double x = contour[static_cast<std::size_t>(j)];
+      if (std::max(high, x) - std::min(low, x) >= f.flatSpread) break;
+      low = std::min(low, x);
+      high = std::max(high, x);
+    }
+    if (j - i < f.plateau) {
+      ++i;
+      continue;
+    }
+    double sum = 0.0;
+    for (std::ptrdiff_t k = i; k < j; ++k) sum += contour[static_cast<std::size_t>(k)];
+    plateaus.push_back({i, j, sum / static_cast<double>(j - i)});
+    i = j;
+  }
+  return plateaus;
+}
+
+// Two flat notes next to each other whose levels differ by a step are two
+// notes, even where the averaged reading saw one (the steps of fast notes).
+void addPlateauBoundaries(std::vector<Boundary>& boundaries, const std::vector<double>& contour,
+                          const RunVolume& volume, const FrameSettings& f) {
+  const std::vector<Plateau> plateaus = plateausOf(contour, f);
+  for (std::size_t i = 1; i < plateaus.size(); ++i) {
+    const Plateau& earlier = plateaus[i - 1];
+    const Plateau& later = plateaus[i];
+    if (std::fabs(later.level - earlier.level) < f.step) continue;
+    const bool parted = std::any_of(boundaries.begin(), boundaries.end(), [&](const Boundary& b) {
+      return b.at >= earlier.end - f.hold && b.at <= later.start + f.hold;
+    });
+    if (parted) continue;
+    const std::ptrdiff_t at = placeBoundary(contour, contour, volume, earlier.end - 1, later.start,
+                                            earlier.level, later.level, f);
+    boundaries.push_back({at, std::fabs(later.level - earlier.level) / f.step});
+  }
+  std::sort(boundaries.begin(), boundaries.end(),
+            [](const Boundary& a, const Boundary& b) { return a.at < b.at; });
+}
+
 // Boundaries at clear volume dips between `from` and `to` (a legato repeat on
 // one pitch), each piece at least `shortest` frames long.
 void addDipBoundaries(std::vector<Boundary>& boundaries, const RunVolume& volume,
@@ -440,6 +497,7 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
 
   std::vector<Boundary> pitch = levelBoundaries(level, contour, volume, f);
   settleBoundaries(pitch, contour, volume, f);
+  addPlateauBoundaries(pitch, contour, volume, f);
   std::vector<Boundary> all;
   std::ptrdiff_t from = 0;
   for (const Boundary& b : pitch) {

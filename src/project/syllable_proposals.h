@@ -55,6 +55,11 @@ struct ProposalSettings {
   // averaging would smear the next step of fast notes). The crest of a slow,
   // wide vibrato is flat for less.
   double flatNoteSeconds = 0.150;
+  // Two neighbouring stretches this long that stay within the flat spread
+  // and lie a level step apart are two notes (fast notes sung without
+  // vibrato). The crest of a ±90 cent vibrato at 4 Hz stays within the
+  // spread for about 80 ms: at 90 ms such crests already split notes.
+  double plateauSeconds = 0.100;
   // The current level follows drift over this much of the recent contour.
   double driftWindowSeconds = 0.300;
   // Jitter and single-frame tracker errors are removed by a median over this

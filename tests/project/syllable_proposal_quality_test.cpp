@@ -51,6 +51,10 @@ std::vector<QualityCase> qualityCases() {
   repeats.repeatNotes = true;
   repeats.phraseNotes = 6;
   cases.push_back({"legato repeats", repeats});
+  NotePlan high = phrases;
+  high.lowestMidi = 67;
+  high.highestMidi = 79;
+  cases.push_back({"high voice", high});
   return cases;
 }
 
