@@ -4,6 +4,8 @@
 // Proposes syllables from the recording's analysis and prints them as a label
 // file of the kind `labels` reads (start, tab, end, tab, lyric; seconds with
 // three decimals), with the lyrics' morae in order, "あ" where there is none.
+// With lyrics the proposals are matched to the number of morae; when that is
+// not possible the labels are still printed and the exit code is 1.
 
 #include <string>
 

@@ -48,6 +48,19 @@ TEST(CliSegment, PrintsTheProposalsAsALabelFile) {
   EXPECT_THAT(run.out, ::testing::MatchesRegex("([0-9]+\\.[0-9]{3}\t[0-9]+\\.[0-9]{3}\tあ\n)+"));
 }
 
+TEST(CliSegment, ReadsAProjectAsItsRecording) {
+  TempDir dir;
+  const std::string wav = writeFourNotes(dir);
+  const std::string project = dir.path("four.tlo");
+  ASSERT_EQ(runCli({"analyze", wav, "-o", project}).exitCode, 0);
+  const CliRun fromWav = runCli({"segment", wav});
+  const CliRun fromProject = runCli({"segment", project});
+  ASSERT_EQ(fromProject.exitCode, 0) << fromProject.err;
+  EXPECT_EQ(fromProject.out, fromWav.out);
+  // A project keeps its own F0.
+  EXPECT_EQ(runCli({"segment", project, "--f0-min", "80"}).exitCode, 2);
+}
+
 TEST(CliSegment, GivesTheLyricsInOrderAndTheLabelsCommandTakesThemBack) {
   TempDir dir;
   const std::string wav = writeFourNotes(dir);
@@ -75,8 +88,8 @@ TEST(CliSegment, MergesToTheLyricCountAndReportsWhatCannotMatch) {
   EXPECT_EQ(parseLabelFile(run.out).labels.size(), 2u);
 
   // Thirty morae: more than four 0.4 s notes can be cut into (60 ms each).
-  run = runCli({"segment", wav, "--lyrics",
-                "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほ"});
+  run = runCli(
+      {"segment", wav, "--lyrics", "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほ"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.err, HasSubstr("could not be matched"));
 }
