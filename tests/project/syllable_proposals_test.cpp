@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,45 @@ TEST(SyllableProposals, AnUnreachableTargetIsReported) {
   // Split once; neither half is long enough to split again.
   EXPECT_EQ(result.syllables.size(), 2u);
   EXPECT_FALSE(threeNotes().propose(0).countMatched);
+}
+
+// Any tracks, however damaged (a project file can hold anything), give
+// ordered, disjoint proposals inside the range, with or without a target.
+TEST(SyllableProposals, AnyTracksGiveOrderedDisjointRanges) {
+  const float odd[] = {0.0f,
+                       -5.0f,
+                       1e30f,
+                       std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN(),
+                       0.001f,
+                       3000.0f};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    unsigned state = seed;
+    const auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    const int frames = 50 + static_cast<int>(next() % 400);
+    std::vector<float> f0(static_cast<std::size_t>(frames));
+    std::vector<std::int8_t> volume(static_cast<std::size_t>(frames));
+    for (int k = 0; k < frames; ++k) {
+      const unsigned r = next() >> 8;
+      f0[static_cast<std::size_t>(k)] =
+          r % 5 == 0 ? odd[r % std::size(odd)] : static_cast<float>(80 + (r % 700));
+      volume[static_cast<std::size_t>(k)] =
+          static_cast<std::int8_t>(static_cast<int>(r % 200) - 64);
+    }
+    const std::int32_t from = static_cast<std::int32_t>(next() % 60) - 20;
+    const std::int32_t to = from + static_cast<std::int32_t>(next() % 500);
+    for (const std::optional<int> target : {std::optional<int>{}, std::optional<int>{7}}) {
+      const ProposalResult result = proposeSyllables({f0, volume, 0.01}, {from, to}, target);
+      std::int32_t previousEnd = std::max(from, 0);
+      for (const FrameRange& range : result.syllables) {
+        EXPECT_GE(range.start, previousEnd);
+        EXPECT_LT(range.start, range.end);
+        EXPECT_LE(range.end, std::min(to, frames));
+        previousEnd = range.end;
+      }
+    }
+  }
 }
 
 TEST(SyllableProposals, TheThresholdsFollowTheFramePeriod) {
