@@ -134,7 +134,8 @@ void SyllableCommandTest::lyricsGoIntoTheSyllablesFromTheSelectedOne() {
   QCOMPARE(lyricOf(project.syllables[1]), std::string(""));
   QCOMPARE(lyricOf(project.syllables[2]), std::string("は"));
   QCOMPARE(lyricOf(project.syllables[0]), std::string("な"));
-  QCOMPARE(window.statusText(), std::string("歌詞を2音節に入れました（余り2・不足0）"));
+  QCOMPARE(window.statusText(),
+           std::string("歌詞を2音節に入れました（入らなかった歌詞2・歌詞のない音節0）"));
 
   // A cancelled dialog changes nothing.
   answerer.expect([](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); });
