@@ -8,6 +8,7 @@
 #include "cli/exit_codes.h"
 #include "cli/label_import.h"
 #include "cli/labels_command.h"
+#include "cli/octave_fix_option.h"
 #include "cli/offscreen_gui.h"
 #include "cli/output_set.h"
 #include "project/lyric_flow.h"
@@ -82,6 +83,7 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
   command.add_flag("--partial", options.partial,
                    "write the outputs even when some label lines are refused (exit code 0)");
   defineF0LimitOptions(command, options.limits);
+  defineFixOctavesOption(command, options.fixOctaves);
   // The F0 limits hold the command's final callback; this check runs before it.
   command.parse_complete_callback([&options, labels, automatic] {
     if (labels->count() == 0 && automatic->count() == 0) {
@@ -124,6 +126,7 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   const bool imported = session.importRecording(options.input, options.limits);
   output.endBatch();
   if (!imported) return exitcode::failure;
+  if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
   if (options.autoSyllables) {
     if (!registerAutoSyllables(session.project(), morae, host) && !options.partial) {
       host.note("nothing written: the syllables do not match the lyrics (give --partial to write)");

@@ -2,6 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/f0_table.h"
+#include "cli/octave_fix_option.h"
 #include "cli/output_set.h"
 #include "cli/text_output.h"
 
@@ -17,6 +18,7 @@ void defineF0Options(CLI::App& command, F0Options& options) {
   command.add_option("-o,--output", options.output, "file to write instead of standard output")
       ->type_name("OUT");
   defineF0LimitOptions(command, options.limits);
+  defineFixOctavesOption(command, options.fixOctaves);
   defineProjectLoadOptions(command, options.load);
 }
 
@@ -24,6 +26,10 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   applyProjectLoadOptions(options.load, host);
   if (!limitsFitInput(host, "f0", options.input, options.limits)) return exitcode::usage;
+  if (isProjectPath(options.input) && options.fixOctaves) {
+    host.note("f0: --fix-octaves applies to recordings; a project keeps its own F0");
+    return exitcode::usage;
+  }
   if (!options.output.empty() &&
       !outputsSpareInputs(host, {{OutputKind::project, options.output}}, {options.input})) {
     return exitcode::usage;
@@ -34,6 +40,7 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
   const bool opened = session.open(options.input, options.limits);
   output.endBatch();
   if (!opened) return exitcode::failure;
+  if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
   const std::string table = formatF0Table(session.project(), options.format == "tsv" ? '\t' : ',');
   return writeTextOutput(table, options.output, "the table", host) ? exitcode::success
                                                                    : exitcode::failure;

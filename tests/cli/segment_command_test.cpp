@@ -7,7 +7,7 @@
 
 #include "cli/label_file.h"
 #include "cli_runner.h"
-#include "support/sung_notes.h"
+#include "support/sung_line.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {

@@ -14,7 +14,7 @@ namespace {
 
 // One-to-one matches, closest onsets first; the onset errors of the matches.
 std::vector<double> matchNotes(const std::vector<ScoredProposal>& proposals,
-                               const std::vector<SungNote>& truth, bool comparePitch) {
+                               const std::vector<KnownNote>& truth, bool comparePitch) {
   // Every admissible pair, closest onsets first: one-to-one by greedy choice.
   std::vector<std::tuple<double, std::size_t, std::size_t>> pairs;
   for (std::size_t p = 0; p < proposals.size(); ++p) {
@@ -41,7 +41,7 @@ std::vector<double> matchNotes(const std::vector<ScoredProposal>& proposals,
 }  // namespace
 
 ProposalScore scoreProposals(const std::vector<ScoredProposal>& proposals,
-                             const std::vector<SungNote>& truth) {
+                             const std::vector<KnownNote>& truth) {
   ProposalScore score;
   score.trueNotes = static_cast<int>(truth.size());
   score.proposed = static_cast<int>(proposals.size());

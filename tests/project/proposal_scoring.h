@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "project/syllable_proposals.h"
-#include "support/sung_notes.h"
+#include "support/sung_line.h"
 
 namespace talvoro::testing {
 
@@ -38,7 +38,7 @@ struct ScoredProposal {
 };
 
 ProposalScore scoreProposals(const std::vector<ScoredProposal>& proposals,
-                             const std::vector<SungNote>& truth);
+                             const std::vector<KnownNote>& truth);
 
 // The whole path: the line written as a 16-bit WAV, imported and tracked as
 // the window does it, proposals over the whole recording, each given the

@@ -13,7 +13,7 @@
 
 namespace talvoro::testing {
 
-struct SungNote {
+struct KnownNote {
   double onsetSeconds = 0;
   double offsetSeconds = 0;
   int midiNote = 69;         // the sung pitch's nearest semitone
@@ -22,8 +22,8 @@ struct SungNote {
 
 struct SungLineSpec {
   int sampleRate = 22050;
-  std::vector<SungNote> notes;  // in time order, not overlapping
-  double vibratoCents = 30.0;   // depth, ± cents
+  std::vector<KnownNote> notes;  // in time order, not overlapping
+  double vibratoCents = 30.0;    // depth, ± cents
   double vibratoHz = 5.5;
   // Between legato notes (one starting where the previous ends), centred on
   // the onset.
@@ -45,7 +45,7 @@ struct SungLineSpec {
 struct SungLine {
   int sampleRate = 0;
   std::vector<float> samples;
-  std::vector<SungNote> notes;
+  std::vector<KnownNote> notes;
 };
 
 SungLine synthSungLine(const SungLineSpec& spec);
@@ -67,6 +67,6 @@ struct NotePlan {
   bool octaveLeaps = false;  // every other note leaps an octave
   std::uint32_t seed = 7;
 };
-std::vector<SungNote> planNotes(const NotePlan& plan);
+std::vector<KnownNote> planNotes(const NotePlan& plan);
 
 }  // namespace talvoro::testing

@@ -1,4 +1,4 @@
-#include "support/sung_notes.h"
+#include "support/sung_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double tied = 1e-9;  // a note starting where the previous ended
 
-double levelCents(const SungNote& note) { return 100.0 * note.midiNote + note.detuneCents; }
+double levelCents(const KnownNote& note) { return 100.0 * note.midiNote + note.detuneCents; }
 
 // Slow random pitch wobble: a fresh value every 5 ms, interpolated.
 class Jitter {
@@ -35,19 +35,19 @@ class Jitter {
   std::vector<double> values_;
 };
 
-bool tiedToPrevious(const std::vector<SungNote>& notes, std::size_t i) {
+bool tiedToPrevious(const std::vector<KnownNote>& notes, std::size_t i) {
   return i > 0 && std::fabs(notes[i].onsetSeconds - notes[i - 1].offsetSeconds) < tied;
 }
 
-bool tiedToNext(const std::vector<SungNote>& notes, std::size_t i) {
+bool tiedToNext(const std::vector<KnownNote>& notes, std::size_t i) {
   return i + 1 < notes.size() && tiedToPrevious(notes, i + 1);
 }
 
 // The note sounding at t, or notes.size().
-std::size_t noteAt(const std::vector<SungNote>& notes, double t) {
+std::size_t noteAt(const std::vector<KnownNote>& notes, double t) {
   const auto later =
       std::upper_bound(notes.begin(), notes.end(), t,
-                       [](double time, const SungNote& n) { return time < n.onsetSeconds; });
+                       [](double time, const KnownNote& n) { return time < n.onsetSeconds; });
   if (later == notes.begin()) return notes.size();
   const auto i = static_cast<std::size_t>(later - notes.begin()) - 1;
   return t < notes[i].offsetSeconds ? i : notes.size();
@@ -61,7 +61,7 @@ SungLine synthSungLine(const SungLineSpec& spec) {
   SungLine line;
   line.sampleRate = spec.sampleRate;
   line.notes = spec.notes;
-  const std::vector<SungNote>& notes = line.notes;
+  const std::vector<KnownNote>& notes = line.notes;
   const double seconds = (notes.empty() ? 0.0 : notes.back().offsetSeconds) + spec.tailSeconds;
   const Jitter jitter(seconds, spec.jitterCents, spec.seed);
 
@@ -97,7 +97,7 @@ SungLine synthSungLine(const SungLineSpec& spec) {
     const std::size_t i = noteAt(notes, t);
     if (i == notes.size()) continue;
     double gain = 1.0;
-    const SungNote& note = notes[i];
+    const KnownNote& note = notes[i];
     if (!tiedToPrevious(notes, i) && spec.fadeSeconds > 0)
       gain *= std::min(1.0, (t - note.onsetSeconds) / spec.fadeSeconds);
     if (!tiedToNext(notes, i) && spec.fadeSeconds > 0)
@@ -113,31 +113,18 @@ SungLine synthSungLine(const SungLineSpec& spec) {
     line.samples[s] = static_cast<float>(line.samples[s] * gain);
   }
 
-  if (spec.snrDecibels < 150.0) {
-    double power = 0.0;
-    std::size_t sung = 0;
-    for (float v : line.samples) {
-      if (v == 0.0f) continue;
-      power += static_cast<double>(v) * v;
-      ++sung;
-    }
-    if (sung > 0) {
-      const double rms =
-          std::sqrt(power / static_cast<double>(sung) / std::pow(10.0, spec.snrDecibels / 10.0));
-      addNoise(line.samples, 0, line.samples.size(), rms * std::sqrt(3.0), spec.seed + 1);
-    }
-  }
+  if (spec.snrDecibels < 150.0) addNoiseAtSnr(line.samples, spec.snrDecibels, spec.seed + 1);
   return line;
 }
 
-std::vector<SungNote> planNotes(const NotePlan& plan) {
+std::vector<KnownNote> planNotes(const NotePlan& plan) {
   std::mt19937 generator(plan.seed);
   std::uniform_int_distribution<int> pitch(plan.lowestMidi, plan.highestMidi);
   std::uniform_real_distribution<double> detune(-plan.largestDetuneCents, plan.largestDetuneCents);
-  std::vector<SungNote> notes;
+  std::vector<KnownNote> notes;
   double t = 0.2;
   for (int i = 0; i < plan.count; ++i) {
-    SungNote note;
+    KnownNote note;
     note.onsetSeconds = t;
     note.offsetSeconds = t + plan.noteSeconds;
     note.detuneCents = detune(generator);
