@@ -58,7 +58,8 @@ ProposalScore scoreProposals(const std::vector<ScoredProposal>& proposals,
   return score;
 }
 
-ProposalScore scoreSungLine(const SungLine& line, const ProposalSettings& settings) {
+ProposalScore scoreSungLine(const SungLine& line, bool checkOctaves,
+                            const ProposalSettings& settings) {
   TempDir dir;
   std::vector<std::int16_t> pcm(line.samples.size());
   for (std::size_t i = 0; i < pcm.size(); ++i) {
@@ -71,6 +72,7 @@ ProposalScore scoreSungLine(const SungLine& line, const ProposalSettings& settin
   AttachedProject fixture;
   VoiceProject& project = fixture.project;
   if (!project.importWave(path)) return {};
+  if (checkOctaves) project.fixOctaves(0.0f, 0.0f);
 
   const ProposalTracks tracks{project.f0Track, project.volumeTrack, project.framePeriod()};
   const ProposalResult result =

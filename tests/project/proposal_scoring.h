@@ -42,7 +42,10 @@ ProposalScore scoreProposals(const std::vector<ScoredProposal>& proposals,
 
 // The whole path: the line written as a 16-bit WAV, imported and tracked as
 // the window does it, proposals over the whole recording, each given the
-// Note# of the SMF export, scored against the line's notes.
-ProposalScore scoreSungLine(const SungLine& line, const ProposalSettings& settings = {});
+// Note# of the SMF export, scored against the line's notes. With
+// `checkOctaves` the octave check corrects the F0 track first, as
+// --fix-octaves does.
+ProposalScore scoreSungLine(const SungLine& line, bool checkOctaves = false,
+                            const ProposalSettings& settings = {});
 
 }  // namespace talvoro::testing

@@ -22,6 +22,7 @@ struct QualityCase {
   double vibratoHz = 5.5;
   double jitterCents = 8.0;
   double snrDecibels = 200.0;
+  bool checkOctaves = false;  // the octave check before the proposals
 };
 
 std::vector<QualityCase> qualityCases() {
@@ -55,6 +56,7 @@ std::vector<QualityCase> qualityCases() {
   high.lowestMidi = 67;
   high.highestMidi = 79;
   cases.push_back({"high voice", high});
+  cases.push_back({"high voice, octave check", high, 30.0, 5.5, 8.0, 200.0, true});
   return cases;
 }
 
@@ -71,7 +73,7 @@ ProposalScore runCase(const QualityCase& c, int rate) {
   spec.snrDecibels = c.snrDecibels;
   spec.seed = c.plan.seed;
   spec.sampleRate = rate;
-  return scoreSungLine(synthSungLine(spec));
+  return scoreSungLine(synthSungLine(spec), c.checkOctaves);
 }
 
 using CaseAtRate = std::pair<std::string, int>;
@@ -89,12 +91,12 @@ const std::map<CaseAtRate, ProposalScore>& scores() {
 }
 
 TEST(SyllableProposalQuality, PrintsTheTable) {
-  std::printf("%-22s %6s %6s %6s %7s %7s %7s %7s %10s %9s\n", "condition", "Hz", "notes", "found",
+  std::printf("%-26s %6s %6s %6s %7s %7s %7s %7s %10s %9s\n", "condition", "Hz", "notes", "found",
               "matched", "prec", "recall", "F", "onset ms", "F onset");
   for (const QualityCase& c : qualityCases()) {
     for (int rate : rates) {
       const ProposalScore& s = scores().at({c.name, rate});
-      std::printf("%-22s %6d %6d %6d %7d %7.3f %7.3f %7.3f %10.1f %9.3f\n", c.name.c_str(), rate,
+      std::printf("%-26s %6d %6d %6d %7d %7.3f %7.3f %7.3f %10.1f %9.3f\n", c.name.c_str(), rate,
                   s.trueNotes, s.proposed, s.matched, s.precision(), s.recall(), s.fMeasure(),
                   s.medianOnsetErrorMs, s.onsetFMeasure());
     }
