@@ -53,10 +53,11 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
   }
   morae = splitMorae(line);
   for (const std::string& mora : *morae) {
-    if (const char* refusal = encodeLyric(mora).refusal) {
-      host.note("lyrics: " + mora + ": " + formatMessage({}, refusal));
-      return false;
-    }
+    const SyllableRefusal refusal = encodeLyric(mora).refusal;
+    if (refusal == SyllableRefusal::none) continue;
+    const std::optional<Notice> notice = syllableRefusalNotice(refusal);
+    host.note("lyrics: " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
+    return false;
   }
   return true;
 }
@@ -65,7 +66,7 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
                                     const std::optional<std::vector<std::string>>& morae,
                                     ConsoleHost& host) {
   const std::int32_t frames = project.frameCount();
-  const ProposalTracks tracks{project.f0Track, project.volumeTrack, project.framePeriod()};
+  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
   std::optional<int> target;
   if (morae) target = static_cast<int>(morae->size());
   const ProposalResult result = proposeSyllables(tracks, {0, frames}, target);

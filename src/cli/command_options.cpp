@@ -17,7 +17,7 @@ void addHertzOption(CLI::App& command, const std::string& name, const std::strin
 
 }  // namespace
 
-void defineF0LimitOptions(CLI::App& command, F0Limits& limits) {
+void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits) {
   addHertzOption(command, "--f0-min", "lowest F0 the tracker looks for (default 100)",
                  limits.floorHz);
   addHertzOption(command, "--f0-max", "highest F0 the tracker looks for (default 800)",
@@ -37,7 +37,7 @@ void defineF0LimitOptions(CLI::App& command, F0Limits& limits) {
 }
 
 bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,
-                    const F0Limits& limits) {
+                    const F0LimitOptions& limits) {
   if (!isProjectPath(input) || !limits.any()) return true;
   host.note(commandName +
             ": --f0-min and --f0-max apply to recordings; a project keeps its own F0");

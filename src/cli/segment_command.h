@@ -21,7 +21,7 @@ struct SegmentOptions {
   std::string input;
   std::string output;  // empty: standard output
   LyricsOptions lyrics;
-  F0Limits limits;
+  F0LimitOptions limits;
   ProjectLoadOptions load;
 };
 

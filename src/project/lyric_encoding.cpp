@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "platform/cp932.h"
-#include "project/voice_project.h"
 
 namespace talvoro {
 
@@ -11,9 +10,9 @@ EncodedLyric encodeLyric(std::string_view utf8) {
   EncodedLyric result;
   const std::optional<std::string> bytes = utf8ToCp932(utf8);
   if (!bytes) {
-    result.refusal = lyricNotCp932Text;
+    result.refusal = SyllableRefusal::notShiftJis;
   } else if (bytes->size() > static_cast<std::size_t>(lyricBytes - 1)) {
-    result.refusal = lyricTooLongText;
+    result.refusal = SyllableRefusal::lyricTooLong;
   } else {
     result.cp932 = *bytes;
   }

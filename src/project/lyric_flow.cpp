@@ -113,13 +113,13 @@ std::vector<std::string> splitMorae(std::string_view utf8Line) {
   return morae;
 }
 
-LyricFlowResult flowLyrics(std::array<Syllable, syllableSlotCount>& syllables, int startSlot,
+LyricFlowResult flowLyrics(SyllableTable& syllables, int startSlot,
                            const std::vector<std::string>& morae) {
   LyricFlowResult result;
   std::vector<std::string> encoded;
   for (const std::string& mora : morae) {
     EncodedLyric lyric = encodeLyric(mora);
-    if (lyric.refusal) {
+    if (lyric.refusal != SyllableRefusal::none) {
       result.refusal = lyric.refusal;
       result.refusedMora = mora;
       return result;
@@ -129,7 +129,7 @@ LyricFlowResult flowLyrics(std::array<Syllable, syllableSlotCount>& syllables, i
 
   std::vector<int> order;
   for (int i = 0; i < syllableSlotCount; ++i) {
-    if (syllables[static_cast<std::size_t>(i)].start >= 0) order.push_back(i);
+    if (syllables[static_cast<std::size_t>(i)].used()) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
     return syllables[static_cast<std::size_t>(a)].start <
@@ -140,9 +140,11 @@ LyricFlowResult flowLyrics(std::array<Syllable, syllableSlotCount>& syllables, i
   const auto available = static_cast<std::size_t>(order.end() - first);
   const std::size_t placed = std::min(available, encoded.size());
   for (std::size_t i = 0; i < placed; ++i) {
-    Syllable& slot = syllables[static_cast<std::size_t>(*(first + static_cast<std::ptrdiff_t>(i)))];
-    slot.lyric.fill(0);
-    std::copy(encoded[i].begin(), encoded[i].end(), slot.lyric.begin());
+    const auto slot = static_cast<std::size_t>(*(first + static_cast<std::ptrdiff_t>(i)));
+    Syllable syllable = syllables[slot];
+    syllable.lyric.fill(0);
+    std::copy(encoded[i].begin(), encoded[i].end(), syllable.lyric.begin());
+    syllables.put(slot, syllable);
   }
   result.placed = static_cast<int>(placed);
   result.leftOver = static_cast<int>(encoded.size() - placed);

@@ -5,12 +5,11 @@
 // breaks are dropped), and the morae are given to the syllables in time order
 // from a starting syllable on.
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "project/voice_project.h"
+#include "project/syllable_table.h"
 
 namespace talvoro {
 
@@ -22,16 +21,17 @@ struct LyricFlowResult {
   int placed = 0;    // syllables that took a mora
   int leftOver = 0;  // morae without a syllable
   int missing = 0;   // syllables from the start on without a mora (lyrics kept)
-  // When set, nothing was changed: the text of the refusal (a mora the table
-  // cannot hold), and the mora it concerns.
-  const char* refusal = nullptr;
+  // Anything but none: nothing was changed, a mora cannot be a lyric
+  // (notShiftJis or lyricTooLong; syllableRefusalNotice words it), and
+  // `refusedMora` is the one.
+  SyllableRefusal refusal = SyllableRefusal::none;
   std::string refusedMora;
 };
 
 // Gives the morae to the used syllables in time order (start frame, then slot),
 // from `startSlot` on; from the earliest syllable when `startSlot` is not a
 // used slot. Every mora is checked before anything is written.
-LyricFlowResult flowLyrics(std::array<Syllable, syllableSlotCount>& syllables, int startSlot,
+LyricFlowResult flowLyrics(SyllableTable& syllables, int startSlot,
                            const std::vector<std::string>& morae);
 
 }  // namespace talvoro

@@ -9,10 +9,10 @@ namespace talvoro {
 namespace {
 
 // The longest part of `range` that no used syllable covers.
-FrameRange longestFree(const std::array<Syllable, syllableSlotCount>& syllables, FrameRange range) {
+FrameRange longestFree(const SyllableTable& syllables, FrameRange range) {
   std::vector<FrameRange> taken;
   for (const Syllable& slot : syllables) {
-    if (slot.start >= 0 && slot.start < range.end && slot.end > range.start) {
+    if (slot.used() && slot.start < range.end && slot.end > range.start) {
       taken.push_back({slot.start, slot.end});
     }
   }
@@ -33,13 +33,15 @@ FrameRange longestFree(const std::array<Syllable, syllableSlotCount>& syllables,
 
 }  // namespace
 
-ProposalRegistration registerProposals(std::array<Syllable, syllableSlotCount>& syllables,
+ProposalRegistration registerProposals(SyllableTable& syllables,
                                        std::span<const FrameRange> proposals,
                                        std::int32_t frameCount, std::int32_t shortestFrames,
                                        std::string_view utf8Lyric) {
   ProposalRegistration report;
   const std::int32_t lastFrame = frameCount - 1;
   const std::string lyric = encodeLyric(utf8Lyric).cp932;
+  // Adding selects each new syllable; the selection the user had stays.
+  const std::int32_t selected = syllables.selected();
   for (const FrameRange& proposal : proposals) {
     const FrameRange clamped{std::max(proposal.start, 0), std::min(proposal.end, lastFrame)};
     const FrameRange free = longestFree(syllables, clamped);
@@ -47,20 +49,16 @@ ProposalRegistration registerProposals(std::array<Syllable, syllableSlotCount>& 
       ++report.dropped;
       continue;
     }
-    const auto slot = std::find_if(syllables.begin(), syllables.end(),
-                                   [](const Syllable& s) { return s.start == -1; });
-    if (slot == syllables.end()) {
+    if (syllables.add(free.start, free.end, lyric) != SyllableRefusal::none) {
+      // The free stretch overlaps nothing, so only a full table refuses it.
       report.tableFull = true;
       ++report.dropped;
       continue;
     }
-    slot->start = free.start;
-    slot->end = free.end;
-    slot->lyric.fill(0);
-    std::copy(lyric.begin(), lyric.end(), slot->lyric.begin());
     ++report.registered;
     if (free != clamped) ++report.cut;
   }
+  syllables.select(selected);
   return report;
 }
 

@@ -3,13 +3,12 @@
 // syllables already there: a proposal that overlaps one is cut to the longest
 // free stretch it covers, or dropped when too little of it is free.
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
 #include "project/syllable_proposals.h"
-#include "project/voice_project.h"
+#include "project/syllable_table.h"
 
 namespace talvoro {
 
@@ -20,11 +19,11 @@ struct ProposalRegistration {
   bool tableFull = false;
 };
 
-// Takes free slots in slot order. Like a registration by hand, the last frame
-// of the track (frameCount - 1) never belongs to a syllable. A stretch shorter
+// Takes free slots in slot order; the selected syllable stays selected. Like a registration by
+// hand, the last frame of the track (frameCount - 1) never belongs to a syllable. A stretch shorter
 // than `shortestFrames` is dropped. Every new syllable gets `utf8Lyric` (empty
 // when the table could not hold it).
-ProposalRegistration registerProposals(std::array<Syllable, syllableSlotCount>& syllables,
+ProposalRegistration registerProposals(SyllableTable& syllables,
                                        std::span<const FrameRange> proposals,
                                        std::int32_t frameCount, std::int32_t shortestFrames,
                                        std::string_view utf8Lyric);

@@ -20,13 +20,14 @@ ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
 }
 
 void ClientAreaWidget::paintEvent(QPaintEvent* event) {
+  if (!backdrop_) backdrop_.emplace(window_.textRenderer());
   const VoiceProject* project = window_.project.get();
   Surface f0View;
   if (project && window_.showsNotes()) {
     f0View = project->f0Surface;
     drawNoteOverlay(f0View, *project, window_.textRenderer());
   }
-  composeClientArea(picture_, project, window_.playing, window_.cursorX, window_.textRenderer(),
+  composeClientArea(picture_, *backdrop_, project, window_.playing, window_.cursorX,
                     f0View.width > 0 ? &f0View : nullptr);
   const QRect area = event->rect() & rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {

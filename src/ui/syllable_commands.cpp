@@ -80,7 +80,8 @@ void EditorWindow::proposeSyllablesInSelection() {
     const float b = std::max(selStart, selEnd);
     range = {project->secondsToFrame(a), project->secondsToFrame(b)};
   }
-  const ProposalTracks tracks{project->f0Track, project->volumeTrack, project->framePeriod()};
+  const ProposalTracks tracks{project->tracks.f0(), project->tracks.volume(),
+                              project->framePeriod()};
   const ProposalResult proposals = proposeSyllables(tracks, range);
   const ProposalRegistration registration =
       registerProposals(project->syllables, proposals.syllables, project->frameCount(),
@@ -105,9 +106,11 @@ void EditorWindow::flowLyricsFromDialog() {
                             QString::fromUtf8(texts.dialogLabel), QLineEdit::Normal, {}, &accepted);
   if (!accepted) return;
   const LyricFlowResult result =
-      flowLyrics(project->syllables, project->selectedSyllable, splitMorae(line.toStdString()));
-  if (result.refusal) {
-    host_.messageBox(result.refusal, "Talvoro", Buttons::ok, Owner::mainWindow);
+      flowLyrics(project->syllables, project->syllables.selected(), splitMorae(line.toStdString()));
+  if (result.refusal != SyllableRefusal::none) {
+    if (const std::optional<Notice> notice = syllableRefusalNotice(result.refusal)) {
+      host_.show(*notice);
+    }
     return;
   }
   redraw();

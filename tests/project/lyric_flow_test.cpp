@@ -48,14 +48,10 @@ std::string lyricOf(const Syllable& slot) {
 }
 
 // Syllables at frames 30, 10, 50 in slots 0, 1, 2 (slot order is not time order).
-std::array<Syllable, syllableSlotCount> threeSyllables() {
-  std::array<Syllable, syllableSlotCount> table{};
+SyllableTable threeSyllables() {
+  SyllableTable table;
   const std::int32_t starts[] = {30, 10, 50};
-  for (int i = 0; i < 3; ++i) {
-    table[static_cast<std::size_t>(i)].start = starts[i];
-    table[static_cast<std::size_t>(i)].end = starts[i] + 10;
-    table[static_cast<std::size_t>(i)].lyric[0] = 'x';
-  }
+  for (std::int32_t start : starts) table.add(start, start + 10, "x");
   return table;
 }
 
@@ -88,19 +84,19 @@ TEST(LyricFlow, StartsAtTheGivenSyllableAndCountsWhatDidNotFit) {
 TEST(LyricFlow, RefusesAMoraTheTableCannotHoldAndChangesNothing) {
   auto table = threeSyllables();
   LyricFlowResult result = flowLyrics(table, -1, splitMorae("あ supercalifragilistic"));
-  EXPECT_STREQ(result.refusal, lyricTooLongText);
+  EXPECT_EQ(result.refusal, SyllableRefusal::lyricTooLong);
   EXPECT_EQ(result.refusedMora, "supercalifragilistic");
   EXPECT_EQ(result.placed, 0);
   EXPECT_EQ(lyricOf(table[1]), "x");
   result = flowLyrics(table, -1, {"あ", "😀"});
-  EXPECT_STREQ(result.refusal, lyricNotCp932Text);
+  EXPECT_EQ(result.refusal, SyllableRefusal::notShiftJis);
   EXPECT_EQ(lyricOf(table[1]), "x");
 }
 
 TEST(ProposalRegistration, CutsProposalsToTheFreeSpaceAndKeepsWhatIsThere) {
-  std::array<Syllable, syllableSlotCount> table{};
-  table[0].start = 40;
-  table[0].end = 60;
+  SyllableTable table;
+  table.add(40, 60, "");
+  table.select(0);
   const std::vector<FrameRange> proposals = {
       {10, 30},    // free
       {30, 50},    // overlaps the start of [40, 60): cut to [30, 40)
@@ -113,6 +109,7 @@ TEST(ProposalRegistration, CutsProposalsToTheFreeSpaceAndKeepsWhatIsThere) {
   EXPECT_EQ(report.cut, 2);  // the end of the track is no cut
   EXPECT_EQ(report.dropped, 1);
   EXPECT_FALSE(report.tableFull);
+  EXPECT_EQ(table.selected(), 0);
   EXPECT_EQ(table[0].start, 40);
   const std::int32_t expected[][2] = {{10, 30}, {30, 40}, {60, 100}, {100, 119}};
   for (int i = 0; i < 4; ++i) {
@@ -123,12 +120,8 @@ TEST(ProposalRegistration, CutsProposalsToTheFreeSpaceAndKeepsWhatIsThere) {
 }
 
 TEST(ProposalRegistration, ReportsAFullTable) {
-  std::array<Syllable, syllableSlotCount> table{};
-  for (int i = 0; i < syllableSlotCount - 1; ++i) {
-    table[static_cast<std::size_t>(i)].start = 1000 + 2 * i;
-    table[static_cast<std::size_t>(i)].end = 1001 + 2 * i;
-  }
-  table[syllableSlotCount - 1].start = -1;
+  SyllableTable table;
+  for (int i = 0; i < syllableSlotCount - 1; ++i) table.add(1000 + 2 * i, 1001 + 2 * i, "");
   const std::vector<FrameRange> proposals = {{10, 30}, {40, 60}};
   const ProposalRegistration report = registerProposals(table, proposals, 5000, 6, "あ");
   EXPECT_EQ(report.registered, 1);

@@ -74,15 +74,13 @@ ProposalScore scoreSungLine(const SungLine& line, bool checkOctaves,
   if (!project.importWave(path)) return {};
   if (checkOctaves) project.fixOctaves(0.0f, 0.0f);
 
-  const ProposalTracks tracks{project.f0Track, project.volumeTrack, project.framePeriod()};
+  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
   const ProposalResult result =
       proposeSyllables(tracks, {0, project.frameCount()}, std::nullopt, settings);
   // Each proposal becomes a syllable, and each syllable the note the SMF
   // export writes for it.
-  for (std::size_t i = 0; i < result.syllables.size() && i < project.syllables.size(); ++i) {
-    project.syllables[i].start = result.syllables[i].start;
-    project.syllables[i].end = result.syllables[i].end;
-  }
+  for (const FrameRange& range : result.syllables)
+    project.syllables.add(range.start, range.end, "");
   std::vector<ScoredProposal> proposals;
   for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
     proposals.push_back({static_cast<double>(project.frameToSeconds(note.startFrame)),

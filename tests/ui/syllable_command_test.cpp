@@ -35,8 +35,10 @@ std::vector<const Syllable*> usedInTimeOrder(const VoiceProject& project) {
 std::string lyricOf(const Syllable& slot) { return cp932ToUtf8Lossy(slot.lyric.data()); }
 
 void setSyllable(VoiceProject& project, int slot, std::int32_t start, std::int32_t end) {
-  project.syllables[static_cast<std::size_t>(slot)].start = start;
-  project.syllables[static_cast<std::size_t>(slot)].end = end;
+  Syllable syllable;
+  syllable.start = start;
+  syllable.end = end;
+  project.syllables.put(static_cast<std::size_t>(slot), syllable);
 }
 
 // Types `text` into the one-line dialog and accepts it.
@@ -128,7 +130,7 @@ void SyllableCommandTest::lyricsGoIntoTheSyllablesFromTheSelectedOne() {
   setSyllable(project, 2, 200, 220);
   ModalAnswerer answerer;
   answerer.expect(typeLyrics(QString::fromUtf8("ハナビ、キャ")));
-  project.selectedSyllable = 2;
+  project.syllables.select(2);
   window.onCommand(menu::flowLyrics);
   QCOMPARE(answerer.pendingHandlers(), 0);
   QCOMPARE(lyricOf(project.syllables[1]), std::string(""));
@@ -139,7 +141,7 @@ void SyllableCommandTest::lyricsGoIntoTheSyllablesFromTheSelectedOne() {
 
   // A cancelled dialog changes nothing.
   answerer.expect([](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); });
-  project.selectedSyllable = -1;
+  project.syllables.select(-1);
   window.onCommand(menu::flowLyrics);
   QCOMPARE(lyricOf(project.syllables[1]), std::string(""));
 }
