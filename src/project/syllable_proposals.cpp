@@ -186,15 +186,19 @@ std::vector<double> runningMean(const std::vector<double>& x, int half) {
   return out;
 }
 
-// The volume around one frame of a run.
+// The volume around one frame of a run. Volume frame j is measured over a
+// window centred one frame later, at the start of frame j + 1: frame i of
+// the run reads volume frame i - 1, so that a dip lies where it is heard.
 class RunVolume {
  public:
   RunVolume(std::span<const std::int8_t> volume, FrameRange run)
-      : volume_(volume.subspan(static_cast<std::size_t>(run.start),
-                               static_cast<std::size_t>(run.end - run.start))) {}
+      : volume_(volume), first_(run.start), size_(run.end - run.start) {}
 
-  int at(std::ptrdiff_t i) const { return volume_[static_cast<std::size_t>(i)]; }
-  std::ptrdiff_t size() const { return static_cast<std::ptrdiff_t>(volume_.size()); }
+  int at(std::ptrdiff_t i) const {
+    const std::ptrdiff_t j = std::max<std::ptrdiff_t>(first_ + i - volumeFrameLag, 0);
+    return volume_[static_cast<std::size_t>(j)];
+  }
+  std::ptrdiff_t size() const { return size_; }
 
   // How far (volume units) frame i lies below the louder parts on both sides
   // within `reach` frames; 0 when it is not below both.
@@ -232,7 +236,10 @@ class RunVolume {
   }
 
  private:
+  static constexpr std::ptrdiff_t volumeFrameLag = 1;
   std::span<const std::int8_t> volume_;
+  std::ptrdiff_t first_;
+  std::ptrdiff_t size_;
 };
 
 struct Boundary {

@@ -23,7 +23,8 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 // Tracks of `frames` frames at 10 ms: F0 from `hz(k)` (0 = unvoiced), volume 40
-// unless `volume(k)` says otherwise.
+// unless `volume(k)` says otherwise. Volume frame k is measured around the
+// start of frame k + 1, so a dip in volume frame 59 is heard at frame 60.
 struct Tracks {
   std::vector<float> f0;
   std::vector<std::int8_t> volume;
@@ -117,8 +118,8 @@ std::vector<ShapeCase> shapeCases() {
        {{10, 60}, {60, 110}}});
   cases.push_back({"a volume dip on one pitch parts a repeated syllable",
                    Tracks(120, voicedBetween(10, 110, note(62)),
-                          [](int k) { return k == 60                 ? 20
-                                             : std::abs(k - 60) == 1 ? 26
+                          [](int k) { return k == 59                 ? 20
+                                             : std::abs(k - 59) == 1 ? 26
                                                                      : 40; }),
                    {{10, 60}, {60, 110}}});
   cases.push_back({"a shallow dip does not",
@@ -174,7 +175,8 @@ TEST(SyllableProposals, ATargetCountMergesTheWeakestBoundaryFirst) {
 TEST(SyllableProposals, ATargetCountSplitsTheLongestAtItsQuietestFrame) {
   const ProposalResult four = threeNotes().propose(4);
   EXPECT_TRUE(four.countMatched);
-  EXPECT_EQ(four.syllables, (std::vector<FrameRange>{{10, 70}, {80, 140}, {140, 198}, {198, 250}}));
+  // The quietest volume frames are 198 to 202: the first is heard at 199.
+  EXPECT_EQ(four.syllables, (std::vector<FrameRange>{{10, 70}, {80, 140}, {140, 199}, {199, 250}}));
 }
 
 TEST(SyllableProposals, AnUnreachableTargetIsReported) {
