@@ -514,8 +514,22 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
   }
   addDipBoundaries(all, volume, from, volume.size(), f);
 
-  // Pieces; one shorter than a note joins the neighbour it is parted from
-  // least clearly.
+  // Pieces. One shorter than a note joins the neighbour it is parted from
+  // least clearly. One between long notes, shorter than an averaging window
+  // and without a flat stretch, is a vibrato swing read as a note at a
+  // change: it joins the neighbour whose level it is nearer.
+  const std::vector<Plateau> plateaus = plateausOf(contour, f);
+  const auto swing = [&](const FrameRange& range) {
+    if (range.end - range.start >= 2 * f.vibratoHalf) return false;
+    return std::none_of(plateaus.begin(), plateaus.end(), [&](const Plateau& p) {
+      return std::min<std::ptrdiff_t>(p.end, range.end) -
+                 std::max<std::ptrdiff_t>(p.start, range.start) >=
+             f.hold;
+    });
+  };
+  const auto levelOf = [&](const FrameRange& range) {
+    return medianOf(contour, range.start, range.end);
+  };
   std::vector<Piece> local;
   std::ptrdiff_t start = 0;
   double strength = gapStrength;
@@ -527,12 +541,26 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
   }
   local.push_back({{static_cast<std::int32_t>(start), run.end - run.start}, strength});
   for (std::size_t i = 0; i < local.size() && local.size() > 1;) {
-    if (local[i].range.end - local[i].range.start >= f.shortest) {
+    const bool tooShort = local[i].range.end - local[i].range.start < f.shortest;
+    const auto longNeighbour = [&](std::size_t j) {
+      return local[j].range.end - local[j].range.start >= 2 * f.vibratoHalf;
+    };
+    const bool amongLongNotes =
+        (i == 0 || longNeighbour(i - 1)) && (i + 1 == local.size() || longNeighbour(i + 1));
+    if (!tooShort && !(amongLongNotes && swing(local[i].range))) {
       ++i;
       continue;
     }
-    const bool intoPrevious =
-        i + 1 == local.size() || (i > 0 && local[i].strengthBefore <= local[i + 1].strengthBefore);
+    bool intoPrevious = i + 1 == local.size();
+    if (i > 0 && !intoPrevious) {
+      if (tooShort) {
+        intoPrevious = local[i].strengthBefore <= local[i + 1].strengthBefore;
+      } else {
+        const double here = levelOf(local[i].range);
+        intoPrevious = std::fabs(levelOf(local[i - 1].range) - here) <=
+                       std::fabs(levelOf(local[i + 1].range) - here);
+      }
+    }
     if (intoPrevious) {
       local[i - 1].range.end = local[i].range.end;
       local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));

@@ -31,6 +31,7 @@ std::vector<QualityCase> qualityCases() {
   phrases.count = 48;
   phrases.noteSeconds = 0.4;
   phrases.phraseNotes = 4;
+  phrases.lengthJitterSeconds = 0.02;
   cases.push_back({"clean", phrases});
   cases.push_back({"20 dB SNR", phrases, 30.0, 5.5, 8.0, 20.0});
   NotePlan slow = phrases;

@@ -121,12 +121,15 @@ std::vector<KnownNote> planNotes(const NotePlan& plan) {
   std::mt19937 generator(plan.seed);
   std::uniform_int_distribution<int> pitch(plan.lowestMidi, plan.highestMidi);
   std::uniform_real_distribution<double> detune(-plan.largestDetuneCents, plan.largestDetuneCents);
+  std::mt19937 lengthGenerator(plan.seed + 1);
+  std::uniform_real_distribution<double> lengthJitter(-plan.lengthJitterSeconds,
+                                                      plan.lengthJitterSeconds);
   std::vector<KnownNote> notes;
   double t = 0.2;
   for (int i = 0; i < plan.count; ++i) {
     KnownNote note;
     note.onsetSeconds = t;
-    note.offsetSeconds = t + plan.noteSeconds;
+    note.offsetSeconds = t + plan.noteSeconds + lengthJitter(lengthGenerator);
     note.detuneCents = detune(generator);
     const bool phraseStart = plan.phraseNotes > 0 && i > 0 && i % plan.phraseNotes == 0;
     if (phraseStart) {

@@ -57,6 +57,9 @@ double midiHz(double midiNote);
 struct NotePlan {
   int count = 40;
   double noteSeconds = 0.4;
+  // Each note up to this much longer or shorter at random, so that onsets
+  // fall anywhere between frames.
+  double lengthJitterSeconds = 0.0;
   double gapSeconds = 0.0;      // silence between notes; 0: legato
   int phraseNotes = 0;          // notes of a phrase; 0: one phrase
   double breathSeconds = 0.25;  // silence between phrases
