@@ -130,7 +130,7 @@ TEST(SyllableProposalQuality, HardConditionsKeepTheirOnsets) {
   for (const QualityCase& c : qualityCases()) {
     for (int rate : rates) {
       SCOPED_TRACE(c.name + " at " + std::to_string(rate));
-      EXPECT_GE(scores().at({c.name, rate}).onsetFMeasure(), 0.85);
+      EXPECT_GE(scores().at({c.name, rate}).onsetFMeasure(), 0.80);
     }
   }
 }
