@@ -9,9 +9,9 @@
 // count from client x 34.
 //
 // Thread affinity: the user-interface thread owns every member, except that a
-// running playback worker uses the streaming reader members (`readHandle`,
-// `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it sets
-// `playState` to 2.
+// running playback worker uses the streaming reader members (`recording`,
+// `streamStart`, `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it
+// sets `playState` to 2.
 
 #include <array>
 #include <atomic>
@@ -29,6 +29,7 @@
 #include "platform/sound_device.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
+#include "project/recording_reader.h"
 
 namespace talvoro {
 
@@ -41,10 +42,10 @@ inline constexpr int viewWidthPixels = 754;
 
 // One slot of the syllable table; a free slot has start -1.
 struct Syllable {
-  std::int32_t start = -1;  // first frame
-  std::int32_t end = 0;     // frame at which it ends, exclusive
+  std::int32_t start = -1;               // first frame
+  std::int32_t end = 0;                  // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;    // semitones above 55 Hz, written by the exports
+  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 };
 
 // How one sample frame of the data chunk is laid out.
@@ -64,8 +65,8 @@ class VoiceProject {
   // selected syllable, invLn2). Returns false when there is no sound device.
   bool attach(Host& host, std::unique_ptr<SoundDevice> device, Clock& clock,
               TextRenderer& textRenderer);
-  // Forgets the parse stream, the playback thread, the sound buffer and the
-  // read handle without closing anything.
+  // Forgets the playback thread's sound buffer and closes the recording's
+  // reader.
   void resetStream();
   // Stops a playback and releases everything the recording produced.
   void destroy();
@@ -81,12 +82,17 @@ class VoiceProject {
   // Puts the middle of a..b at view pixel 377; sets `scrollPos` (may be negative).
   void centreView(float a, float b);
 
-  // ---- WAV import and the streaming reader -------------------------------
+  // ---- recording import and the streaming reader ---------------------------
   bool importWave(const std::string& path);
   bool reopenWave(std::int32_t expectedDataBytes);
   // The recording's path held in `wavePath`, up to its NUL.
   std::string wavePathText() const;
-  bool findDataChunk();
+  // Takes an open recording as the one the streaming reader reads: its PCM
+  // layout in `waveFormat`, `dataBytes` and `streamBufferBytes`. False, and
+  // nothing taken, for more than two channels or a rate beyond 1 MHz.
+  bool takeRecording(std::unique_ptr<RecordingReader> reader);
+  // Moves the streaming reader to `dataByte` of the recording's PCM data.
+  void startStreamAt(std::int32_t dataByte);
   bool readData(std::uint8_t* buffer, std::int32_t lengthBytes);
   bool readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
                   std::int32_t length2);
@@ -123,8 +129,8 @@ class VoiceProject {
 
   // ---- playback (the rest lives in playback/) ---------------------------------
   void prepareClock();
-  // Ends a playback worker, releases its buffer, closes the parse stream and
-  // the read handle, then resetStream.
+  // Ends a playback worker, releases its buffer and closes the recording's
+  // reader (resetStream).
   void stopPlayback();
 
   // ---- members, in the document's order --------------------------------------
@@ -157,16 +163,15 @@ class VoiceProject {
   float invLn2 = 0;
   std::unique_ptr<SoundDevice> soundDevice;
   std::unique_ptr<SoundBuffer> soundBuffer;
-  WaveFormat waveFormat;
-  std::FILE* parseFile = nullptr;  // open only while a WAV header is parsed
+  WaveFormat waveFormat;  // the recording's PCM layout as the reader's samples give it
   std::array<char, wavePathBytes> wavePath{};
   std::int32_t streamBufferBytes = 0;
   std::thread playThread;
-  std::int32_t dataBytes = 0;
-  std::int32_t readPos = 0;
-  std::int32_t dataOffset = 0;
-  int readHandle = -1;  // file descriptor of the streaming reader
-  std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
+  std::int32_t dataBytes = 0;                  // bytes of the recording's PCM data
+  std::int32_t readPos = 0;                    // bytes handed out since `streamStart`
+  std::int32_t streamStart = 0;                // data byte the streaming reader started at
+  std::unique_ptr<RecordingReader> recording;  // the streaming reader's source
+  std::atomic<std::int32_t> playState{0};      // 0 running, 1 stop requested, 2 finished
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;
   std::int32_t maxZoom = 0;
@@ -194,6 +199,13 @@ class VoiceProject {
   // Envelope geometry kept from the last envelope pass.
   std::int32_t bytesPerColumn = 0;
   SampleKind sampleKind = SampleKind::mono16;
+
+ private:
+  // The next `count` bytes of PCM data from `streamStart` + `readPos`; fewer
+  // where the recording ends.
+  std::int32_t streamBytes(std::uint8_t* buffer, std::int32_t count);
+  std::vector<std::int16_t> streamFrames;
+  std::vector<std::uint8_t> streamFrameBytes;
 };
 
 }  // namespace talvoro

@@ -1,7 +1,7 @@
-// Opening a PCM WAV recording: the fixed-offset header parse, the forward scan
-// for the data chunk, the envelope pass that builds the display envelope and
-// the tracker's sample copy, the tracking steps of a fresh import, and the
-// streaming reader shared with playback.
+// Opening a recording: the reader's format taken as the PCM layout of the
+// envelope and the sound device, the envelope pass that builds the display
+// envelope and the tracker's sample copy, the tracking steps of a fresh
+// import, and the streaming reader shared with playback.
 //
 // Envelope geometry (integers truncate):
 //   duration         = dataBytes / avgBytesPerSecond                  (float)
@@ -12,19 +12,15 @@
 //   F                = columnCount * bytesPerColumn / blockAlign sample frames
 // The tracker's signal holds F + 1500 floats, the tail left silent.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
 
-#include "platform/regular_file.h"
+#include "project/recording_reader.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
 
@@ -34,9 +30,7 @@ namespace {
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr int silentTailSamples = 1500;
 constexpr std::int32_t readBlockBytes = 1 << 16;
-// No recording is sampled faster. The bound also keeps the playback ring (two
-// seconds at the byte rate) at most 8 MB.
-constexpr std::uint32_t largestSampleRate = 1'000'000;
+constexpr std::int64_t streamChunkFrames = 4096;
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
@@ -48,26 +42,41 @@ constexpr const char* cannotOpenText = "WAVEファイルを開けません";
 constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.wavと異なります";
 // Refusals of this program's own, all under the caption "WAVE".
 constexpr const char* pathTooLongText = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
-constexpr const char* layoutText =
-    "このWAVEファイルの形式には対応していません\n\n"
-    "読めるのは8ビットか16ビットのモノラルかステレオのPCMです";
-constexpr const char* noDataText = "WAVEファイルにデータ(data)が見つかりません";
 constexpr const char* tooShortText = "WAVEファイルのデータが短すぎます";
 constexpr const char* noMemoryText = "メモリが足りないためWAVEファイルを読み込めません";
+constexpr const char* audioFilesPattern = "*.wav *.flac *.aif *.aiff *.ogg *.opus *.mp3";
 
-// Reads `count` bytes; false when the stream ends first.
-bool readExact(std::FILE* file, std::uint8_t* bytes, std::size_t count) {
-  return std::fread(bytes, 1, count, file) == count;
+std::string unreadableText(const std::string& path, const std::string& reason) {
+  return "音声ファイルを読み込めません\n\n" + path + "\n" + reason;
+}
+
+std::string channelsText(const std::string& path, std::int32_t channels) {
+  return "このファイルのチャンネル数(" + std::to_string(channels) +
+         ")には対応していません\n読めるのはモノラルかステレオです\n\n" + path;
+}
+
+std::string rateText(const std::string& path, std::int32_t rate) {
+  return "このファイルのサンプリング周波数(" + std::to_string(rate) +
+         " Hz)には対応していません\n\n" + path;
+}
+
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds);
+  return text;
+}
+
+// How much of a recording that ends early could be read.
+std::string truncatedText(const std::string& path, double readSeconds, double declaredSeconds) {
+  const double percent = declaredSeconds > 0 ? 100.0 * readSeconds / declaredSeconds : 0.0;
+  char share[16];
+  std::snprintf(share, sizeof share, "%.0f", std::floor(percent));
+  return "ファイルが途中で終わっています\n読めた" + secondsText(readSeconds) + "秒分(全" +
+         secondsText(declaredSeconds) + "秒の" + share + "%)を開きます\n\n" + path;
 }
 
 std::uint16_t little16(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::uint32_t little32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 SampleKind chooseSampleKind(const WaveFormat& format) {
@@ -103,28 +112,93 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
 
 }  // namespace
 
-// The layouts the four sample kinds read truthfully, at rates that give a
-// usable time axis.
-bool isReadableLayout(const WaveFormat& format) {
-  if (format.channels != 1 && format.channels != 2) return false;
-  if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
-  if (format.blockAlign != format.channels * format.bitsPerSample / 8) return false;
-  if (format.sampleRate == 0 || format.sampleRate > largestSampleRate) return false;
-  // In PCM the byte rate is the sample rate times the block align. A forged
-  // one would size the playback ring by nothing the file holds.
-  return format.avgBytesPerSecond == format.sampleRate * format.blockAlign;
+std::vector<FileFilter> recordingFileFilters() {
+  return {{"音声ファイル", audioFilesPattern},
+          {"Wave files(*.wav)", "*.wav"},
+          {"All Files(*.*)", "*.*"}};
 }
 
-WaveFormat formatFields(const std::uint8_t* header) {
-  WaveFormat format{};
-  format.formatTag = 1;
-  format.extraSize = 18;
-  format.channels = little16(header + 22);
-  format.sampleRate = little32(header + 24);
-  format.avgBytesPerSecond = little32(header + 28);
-  format.blockAlign = little16(header + 32);
-  format.bitsPerSample = little16(header + 34);
-  return format;
+LayoutFault layoutFault(const RecordingFormat& format) {
+  if (format.channels != 1 && format.channels != 2) return LayoutFault::channels;
+  if (format.sampleRate < 1 || format.sampleRate > largestSampleRate) {
+    return LayoutFault::sampleRate;
+  }
+  return LayoutFault::none;
+}
+
+WaveFormat pcmLayout(const RecordingFormat& format) {
+  WaveFormat layout{};
+  layout.formatTag = 1;
+  layout.extraSize = 18;
+  layout.channels = static_cast<std::uint16_t>(format.channels);
+  layout.sampleRate = static_cast<std::uint32_t>(format.sampleRate);
+  layout.bitsPerSample = format.eightBit ? 8 : 16;
+  layout.blockAlign = static_cast<std::uint16_t>(format.channels * layout.bitsPerSample / 8);
+  layout.avgBytesPerSecond = layout.sampleRate * layout.blockAlign;
+  return layout;
+}
+
+bool VoiceProject::takeRecording(std::unique_ptr<RecordingReader> reader) {
+  const RecordingFormat& format = reader->format();
+  if (layoutFault(format) != LayoutFault::none) return false;
+  waveFormat = pcmLayout(format);
+  dataBytes = static_cast<std::int32_t>(format.dataBytes);
+  streamBufferBytes = static_cast<std::int32_t>(2 * waveFormat.avgBytesPerSecond);
+  recording = std::move(reader);
+  startStreamAt(0);
+  return true;
+}
+
+void VoiceProject::startStreamAt(std::int32_t dataByte) {
+  streamStart = dataByte;
+  readPos = 0;
+}
+
+std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count) {
+  if (!recording || count <= 0) return 0;
+  const std::int64_t frameBytes = waveFormat.blockAlign;
+  const std::int64_t decodable = recording->format().frames * frameBytes;
+  const std::int64_t channels = waveFormat.channels;
+  std::int64_t at = static_cast<std::int64_t>(streamStart) + readPos;
+  std::int32_t got = 0;
+  while (got < count && at < decodable) {
+    const std::int64_t frame = at / frameBytes;
+    const std::int64_t skip = at % frameBytes;
+    const std::int64_t frames =
+        std::min(streamChunkFrames, (skip + count - got + frameBytes - 1) / frameBytes);
+    streamFrames.resize(static_cast<std::size_t>(frames * channels));
+    const std::int64_t read = recording->readFrames(frame, frames, streamFrames.data());
+    if (read <= 0) return got;
+    streamFrameBytes.resize(static_cast<std::size_t>(read * frameBytes));
+    std::uint8_t* out = streamFrameBytes.data();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(read * channels); ++i) {
+      const std::int16_t value = streamFrames[i];
+      if (waveFormat.bitsPerSample == 8) {
+        *out++ = static_cast<std::uint8_t>(value + 128);
+      } else {
+        *out++ = static_cast<std::uint8_t>(value & 0xff);
+        *out++ = static_cast<std::uint8_t>((value >> 8) & 0xff);
+      }
+    }
+    const std::int64_t take = std::min<std::int64_t>(read * frameBytes - skip, count - got);
+    std::memcpy(buffer + got, streamFrameBytes.data() + skip, static_cast<std::size_t>(take));
+    got += static_cast<std::int32_t>(take);
+    at += take;
+    if (read < frames) break;
+  }
+  // A data chunk that ends in part of a frame: those bytes are there, as the
+  // file holds them.
+  if (got < count && at >= decodable && !recording->decodeStopped()) {
+    const std::vector<std::uint8_t>& partial = recording->partialFrame();
+    const std::int64_t into = at - decodable;
+    const std::int64_t take =
+        std::min<std::int64_t>(static_cast<std::int64_t>(partial.size()) - into, count - got);
+    if (take > 0) {
+      std::memcpy(buffer + got, partial.data() + into, static_cast<std::size_t>(take));
+      got += static_cast<std::int32_t>(take);
+    }
+  }
+  return got;
 }
 
 bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
@@ -132,13 +206,7 @@ bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
   if (static_cast<std::int64_t>(readPos) + lengthBytes >= readLimit) wanted = readLimit - readPos;
   wanted = std::max(wanted, 0);
 
-  std::int32_t got = 0;
-  while (got < wanted && readHandle >= 0) {
-    const ssize_t n = ::read(readHandle, buffer + got, static_cast<std::size_t>(wanted - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::int32_t>(n);
-  }
+  const std::int32_t got = streamBytes(buffer, wanted);
   readPos += got;
   if (got >= lengthBytes) return true;
 
@@ -163,81 +231,35 @@ bool VoiceProject::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::
   return true;
 }
 
-bool VoiceProject::findDataChunk() {
-  // The first "data" anywhere from here on; chunk boundaries are not followed.
-  if (!parseFile) return false;
-  std::uint32_t window = 0;
-  const std::uint32_t dataId = little32(reinterpret_cast<const std::uint8_t*>("data"));
-  for (;;) {
-    const int byte = std::fgetc(parseFile);
-    if (byte == EOF) return false;
-    window = (window >> 8) | (static_cast<std::uint32_t>(byte) << 24);
-    if (window == dataId) break;
-  }
-  std::uint8_t size[4];
-  if (!readExact(parseFile, size, sizeof size)) return false;
-  const long offset = std::ftell(parseFile);
-  if (offset < 0 || offset > std::numeric_limits<std::int32_t>::max()) return false;
-  dataBytes = static_cast<std::int32_t>(little32(size));
-  readPos = 0;
-  dataOffset = static_cast<std::int32_t>(offset);
-
-  // Recorders that never patched the size leave it negative or larger than the
-  // file: take what the file holds, so both the envelope and a later re-open
-  // work from the same figure.
-  struct stat status {};
-  if (::fstat(::fileno(parseFile), &status) != 0) return false;
-  const std::int64_t held =
-      std::min<std::int64_t>(std::max<std::int64_t>(status.st_size - dataOffset, 0),
-                             std::numeric_limits<std::int32_t>::max());
-  if (dataBytes < 0 || dataBytes > held) dataBytes = static_cast<std::int32_t>(held);
-  return true;
-}
-
 namespace {
 
-// Everything a failed import leaves open is closed again at once.
-void closeStreams(VoiceProject& project) {
-  if (project.parseFile) std::fclose(project.parseFile);
-  project.parseFile = nullptr;
-  if (project.readHandle >= 0) ::close(project.readHandle);
-  project.readHandle = -1;
-}
-
-// The fixed-offset header parse from the open `parseFile`: "RIFF" at 0, the
-// format tag at 20, the format fields at 22..35, then the data chunk, the
-// size check of a re-open, and the unbuffered read handle at the data.
-bool parseHeader(VoiceProject& p, const std::string& path,
-                 std::optional<std::int32_t> expectedDataBytes) {
-  auto refuse = [&](const char* text) {
+// The recording at `path` taken into the project, or the message that says
+// why not. A re-open compares the recording's size with the project's.
+bool acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path) {
+  auto refuse = [&](const std::string& text) {
     p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
-    closeStreams(p);
     return false;
   };
-
-  std::uint8_t header[waveHeaderBytes];
-  if (!readExact(p.parseFile, header, sizeof header)) return refuse(notPcmText);
-  if (std::memcmp(header, "RIFF", 4) != 0) return refuse(notPcmText);
-  if (header[20] != 1 || header[21] != 0) return refuse(notPcmText);
-  p.waveFormat = formatFields(header);
-  if (!isReadableLayout(p.waveFormat)) return refuse(layoutText);
-
-  if (!p.findDataChunk()) return refuse(noDataText);
-  if (expectedDataBytes && p.dataBytes != *expectedDataBytes) {
-    p.host->messageBox(sizeMismatchText, appCaption, Buttons::ok, Owner::mainWindow);
-    closeStreams(p);
-    return false;
+  switch (opening.fault) {
+    case RecordingOpening::Fault::none:
+      break;
+    case RecordingOpening::Fault::notFound:
+      return refuse(notFoundText);
+    case RecordingOpening::Fault::notAudio:
+      return refuse(notPcmText);
+    case RecordingOpening::Fault::unreadable:
+      return refuse(unreadableText(path, opening.reason));
   }
-  p.streamBufferBytes = static_cast<std::int32_t>(2 * p.waveFormat.avgBytesPerSecond);
-
-  p.readHandle = openRegularFile(path);
-  if (p.readHandle < 0 || ::lseek(p.readHandle, p.dataOffset, SEEK_SET) != p.dataOffset) {
-    closeStreams(p);
-    return false;
+  const RecordingFormat& format = opening.reader->format();
+  switch (layoutFault(format)) {
+    case LayoutFault::none:
+      break;
+    case LayoutFault::channels:
+      return refuse(channelsText(path, format.channels));
+    case LayoutFault::sampleRate:
+      return refuse(rateText(path, format.sampleRate));
   }
-  std::fclose(p.parseFile);
-  p.parseFile = nullptr;
-  return true;
+  return p.takeRecording(std::move(opening.reader));
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
@@ -245,7 +267,7 @@ bool parseHeader(VoiceProject& p, const std::string& path,
 bool buildEnvelope(VoiceProject& p, bool createTracker) {
   auto refuse = [&](const char* text) {
     p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
-    closeStreams(p);
+    p.recording.reset();
     return false;
   };
 
@@ -279,6 +301,7 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.sampleKind = chooseSampleKind(p.waveFormat);
     p.readLimit = p.dataBytes;
+    p.startStreamAt(0);
     if (createTracker) p.tracker = std::make_unique<PitchTracker>();
     p.signal = SignalBuffer{};
     p.signal.sampleRate = static_cast<std::int32_t>(p.waveFormat.sampleRate);
@@ -331,6 +354,31 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
   return true;
 }
 
+// The envelope pass over what the recording holds. A file that stops
+// decoding before the end it declares is measured again by what decoded, so
+// that the envelope, the time axis and playback all end where the audio does;
+// the user is told how much could be read.
+bool buildWholeEnvelope(VoiceProject& p, bool createTracker, const std::string& path) {
+  const RecordingFormat& format = p.recording->format();
+  const double rate = p.waveFormat.sampleRate;
+  const double declaredSeconds =
+      (static_cast<double>(format.dataBytes + format.missingBytes) / p.waveFormat.blockAlign) /
+      rate;
+  if (!buildEnvelope(p, createTracker)) return false;
+  const bool stopped = p.recording->decodeStopped();
+  if (stopped) {
+    p.dataBytes = static_cast<std::int32_t>(p.recording->format().dataBytes);
+    p.endCount = 0;
+    if (!buildEnvelope(p, createTracker)) return false;
+  }
+  if (stopped || p.recording->format().missingBytes > 0) {
+    const double readSeconds = static_cast<double>(p.recording->format().frames) / rate;
+    p.host->messageBox(truncatedText(path, readSeconds, declaredSeconds), waveCaption, Buttons::ok,
+                       Owner::none);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string VoiceProject::wavePathText() const {
@@ -338,7 +386,7 @@ std::string VoiceProject::wavePathText() const {
 }
 
 bool VoiceProject::importWave(const std::string& path) {
-  if (parseFile || readHandle >= 0) stopPlayback();
+  if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
     host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
@@ -346,13 +394,13 @@ bool VoiceProject::importWave(const std::string& path) {
   }
   wavePath.fill('\0');
   std::copy(path.begin(), path.end(), wavePath.begin());
-  parseFile = openRegularStream(path);
-  if (!parseFile) {
+  RecordingOpening opening = RecordingReader::open(path);
+  if (opening.fault == RecordingOpening::Fault::notFound) {
     host->messageBox(notFoundText, notFoundCaption, Buttons::ok, Owner::none);
     return false;
   }
-  if (!parseHeader(*this, path, std::nullopt)) return false;
-  if (!buildEnvelope(*this, true)) return false;
+  if (!acceptRecording(*this, std::move(opening), path)) return false;
+  if (!buildWholeEnvelope(*this, true, path)) return false;
 
   // The tracking steps.
   zoom = 0;
@@ -379,18 +427,18 @@ bool VoiceProject::importWave(const std::string& path) {
 }
 
 bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
-  if (parseFile || readHandle >= 0) stopPlayback();
+  if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   std::string path = wavePathText();
-  parseFile = openRegularStream(path);
-  if (!parseFile) {
+  RecordingOpening opening = RecordingReader::open(path);
+  if (opening.fault == RecordingOpening::Fault::notFound) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
         Answer::ok) {
       return false;
     }
     FileDialogRequest request;
     request.title = "WAVEファイルを開く";
-    request.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
+    request.filters = recordingFileFilters();
     request.defaultExtension = "wav";
     request.initialName = "";
     request.mustExist = true;
@@ -400,8 +448,8 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
       host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
       return false;
     }
-    parseFile = openRegularStream(*chosen);
-    if (!parseFile) {
+    opening = RecordingReader::open(*chosen);
+    if (opening.fault == RecordingOpening::Fault::notFound) {
       host->messageBox(cannotOpenText, appCaption, Buttons::ok, Owner::mainWindow);
       return false;
     }
@@ -409,8 +457,21 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     wavePath.fill('\0');
     std::copy(path.begin(), path.end(), wavePath.begin());
   }
-  if (!parseHeader(*this, path, expectedDataBytes)) return false;
-  return buildEnvelope(*this, false);
+  const auto refuseSize = [this] {
+    host->messageBox(sizeMismatchText, appCaption, Buttons::ok, Owner::mainWindow);
+    recording.reset();
+    return false;
+  };
+  if (!acceptRecording(*this, std::move(opening), path)) return false;
+  // A decoded recording is measured again by the envelope pass when it ends
+  // early: its size may still come down to the project's there.
+  const bool measuredByDecoding = !recording->format().plainPcm;
+  if (dataBytes < expectedDataBytes || (dataBytes > expectedDataBytes && !measuredByDecoding)) {
+    return refuseSize();
+  }
+  if (!buildWholeEnvelope(*this, false, path)) return false;
+  if (dataBytes != expectedDataBytes) return refuseSize();
+  return true;
 }
 
 }  // namespace talvoro

@@ -4,6 +4,7 @@
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
 #include "playback/playback.h"
+#include "project/wave_layout.h"
 #include "ui/editor_window.h"
 #include "ui/main_menu.h"
 
@@ -30,7 +31,9 @@ FileDialogRequest openProjectRequest() {
   return dialogRequest("ファイルを開く", "Talvoro files(*.tlo)", "*.tlo", "tlo", false);
 }
 FileDialogRequest openWaveRequest() {
-  return dialogRequest("WAVE読込", "Wave files(*.wav)", "*.wav", "wav", false);
+  FileDialogRequest request = dialogRequest("WAVE読込", "", "", "wav", false);
+  request.filters = recordingFileFilters();
+  return request;
 }
 FileDialogRequest saveProjectRequest() {
   return dialogRequest("ファイルを保存する", "Talvoro files(*.tlo)", "*.tlo", "tlo", true);

@@ -159,7 +159,7 @@ TEST(StreamPlayback, StopDuringAWaitIsHonouredWithinOneStep) {
   EXPECT_EQ(buffer.stopMicroseconds, buffer.releaseMicroseconds);
   EXPECT_EQ(rig.project.playState.load(), 2);
   EXPECT_EQ(rig.project.soundBuffer, nullptr);
-  EXPECT_EQ(rig.project.readHandle, -1);
+  EXPECT_EQ(rig.project.recording, nullptr);
   EXPECT_FALSE(rig.project.playThread.joinable());
   EXPECT_TRUE(std::equal(buffer.heard.begin(), buffer.heard.end(), rig.data.begin()));
 }
@@ -202,7 +202,7 @@ TEST(StreamPlayback, DestroyingTheProjectEndsThePlayback) {
   EXPECT_EQ(rig.sound->events(), expected);
   EXPECT_EQ(rig.project.playState.load(), 2);
   EXPECT_FALSE(rig.project.playThread.joinable());
-  EXPECT_EQ(rig.project.readHandle, -1);
+  EXPECT_EQ(rig.project.recording, nullptr);
 }
 
 TEST(StreamPlayback, LockFailures) {
@@ -242,21 +242,21 @@ TEST(StreamPlayback, NothingPlaysWhenTheStreamCannotBeOpened) {
     const char* name;
     bool refuseBuffers;
     bool removeFile;
-    bool zeroBlockAlign;  // the file changed since the import
+    bool noChannels;  // the file changed since the import
   };
   const Case cases[] = {
       {"no sound buffer", true, false, false},
       {"recording gone", false, true, false},
-      {"header with block align 0", false, false, true},
+      {"header with no channels", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlaybackRig rig(stereo16(), patternBytes(176400));
-    if (c.zeroBlockAlign) {
-      // Block align lives at file offset 32.
+    if (c.noChannels) {
+      // The channel count lives at file offset 22.
       std::vector<std::uint8_t> file = readFile(rig.path);
-      file[32] = 0;
-      file[33] = 0;
+      file[22] = 0;
+      file[23] = 0;
       ASSERT_TRUE(writeFile(rig.path, file));
     }
     rig.sound->refuseBuffers = c.refuseBuffers;
@@ -267,8 +267,7 @@ TEST(StreamPlayback, NothingPlaysWhenTheStreamCannotBeOpened) {
     EXPECT_EQ(rig.project.soundBuffer, nullptr);
     EXPECT_TRUE(rig.host.messages.empty());
     rig.project.stopPlayback();
-    EXPECT_EQ(rig.project.readHandle, -1);
-    EXPECT_EQ(rig.project.parseFile, nullptr);
+    EXPECT_EQ(rig.project.recording, nullptr);
   }
 }
 
@@ -303,12 +302,12 @@ TEST(StreamPlayback, PlaysAnImportedRecording) {
   }
   PlaybackRig rig(layout, data);
   ASSERT_TRUE(rig.project.importWave(rig.path));
-  EXPECT_GE(rig.project.readHandle, 0);
+  EXPECT_NE(rig.project.recording, nullptr);
 
   ASSERT_TRUE(playRange(rig.project, 0.25f, 0.5f));
   ASSERT_TRUE(waitUntilFinished(rig.project));
   rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.readHandle, -1);
+  EXPECT_EQ(rig.project.recording, nullptr);
   const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
   ASSERT_GT(heard.size(), 4000u);
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 4000, rig.data.begin() + 4000));
