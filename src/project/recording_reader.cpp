@@ -118,9 +118,8 @@ std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t f
   const std::int64_t whole = format.frames * frameBytes;
   std::vector<std::uint8_t> partial(
       static_cast<std::size_t>(std::clamp<std::int64_t>(format.dataBytes - whole, 0, frameBytes)));
-  if (!partial.empty() &&
-      ::pread(fd, partial.data(), partial.size(), dataOffset + whole) !=
-          static_cast<ssize_t>(partial.size())) {
+  if (!partial.empty() && ::pread(fd, partial.data(), partial.size(), dataOffset + whole) !=
+                              static_cast<ssize_t>(partial.size())) {
     partial.clear();
   }
   return partial;

@@ -41,9 +41,9 @@ class RecordingReader;
 struct RecordingOpening {
   enum class Fault {
     none,
-    notFound,      // no regular file could be opened at the path
-    notAudio,      // no audio format libsndfile knows
-    unreadable,    // a known format that libsndfile cannot read; see `reason`
+    notFound,    // no regular file could be opened at the path
+    notAudio,    // no audio format libsndfile knows
+    unreadable,  // a known format that libsndfile cannot read; see `reason`
   };
   std::unique_ptr<RecordingReader> reader;
   Fault fault = Fault::none;
