@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "project/tracker_notice.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -89,9 +90,9 @@ bool VoiceProject::retrack() {
   // its parameters and its frame count in place, so nothing that a later save
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
-  fresh->params.f0Floor = parseEditNumber(host->editText(control::f0FloorEdit));
-  fresh->params.f0Ceiling = parseEditNumber(host->editText(control::f0CeilingEdit));
-  if (!fresh->run(*host, signal)) return false;
+  fresh->params.f0Floor = parseEditNumber(host->editText(controlId::f0Floor));
+  fresh->params.f0Ceiling = parseEditNumber(host->editText(controlId::f0Ceiling));
+  if (!runTrackerWithNotice(*host, *fresh, signal)) return false;
 
   tracker = std::move(fresh);
   TrackerOutput& output = tracker->output;

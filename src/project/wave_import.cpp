@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "project/recording_reader.h"
+#include "project/tracker_notice.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
 
@@ -405,13 +406,13 @@ bool VoiceProject::importWave(const std::string& path) {
   // The tracking steps.
   zoom = 0;
   scrollPos = 0;
-  if (!tracker->run(*host, signal)) return false;
+  if (!runTrackerWithNotice(*host, *tracker, signal)) return false;
 
   char text[32];
   std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Floor));
-  host->setEditText(control::f0FloorEdit, text);
+  host->setEditText(controlId::f0Floor, text);
   std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Ceiling));
-  host->setEditText(control::f0CeilingEdit, text);
+  host->setEditText(controlId::f0Ceiling, text);
 
   TrackerOutput& output = tracker->output;
   const auto frames = static_cast<std::size_t>(std::max(output.count, 0));
