@@ -4,6 +4,7 @@
 // here is exact.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "playback/playback.h"
 #include "playback_rig.h"
+#include "support/recording_writer.h"
 
 namespace talvoro::testing {
 namespace {
@@ -312,6 +314,43 @@ TEST(StreamPlayback, PlaysAnImportedRecording) {
   ASSERT_GT(heard.size(), 4000u);
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 4000, rig.data.begin() + 4000));
   EXPECT_TRUE(allEqual(heard, 4000, 0));
+}
+
+// Every encoding of the same 16-bit take plays the very bytes the 16-bit WAV
+// plays: the decoded samples, as 16-bit PCM.
+TEST(StreamPlayback, OtherEncodingsPlayTheSixteenBitSamples) {
+  struct Case {
+    const char* name;
+    int format;
+  };
+  const Case cases[] = {{"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                        {"24-bit WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+                        {"float WAV", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+                        {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}};
+  const std::vector<std::uint8_t> data = patternBytes(176400 * 3);
+  std::vector<std::int16_t> samples(data.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  }
+  PlaybackRig wav(stereo16(), data);
+  ASSERT_TRUE(playRange(wav.project, 0.75f, 1.875f));
+  ASSERT_TRUE(waitUntilFinished(wav.project));
+  wav.project.stopPlayback();
+  const std::vector<std::uint8_t>& expected = wav.buffer(0).heard;
+  ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + 198450, data.begin() + 132300));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaybackRig rig(stereo16(), {});
+    const std::string path = rig.dir.path("take.other");
+    ASSERT_TRUE(writeRecording(path, c.format, 44100, 2, samples));
+    setWavePath(rig.project, path);
+    ASSERT_TRUE(playRange(rig.project, 0.75f, 1.875f));
+    ASSERT_TRUE(waitUntilFinished(rig.project));
+    rig.project.stopPlayback();
+    EXPECT_EQ(rig.buffer(0).ringBytes, wav.buffer(0).ringBytes);
+    EXPECT_EQ(rig.buffer(0).heard, expected);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "project/voice_project.h"
+#include "support/recording_writer.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 
@@ -653,6 +655,69 @@ TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
       writeTemp(dir, makeWav16(layout, std::vector<std::int16_t>(4410, 300))), 8000));
   EXPECT_EQ(fixture.project.dataBytes, 8000);
   EXPECT_EQ(fixture.project.readPos, 8000);
+}
+
+// ---- recordings that end early ----------------------------------------------------
+
+// A take cut short, as a recorder that crashed leaves it, opens with what can
+// be read; the message names the file and how much of it that is. The
+// envelope, the signal and the time axis end where the audio does.
+TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool flac;
+  };
+  const Case cases[] = {{"16-bit WAV", "cut.wav", false}, {"FLAC", "cut.flac", true}};
+  std::vector<std::int16_t> samples(88200);  // 2 s at 44.1 kHz
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(9000 * std::sin(0.05 * static_cast<double>(i)));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path(c.file);
+    if (c.flac) {
+      ASSERT_TRUE(
+          testing::writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+    } else {
+      ASSERT_TRUE(writeFile(path, makeWav16({}, samples)));
+    }
+    Bytes bytes = testing::readFile(path);
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(writeFile(path, bytes));
+
+    AttachedProject fixture;
+    VoiceProject& p = fixture.project;
+    ASSERT_TRUE(p.importWave(path));
+    ASSERT_EQ(fixture.host.messages.size(), 1u);
+    const std::string& text = fixture.host.messages[0].text;
+    EXPECT_EQ(text.rfind("ファイルが途中で終わっています\n読めた", 0), 0u) << text;
+    EXPECT_NE(text.find("(全2.0秒の"), std::string::npos) << text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
+
+    // About half of the take, as whole 16-bit frames.
+    EXPECT_GT(p.dataBytes, 80000);
+    EXPECT_LT(p.dataBytes, 100000);
+    EXPECT_FLOAT_EQ(p.duration, static_cast<float>(p.dataBytes) / 88200.0f);
+    const std::size_t frames = static_cast<std::size_t>(p.dataBytes / 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+      ASSERT_EQ(p.signal.samples[i], samples[i]) << i;
+    }
+    // No column past the audio's end is left unread.
+    for (std::size_t column = 0; column < p.envelopeMaxY.size(); ++column) {
+      ASSERT_NE(p.envelopeMaxY[column], 0) << column;
+    }
+
+    // The project made from it re-opens the same cut file.
+    AttachedProject again;
+    ASSERT_TRUE(again.reopen(path, p.dataBytes));
+    EXPECT_EQ(again.project.signal.samples, p.signal.samples);
+    AttachedProject whole;
+    EXPECT_FALSE(whole.reopen(path, 176400));
+    EXPECT_EQ(whole.host.messages.back().text, "Waveファイルがtloファイルの.wavと異なります");
+  }
 }
 
 // ---- the streaming reader ----------------------------------------------------------
