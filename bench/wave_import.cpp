@@ -2,16 +2,18 @@
 // mono recording at 44.1 kHz: seconds of audio read, enveloped and copied for
 // the tracker per second of CPU time. And a whole import of a 3-minute sung
 // take at 44.1 kHz, from the path to the drawn project (read, envelope,
-// tracker, volume, pixel caches, one redraw).
+// tracker, volume, pixel caches, one redraw), as a 16-bit WAV and as FLAC.
 //
 //   bench_wave_import
 
 #include <benchmark/benchmark.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <vector>
 
 #include "project/voice_project.h"
+#include "support/recording_writer.h"
 #include "support/scripted_host.h"
 #include "support/synth_voice.h"
 #include "support/wav_fixture.h"
@@ -91,6 +93,18 @@ void importThreeMinutesWav16(benchmark::State& state) {
   importThreeMinuteTake(state, path);
 }
 BENCHMARK(importThreeMinutesWav16)->Unit(benchmark::kMillisecond);
+
+void importThreeMinutesFlac16(benchmark::State& state) {
+  testing::TempDir dir;
+  const std::string path = dir.path("take.flac");
+  if (!testing::writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1,
+                               threeMinuteTake())) {
+    state.SkipWithError("cannot write the FLAC take");
+    return;
+  }
+  importThreeMinuteTake(state, path);
+}
+BENCHMARK(importThreeMinutesFlac16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
