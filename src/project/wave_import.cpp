@@ -1,7 +1,6 @@
-// Opening a recording: the reader's format taken as the PCM layout of the
-// envelope and the sound device, the envelope pass that builds the display
-// envelope and the tracker's sample copy, the tracking steps of a fresh
-// import, and the streaming reader shared with playback.
+// Opening a recording for the project: the refusals, the envelope pass that
+// builds the display envelope and the tracker's sample copy, the tracking
+// steps of a fresh import, and the re-open from a project file.
 //
 // Envelope geometry (integers truncate):
 //   duration         = dataBytes / avgBytesPerSecond                  (float)
@@ -13,6 +12,7 @@
 // The tracker's signal holds F + 1500 floats, the tail left silent.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,7 +31,6 @@ namespace {
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr int silentTailSamples = 1500;
 constexpr std::int32_t readBlockBytes = 1 << 16;
-constexpr std::int64_t streamChunkFrames = 4096;
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
@@ -45,7 +44,6 @@ constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.
 constexpr const char* pathTooLongText = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
 constexpr const char* tooShortText = "WAVEファイルのデータが短すぎます";
 constexpr const char* noMemoryText = "メモリが足りないためWAVEファイルを読み込めません";
-constexpr const char* audioFilesPattern = "*.wav *.flac *.aif *.aiff *.ogg *.opus *.mp3";
 
 std::string unreadableText(const std::string& path, const std::string& reason) {
   return "音声ファイルを読み込めません\n\n" + path + "\n" + reason;
@@ -61,19 +59,19 @@ std::string rateText(const std::string& path, std::int32_t rate) {
          " Hz)には対応していません\n\n" + path;
 }
 
+// One decimal with a point, whatever the locale.
 std::string secondsText(double seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", seconds);
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+  return std::string(text, result.ptr);
 }
 
 // How much of a recording that ends early could be read.
 std::string truncatedText(const std::string& path, double readSeconds, double declaredSeconds) {
   const double percent = declaredSeconds > 0 ? 100.0 * readSeconds / declaredSeconds : 0.0;
-  char share[16];
-  std::snprintf(share, sizeof share, "%.0f", std::floor(percent));
+  const auto share = static_cast<long long>(std::floor(percent));
   return "ファイルが途中で終わっています\n読めた" + secondsText(readSeconds) + "秒分(全" +
-         secondsText(declaredSeconds) + "秒の" + share + "%)を開きます\n\n" + path;
+         secondsText(declaredSeconds) + "秒の" + std::to_string(share) + "%)を開きます\n\n" + path;
 }
 
 std::uint16_t little16(const std::uint8_t* bytes) {
@@ -112,125 +110,6 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
 }
 
 }  // namespace
-
-std::vector<FileFilter> recordingFileFilters() {
-  return {{"音声ファイル", audioFilesPattern},
-          {"Wave files(*.wav)", "*.wav"},
-          {"All Files(*.*)", "*.*"}};
-}
-
-LayoutFault layoutFault(const RecordingFormat& format) {
-  if (format.channels != 1 && format.channels != 2) return LayoutFault::channels;
-  if (format.sampleRate < 1 || format.sampleRate > largestSampleRate) {
-    return LayoutFault::sampleRate;
-  }
-  return LayoutFault::none;
-}
-
-WaveFormat pcmLayout(const RecordingFormat& format) {
-  WaveFormat layout{};
-  layout.formatTag = 1;
-  layout.extraSize = 18;
-  layout.channels = static_cast<std::uint16_t>(format.channels);
-  layout.sampleRate = static_cast<std::uint32_t>(format.sampleRate);
-  layout.bitsPerSample = format.eightBit ? 8 : 16;
-  layout.blockAlign = static_cast<std::uint16_t>(format.channels * layout.bitsPerSample / 8);
-  layout.avgBytesPerSecond = layout.sampleRate * layout.blockAlign;
-  return layout;
-}
-
-bool VoiceProject::takeRecording(std::unique_ptr<RecordingReader> reader) {
-  const RecordingFormat& format = reader->format();
-  if (layoutFault(format) != LayoutFault::none) return false;
-  waveFormat = pcmLayout(format);
-  dataBytes = static_cast<std::int32_t>(format.dataBytes);
-  streamBufferBytes = static_cast<std::int32_t>(2 * waveFormat.avgBytesPerSecond);
-  recording = std::move(reader);
-  startStreamAt(0);
-  return true;
-}
-
-void VoiceProject::startStreamAt(std::int32_t dataByte) {
-  streamStart = dataByte;
-  readPos = 0;
-}
-
-std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count) {
-  if (!recording || count <= 0) return 0;
-  const std::int64_t frameBytes = waveFormat.blockAlign;
-  const std::int64_t decodable = recording->format().frames * frameBytes;
-  const std::int64_t channels = waveFormat.channels;
-  std::int64_t at = static_cast<std::int64_t>(streamStart) + readPos;
-  std::int32_t got = 0;
-  while (got < count && at < decodable) {
-    const std::int64_t frame = at / frameBytes;
-    const std::int64_t skip = at % frameBytes;
-    const std::int64_t frames =
-        std::min(streamChunkFrames, (skip + count - got + frameBytes - 1) / frameBytes);
-    streamFrames.resize(static_cast<std::size_t>(frames * channels));
-    const std::int64_t read = recording->readFrames(frame, frames, streamFrames.data());
-    if (read <= 0) return got;
-    streamFrameBytes.resize(static_cast<std::size_t>(read * frameBytes));
-    std::uint8_t* out = streamFrameBytes.data();
-    for (std::size_t i = 0; i < static_cast<std::size_t>(read * channels); ++i) {
-      const std::int16_t value = streamFrames[i];
-      if (waveFormat.bitsPerSample == 8) {
-        *out++ = static_cast<std::uint8_t>(value + 128);
-      } else {
-        *out++ = static_cast<std::uint8_t>(value & 0xff);
-        *out++ = static_cast<std::uint8_t>((value >> 8) & 0xff);
-      }
-    }
-    const std::int64_t take = std::min<std::int64_t>(read * frameBytes - skip, count - got);
-    std::memcpy(buffer + got, streamFrameBytes.data() + skip, static_cast<std::size_t>(take));
-    got += static_cast<std::int32_t>(take);
-    at += take;
-    if (read < frames) break;
-  }
-  // A data chunk that ends in part of a frame: those bytes are there, as the
-  // file holds them.
-  if (got < count && at >= decodable && !recording->decodeStopped()) {
-    const std::vector<std::uint8_t>& partial = recording->partialFrame();
-    const std::int64_t into = at - decodable;
-    const std::int64_t take =
-        std::min<std::int64_t>(static_cast<std::int64_t>(partial.size()) - into, count - got);
-    if (take > 0) {
-      std::memcpy(buffer + got, partial.data() + into, static_cast<std::size_t>(take));
-      got += static_cast<std::int32_t>(take);
-    }
-  }
-  return got;
-}
-
-bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
-  std::int32_t wanted = lengthBytes;
-  if (static_cast<std::int64_t>(readPos) + lengthBytes >= readLimit) wanted = readLimit - readPos;
-  wanted = std::max(wanted, 0);
-
-  const std::int32_t got = streamBytes(buffer, wanted);
-  readPos += got;
-  if (got >= lengthBytes) return true;
-
-  if (waveFormat.bitsPerSample == 16) {
-    std::memset(buffer + got, 0, static_cast<std::size_t>(lengthBytes - got));
-  } else if (waveFormat.bitsPerSample == 8) {
-    std::memset(buffer + got, 128, static_cast<std::size_t>(lengthBytes - got));
-  }
-  return false;
-}
-
-bool VoiceProject::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
-                              std::int32_t length2) {
-  if (!readData(buffer1, length1)) {
-    ++endCount;
-    return false;
-  }
-  if (buffer2 && !readData(buffer2, length2)) {
-    ++endCount;
-    return false;
-  }
-  return true;
-}
 
 namespace {
 
