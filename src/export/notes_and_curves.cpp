@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "project/voice_project.h"
 
@@ -71,6 +73,20 @@ std::int32_t dynamicsAt(const VoiceProject& project, float scale, std::int32_t f
 void appendThinned(std::vector<CurvePoint>& points, std::int32_t frame, std::int32_t value,
                    bool segmentStart) {
   if (segmentStart || points.back().value != value) points.push_back({frame, value});
+}
+
+// A note over silence or breath has no pitch of its own and would otherwise
+// sound at the top bin: it takes the previous note's index, a leading one the
+// first sung note's, and with no sung note at all MIDI note 60.
+void giveUnsungNotesAPitch(std::vector<ScoreNote>& notes,
+                           const std::vector<std::optional<std::int32_t>>& sung) {
+  const auto firstSung =
+      std::find_if(sung.begin(), sung.end(), [](const auto& index) { return index.has_value(); });
+  std::int32_t previous = firstSung != sung.end() ? **firstSung : unsungNoteIndex;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (sung[i]) previous = *sung[i];
+    notes[i].noteIndex = previous;
+  }
 }
 
 // VSQ: an index above 65 takes the previous note's (after its own
@@ -161,8 +177,8 @@ std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
   return regular;
 }
 
-std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
-                             std::int32_t endFrame, int histogramBins) {
+std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
+                                            std::int32_t endFrame, int histogramBins) {
   std::vector<int> histogram(static_cast<std::size_t>(histogramBins), 0);
   const float topBin = static_cast<float>(histogramBins - 1);
   for (std::int32_t f = startFrame; f < endFrame; ++f) {
@@ -180,19 +196,51 @@ std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFram
       bestCount = histogram[static_cast<std::size_t>(bin)];
     }
   }
+  if (bestCount == 0) return std::nullopt;
   return best;
+}
+
+std::array<std::uint8_t, 7> scoreTempoEvent() {
+  const auto quarter = static_cast<std::uint32_t>(std::lround(60e6 / scoreQuartersPerMinute));
+  return {0x00,
+          0xFF,
+          0x51,
+          0x03,
+          static_cast<std::uint8_t>(quarter >> 16),
+          static_cast<std::uint8_t>(quarter >> 8),
+          static_cast<std::uint8_t>(quarter)};
+}
+
+std::int32_t secondsTick(const ScoreSettings& settings, double seconds) {
+  // A time before the start (only a damaged frame period gives one) or not a
+  // number is taken as the start, so that ticks never run backwards.
+  if (!(seconds > 0)) return settings.tickOffset;
+  const double ticksPerSecond = ticksPerQuarter * scoreQuartersPerMinute / 60.0;
+  const double tick = std::round(seconds * ticksPerSecond) + settings.tickOffset;
+  constexpr double largest = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::min(tick, largest));
+}
+
+std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame) {
+  return secondsTick(settings, static_cast<double>(frame) * framePeriod);
 }
 
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   Score score;
+  score.framePeriod = project.framePeriod();
   score.notes = collectNotes(project);
   // Syllables dropped as empty get the index of a note without voiced frames.
   for (Syllable& syllable : project.syllables) {
     if (syllable.start >= 0) syllable.note = settings.histogramBins - 1;
   }
-  for (ScoreNote& note : score.notes) {
-    note.noteIndex =
-        chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins);
+  std::vector<std::optional<std::int32_t>> sung;
+  sung.reserve(score.notes.size());
+  for (const ScoreNote& note : score.notes) {
+    sung.push_back(
+        chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins));
+  }
+  giveUnsungNotesAPitch(score.notes, sung);
+  for (const ScoreNote& note : score.notes) {
     project.syllables[static_cast<std::size_t>(note.slot)].note = note.noteIndex;
   }
   if (settings.substituteHighNotes) substituteHighNotes(project, score.notes);

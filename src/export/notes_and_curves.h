@@ -5,7 +5,9 @@
 //
 //   semitones(f) = 12 * ln(f / 55) * invLn2      (single precision throughout)
 //   noteIndex    = most frequent rounded semitones(F0) inside the syllable,
-//                  over bins 1 .. B-1, ties to the higher bin
+//                  over bins 1 .. B-1, ties to the higher bin; a note without
+//                  a vote takes the previous note's, a leading one the first
+//                  voted note's, and 27 (MIDI note 60) when no note has a vote
 //   sensitivity  = trunc(max(up, down)) + 1, up/down the segment's largest
 //                  deviation above/below the note, 1 with no voiced frame
 //   bendValue    = round((semitones(F0) - noteIndex) * 8192 / sensitivity)
@@ -21,8 +23,10 @@
 //
 // The derivation writes each used syllable's `note` field and nothing else.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,15 +38,19 @@ class VoiceProject;
 struct ScoreSettings {
   int histogramBins;         // 50 in the SMF, 70 in the VSQ
   bool substituteHighNotes;  // VSQ: an index above 65 takes the previous note's
-  std::int32_t tickOffset;   // frameTick(f) = tickOffset + 12 * f
+  std::int32_t tickOffset;   // the tick of time 0 of the recording
 };
 
 inline constexpr ScoreSettings smfScoreSettings{50, false, 0};
 inline constexpr ScoreSettings vsqScoreSettings{70, true, 7680};
-inline constexpr std::int32_t ticksPerFrame = 12;
+// The score's time base: both writers set this tempo, so that one tick is
+// 1 / 1200 s (12 ticks are exactly one 10 ms frame).
+inline constexpr std::int32_t ticksPerQuarter = 480;
+inline constexpr double scoreQuartersPerMinute = 150.0;
 inline constexpr std::int32_t highestVsqNoteIndex = 65;
 inline constexpr std::int32_t bendUnitsPerRange = 8192;
 inline constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
+inline constexpr std::int32_t unsungNoteIndex = 27;   // MIDI note 60, when nothing was sung
 
 struct ScoreNote {
   int slot;  // syllable slot 0..999
@@ -69,6 +77,7 @@ struct NoteSegment {
 struct Score {
   std::vector<ScoreNote> notes;       // in time order
   std::vector<NoteSegment> segments;  // in time order, one per note
+  double framePeriod = 0.01;          // seconds from one frame to the next
 };
 
 // 12 * log2(hz / 55) the way every step computes it.
@@ -80,16 +89,27 @@ float dynamicsScale(const VoiceProject& project);
 // The regular notes, in time order, without note indices yet.
 std::vector<ScoreNote> collectNotes(const VoiceProject& project);
 
-// The histogram vote over the frames start..end-1.
-std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
-                             std::int32_t endFrame, int histogramBins);
+// The histogram vote over the frames start..end-1; nothing when no frame votes
+// for a bin that can be chosen (no voiced frame, or only F0 below 55 Hz).
+std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
+                                            std::int32_t endFrame, int histogramBins);
 
 // Every step in order: notes and their indices (written to the syllables),
 // the VSQ substitution when asked for, then the segments.
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings);
 
-inline std::int32_t frameTick(const ScoreSettings& settings, std::int32_t frame) {
-  return settings.tickOffset + ticksPerFrame * frame;
-}
+// The tempo meta event both writers start their timing with: delta 0, then
+// FF 51 03 and the microseconds per quarter note of scoreQuartersPerMinute.
+std::array<std::uint8_t, 7> scoreTempoEvent();
+
+// The tick nearest to a true time of the recording, in seconds from its
+// start; times before the start give the start's tick, times past the last
+// tick the last tick.
+std::int32_t secondsTick(const ScoreSettings& settings, double seconds);
+
+// A frame's tick: the tick nearest to its true time, frame x framePeriod (at
+// a period of 0.01 s, tickOffset + 12 x frame). A note or segment lasts from
+// the tick of its first frame to the tick of its end frame.
+std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame);
 
 }  // namespace talvoro

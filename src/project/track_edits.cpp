@@ -5,12 +5,10 @@
 // then c is raised to 0 and d lowered to the frame count; frames c .. d - 1
 // are changed. An empty selection, or c = d before clamping, changes nothing
 // and updates nothing; a range clamped to nothing still updates the display.
-#include <locale.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
+#include "project/f0_limit_text.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
 
@@ -24,15 +22,15 @@ struct FrameRange {
   std::int32_t end = 0;
 };
 
-FrameRange editRange(float a, float b, std::int32_t frameCount) {
+FrameRange editRange(const VoiceProject& project, float a, float b) {
   FrameRange range;
   if (a == b) return range;
-  const std::int32_t c = VoiceProject::secondsToFrame(a);
-  const std::int32_t d = VoiceProject::secondsToFrame(b);
+  const std::int32_t c = project.secondsToFrame(a);
+  const std::int32_t d = project.secondsToFrame(b);
   if (c == d) return range;
   range.apply = true;
   range.first = std::max(c, 0);
-  range.end = std::min(d, frameCount);
+  range.end = std::min(d, project.frameCount());
   return range;
 }
 
@@ -46,21 +44,11 @@ void applyToRange(std::vector<Value>& track, const FrameRange& range, Operation 
 // One F0 edit: the operation over the range, then the F0 axis and the caches.
 template <typename Operation>
 void editF0(VoiceProject& project, float a, float b, Operation operation) {
-  const FrameRange range = editRange(a, b, project.frameCount());
+  const FrameRange range = editRange(project, a, b);
   if (!range.apply) return;
   applyToRange(project.f0Track, range, operation);
   project.updateF0Axis();
   project.buildPixelCaches();
-}
-
-// The standard text-to-double conversion (leading number, 0 when there is
-// none) of at most 19 bytes, with '.' as the decimal point whatever locale the
-// window system has set.
-float parseEditNumber(const std::string& text) {
-  static const locale_t plainLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-  const std::string head = text.substr(0, 19);
-  if (plainLocale == nullptr) return static_cast<float>(std::strtod(head.c_str(), nullptr));
-  return static_cast<float>(strtod_l(head.c_str(), nullptr, plainLocale));
 }
 
 }  // namespace
@@ -78,7 +66,7 @@ void VoiceProject::halveF0(float a, float b) {
 }
 
 void VoiceProject::clearVolume(float a, float b) {
-  const FrameRange range = editRange(a, b, frameCount());
+  const FrameRange range = editRange(*this, a, b);
   if (!range.apply) return;
   applyToRange(volumeTrack, range, [](std::int8_t) { return std::int8_t{0}; });
   buildPixelCaches();
@@ -90,8 +78,9 @@ bool VoiceProject::retrack() {
   // its parameters and its frame count in place, so nothing that a later save
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
-  fresh->params.f0Floor = parseEditNumber(host->editText(controlId::f0Floor));
-  fresh->params.f0Ceiling = parseEditNumber(host->editText(controlId::f0Ceiling));
+  // A box without a number gives 0, which the tracker's check refuses.
+  fresh->params.f0Floor = parseF0LimitText(host->editText(controlId::f0Floor)).value_or(0.0f);
+  fresh->params.f0Ceiling = parseF0LimitText(host->editText(controlId::f0Ceiling)).value_or(0.0f);
   if (!runTrackerWithNotice(*host, *fresh, signal)) return false;
 
   tracker = std::move(fresh);
