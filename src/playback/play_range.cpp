@@ -33,7 +33,13 @@ bool openStream(VoiceProject& project) {
   // The file may have changed since the import: one that no longer opens, or
   // no longer in a layout the ring is made for, does not play.
   RecordingOpening opening = RecordingReader::open(project.wavePathText());
+  const std::int32_t measured = project.dataBytes;
   if (!opening.reader || !project.takeRecording(std::move(opening.reader))) return false;
+  // A decoded recording keeps the size its import measured by decoding: a
+  // file cut short claims more than it holds, and the project stores the size.
+  if (measured > 0 && !project.recording->format().plainPcm) {
+    project.dataBytes = std::min(project.dataBytes, measured);
+  }
 
   if (!project.soundDevice) return false;
   project.soundBuffer = project.soundDevice->createBuffer(

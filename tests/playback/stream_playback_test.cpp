@@ -353,5 +353,35 @@ TEST(StreamPlayback, OtherEncodingsPlayTheSixteenBitSamples) {
   }
 }
 
+// A FLAC take cut short plays what decodes and then silence; playing it
+// leaves the size its import measured, which the project file stores.
+TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
+  const std::vector<std::uint8_t> data = patternBytes(88200 * 2);
+  std::vector<std::int16_t> samples(data.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  }
+  WavSpec mono;
+  mono.sampleRate = 44100;
+  PlaybackRig rig(mono, {});
+  const std::string path = rig.dir.path("cut.flac");
+  ASSERT_TRUE(writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+  std::vector<std::uint8_t> file = readFile(path);
+  file.resize(file.size() / 2);
+  ASSERT_TRUE(writeFile(path, file));
+  ASSERT_TRUE(rig.project.importWave(path));
+  const std::int32_t measured = rig.project.dataBytes;
+  ASSERT_LT(measured, 176400);
+
+  ASSERT_TRUE(playRange(rig.project, 0.0f, 2.0f));
+  ASSERT_TRUE(waitUntilFinished(rig.project));
+  rig.project.stopPlayback();
+  EXPECT_EQ(rig.project.dataBytes, measured);
+  const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
+  ASSERT_GT(heard.size(), static_cast<std::size_t>(measured));
+  EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + measured, data.begin()));
+  EXPECT_TRUE(allEqual(heard, static_cast<std::size_t>(measured), 0));
+}
+
 }  // namespace
 }  // namespace talvoro::testing
