@@ -48,7 +48,7 @@ struct Syllable {
   std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 };
 
-// How one sample frame of the data chunk is laid out.
+// How one sample frame of the recording's PCM data is laid out.
 enum class SampleKind { mono8, mono16, stereo8, stereo16 };
 
 class VoiceProject {

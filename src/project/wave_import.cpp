@@ -143,7 +143,7 @@ bool acceptRecording(VoiceProject& p, RecordingOpening opening, const std::strin
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
-// read of the data chunk block by block.
+// read of the recording block by block.
 bool buildEnvelope(VoiceProject& p, bool createTracker) {
   auto refuse = [&](const char* text) {
     p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
