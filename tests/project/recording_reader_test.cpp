@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -203,6 +204,28 @@ TEST(RecordingReader, AFlacFileCutShortEndsWhereTheDecodingStops) {
   for (std::int64_t i = 0; i < got; ++i) {
     ASSERT_EQ(out[static_cast<std::size_t>(i)], samples[static_cast<std::size_t>(i)]) << i;
   }
+}
+
+// A FLAC header may claim any length. One no file of its size could hold is
+// counted by decoding before anything is sized by it.
+TEST(RecordingReader, AClaimNoFileCouldHoldIsCountedByDecoding) {
+  TempDir dir;
+  const std::string path = dir.path("liar.flac");
+  const std::vector<std::int16_t> samples = ramp(44100);
+  ASSERT_TRUE(testing::writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+  std::vector<std::uint8_t> bytes = testing::readFile(path);
+  // The stream info's 36-bit sample count: the low half of byte 21 and bytes 22..25.
+  ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "fLaC");
+  bytes[21] |= 0x0F;
+  std::fill(bytes.begin() + 22, bytes.begin() + 26, 0xFF);
+  ASSERT_TRUE(testing::writeFile(path, bytes));
+
+  RecordingOpening opening = RecordingReader::open(path);
+  ASSERT_NE(opening.reader, nullptr);
+  EXPECT_EQ(opening.reader->format().frames, 44100);
+  EXPECT_EQ(opening.reader->format().dataBytes, 88200);
+  EXPECT_GT(opening.reader->format().missingBytes, 0);
+  EXPECT_EQ(readAll(*opening.reader), samples);
 }
 
 // A 16-bit WAV cut short says how many bytes its data chunk misses; one whose
