@@ -82,7 +82,7 @@ void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
     project.resetStream();
     if (!project.importWave(path)) state.SkipWithError("import failed");
     project.redrawViews(0.0f, 0.0f);
-    benchmark::DoNotOptimize(project.f0Track.data());
+    benchmark::DoNotOptimize(project.tracks.f0().data());
   }
 }
 

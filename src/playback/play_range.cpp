@@ -51,7 +51,7 @@ bool playRange(VoiceProject& project, float from, float to) {
   project.stopPlayback();
   if (!project.clock) return false;
   if (!openStream(project)) return false;
-  project.playState.store(0);
+  project.playState.store(PlayState::running);
   project.endCount = 0;
 
   // Nothing lies before the recording's start; its part of the range is left
@@ -79,7 +79,7 @@ bool playRange(VoiceProject& project, float from, float to) {
   } catch (const std::system_error&) {
     project.soundBuffer.reset();
     project.recording.reset();
-    project.playState.store(2);
+    project.playState.store(PlayState::finished);
     return false;
   }
   return true;

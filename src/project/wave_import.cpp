@@ -20,6 +20,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/little_endian.h"
 #include "project/recording_reader.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
@@ -74,9 +75,7 @@ std::string truncatedText(const std::string& path, double readSeconds, double de
          secondsText(declaredSeconds) + "秒の" + std::to_string(share) + "%)を開きます\n\n" + path;
 }
 
-std::uint16_t little16(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
+using le::get16;
 
 SampleKind chooseSampleKind(const WaveFormat& format) {
   if (format.channels == 1) return format.blockAlign == 1 ? SampleKind::mono8 : SampleKind::mono16;
@@ -93,7 +92,7 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
     if constexpr (sampleBytes == 1) {
       return static_cast<std::int32_t>(bytes[0]) - 128;
     } else {
-      return static_cast<std::int32_t>(static_cast<std::int16_t>(little16(bytes)));
+      return static_cast<std::int32_t>(static_cast<std::int16_t>(get16(bytes)));
     }
   };
   for (std::int32_t at = 0; at + frameBytes <= blockBytes; at += frameBytes) {
@@ -114,11 +113,10 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
 namespace {
 
 // The recording at `path` taken into the project, or the message that says
-// why not. A re-open compares the recording's size with the project's.
-bool acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path) {
-  auto refuse = [&](const std::string& text) {
-    p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
-    return false;
+// why not.
+Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path) {
+  auto refuse = [](std::string text) {
+    return Outcome::refused({std::move(text), waveCaption, Owner::none});
   };
   switch (opening.fault) {
     case RecordingOpening::Fault::none:
@@ -139,16 +137,16 @@ bool acceptRecording(VoiceProject& p, RecordingOpening opening, const std::strin
     case LayoutFault::sampleRate:
       return refuse(rateText(path, format.sampleRate));
   }
-  return p.takeRecording(std::move(opening.reader));
+  if (!p.takeRecording(std::move(opening.reader))) return Outcome::failure();
+  return Outcome::success();
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
-bool buildEnvelope(VoiceProject& p, bool createTracker) {
+Outcome buildEnvelope(VoiceProject& p) {
   auto refuse = [&](const char* text) {
-    p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
     p.recording.reset();
-    return false;
+    return Outcome::refused({text, waveCaption, Owner::none});
   };
 
   const auto byteRate = static_cast<float>(p.waveFormat.avgBytesPerSecond);
@@ -182,7 +180,6 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     p.sampleKind = chooseSampleKind(p.waveFormat);
     p.readLimit = p.dataBytes;
     p.startStreamAt(0);
-    if (createTracker) p.tracker = std::make_unique<PitchTracker>();
     p.signal = SignalBuffer{};
     p.signal.sampleRate = static_cast<std::int32_t>(p.waveFormat.sampleRate);
     p.signal.firstSample = 0;
@@ -231,32 +228,32 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     }
     if (!complete) break;
   }
-  return true;
+  return Outcome::success();
 }
 
 // The envelope pass over what the recording holds. A file that stops
 // decoding before the end it declares is measured again by what decoded, so
 // that the envelope, the time axis and playback all end where the audio does;
-// the user is told how much could be read.
-bool buildWholeEnvelope(VoiceProject& p, bool createTracker, const std::string& path) {
+// the outcome, done, says how much could be read.
+Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
   const RecordingFormat& format = p.recording->format();
   const double rate = p.waveFormat.sampleRate;
   const double declaredSeconds =
       (static_cast<double>(format.dataBytes + format.missingBytes) / p.waveFormat.blockAlign) /
       rate;
-  if (!buildEnvelope(p, createTracker)) return false;
+  if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
   const bool stopped = p.recording->decodeStopped();
   if (stopped) {
     p.dataBytes = static_cast<std::int32_t>(p.recording->format().dataBytes);
     p.endCount = 0;
-    if (!buildEnvelope(p, createTracker)) return false;
+    if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
   }
   if (stopped || p.recording->format().missingBytes > 0) {
     const double readSeconds = static_cast<double>(p.recording->format().frames) / rate;
-    p.host->messageBox(truncatedText(path, readSeconds, declaredSeconds), waveCaption, Buttons::ok,
-                       Owner::none);
+    return {true,
+            Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none}};
   }
-  return true;
+  return Outcome::success();
 }
 
 }  // namespace
@@ -265,48 +262,43 @@ std::string VoiceProject::wavePathText() const {
   return std::string(wavePath.data(), ::strnlen(wavePath.data(), wavePath.size()));
 }
 
-bool VoiceProject::importWave(const std::string& path) {
+OpenOutcome VoiceProject::importWave(const std::string& path) {
   if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
-    host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
-    return false;
+    return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
   }
   wavePath.fill('\0');
   std::copy(path.begin(), path.end(), wavePath.begin());
   RecordingOpening opening = RecordingReader::open(path);
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    host->messageBox(notFoundText, notFoundCaption, Buttons::ok, Owner::none);
-    return false;
+    return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
   }
-  if (!acceptRecording(*this, std::move(opening), path)) return false;
-  if (!buildWholeEnvelope(*this, true, path)) return false;
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+    return {std::move(accepted)};
+  }
+  // Done, with the note of a recording that ends early when it does.
+  Outcome envelope = buildWholeEnvelope(*this, path);
+  if (!envelope) return {std::move(envelope)};
 
-  // The tracking steps.
+  // The tracking steps. A failed run has shown its own messages; the note of
+  // a recording that ends early is still told.
   zoom = 0;
   scrollPos = 0;
-  if (!runTrackerWithNotice(*host, *tracker, signal)) return false;
-
-  char text[32];
-  std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Floor));
-  host->setEditText(controlId::f0Floor, text);
-  std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Ceiling));
-  host->setEditText(controlId::f0Ceiling, text);
-
-  TrackerOutput& output = tracker->output;
-  const auto frames = static_cast<std::size_t>(std::max(output.count, 0));
-  f0Track.assign(frames, 0.0f);
-  std::copy_n(output.f0.begin(), std::min(frames, output.f0.size()), f0Track.begin());
-  std::vector<float>().swap(output.f0);
-
-  volumeTrack.assign(frames, 0);
+  auto fresh = std::make_unique<PitchTracker>();
+  if (!runTrackerWithNotice(*host, *fresh, signal)) {
+    envelope.done = false;
+    return {std::move(envelope)};
+  }
+  const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
+  tracks.takeRun(std::move(fresh));
   computeVolume();
   updateF0Axis();
   buildPixelCaches();
-  return true;
+  return {std::move(envelope), limits};
 }
 
-bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
+Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
   if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   std::string path = wavePathText();
@@ -314,7 +306,7 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
   if (opening.fault == RecordingOpening::Fault::notFound) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
         Answer::ok) {
-      return false;
+      return Outcome::failure();
     }
     FileDialogRequest request;
     request.title = "WAVEファイルを開く";
@@ -323,35 +315,36 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     request.initialName = "";
     request.mustExist = true;
     const std::optional<std::string> chosen = host->openFileDialog(request);
-    if (!chosen) return false;
+    if (!chosen) return Outcome::failure();
     if (chosen->size() > static_cast<std::size_t>(maxPathBytes)) {
-      host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
-      return false;
+      return Outcome::refused({pathTooLongText, waveCaption, Owner::none});
     }
     opening = RecordingReader::open(*chosen);
     if (opening.fault == RecordingOpening::Fault::notFound) {
-      host->messageBox(cannotOpenText, appCaption, Buttons::ok, Owner::mainWindow);
-      return false;
+      return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
     }
     path = *chosen;
     wavePath.fill('\0');
     std::copy(path.begin(), path.end(), wavePath.begin());
   }
   const auto refuseSize = [this] {
-    host->messageBox(sizeMismatchText, appCaption, Buttons::ok, Owner::mainWindow);
     recording.reset();
-    return false;
+    return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
   };
-  if (!acceptRecording(*this, std::move(opening), path)) return false;
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+    return accepted;
+  }
   // A decoded recording is measured again by the envelope pass when it ends
   // early: its size may still come down to the project's there.
   const bool measuredByDecoding = !recording->format().plainPcm;
   if (dataBytes < expectedDataBytes || (dataBytes > expectedDataBytes && !measuredByDecoding)) {
     return refuseSize();
   }
-  if (!buildWholeEnvelope(*this, false, path)) return false;
+  // Done, with the note of a recording that ends early when it does.
+  Outcome envelope = buildWholeEnvelope(*this, path);
+  if (!envelope) return envelope;
   if (dataBytes != expectedDataBytes) return refuseSize();
-  return true;
+  return envelope;
 }
 
 }  // namespace talvoro

@@ -120,8 +120,9 @@ TEST_P(RecordingFormats, TrackAsTheSixteenBitTakeDoes) {
   testing::AttachedProject reference;
   ASSERT_TRUE(reference.project.importWave(referencePath));
   testing::AttachedProject take;
-  ASSERT_TRUE(take.project.importWave(path));
-  EXPECT_TRUE(take.host.messages.empty());
+  const OpenOutcome imported = take.project.importWave(path);
+  ASSERT_TRUE(imported);
+  EXPECT_FALSE(imported.outcome.notice);
   const VoiceProject& a = reference.project;
   const VoiceProject& b = take.project;
   EXPECT_EQ(b.waveFormat.sampleRate, a.waveFormat.sampleRate);
@@ -136,7 +137,7 @@ TEST_P(RecordingFormats, TrackAsTheSixteenBitTakeDoes) {
     EXPECT_EQ(b.signal.samples, a.signal.samples);
   }
 
-  const std::size_t frames = std::min(a.f0Track.size(), b.f0Track.size());
+  const std::size_t frames = std::min(a.tracks.f0().size(), b.tracks.f0().size());
   ASSERT_GT(frames, 250u);
   std::size_t sameVoicing = 0;
   std::size_t comparable = 0;
@@ -144,8 +145,8 @@ TEST_P(RecordingFormats, TrackAsTheSixteenBitTakeDoes) {
   double worstRatio = 0;
   double worstHz = 0;
   for (std::size_t k = 0; k < frames; ++k) {
-    const float ref = a.f0Track[k];
-    const float got = b.f0Track[k];
+    const float ref = a.tracks.f0()[k];
+    const float got = b.tracks.f0()[k];
     if ((ref > 0) == (got > 0)) ++sameVoicing;
     if (ref > 0 && !nearANoteChange(k)) ++referenceVoiced;
     if (ref > 0 && got > 0) {

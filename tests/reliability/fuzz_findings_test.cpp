@@ -138,15 +138,16 @@ TEST_P(ForgedRate, ImportSizesTheRingByTheRealLayoutOrRefuses) {
   const std::string path = dir.path("found.wav");
   ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
   PlayableProject playable;
+  const OpenOutcome imported = playable.project.importWave(path);
   if (GetParam().opens) {
-    ASSERT_TRUE(playable.project.importWave(path));
-    EXPECT_TRUE(playable.host.messages.empty());
+    ASSERT_TRUE(imported);
+    EXPECT_FALSE(imported.outcome.notice);
     EXPECT_EQ(playable.project.streamBufferBytes, static_cast<std::int32_t>(honestRingBytes));
     return;
   }
-  EXPECT_FALSE(playable.project.importWave(path));
-  ASSERT_EQ(playable.host.messages.size(), 1u);
-  EXPECT_EQ(playable.host.messages[0].text,
+  EXPECT_FALSE(imported);
+  ASSERT_TRUE(imported.outcome.notice);
+  EXPECT_EQ(imported.outcome.notice->text,
             "このファイルのサンプリング周波数(268435456 Hz)には対応していません\n\n" + path);
 }
 
