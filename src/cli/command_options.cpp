@@ -47,7 +47,7 @@ bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std
 void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {
   command
       .add_option("--wav", options.wavPath,
-                  "recording to use when the project's own WAV file is not found")
+                  "recording to use when the project's own recording is not found")
       ->type_name("PATH");
   command.add_flag("-y,--yes", options.yes, "answer yes to every confirmation");
 }

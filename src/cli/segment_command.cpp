@@ -26,9 +26,11 @@ std::string formatProposalLabels(const VoiceProject& project,
 }
 
 void defineSegmentOptions(CLI::App& command, SegmentOptions& options) {
-  command.add_option("input", options.input, "WAV recording (analysed) or project file")
+  command
+      .add_option("input", options.input,
+                  "recording (analysed; WAV, FLAC, AIFF, Ogg, Opus, MP3) or project file")
       ->required()
-      ->type_name("IN.wav|PROJECT.tlo");
+      ->type_name("IN.wav|IN.flac|...|PROJECT.tlo");
   command
       .add_option("-o,--output", options.output, "label file to write instead of standard output")
       ->type_name("LABELS.txt");

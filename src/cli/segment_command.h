@@ -1,5 +1,5 @@
 #pragma once
-// talvoro-cli segment IN.wav|PROJECT.tlo [-o LABELS.txt]
+// talvoro-cli segment IN.wav|IN.flac|...|PROJECT.tlo [-o LABELS.txt]
 //                   [--lyrics TEXT | --lyrics-file FILE] [--f0-min HZ --f0-max HZ]
 // Proposes syllables from the recording's analysis and prints them as a label
 // file of the kind `labels` reads (start, tab, end, tab, lyric; seconds with
