@@ -57,10 +57,18 @@ int threadsPerJob(int threads, int jobs, int processors) {
   return std::max(1, std::min(wanted, processors / std::max(jobs, 1)));
 }
 
+bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,
+                    const F0LimitOptions& limits) {
+  if (!isProjectPath(input) || !limits.any()) return true;
+  host.note(commandName +
+            ": --f0-min and --f0-max apply to recordings; a project keeps its own F0");
+  return false;
+}
+
 void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {
   command
       .add_option("--wav", options.wavPath,
-                  "recording to use when the project's own WAV file is not found")
+                  "recording to use when the project's own recording is not found")
       ->type_name("PATH");
   command.add_flag("-y,--yes", options.yes, "answer yes to every confirmation");
 }

@@ -12,6 +12,10 @@ namespace talvoro {
 
 // --f0-min, --f0-max.
 void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
+// A project keeps its own F0: the limits apply to recordings only. False, with
+// a note naming `commandName`, when they were given for a project.
+bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,
+                    const F0LimitOptions& limits);
 
 // --threads N: the threads one recording's analysis is spread over; 0 (not
 // given) stands for every processor.

@@ -1,7 +1,6 @@
-// Opening a PCM WAV recording: the fixed-offset header parse, the forward scan
-// for the data chunk, the envelope pass that builds the display envelope and
-// the tracker's sample copy, the tracking steps of a fresh import, and the
-// streaming reader shared with playback.
+// Opening a recording for the project: the refusals, the envelope pass that
+// builds the display envelope and the tracker's sample copy, the tracking
+// steps of a fresh import, and the re-open from a project file.
 //
 // Envelope geometry (integers truncate):
 //   duration         = dataBytes / avgBytesPerSecond                  (float)
@@ -12,12 +11,9 @@
 //   F                = columnCount * bytesPerColumn / blockAlign sample frames
 // The tracker's signal holds F + 1500 floats, the tail left silent.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -26,7 +22,7 @@
 
 #include "platform/little_endian.h"
 #include "platform/memory_advice.h"
-#include "platform/regular_file.h"
+#include "project/recording_reader.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
@@ -37,9 +33,6 @@ namespace {
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr int silentTailSamples = 1500;
 constexpr std::int32_t readBlockBytes = 1 << 16;
-// No recording is sampled faster. The bound also keeps the playback ring (two
-// seconds at the byte rate) at most 8 MB.
-constexpr std::uint32_t largestSampleRate = 1'000'000;
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
@@ -51,20 +44,39 @@ constexpr const char* cannotOpenText = "WAVEファイルを開けません";
 constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.wavと異なります";
 // Refusals of this program's own, all under the caption "WAVE".
 constexpr const char* pathTooLongText = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
-constexpr const char* layoutText =
-    "このWAVEファイルの形式には対応していません\n\n"
-    "読めるのは8ビットか16ビットのモノラルかステレオのPCMです";
-constexpr const char* noDataText = "WAVEファイルにデータ(data)が見つかりません";
 constexpr const char* tooShortText = "WAVEファイルのデータが短すぎます";
 constexpr const char* noMemoryText = "メモリが足りないためWAVEファイルを読み込めません";
 
-// Reads `count` bytes; false when the stream ends first.
-bool readExact(std::FILE* file, std::uint8_t* bytes, std::size_t count) {
-  return std::fread(bytes, 1, count, file) == count;
+std::string unreadableText(const std::string& path, const std::string& reason) {
+  return "音声ファイルを読み込めません\n\n" + path + "\n" + reason;
+}
+
+std::string channelsText(const std::string& path, std::int32_t channels) {
+  return "このファイルのチャンネル数(" + std::to_string(channels) +
+         ")には対応していません\n読めるのはモノラルかステレオです\n\n" + path;
+}
+
+std::string rateText(const std::string& path, std::int32_t rate) {
+  return "このファイルのサンプリング周波数(" + std::to_string(rate) +
+         " Hz)には対応していません\n\n" + path;
+}
+
+// One decimal with a point, whatever the locale.
+std::string secondsText(double seconds) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+  return std::string(text, result.ptr);
+}
+
+// How much of a recording that ends early could be read.
+std::string truncatedText(const std::string& path, double readSeconds, double declaredSeconds) {
+  const double percent = declaredSeconds > 0 ? 100.0 * readSeconds / declaredSeconds : 0.0;
+  const auto share = static_cast<long long>(std::floor(percent));
+  return "ファイルが途中で終わっています\n読めた" + secondsText(readSeconds) + "秒分(全" +
+         secondsText(declaredSeconds) + "秒の" + std::to_string(share) + "%)を開きます\n\n" + path;
 }
 
 using le::get16;
-using le::get32;
 
 SampleKind chooseSampleKind(const WaveFormat& format) {
   if (format.channels == 1) return format.blockAlign == 1 ? SampleKind::mono8 : SampleKind::mono16;
@@ -99,170 +111,42 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
 
 }  // namespace
 
-// The layouts the four sample kinds read truthfully, at rates that give a
-// usable time axis.
-bool isReadableLayout(const WaveFormat& format) {
-  if (format.channels != 1 && format.channels != 2) return false;
-  if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
-  if (format.blockAlign != format.channels * format.bitsPerSample / 8) return false;
-  if (format.sampleRate == 0 || format.sampleRate > largestSampleRate) return false;
-  // In PCM the byte rate is the sample rate times the block align. A forged
-  // one would size the playback ring by nothing the file holds.
-  return format.avgBytesPerSecond == format.sampleRate * format.blockAlign;
-}
-
-WaveFormat formatFields(const std::uint8_t* header) {
-  WaveFormat format{};
-  format.formatTag = 1;
-  format.extraSize = 18;
-  format.channels = get16(header + 22);
-  format.sampleRate = get32(header + 24);
-  format.avgBytesPerSecond = get32(header + 28);
-  format.blockAlign = get16(header + 32);
-  format.bitsPerSample = get16(header + 34);
-  return format;
-}
-
-bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
-  std::int32_t wanted = lengthBytes;
-  if (static_cast<std::int64_t>(readPos) + lengthBytes >= readLimit) wanted = readLimit - readPos;
-  wanted = std::max(wanted, 0);
-
-  std::int32_t got = 0;
-  while (got < wanted && readHandle >= 0) {
-    const ssize_t n = ::read(readHandle, buffer + got, static_cast<std::size_t>(wanted - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::int32_t>(n);
-  }
-  readPos += got;
-  if (got >= lengthBytes) return true;
-
-  if (waveFormat.bitsPerSample == 16) {
-    std::memset(buffer + got, 0, static_cast<std::size_t>(lengthBytes - got));
-  } else if (waveFormat.bitsPerSample == 8) {
-    std::memset(buffer + got, 128, static_cast<std::size_t>(lengthBytes - got));
-  }
-  return false;
-}
-
-std::int32_t VoiceProject::readDataAt(std::int64_t from, std::uint8_t* buffer,
-                                      std::int32_t lengthBytes) const {
-  std::int64_t wanted = lengthBytes;
-  if (from + lengthBytes >= readLimit) wanted = readLimit - from;
-  wanted = std::max<std::int64_t>(wanted, 0);
-
-  std::int64_t got = 0;
-  while (got < wanted && readHandle >= 0) {
-    const ssize_t n = ::pread(readHandle, buffer + got, static_cast<std::size_t>(wanted - got),
-                              static_cast<off_t>(dataOffset + from + got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
-  }
-  if (got < lengthBytes) {
-    if (waveFormat.bitsPerSample == 16) {
-      std::memset(buffer + got, 0, static_cast<std::size_t>(lengthBytes - got));
-    } else if (waveFormat.bitsPerSample == 8) {
-      std::memset(buffer + got, 128, static_cast<std::size_t>(lengthBytes - got));
-    }
-  }
-  return static_cast<std::int32_t>(got);
-}
-
-bool VoiceProject::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
-                              std::int32_t length2) {
-  if (!readData(buffer1, length1)) {
-    ++endCount;
-    return false;
-  }
-  if (buffer2 && !readData(buffer2, length2)) {
-    ++endCount;
-    return false;
-  }
-  return true;
-}
-
-bool VoiceProject::findDataChunk() {
-  // The first "data" anywhere from here on; chunk boundaries are not followed.
-  if (!parseFile) return false;
-  std::uint32_t window = 0;
-  const std::uint32_t dataId = get32(reinterpret_cast<const std::uint8_t*>("data"));
-  for (;;) {
-    const int byte = std::fgetc(parseFile);
-    if (byte == EOF) return false;
-    window = (window >> 8) | (static_cast<std::uint32_t>(byte) << 24);
-    if (window == dataId) break;
-  }
-  std::uint8_t size[4];
-  if (!readExact(parseFile, size, sizeof size)) return false;
-  const long offset = std::ftell(parseFile);
-  if (offset < 0 || offset > std::numeric_limits<std::int32_t>::max()) return false;
-  dataBytes = static_cast<std::int32_t>(get32(size));
-  readPos = 0;
-  dataOffset = static_cast<std::int32_t>(offset);
-
-  // Recorders that never patched the size leave it negative or larger than the
-  // file: take what the file holds, so both the envelope and a later re-open
-  // work from the same figure.
-  struct stat status {};
-  if (::fstat(::fileno(parseFile), &status) != 0) return false;
-  const std::int64_t held =
-      std::min<std::int64_t>(std::max<std::int64_t>(status.st_size - dataOffset, 0),
-                             std::numeric_limits<std::int32_t>::max());
-  if (dataBytes < 0 || dataBytes > held) dataBytes = static_cast<std::int32_t>(held);
-  return true;
-}
-
 namespace {
 
-// Everything a failed import leaves open is closed again at once.
-void closeStreams(VoiceProject& project) {
-  if (project.parseFile) std::fclose(project.parseFile);
-  project.parseFile = nullptr;
-  if (project.readHandle >= 0) ::close(project.readHandle);
-  project.readHandle = -1;
-}
-
-// The fixed-offset header parse from the open `parseFile`: "RIFF" at 0, the
-// format tag at 20, the format fields at 22..35, then the data chunk, the
-// size check of a re-open, and the unbuffered read handle at the data.
-Outcome parseHeader(VoiceProject& p, const std::string& path,
-                    std::optional<std::int32_t> expectedDataBytes) {
-  auto refuse = [&](const char* text) {
-    closeStreams(p);
-    return Outcome::refused({text, waveCaption, Owner::none});
+// The recording at `path` taken into the project, or the message that says
+// why not.
+Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path) {
+  auto refuse = [](std::string text) {
+    return Outcome::refused({std::move(text), waveCaption, Owner::none});
   };
-
-  std::uint8_t header[waveHeaderBytes];
-  if (!readExact(p.parseFile, header, sizeof header)) return refuse(notPcmText);
-  if (std::memcmp(header, "RIFF", 4) != 0) return refuse(notPcmText);
-  if (header[20] != 1 || header[21] != 0) return refuse(notPcmText);
-  p.waveFormat = formatFields(header);
-  if (!isReadableLayout(p.waveFormat)) return refuse(layoutText);
-
-  if (!p.findDataChunk()) return refuse(noDataText);
-  if (expectedDataBytes && p.dataBytes != *expectedDataBytes) {
-    closeStreams(p);
-    return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
+  switch (opening.fault) {
+    case RecordingOpening::Fault::none:
+      break;
+    case RecordingOpening::Fault::notFound:
+      return refuse(notFoundText);
+    case RecordingOpening::Fault::notAudio:
+      return refuse(notPcmText);
+    case RecordingOpening::Fault::unreadable:
+      return refuse(unreadableText(path, opening.reason));
   }
-  p.streamBufferBytes = static_cast<std::int32_t>(2 * p.waveFormat.avgBytesPerSecond);
-
-  p.readHandle = openRegularFile(path);
-  if (p.readHandle < 0 || ::lseek(p.readHandle, p.dataOffset, SEEK_SET) != p.dataOffset) {
-    closeStreams(p);
-    return Outcome::failure();
+  const RecordingFormat& format = opening.reader->format();
+  switch (layoutFault(format)) {
+    case LayoutFault::none:
+      break;
+    case LayoutFault::channels:
+      return refuse(channelsText(path, format.channels));
+    case LayoutFault::sampleRate:
+      return refuse(rateText(path, format.sampleRate));
   }
-  std::fclose(p.parseFile);
-  p.parseFile = nullptr;
+  if (!p.takeRecording(std::move(opening.reader))) return Outcome::failure();
   return Outcome::success();
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
-// read of the data chunk block by block.
+// read of the recording block by block.
 Outcome buildEnvelope(VoiceProject& p) {
   auto refuse = [&](const char* text) {
-    closeStreams(p);
+    p.recording.reset();
     return Outcome::refused({text, waveCaption, Owner::none});
   };
 
@@ -287,22 +171,16 @@ Outcome buildEnvelope(VoiceProject& p) {
     return refuse(noMemoryText);
   }
 
-  // The columns in parts, one per thread, each read in runs of whole columns,
-  // about 64 KiB of them, through its own buffer.
+  // The block buffer holds whole columns, about 64 KiB of them.
   const std::int32_t columnsPerRead = std::max(readBlockBytes / p.bytesPerColumn, 1);
-  const int threads = p.workerPool != nullptr ? p.workerPool->threads() : 1;
-  const std::int32_t columnsPerPart =
-      std::max((p.columnCount + threads - 1) / threads, columnsPerRead);
-  const int partCount = (p.columnCount + columnsPerPart - 1) / columnsPerPart;
-  std::vector<std::vector<std::uint8_t>> buffers(static_cast<std::size_t>(partCount));
+  std::vector<std::uint8_t> block;
   try {
-    for (std::vector<std::uint8_t>& buffer : buffers) {
-      buffer.resize(static_cast<std::size_t>(columnsPerRead) * p.bytesPerColumn);
-    }
+    block.resize(static_cast<std::size_t>(columnsPerRead) * p.bytesPerColumn);
     p.envelopeMaxY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.sampleKind = chooseSampleKind(p.waveFormat);
     p.readLimit = p.dataBytes;
+    p.startStreamAt(0);
     p.signal = SignalBuffer{};
     p.signal.sampleRate = static_cast<std::int32_t>(p.waveFormat.sampleRate);
     p.signal.firstSample = 0;
@@ -317,12 +195,19 @@ Outcome buildEnvelope(VoiceProject& p) {
   }
 
   const std::int32_t framesPerColumn = p.bytesPerColumn / frameBytes;
+  float* samples = p.signal.samples.data();
   const int shift = p.waveFormat.bitsPerSample == 8 ? 7 : 15;
-  // Scans columns [first, end): their rows and their samples.
-  const auto scanColumns = [&p, framesPerColumn, shift](const std::uint8_t* bytes,
-                                                        std::int32_t first, std::int32_t end) {
-    float* samples = p.signal.samples.data() + static_cast<std::size_t>(first) * framesPerColumn;
-    for (std::int32_t column = first; column < end; ++column) {
+  for (std::int32_t column = 0; column < p.columnCount;) {
+    // One read covers a run of whole columns. A short read ends the pass after
+    // the column it stopped in, whose missing bytes are silence, exactly as
+    // reading column by column would.
+    const std::int32_t run = std::min(columnsPerRead, p.columnCount - column);
+    const std::int32_t posBefore = p.readPos;
+    const bool complete = p.readBlocks(block.data(), run * p.bytesPerColumn, nullptr, 0);
+    const std::int32_t columnsToScan =
+        complete ? run : std::min(run, (p.readPos - posBefore) / p.bytesPerColumn + 1);
+    for (std::int32_t i = 0; i < columnsToScan; ++i, ++column) {
+      const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * p.bytesPerColumn;
       std::int32_t max = 0;
       std::int32_t min = 0;
       switch (p.sampleKind) {
@@ -339,64 +224,39 @@ Outcome buildEnvelope(VoiceProject& p) {
           scanBlock<2, 2>(bytes, p.bytesPerColumn, samples, max, min);
           break;
       }
-      bytes += p.bytesPerColumn;
       samples += framesPerColumn;
       p.envelopeMaxY[static_cast<std::size_t>(column)] =
           static_cast<std::uint8_t>(65 - ((max * 65) >> shift));
       p.envelopeMinY[static_cast<std::size_t>(column)] =
           static_cast<std::uint8_t>(65 - ((min * 65) >> shift));
     }
-  };
+    if (!complete) break;
+  }
+  return Outcome::success();
+}
 
-  // The data end (the data size, or where the file first came up short) lies
-  // in some column: the pass covers the columns up to and including it, that
-  // column's missing bytes being silence, exactly as one read after another
-  // from the start would.
-  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), p.dataBytes);
-  const auto scanPart = [&](int part) {
-    std::vector<std::uint8_t>& buffer = buffers[static_cast<std::size_t>(part)];
-    const std::int32_t partEnd = std::min(p.columnCount, (part + 1) * columnsPerPart);
-    for (std::int32_t column = part * columnsPerPart; column < partEnd;) {
-      const std::int32_t run = std::min(columnsPerRead, partEnd - column);
-      const std::int64_t from = static_cast<std::int64_t>(column) * p.bytesPerColumn;
-      const std::int32_t length = run * p.bytesPerColumn;
-      const std::int32_t got = p.readDataAt(from, buffer.data(), length);
-      const std::int32_t columnsToScan =
-          got == length ? run : std::min(run, got / p.bytesPerColumn + 1);
-      scanColumns(buffer.data(), column, column + columnsToScan);
-      if (got < length) {
-        partEnds[static_cast<std::size_t>(part)] = from + got;
-        return;
-      }
-      column += run;
-    }
-  };
-  if (p.workerPool != nullptr) {
-    p.workerPool->forEach(partCount, scanPart);
-  } else {
-    for (int part = 0; part < partCount; ++part) scanPart(part);
+// The envelope pass over what the recording holds. A file that stops
+// decoding before the end it declares is measured again by what decoded, so
+// that the envelope, the time axis and playback all end where the audio does;
+// the outcome, done, says how much could be read.
+Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
+  const RecordingFormat& format = p.recording->format();
+  const double rate = p.waveFormat.sampleRate;
+  const double declaredSeconds =
+      (static_cast<double>(format.dataBytes + format.missingBytes) / p.waveFormat.blockAlign) /
+      rate;
+  if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
+  const bool stopped = p.recording->decodeStopped();
+  if (stopped) {
+    p.dataBytes = static_cast<std::int32_t>(p.recording->format().dataBytes);
+    p.endCount = 0;
+    if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
   }
-
-  // Columns after the one holding the data end keep no rows and no samples.
-  const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
-  const std::int32_t lastColumn = static_cast<std::int32_t>(dataEnd / p.bytesPerColumn);
-  for (std::int32_t column = lastColumn + 1; column < p.columnCount; ++column) {
-    p.envelopeMaxY[static_cast<std::size_t>(column)] = 0;
-    p.envelopeMinY[static_cast<std::size_t>(column)] = 0;
+  if (stopped || p.recording->format().missingBytes > 0) {
+    const double readSeconds = static_cast<double>(p.recording->format().frames) / rate;
+    return {true,
+            Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none}};
   }
-  if (lastColumn + 1 < p.columnCount) {
-    const auto from = static_cast<std::size_t>(lastColumn + 1) * framesPerColumn;
-    std::fill(
-        p.signal.samples.begin() + static_cast<std::ptrdiff_t>(from),
-        p.signal.samples.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                       p.signal.samples.size(),
-                                       static_cast<std::size_t>(p.columnCount) * framesPerColumn)),
-        0.0f);
-  }
-  // The reader stands where one read after another would have left it.
-  p.readPos = static_cast<std::int32_t>(dataEnd);
-  ++p.endCount;
-  if (p.readHandle >= 0) ::lseek(p.readHandle, p.dataOffset + dataEnd, SEEK_SET);
   return Outcome::success();
 }
 
@@ -407,44 +267,54 @@ std::string VoiceProject::wavePathText() const {
 }
 
 OpenOutcome VoiceProject::importWave(const std::string& path) {
-  if (parseFile || readHandle >= 0) stopPlayback();
+  if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
     return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
   }
   wavePath.fill('\0');
   std::copy(path.begin(), path.end(), wavePath.begin());
-  parseFile = openRegularStream(path);
-  if (!parseFile) return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
-  if (Outcome header = parseHeader(*this, path, std::nullopt); !header) return {std::move(header)};
-  if (Outcome envelope = buildEnvelope(*this); !envelope) return {std::move(envelope)};
+  RecordingOpening opening = RecordingReader::open(path);
+  if (opening.fault == RecordingOpening::Fault::notFound) {
+    return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
+  }
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+    return {std::move(accepted)};
+  }
+  // Done, with the note of a recording that ends early when it does.
+  Outcome envelope = buildWholeEnvelope(*this, path);
+  if (!envelope) return {std::move(envelope)};
 
-  // The tracking steps.
+  // The tracking steps. A failed run has shown its own messages; the note of
+  // a recording that ends early is still told.
   zoom = 0;
   scrollPos = 0;
   auto fresh = std::make_unique<PitchTracker>();
-  if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) return {Outcome::failure()};
+  if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) {
+    envelope.done = false;
+    return {std::move(envelope)};
+  }
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks.takeRun(std::move(fresh));
   computeVolume();
   updateF0Axis();
   buildPixelCaches();
-  return {Outcome::success(), limits};
+  return {std::move(envelope), limits};
 }
 
 Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
-  if (parseFile || readHandle >= 0) stopPlayback();
+  if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   std::string path = wavePathText();
-  parseFile = openRegularStream(path);
-  if (!parseFile) {
+  RecordingOpening opening = RecordingReader::open(path);
+  if (opening.fault == RecordingOpening::Fault::notFound) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
         Answer::ok) {
       return Outcome::failure();
     }
     FileDialogRequest request;
     request.title = "WAVEファイルを開く";
-    request.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
+    request.filters = recordingFileFilters();
     request.defaultExtension = "wav";
     request.initialName = "";
     request.mustExist = true;
@@ -453,14 +323,32 @@ Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     if (chosen->size() > static_cast<std::size_t>(maxPathBytes)) {
       return Outcome::refused({pathTooLongText, waveCaption, Owner::none});
     }
-    parseFile = openRegularStream(*chosen);
-    if (!parseFile) return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
+    opening = RecordingReader::open(*chosen);
+    if (opening.fault == RecordingOpening::Fault::notFound) {
+      return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
+    }
     path = *chosen;
     wavePath.fill('\0');
     std::copy(path.begin(), path.end(), wavePath.begin());
   }
-  if (Outcome header = parseHeader(*this, path, expectedDataBytes); !header) return header;
-  return buildEnvelope(*this);
+  const auto refuseSize = [this] {
+    recording.reset();
+    return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
+  };
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+    return accepted;
+  }
+  // A decoded recording is measured again by the envelope pass when it ends
+  // early: its size may still come down to the project's there.
+  const bool measuredByDecoding = !recording->format().plainPcm;
+  if (dataBytes < expectedDataBytes || (dataBytes > expectedDataBytes && !measuredByDecoding)) {
+    return refuseSize();
+  }
+  // Done, with the note of a recording that ends early when it does.
+  Outcome envelope = buildWholeEnvelope(*this, path);
+  if (!envelope) return envelope;
+  if (dataBytes != expectedDataBytes) return refuseSize();
+  return envelope;
 }
 
 }  // namespace talvoro
