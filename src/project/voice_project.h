@@ -35,6 +35,7 @@
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
+#include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/tracks.h"
@@ -247,8 +248,7 @@ class VoiceProject {
   // The next `count` bytes of PCM data from `streamStart` + `readPos`; fewer
   // where the recording ends.
   std::int32_t streamBytes(std::uint8_t* buffer, std::int32_t count);
-  std::vector<std::int16_t> streamFrames;
-  std::vector<std::uint8_t> streamFrameBytes;
+  PcmScratch streamScratch;
 };
 
 }  // namespace talvoro

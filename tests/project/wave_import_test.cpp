@@ -550,8 +550,8 @@ void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 class EnvelopeReference : public ::testing::TestWithParam<LayoutCase> {};
 
 // Noise over the whole range, long enough for several reads of whole columns.
-TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
-  const LayoutCase& c = GetParam();
+// The pass on the calling thread, or in parts over a pool of `threads`.
+void expectReferenceEnvelope(const LayoutCase& c, int threads) {
   Bytes data(c.dataBytes);
   std::uint32_t state = 12345;
   for (auto& byte : data) {
@@ -565,6 +565,8 @@ TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
   TempDir dir;
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
+  WorkerPool pool(threads);
+  if (threads > 1) p.workerPool = &pool;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
                              static_cast<std::int32_t>(c.dataBytes)));
   const ReferenceEnvelope expected =
@@ -578,6 +580,15 @@ TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
                           [](float v) { return v == 0.0f; }));
   EXPECT_EQ(p.endCount, 1);
   EXPECT_EQ(p.readPos, static_cast<std::int32_t>(c.dataBytes));
+}
+
+TEST_P(EnvelopeReference, MatchesColumnByColumnReading) { expectReferenceEnvelope(GetParam(), 1); }
+
+TEST_P(EnvelopeReference, MatchesColumnByColumnReadingInPartsOnAPool) {
+  for (const int threads : {2, 3, 16}) {
+    SCOPED_TRACE(threads);
+    expectReferenceEnvelope(GetParam(), threads);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EnvelopeReference,
