@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "cli/label_file.h"
+#include "export/label_file.h"
 #include "fd_probe.h"
 #include "fuzz_support.h"
 

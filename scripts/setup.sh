@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
+  libyaml-cpp-dev libpugixml-dev
   python3 python3-mido
   fonts-noto-cjk
   clang libclang-rt-14-dev

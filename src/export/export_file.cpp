@@ -1,5 +1,8 @@
 #include "export/export_file.h"
 
+#include <cstring>
+#include <filesystem>
+
 #include "platform/atomic_file.h"
 #include "project/voice_project.h"
 
@@ -18,6 +21,24 @@ bool writeExportFile(VoiceProject& project, const std::string& path,
   const bool ok = replaceFileAtomically(path, bytes) == 0;
   if (!ok) showExportMessage(project, "midファイルを作成できません");
   return ok;
+}
+
+ExportResult writeExportBytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                              std::string_view format) {
+  const int error = replaceFileAtomically(path, bytes);
+  if (error == 0) return {true, {}};
+  std::string text(format);
+  text += "ファイルを作成できません: ";
+  text += path;
+  text += " (";
+  text += std::strerror(error);
+  text += ")";
+  return {false, std::move(text)};
+}
+
+std::string scoreTitle(const VoiceProject& project) {
+  const std::string stem = std::filesystem::path(project.wavePathText()).stem().string();
+  return stem.empty() ? std::string("Talvoro") : stem;
 }
 
 void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvoro {
@@ -18,6 +19,23 @@ class VoiceProject;
 // returns false.
 bool writeExportFile(VoiceProject& project, const std::string& path,
                      std::span<const std::uint8_t> bytes);
+
+// What the writers that report instead of showing return: whether the file
+// was written, and otherwise the text for the user, naming the file and the
+// reason ("USTXファイルを作成できません: /path/take.ustx (Permission denied)").
+struct ExportResult {
+  bool written = false;
+  std::string failure;
+};
+
+// Replaces `path` by `bytes` as writeExportFile does, without a message box;
+// `format` names the kind of file in the failure text ("USTX").
+ExportResult writeExportBytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                              std::string_view format);
+
+// The name the text formats give the score: the recording's file name without
+// its folder and extension, "Talvoro" without a recording.
+std::string scoreTitle(const VoiceProject& project);
 
 // Appends a 32-bit length field of the MIDI file layout, most significant
 // byte first.

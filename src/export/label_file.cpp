@@ -1,7 +1,8 @@
-#include "cli/label_file.h"
+#include "export/label_file.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <optional>
 
@@ -154,6 +155,21 @@ LabelFile parseLabelFile(std::string_view bytes) {
     }
   }
   return file;
+}
+
+std::string formatLabelFile(const std::vector<Label>& labels) {
+  std::string text;
+  for (const Label& label : labels) {
+    char times[64];
+    std::snprintf(times, sizeof times, "%.3f\t%.3f\t", label.startSeconds, label.endSeconds);
+    text += times;
+    for (char c : label.lyric) {
+      const auto byte = static_cast<unsigned char>(c);
+      text += (byte < 0x20 || byte == 0x7F) ? '?' : c;
+    }
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace talvoro

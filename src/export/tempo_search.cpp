@@ -1,0 +1,173 @@
+#include "export/tempo_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "export/notes_and_curves.h"
+#include "export/score_time.h"
+
+namespace talvoro {
+namespace {
+
+constexpr double searchStepBpm = 0.01;  // over 3 minutes at 120 BPM, 0.01 BPM drifts 15 ms
+constexpr double equalFitShare = 0.02;
+constexpr double smallestOnGridShare = 0.8;
+constexpr double smallestZ = 4.0;
+
+double sixteenthSeconds(double bpm) { return 15.0 / bpm; }
+
+double chanceShare(double bpm) {
+  return std::min(1.0, 2.0 * onsetToleranceSeconds / sixteenthSeconds(bpm));
+}
+
+struct GridFit {
+  std::size_t count = 0;
+  double phase = 0;
+};
+
+// The most onsets that one window of ±30 ms around a grid phase holds, with
+// the residues taken modulo one sixteenth. `residues` is scratch space.
+GridFit bestPhase(const std::vector<double>& onsets, double bpm, std::vector<double>& residues) {
+  const double period = sixteenthSeconds(bpm);
+  const double width = 2.0 * onsetToleranceSeconds;
+  GridFit fit;
+  if (onsets.empty()) return fit;
+  if (width >= period) return {onsets.size(), 0.0};
+  residues.clear();
+  for (double t : onsets) {
+    double r = std::fmod(t, period);
+    if (r < 0) r += period;
+    residues.push_back(r);
+  }
+  std::sort(residues.begin(), residues.end());
+  const std::size_t n = residues.size();
+  // Two pointers over the residues followed by the same shifted by a period.
+  std::size_t last = 0;
+  for (std::size_t first = 0; first < n; ++first) {
+    if (last < first) last = first;
+    auto at = [&](std::size_t i) { return i < n ? residues[i] : residues[i - n] + period; };
+    while (last + 1 < first + n && at(last + 1) - residues[first] <= width) ++last;
+    const std::size_t count = last - first + 1;
+    if (count > fit.count) {
+      fit.count = count;
+      // The middle of the onsets inside the window.
+      fit.phase = std::fmod((residues[first] + at(last)) / 2.0, period);
+    }
+  }
+  return fit;
+}
+
+// The tempo whose grid best matches the onsets near the grid of `bpm` and
+// `phase`: a straight line through (grid index, onset time).
+double refinedTempo(const std::vector<double>& onsets, double bpm, double phase) {
+  const double period = sixteenthSeconds(bpm);
+  double sumK = 0, sumT = 0, sumKK = 0, sumKT = 0;
+  std::size_t used = 0;
+  for (double t : onsets) {
+    const double k = std::round((t - phase) / period);
+    if (std::fabs(t - phase - k * period) > onsetToleranceSeconds) continue;
+    sumK += k;
+    sumT += t;
+    sumKK += k * k;
+    sumKT += k * t;
+    ++used;
+  }
+  if (used < 2) return bpm;
+  const double m = static_cast<double>(used);
+  const double varianceK = sumKK - sumK * sumK / m;
+  if (varianceK <= 0) return bpm;
+  const double slope = (sumKT - sumK * sumT / m) / varianceK;
+  if (!(slope > 0)) return bpm;
+  return 15.0 / slope;
+}
+
+}  // namespace
+
+std::size_t onsetsOnGrid(const std::vector<double>& onsetSeconds, double bpm,
+                         double* phaseSeconds) {
+  std::vector<double> residues;
+  const GridFit fit = bestPhase(onsetSeconds, bpm, residues);
+  if (phaseSeconds != nullptr) *phaseSeconds = fit.phase;
+  return fit.count;
+}
+
+TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
+  TempoSearchResult result;
+  result.onsets = onsetSeconds.size();
+  if (onsetSeconds.empty()) return result;
+
+  const auto steps = static_cast<std::size_t>(
+      std::llround((tempoSearchFastestBpm - tempoSearchSlowestBpm) / searchStepBpm));
+  auto tempoOf = [](std::size_t step) {
+    return tempoSearchSlowestBpm + static_cast<double>(step) * searchStepBpm;
+  };
+  std::vector<GridFit> fits(steps + 1);
+  std::vector<double> residues;
+  residues.reserve(onsetSeconds.size());
+  std::size_t best = 0;
+  for (std::size_t step = 0; step <= steps; ++step) {
+    fits[step] = bestPhase(onsetSeconds, tempoOf(step), residues);
+    best = std::max(best, fits[step].count);
+  }
+
+  // Runs of neighbouring tempi that fit as well as the best; each run is
+  // represented by the middle of its best-fitting tempi.
+  const auto slack = static_cast<std::size_t>(
+      std::floor(equalFitShare * static_cast<double>(onsetSeconds.size())));
+  const std::size_t enough = best > slack ? best - slack : 0;
+  std::size_t chosen = 0;
+  double chosenDistance = 1e9;
+  for (std::size_t step = 0; step <= steps;) {
+    if (fits[step].count < enough) {
+      ++step;
+      continue;
+    }
+    std::size_t end = step;
+    std::size_t runBest = 0;
+    while (end <= steps && fits[end].count >= enough) runBest = std::max(runBest, fits[end++].count);
+    std::vector<std::size_t> tops;
+    for (std::size_t s = step; s < end; ++s) {
+      if (fits[s].count == runBest) tops.push_back(s);
+    }
+    const std::size_t middle = tops[tops.size() / 2];
+    const double distance = std::fabs(tempoOf(middle) - tempoSearchPreferredBpm);
+    if (distance < chosenDistance) {
+      chosenDistance = distance;
+      chosen = middle;
+    }
+    step = end;
+  }
+
+  double bpm = tempoOf(chosen);
+  GridFit fit = fits[chosen];
+  const double refined = refinedTempo(onsetSeconds, bpm, fit.phase);
+  const double rounded = std::round(refined / searchStepBpm) * searchStepBpm;
+  if (rounded >= tempoSearchSlowestBpm && rounded <= tempoSearchFastestBpm) {
+    const GridFit refinedFit = bestPhase(onsetSeconds, rounded, residues);
+    if (refinedFit.count >= fit.count) {
+      bpm = rounded;
+      fit = refinedFit;
+    }
+  }
+
+  result.bpm = bpm;
+  result.phaseSeconds = fit.phase;
+  result.onGrid = fit.count;
+  const auto n = static_cast<double>(onsetSeconds.size());
+  const double p = chanceShare(bpm);
+  const double spread = std::sqrt(n * p * (1.0 - p));
+  const double z = spread > 0 ? (static_cast<double>(fit.count) - n * p) / spread : 0.0;
+  result.found = onsetSeconds.size() >= fewestOnsetsForTempo &&
+                 static_cast<double>(fit.count) >= smallestOnGridShare * n && z >= smallestZ;
+  return result;
+}
+
+std::vector<double> noteOnsetSeconds(const VoiceProject& project) {
+  std::vector<double> onsets;
+  for (const ScoreNote& note : collectNotes(project)) {
+    onsets.push_back(frameStartSeconds(project, note.startFrame));
+  }
+  return onsets;
+}
+
+}  // namespace talvoro
