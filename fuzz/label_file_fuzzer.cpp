@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvoro::VoiceProject& project = attached.project;
   giveTracks(project);
   for (const talvoro::Label& label : file.labels) {
-    attached.host.setEditText(talvoro::control::lyricEdit, label.lyric);
+    attached.host.setEditText(talvoro::controlId::lyric, label.lyric);
     project.registerSyllable(static_cast<float>(label.startSeconds),
                              static_cast<float>(label.endSeconds));
   }

@@ -93,7 +93,7 @@ LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const L
   for (const Label& label : labels.labels) {
     const auto a = static_cast<float>(label.startSeconds);
     const auto b = static_cast<float>(label.endSeconds);
-    host.setEditText(control::lyricEdit, label.lyric);
+    host.setEditText(controlId::lyric, label.lyric);
 
     const int before = usedSlots(project);
     const std::size_t messagesBefore = host.shown.size();

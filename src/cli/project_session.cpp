@@ -56,8 +56,8 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0Limits&
     return false;
   }
   if (!limits.any()) return true;
-  if (limits.floorHz) host_.setEditText(control::f0FloorEdit, hertzText(*limits.floorHz));
-  if (limits.ceilingHz) host_.setEditText(control::f0CeilingEdit, hertzText(*limits.ceilingHz));
+  if (limits.floorHz) host_.setEditText(controlId::f0Floor, hertzText(*limits.floorHz));
+  if (limits.ceilingHz) host_.setEditText(controlId::f0Ceiling, hertzText(*limits.ceilingHz));
   if (!project.retrack()) {
     dropProject();
     return false;

@@ -11,20 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_ids.h"
+
 namespace talvoro {
 
 enum class Buttons { ok, okCancel };
 enum class Answer { ok, cancel };
 // Who owns a message box: nobody, or the main window.
 enum class Owner { none, mainWindow };
-
-// Identifiers of the main window's child controls.
-namespace control {
-inline constexpr int lyricEdit = 207;
-inline constexpr int f0FloorEdit = 211;
-inline constexpr int f0CeilingEdit = 212;
-inline constexpr int followButton = 216;
-}  // namespace control
 
 struct FileFilter {
   std::string description;  // "Wave files(*.wav)"

@@ -329,8 +329,8 @@ bool VoiceProject::loadProject(const std::string& path) {
   tracker = std::make_unique<PitchTracker>();
   tracker->params.f0Floor = image.f0Floor;
   tracker->params.f0Ceiling = image.f0Ceiling;
-  host->setEditText(control::f0FloorEdit, formatHertz(image.f0Floor));
-  host->setEditText(control::f0CeilingEdit, formatHertz(image.f0Ceiling));
+  host->setEditText(controlId::f0Floor, formatHertz(image.f0Floor));
+  host->setEditText(controlId::f0Ceiling, formatHertz(image.f0Ceiling));
   tracker->params.frameInterval = image.frameInterval;
   tracker->output.count = static_cast<std::int32_t>(image.f0.size());
   f0Track = std::move(image.f0);

@@ -33,7 +33,7 @@ bool strictlyInsideAnother(const std::array<Syllable, syllableSlotCount>& syllab
 
 void VoiceProject::registerSyllable(float a, float b) {
   if (a == b || host == nullptr) return;
-  const std::string typed = host->editText(control::lyricEdit);
+  const std::string typed = host->editText(controlId::lyric);
 
   std::int32_t c = secondsToFrame(a);
   std::int32_t d = secondsToFrame(b);

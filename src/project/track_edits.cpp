@@ -89,8 +89,8 @@ bool VoiceProject::retrack() {
   // its parameters and its frame count in place, so nothing that a later save
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
-  fresh->params.f0Floor = parseEditNumber(host->editText(control::f0FloorEdit));
-  fresh->params.f0Ceiling = parseEditNumber(host->editText(control::f0CeilingEdit));
+  fresh->params.f0Floor = parseEditNumber(host->editText(controlId::f0Floor));
+  fresh->params.f0Ceiling = parseEditNumber(host->editText(controlId::f0Ceiling));
   if (!fresh->run(*host, signal)) return false;
 
   tracker = std::move(fresh);

@@ -361,9 +361,9 @@ bool VoiceProject::importWave(const std::string& path) {
 
   char text[32];
   std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Floor));
-  host->setEditText(control::f0FloorEdit, text);
+  host->setEditText(controlId::f0Floor, text);
   std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Ceiling));
-  host->setEditText(control::f0CeilingEdit, text);
+  host->setEditText(controlId::f0Ceiling, text);
 
   TrackerOutput& output = tracker->output;
   const auto frames = static_cast<std::size_t>(std::max(output.count, 0));

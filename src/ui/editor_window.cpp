@@ -149,7 +149,8 @@ void EditorWindow::createControls() {
     controls_.push_back(std::move(made));
   }
   connectScrollBar();
-  for (int id = menu::saveProject; id <= menu::recalcVolume; ++id) host_.enableMenuItem(id, false);
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+    host_.enableMenuItem(id, false);
 }
 
 void EditorWindow::placeOnScreen() {
@@ -222,12 +223,13 @@ void EditorWindow::loadStartupProject(const std::string& path) {
 
 void EditorWindow::enableDocumentUi() {
   for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, true);
-  for (int id = menu::saveProject; id <= menu::recalcVolume; ++id) host_.enableMenuItem(id, true);
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+    host_.enableMenuItem(id, true);
 }
 
 void EditorWindow::disableDocumentUi() {
   for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, false);
-  for (int id = menu::saveProject; id <= menu::recalcVolume; ++id) {
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id) {
     host_.enableMenuItem(id, false);
   }
 }

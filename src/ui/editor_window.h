@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/command_ids.h"
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
@@ -28,27 +29,6 @@ class QAction;
 class QScrollBar;
 
 namespace talvoro::ui {
-
-// Identifiers of the child controls.
-namespace controlId {
-inline constexpr int zoomIn = 200;
-inline constexpr int zoomOut = 201;
-inline constexpr int playBefore = 202;
-inline constexpr int playSelection = 203;
-inline constexpr int playAfter = 204;
-inline constexpr int stop = 205;
-inline constexpr int scrollBar = 206;
-inline constexpr int lyric = 207;
-inline constexpr int registerSyllable = 208;
-inline constexpr int deleteSyllable = 209;
-inline constexpr int f0Floor = 211;
-inline constexpr int f0Ceiling = 212;
-inline constexpr int retrack = 214;
-inline constexpr int unused215 = 215;
-inline constexpr int follow = 216;
-inline constexpr int first = 200;
-inline constexpr int last = 216;
-}  // namespace controlId
 
 // Request codes of the horizontal scroll bar, in the window system's numbering.
 namespace scrollRequest {

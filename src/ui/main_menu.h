@@ -5,28 +5,13 @@
 #include <map>
 #include <vector>
 
+#include "platform/command_ids.h"
 #include "ui/ui_language.h"
 
 class QAction;
 class QMenuBar;
 
 namespace talvoro::ui {
-
-namespace menu {
-inline constexpr int exitProgram = 102;
-inline constexpr int about = 103;
-inline constexpr int openProject = 104;
-inline constexpr int openWave = 105;
-inline constexpr int saveProject = 106;
-inline constexpr int saveProjectAs = 107;
-inline constexpr int exportVsq = 108;
-inline constexpr int exportSmf = 109;
-inline constexpr int clearF0 = 110;
-inline constexpr int clearVolume = 111;
-inline constexpr int doubleF0 = 112;
-inline constexpr int halveF0 = 113;
-inline constexpr int recalcVolume = 114;
-}  // namespace menu
 
 // One entry of a popup: a command item, or a separator (id 0).
 struct MenuEntry {

@@ -77,12 +77,12 @@ TEST(ConsoleHost, HeldMessagesAreRecordedButNotWritten) {
 TEST(ConsoleHost, KeepsEditTextsAndAnswersDialogsOnlyWithAnOfferedPath) {
   CapturedOutput captured(false);
   ConsoleHost host(captured.output());
-  EXPECT_EQ(host.editText(control::lyricEdit), "");
-  host.setEditText(control::f0FloorEdit, " 80");
-  host.setEditText(control::lyricEdit, "きゃ");
-  EXPECT_EQ(host.editText(control::f0FloorEdit), " 80");
-  EXPECT_EQ(host.editText(control::lyricEdit), "きゃ");
-  EXPECT_FALSE(host.isChecked(control::followButton));
+  EXPECT_EQ(host.editText(controlId::lyric), "");
+  host.setEditText(controlId::f0Floor, " 80");
+  host.setEditText(controlId::lyric, "きゃ");
+  EXPECT_EQ(host.editText(controlId::f0Floor), " 80");
+  EXPECT_EQ(host.editText(controlId::lyric), "きゃ");
+  EXPECT_FALSE(host.isChecked(controlId::follow));
 
   FileDialogRequest request;
   request.title = "WAVEファイルを開く";

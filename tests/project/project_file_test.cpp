@@ -318,8 +318,8 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   EXPECT_EQ(project.f0Track[499], 200.0f + 499 * 0.5f);
   ASSERT_GE(project.volumeTrack.size(), 500u);
   for (int i = 0; i < 500; ++i) ASSERT_EQ(project.volumeTrack[i], i % 73) << i;
-  EXPECT_EQ(fixture.host.editTexts[control::f0FloorEdit], " 80");
-  EXPECT_EQ(fixture.host.editTexts[control::f0CeilingEdit], "650");
+  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], " 80");
+  EXPECT_EQ(fixture.host.editTexts[controlId::f0Ceiling], "650");
   EXPECT_EQ(fixture.host.title, "Talvoro [" + saved.projectPath + "]");
   EXPECT_EQ(std::string(project.wavePath.data()), saved.wavePath);
   EXPECT_EQ(project.dataBytes, saved.dataBytes);

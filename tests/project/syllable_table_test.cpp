@@ -53,7 +53,7 @@ TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
   for (const Case& c : cases) {
     AttachedProject fixture;
     fixture.giveFrames(100);
-    fixture.host.editTexts[control::lyricEdit] = "あ";
+    fixture.host.editTexts[controlId::lyric] = "あ";
     fixture.project.registerSyllable(c.a, c.b);
 
     EXPECT_TRUE(fixture.host.messages.empty()) << c.name;
@@ -161,7 +161,7 @@ TEST(RegisterSyllable, StoresLyricsAsShiftJisAndRefusesWhatDoesNotFit) {
   for (const Case& c : cases) {
     AttachedProject fixture;
     fixture.giveFrames(100);
-    fixture.host.editTexts[control::lyricEdit] = c.typed;
+    fixture.host.editTexts[controlId::lyric] = c.typed;
     fixture.project.registerSyllable(0.1f, 0.2f);
     if (c.stored) {
       EXPECT_TRUE(fixture.host.messages.empty()) << c.typed;

@@ -106,8 +106,8 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   previous->params.frameInterval = 0.02f;
   const std::vector<float> f0Before = fixture.project.f0Track;
   const std::vector<std::int8_t> volumeBefore = fixture.project.volumeTrack;
-  fixture.host.editTexts[control::f0FloorEdit] = "abc";  // reads as 0: the run refuses it
-  fixture.host.editTexts[control::f0CeilingEdit] = "600";
+  fixture.host.editTexts[controlId::f0Floor] = "abc";  // reads as 0: the run refuses it
+  fixture.host.editTexts[controlId::f0Ceiling] = "600";
 
   EXPECT_FALSE(fixture.project.retrack());
 
@@ -118,7 +118,7 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   EXPECT_EQ(fixture.project.tracker->params.frameInterval, 0.02f);
   EXPECT_EQ(fixture.project.f0Track, f0Before);
   EXPECT_EQ(fixture.project.volumeTrack, volumeBefore);
-  EXPECT_EQ(fixture.host.editTexts[control::f0FloorEdit], "abc");
+  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], "abc");
 }
 
 // One second of a 220 Hz tone at 16 kHz, imported as a recording.
@@ -152,8 +152,8 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   fixture.project.volumeTrack.assign(static_cast<std::size_t>(loadedFrames), 3);
 
   fixture.host.messages.clear();
-  fixture.host.editTexts[control::f0FloorEdit] = " 150.0";
-  fixture.host.editTexts[control::f0CeilingEdit] = "400Hz";
+  fixture.host.editTexts[controlId::f0Floor] = " 150.0";
+  fixture.host.editTexts[controlId::f0Ceiling] = "400Hz";
   ASSERT_TRUE(fixture.project.retrack());
 
   EXPECT_TRUE(fixture.host.messages.empty());
@@ -167,8 +167,8 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   EXPECT_NEAR(fixture.project.f0Track[importedFrames / 2], 220.0f, 10.0f);
   EXPECT_EQ(fixture.project.volumeTrack, importedVolume);
   // The edit boxes keep exactly what was typed.
-  EXPECT_EQ(fixture.host.editTexts[control::f0FloorEdit], " 150.0");
-  EXPECT_EQ(fixture.host.editTexts[control::f0CeilingEdit], "400Hz");
+  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], " 150.0");
+  EXPECT_EQ(fixture.host.editTexts[controlId::f0Ceiling], "400Hz");
 }
 
 }  // namespace

@@ -784,12 +784,12 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
   TempDir dir;
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
-  fixture.host.editTexts[control::f0FloorEdit] = "55";
-  fixture.host.editTexts[control::f0CeilingEdit] = "1200";
+  fixture.host.editTexts[controlId::f0Floor] = "55";
+  fixture.host.editTexts[controlId::f0Ceiling] = "1200";
   ASSERT_TRUE(p.importWave(writeTemp(dir, makeWav16({}, toneBetweenSilences()))));
   EXPECT_TRUE(fixture.host.messages.empty());
-  EXPECT_EQ(fixture.host.editTexts[control::f0FloorEdit], "100");
-  EXPECT_EQ(fixture.host.editTexts[control::f0CeilingEdit], "800");
+  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], "100");
+  EXPECT_EQ(fixture.host.editTexts[controlId::f0Ceiling], "800");
   EXPECT_EQ(p.zoom, 0);
   EXPECT_EQ(p.scrollPos, 0);
 

@@ -36,10 +36,10 @@ void CommandTest::button215DoesNothing() {
   const VoiceProject* before = window.project.get();
   const int scroll = window.project->scrollPos;
   const QString title = window.windowTitle();
-  auto* button = static_cast<QPushButton*>(window.control(ui::controlId::unused215));
+  auto* button = static_cast<QPushButton*>(window.control(controlId::unused215));
   QVERIFY(button->isEnabled());
   QTest::mouseClick(button, Qt::LeftButton);
-  window.onCommand(ui::controlId::unused215);
+  window.onCommand(controlId::unused215);
   QCOMPARE(window.project.get(), before);
   QCOMPARE(window.selStart, 1.0f);
   QCOMPARE(window.selEnd, 2.0f);
@@ -56,7 +56,7 @@ void CommandTest::aboutBoxShowsNameAndVersion() {
   QString text;
   QWidget* parent = nullptr;
   answerer.expect(clickMessageButton(QMessageBox::Ok, &text, nullptr, &parent));
-  window.menuItem(103)->trigger();
+  window.menuItem(menu::about)->trigger();
   QVERIFY(text.contains(QStringLiteral("Talvoro")));
   QVERIFY(text.contains(QStringLiteral(TALVORO_TEST_VERSION)));
   QCOMPARE(parent, &window);
@@ -66,7 +66,7 @@ void CommandTest::exitClosesTheWindow() {
   EditorWindow window;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  window.onCommand(102);
+  window.onCommand(menu::exitProgram);
   QVERIFY(!window.isVisible());
 }
 
@@ -79,8 +79,8 @@ void CommandTest::windowPicture() {
   for (int i = 0; i < 3; ++i) {
     window.selStart = syllables[i][0];
     window.selEnd = syllables[i][1];
-    window.host().setEditText(control::lyricEdit, lyrics[i]);
-    window.onCommand(ui::controlId::registerSyllable);
+    window.host().setEditText(controlId::lyric, lyrics[i]);
+    window.onCommand(controlId::registerSyllable);
   }
   window.selStart = 3.2f;
   window.selEnd = 3.6f;

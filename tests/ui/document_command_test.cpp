@@ -38,20 +38,21 @@ std::vector<std::uint8_t> voiceWav() {
   return makeWav16(format, samples);
 }
 
-// Opens `wav` through command 105 with the dialog answered by `answerer`.
+// Opens `wav` through menu::openWave with the dialog answered by `answerer`.
 void openWaveByCommand(EditorWindow& window, ModalAnswerer& answerer, const std::string& wav,
                        FileDialogSeen* seen = nullptr) {
   answerer.expect(chooseFile(QString::fromStdString(wav), seen));
-  window.onCommand(105);
+  window.onCommand(menu::openWave);
 }
 
 void expectNoDocument(EditorWindow& window) {
   QVERIFY(!window.project);
   QVERIFY(!window.playing);
-  for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
+  for (int id = controlId::first; id <= controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(!control->isEnabled());
   }
-  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+    QVERIFY(!window.menuItem(id)->isEnabled());
 }
 
 }  // namespace
@@ -107,12 +108,14 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   QVERIFY(window.projectPath.empty());
   QCOMPARE(window.shownScrollPos, 10);
   QCOMPARE(window.selStart, 0.0f);
-  for (int id = 200; id <= 216; ++id) {
-    if (QWidget* control = window.control(id)) QCOMPARE(control->isEnabled(), id != 201);
+  for (int id = controlId::first; id <= controlId::last; ++id) {
+    if (QWidget* control = window.control(id))
+      QCOMPARE(control->isEnabled(), id != controlId::zoomOut);
   }
-  for (int id = 106; id <= 114; ++id) QVERIFY(window.menuItem(id)->isEnabled());
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+    QVERIFY(window.menuItem(id)->isEnabled());
   // The F0 limits of the analysis appear in their edit boxes.
-  QVERIFY(!window.host().editText(control::f0FloorEdit).empty());
+  QVERIFY(!window.host().editText(controlId::f0Floor).empty());
   // The next tick draws the views.
   window.onTimerTick();
   QCOMPARE(window.shownScrollPos, window.project->scrollPos);
@@ -140,7 +143,7 @@ void DocumentCommandTest::failedLoadReturnsToNoDocument() {
     window.onTimerTick();
     clickMessageButton(QMessageBox::Ok, &message)(modal);
   });
-  window.onCommand(105);
+  window.onCommand(menu::openWave);
   QVERIFY(!message.isEmpty());
   QVERIFY(!documentHeldDuringLoad);
   expectNoDocument(window);
@@ -151,7 +154,7 @@ void DocumentCommandTest::failedLoadReturnsToNoDocument() {
   // The same through the project-open command: a file that is no project.
   answerer.expect(chooseFile(QString::fromStdString(broken)));
   answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(104);
+  window.onCommand(menu::openProject);
   expectNoDocument(window);
   QVERIFY(window.projectPath.empty());
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -167,10 +170,10 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
     ModalAnswerer answerer;
     openWaveByCommand(window, answerer, wav);
     QVERIFY(window.project);
-    // Saving without a project path asks for a name (107 through 106).
+    // Saving without a project path asks for a name (save as, through save).
     FileDialogSeen seen;
     answerer.expect(chooseFile(QString::fromStdString(dir.path("my song")), &seen));
-    window.onCommand(106);
+    window.onCommand(menu::saveProject);
     QCOMPARE(seen.title, QString::fromUtf8("ファイルを保存する"));
     QVERIFY(seen.save);
     QVERIFY(seen.confirmsOverwrite);
@@ -184,7 +187,7 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
   QCOMPARE(window.projectPath, project);
   QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + project + "]"));
   // After a start-up load the zoom-out button stays enabled.
-  for (int id = 200; id <= 216; ++id) {
+  for (int id = controlId::first; id <= controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(control->isEnabled());
   }
   QCOMPARE(window.shownScrollPos, 10);
@@ -216,18 +219,18 @@ void DocumentCommandTest::saveAfterWaveAsksForName() {
   ModalAnswerer answerer;
   openWaveByCommand(window, answerer, wav);
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
-  window.onCommand(107);
+  window.onCommand(menu::saveProjectAs);
   QCOMPARE(window.projectPath, dir.path("first.tlo"));
 
   // Open that project, then a WAV: saving asks again instead of overwriting.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
-  window.onCommand(104);
+  window.onCommand(menu::openProject);
   QVERIFY(window.project);
-  QVERIFY(!window.control(201)->isEnabled());
+  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
   openWaveByCommand(window, answerer, wav);
   FileDialogSeen seen;
   answerer.expect(cancelDialog(&seen));
-  window.onCommand(106);
+  window.onCommand(menu::saveProject);
   QCOMPARE(seen.title, QString::fromUtf8("ファイルを保存する"));
   QVERIFY(window.projectPath.empty());
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -252,13 +255,13 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
       "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？",
       "音量を再計算しなおします\n\nよろしいですか？",
   };
-  for (int id = 110; id <= 114; ++id) {
+  for (int id = menu::clearF0; id <= menu::recalcVolume; ++id) {
     QString text;
     QString caption;
     QWidget* parent = nullptr;
     answerer.expect(clickMessageButton(QMessageBox::Cancel, &text, &caption, &parent));
     window.menuItem(id)->trigger();
-    QCOMPARE(text, QString::fromUtf8(texts[id - 110]));
+    QCOMPARE(text, QString::fromUtf8(texts[id - menu::clearF0]));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(parent, &window);
     QCOMPARE(p.f0Track, f0);
@@ -266,7 +269,7 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   }
   // OK proceeds: the F0 of the selection becomes 0.
   answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(110);
+  window.onCommand(menu::clearF0);
   QCOMPARE(p.f0Track[60], 0.0f);
   QCOMPARE(p.f0Track[20], f0[20]);
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -282,12 +285,12 @@ void DocumentCommandTest::registerAndDeleteSyllable() {
   VoiceProject& p = *window.project;
   window.selStart = 0.3f;
   window.selEnd = 0.6f;
-  window.host().setEditText(control::lyricEdit, "あ");
-  static_cast<QPushButton*>(window.control(208))->click();
+  window.host().setEditText(controlId::lyric, "あ");
+  static_cast<QPushButton*>(window.control(controlId::registerSyllable))->click();
   QCOMPARE(p.syllables[0].start, 30);
   QCOMPARE(p.syllables[0].end, 60);
   p.selectedSyllable = 0;
-  static_cast<QPushButton*>(window.control(209))->click();
+  static_cast<QPushButton*>(window.control(controlId::deleteSyllable))->click();
   QCOMPARE(p.syllables[0].start, -1);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -301,28 +304,28 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   openWaveByCommand(window, answerer, wav);
   VoiceProject& p = *window.project;
   window.selStart = window.selEnd = 1.0f;
-  window.onCommand(203);
+  window.onCommand(controlId::playSelection);
   QVERIFY(window.playing);
   QCOMPARE(p.playFrom, 1.0);
   QCOMPARE(p.playTo, static_cast<double>(p.duration));
   window.onTimerTick();
   QVERIFY(window.cursorX >= 34 && window.cursorX <= 34 + 753);
-  window.onCommand(205);
+  window.onCommand(controlId::stop);
   QVERIFY(!window.playing);
 
   window.selStart = window.selEnd = 0.5f;
-  window.onCommand(202);
+  window.onCommand(controlId::playBefore);
   QVERIFY(window.playing);
   QCOMPARE(p.playFrom, 0.0);
   QCOMPARE(p.playTo, 0.5);
   // A failed open during playback ends in the no-document state.
   answerer.expect(cancelDialog());
-  window.onCommand(104);  // cancelled: nothing changes
+  window.onCommand(menu::openProject);  // cancelled: nothing changes
   QVERIFY(window.playing);
   QVERIFY(writeFile(dir.path("bad.tlo"), {1, 2, 3}));
   answerer.expect(chooseFile(QString::fromStdString(dir.path("bad.tlo"))));
   answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(104);
+  window.onCommand(menu::openProject);
   expectNoDocument(window);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -334,10 +337,10 @@ void DocumentCommandTest::followedCursorStaysInTheMiddle() {
   EditorWindow window;
   ModalAnswerer answerer;
   openWaveByCommand(window, answerer, wav);
-  static_cast<QPushButton*>(window.control(216))->click();
-  QVERIFY(window.host().isChecked(control::followButton));
+  static_cast<QPushButton*>(window.control(controlId::follow))->click();
+  QVERIFY(window.host().isChecked(controlId::follow));
   window.selStart = window.selEnd = 0.0f;
-  window.onCommand(203);
+  window.onCommand(controlId::playSelection);
   QVERIFY(window.playing);
   window.onTimerTick();
   QCOMPARE(window.cursorX, 411);

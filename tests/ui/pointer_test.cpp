@@ -205,8 +205,8 @@ constexpr int syllableY = 240;
 void registerAndPick(EditorWindow& window) {
   window.selStart = 1.0f;
   window.selEnd = 1.5f;
-  window.host().setEditText(control::lyricEdit, "か");
-  window.onCommand(ui::controlId::registerSyllable);
+  window.host().setEditText(controlId::lyric, "か");
+  window.onCommand(controlId::registerSyllable);
   QCOMPARE(window.project->syllables[0].start, 100);
   QCOMPARE(window.project->syllables[0].end, 150);
   QCOMPARE(window.project->selectedSyllable, 0);

@@ -150,20 +150,21 @@ void QtHostTest::overlongChosenPathIsRefused() {
 
 void QtHostTest::editBoxesTextInAndOut() {
   EditorWindow window;
-  window.host().setEditText(control::lyricEdit, "あ");
-  QCOMPARE(static_cast<QLineEdit*>(window.control(207))->text(), QString::fromUtf8("あ"));
-  static_cast<QLineEdit*>(window.control(211))->setText(QStringLiteral("120"));
-  QCOMPARE(window.host().editText(control::f0FloorEdit), std::string("120"));
-  window.host().setEditText(control::f0CeilingEdit, "700");
-  QCOMPARE(window.host().editText(control::f0CeilingEdit), std::string("700"));
-  QCOMPARE(window.host().editText(control::lyricEdit), std::string("あ"));
+  window.host().setEditText(controlId::lyric, "あ");
+  QCOMPARE(static_cast<QLineEdit*>(window.control(controlId::lyric))->text(),
+           QString::fromUtf8("あ"));
+  static_cast<QLineEdit*>(window.control(controlId::f0Floor))->setText(QStringLiteral("120"));
+  QCOMPARE(window.host().editText(controlId::f0Floor), std::string("120"));
+  window.host().setEditText(controlId::f0Ceiling, "700");
+  QCOMPARE(window.host().editText(controlId::f0Ceiling), std::string("700"));
+  QCOMPARE(window.host().editText(controlId::lyric), std::string("あ"));
 }
 
 void QtHostTest::editBoxHoldsOnlyWhatFits() {
   EditorWindow window;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  auto* lyric = static_cast<ui::FittingLineEdit*>(window.control(207));
+  auto* lyric = static_cast<ui::FittingLineEdit*>(window.control(controlId::lyric));
   lyric->setEnabled(true);
   lyric->setFocus();
   QTest::keyClicks(lyric, QString(40, QLatin1Char('W')));
@@ -176,17 +177,17 @@ void QtHostTest::editBoxHoldsOnlyWhatFits() {
 
 void QtHostTest::enablingTitleAndFollowButton() {
   EditorWindow window;
-  window.host().enableControl(203, true);
-  QVERIFY(window.control(203)->isEnabled());
+  window.host().enableControl(controlId::playSelection, true);
+  QVERIFY(window.control(controlId::playSelection)->isEnabled());
   window.host().enableControl(210, true);  // no such control: nothing happens
-  window.host().enableMenuItem(110, true);
-  QVERIFY(window.menuItem(110)->isEnabled());
+  window.host().enableMenuItem(menu::clearF0, true);
+  QVERIFY(window.menuItem(menu::clearF0)->isEnabled());
   window.host().setTitle("Talvoro [/tmp/うた.wav]");
   QCOMPARE(window.windowTitle(), QString::fromUtf8("Talvoro [/tmp/うた.wav]"));
-  QVERIFY(!window.host().isChecked(control::followButton));
-  window.host().enableControl(216, true);
-  static_cast<QPushButton*>(window.control(216))->click();
-  QVERIFY(window.host().isChecked(control::followButton));
+  QVERIFY(!window.host().isChecked(controlId::follow));
+  window.host().enableControl(controlId::follow, true);
+  static_cast<QPushButton*>(window.control(controlId::follow))->click();
+  QVERIFY(window.host().isChecked(controlId::follow));
 }
 
 void QtHostTest::progressNoticeIsShownAndPainted() {

@@ -127,22 +127,22 @@ void ScrollZoomTest::zoomAtBothLimits() {
   openTestDocument(window);
   VoiceProject& p = *window.project;
   QCOMPARE(p.maxZoom, 4);
-  QVERIFY(!window.control(201)->isEnabled());
-  QVERIFY(window.control(200)->isEnabled());
+  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
+  QVERIFY(window.control(controlId::zoomIn)->isEnabled());
 
   // zoomOut at 0 changes nothing.
   const int scrollBefore = p.scrollPos;
-  window.onCommand(ui::controlId::zoomOut);
+  window.onCommand(controlId::zoomOut);
   QCOMPARE(p.zoom, 0);
   QCOMPARE(p.scrollPos, scrollBefore);
-  QVERIFY(!window.control(201)->isEnabled());
+  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
 
   window.selStart = window.selEnd = 2.5f;
   for (int level = 1; level <= 4; ++level) {
-    window.onCommand(ui::controlId::zoomIn);
+    window.onCommand(controlId::zoomIn);
     QCOMPARE(p.zoom, level);
-    QVERIFY(window.control(201)->isEnabled());
-    QCOMPARE(window.control(200)->isEnabled(), level < 4);
+    QVERIFY(window.control(controlId::zoomOut)->isEnabled());
+    QCOMPARE(window.control(controlId::zoomIn)->isEnabled(), level < 4);
     // The view is centred on the selection: 2.5 s lies at view pixel 377 or a
     // little right of it.
     const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
@@ -156,10 +156,10 @@ void ScrollZoomTest::zoomAtBothLimits() {
   QCOMPARE(p.zoom, 4);
   QCOMPARE(p.scrollPos, scrollAtMax);
   for (int level = 3; level >= 0; --level) {
-    window.onCommand(ui::controlId::zoomOut);
+    window.onCommand(controlId::zoomOut);
     QCOMPARE(p.zoom, level);
-    QVERIFY(window.control(200)->isEnabled());
-    QCOMPARE(window.control(201)->isEnabled(), level > 0);
+    QVERIFY(window.control(controlId::zoomIn)->isEnabled());
+    QCOMPARE(window.control(controlId::zoomOut)->isEnabled(), level > 0);
   }
 }
 
@@ -172,8 +172,8 @@ void ScrollZoomTest::zoomWithMaxZoomZeroChangesNothing() {
   window.zoomIn();
   QCOMPARE(p.zoom, 0);
   QCOMPARE(p.scrollPos, 3);
-  QVERIFY(window.control(200)->isEnabled());
-  QVERIFY(!window.control(201)->isEnabled());
+  QVERIFY(window.control(controlId::zoomIn)->isEnabled());
+  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
 }
 
 void ScrollZoomTest::tickIsSingleShotAndReArmed() {

@@ -40,12 +40,14 @@ void StartupTest::startsWithoutDocument() {
   QCOMPARE(window.windowTitle(), QStringLiteral("Talvoro"));
   QVERIFY(window.projectPath.empty());
   QVERIFY(!window.playing);
-  for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
+  for (int id = controlId::first; id <= controlId::last; ++id) {
     if (QWidget* control = window.control(id))
       QVERIFY2(!control->isEnabled(), qPrintable(QString::number(id)));
   }
-  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
-  for (int id = 102; id <= 105; ++id) QVERIFY(window.menuItem(id)->isEnabled());
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+    QVERIFY(!window.menuItem(id)->isEnabled());
+  for (int id = menu::exitProgram; id <= menu::openWave; ++id)
+    QVERIFY(window.menuItem(id)->isEnabled());
   QVERIFY(window.tickTimer().isActive());
   QVERIFY(window.tickTimer().isSingleShot());
   QCOMPARE(window.tickTimer().interval(), 10);
@@ -58,14 +60,21 @@ void StartupTest::childControlsAsTabled() {
     QRect geometry;
   };
   const Expected expected[] = {
-      {206, "", {34, 157, 754, 18}},       {200, "＋", {170, 185, 25, 25}},
-      {201, "－", {220, 185, 25, 25}},     {202, "直 前", {320, 185, 50, 25}},
-      {203, "再 生", {390, 185, 50, 25}},  {204, "直 後", {460, 185, 50, 25}},
-      {205, "停 止", {550, 185, 50, 25}},  {207, "", {200, 272, 75, 18}},
-      {208, "登 録", {320, 267, 50, 25}},  {209, "削 除", {550, 267, 50, 25}},
-      {212, "", {290, 424, 50, 18}},       {211, "", {200, 424, 50, 18}},
-      {214, "再計算", {355, 419, 50, 25}}, {215, "再 生", {550, 419, 50, 25}},
-      {216, "追 尾", {700, 185, 50, 25}},
+      {controlId::scrollBar, "", {34, 157, 754, 18}},
+      {controlId::zoomIn, "＋", {170, 185, 25, 25}},
+      {controlId::zoomOut, "－", {220, 185, 25, 25}},
+      {controlId::playBefore, "直 前", {320, 185, 50, 25}},
+      {controlId::playSelection, "再 生", {390, 185, 50, 25}},
+      {controlId::playAfter, "直 後", {460, 185, 50, 25}},
+      {controlId::stop, "停 止", {550, 185, 50, 25}},
+      {controlId::lyric, "", {200, 272, 75, 18}},
+      {controlId::registerSyllable, "登 録", {320, 267, 50, 25}},
+      {controlId::deleteSyllable, "削 除", {550, 267, 50, 25}},
+      {controlId::f0Ceiling, "", {290, 424, 50, 18}},
+      {controlId::f0Floor, "", {200, 424, 50, 18}},
+      {controlId::retrack, "再計算", {355, 419, 50, 25}},
+      {controlId::unused215, "再 生", {550, 419, 50, 25}},
+      {controlId::follow, "追 尾", {700, 185, 50, 25}},
   };
   EditorWindow window;
   const std::vector<QWidget*> order = window.controlsInCreationOrder();
@@ -80,7 +89,7 @@ void StartupTest::childControlsAsTabled() {
     QVERIFY(!control->isHidden());
     if (auto* button = qobject_cast<QPushButton*>(control)) {
       QCOMPARE(button->text(), QString::fromUtf8(e.caption));
-      QCOMPARE(button->isCheckable(), e.id == 216);
+      QCOMPARE(button->isCheckable(), e.id == controlId::follow);
       QCOMPARE(button->font().pixelSize(), 14);
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
       QVERIFY(edit->text().isEmpty());
@@ -92,6 +101,7 @@ void StartupTest::childControlsAsTabled() {
       QCOMPARE(bar->orientation(), Qt::Horizontal);
     }
   }
+  // The numbering has gaps: no control answers to them.
   QVERIFY(!window.control(210));
   QVERIFY(!window.control(213));
 }
@@ -127,26 +137,26 @@ void StartupTest::japaneseMenu() {
   QCOMPARE(titles, (QStringList{QString::fromUtf8("ファイル(&F)"), QString::fromUtf8("編集(&E)"),
                                 QString::fromUtf8("ヘルプ(&H)")}));
   QCOMPARE(popups.size(), 3);
-  QCOMPARE(popups[0], entries({{104, "開く(&O)"},
-                               {106, "保存(&S)"},
-                               {107, "名前を付けて保存(&N)"},
+  QCOMPARE(popups[0], entries({{menu::openProject, "開く(&O)"},
+                               {menu::saveProject, "保存(&S)"},
+                               {menu::saveProjectAs, "名前を付けて保存(&N)"},
                                {0, ""},
-                               {105, "waveを開く(&W)"},
+                               {menu::openWave, "waveを開く(&W)"},
                                {0, ""},
-                               {108, "vsq出力(&V)"},
-                               {109, "smf出力(&M)"},
+                               {menu::exportVsq, "vsq出力(&V)"},
+                               {menu::exportSmf, "smf出力(&M)"},
                                {0, ""},
-                               {102, "終了(&X)"}}));
-  QCOMPARE(popups[1], entries({{110, "Ｆ0→0 (&F)"},
-                               {112, "Ｆ0→*2(&B)"},
-                               {113, "Ｆ0→/2(&D)"},
+                               {menu::exitProgram, "終了(&X)"}}));
+  QCOMPARE(popups[1], entries({{menu::clearF0, "Ｆ0→0 (&F)"},
+                               {menu::doubleF0, "Ｆ0→*2(&B)"},
+                               {menu::halveF0, "Ｆ0→/2(&D)"},
                                {0, ""},
-                               {111, "音量→0(&P)"},
-                               {114, "音量再計算(&R)"}}));
-  QCOMPARE(popups[2], entries({{103, "About(&A)"}}));
-  QCOMPARE(window.menuItem(104)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-  QCOMPARE(window.menuItem(106)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-  QCOMPARE(window.menuItem(102)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+                               {menu::clearVolume, "音量→0(&P)"},
+                               {menu::recalcVolume, "音量再計算(&R)"}}));
+  QCOMPARE(popups[2], entries({{menu::about, "About(&A)"}}));
+  QCOMPARE(window.menuItem(menu::openProject)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+  QCOMPARE(window.menuItem(menu::saveProject)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+  QCOMPARE(window.menuItem(menu::exitProgram)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
 void StartupTest::chineseMenuUnderChineseLocale() {
@@ -160,25 +170,26 @@ void StartupTest::chineseMenuUnderChineseLocale() {
   const auto popups = menuContents(window, titles);
   QCOMPARE(titles, (QStringList{QString::fromUtf8("文件(&F)"), QString::fromUtf8("编辑(&E)"),
                                 QString::fromUtf8("帮助(&H)")}));
-  QCOMPARE(popups[0], entries({{104, "打开(&O)..."},
-                               {106, "保存(&S)"},
-                               {107, "另存为(&A)"},
+  QCOMPARE(popups[0], entries({{menu::openProject, "打开(&O)..."},
+                               {menu::saveProject, "保存(&S)"},
+                               {menu::saveProjectAs, "另存为(&A)"},
                                {0, ""},
-                               {105, "打开波形声音(&W)"},
+                               {menu::openWave, "打开波形声音(&W)"},
                                {0, ""},
-                               {108, "vsq输出(&V)"},
-                               {109, "smf输出(&M)"},
+                               {menu::exportVsq, "vsq输出(&V)"},
+                               {menu::exportSmf, "smf输出(&M)"},
                                {0, ""},
-                               {102, "退出(&X)"}}));
-  QCOMPARE(popups[1], entries({{110, "F0→0 (&F)"},
-                               {112, "F0→*2(&B)"},
-                               {113, "F0→/2(&D)"},
+                               {menu::exitProgram, "退出(&X)"}}));
+  QCOMPARE(popups[1], entries({{menu::clearF0, "F0→0 (&F)"},
+                               {menu::doubleF0, "F0→*2(&B)"},
+                               {menu::halveF0, "F0→/2(&D)"},
                                {0, ""},
-                               {111, "音量→0(&P)"},
-                               {114, "重新计算音量(&R)"}}));
-  QCOMPARE(popups[2], entries({{103, "About(&A)"}}));
+                               {menu::clearVolume, "音量→0(&P)"},
+                               {menu::recalcVolume, "重新计算音量(&R)"}}));
+  QCOMPARE(popups[2], entries({{menu::about, "About(&A)"}}));
   // Graying is the same in both languages.
-  for (int id = 106; id <= 114; ++id) QVERIFY(!window.menuItem(id)->isEnabled());
+  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+    QVERIFY(!window.menuItem(id)->isEnabled());
 }
 
 void StartupTest::fixedSizeWithoutMaximise() {

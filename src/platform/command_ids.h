@@ -1,0 +1,49 @@
+#pragma once
+// Identifiers of the main window's commands: its menu items and its child
+// controls. The window, the command line's stand-in host and the tests all
+// name a command through these.
+
+namespace talvoro {
+
+// Menu items.
+namespace menu {
+inline constexpr int exitProgram = 102;
+inline constexpr int about = 103;
+inline constexpr int openProject = 104;
+inline constexpr int openWave = 105;
+inline constexpr int saveProject = 106;
+inline constexpr int saveProjectAs = 107;
+inline constexpr int exportVsq = 108;
+inline constexpr int exportSmf = 109;
+inline constexpr int clearF0 = 110;
+inline constexpr int clearVolume = 111;
+inline constexpr int doubleF0 = 112;
+inline constexpr int halveF0 = 113;
+inline constexpr int recalcVolume = 114;
+// The items that need an open document.
+inline constexpr int firstDocumentItem = saveProject;
+inline constexpr int lastDocumentItem = recalcVolume;
+}  // namespace menu
+
+// Child controls of the client area.
+namespace controlId {
+inline constexpr int zoomIn = 200;
+inline constexpr int zoomOut = 201;
+inline constexpr int playBefore = 202;
+inline constexpr int playSelection = 203;
+inline constexpr int playAfter = 204;
+inline constexpr int stop = 205;
+inline constexpr int scrollBar = 206;
+inline constexpr int lyric = 207;
+inline constexpr int registerSyllable = 208;
+inline constexpr int deleteSyllable = 209;
+inline constexpr int f0Floor = 211;
+inline constexpr int f0Ceiling = 212;
+inline constexpr int retrack = 214;
+inline constexpr int unused215 = 215;
+inline constexpr int follow = 216;
+inline constexpr int first = 200;
+inline constexpr int last = 216;
+}  // namespace controlId
+
+}  // namespace talvoro
