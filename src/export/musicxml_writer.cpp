@@ -55,7 +55,8 @@ void addClef(pugi::xml_node attributes, const std::vector<GridNote>& notes) {
   for (const GridNote& note : notes) pitches.push_back(note.midi);
   int median = 60;
   if (!pitches.empty()) {
-    std::nth_element(pitches.begin(), pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2),
+    std::nth_element(pitches.begin(),
+                     pitches.begin() + static_cast<std::ptrdiff_t>(pitches.size() / 2),
                      pitches.end());
     median = pitches[pitches.size() / 2];
   }
@@ -164,7 +165,8 @@ struct StringWriter final : pugi::xml_writer {
 }  // namespace
 
 std::string musicXmlText(VoiceProject& project, double bpm, int gridNote) {
-  const NotationGrid grid = notationGridOf(isNotationGrid(gridNote) ? gridNote : defaultNotationGrid);
+  const NotationGrid grid =
+      notationGridOf(isNotationGrid(gridNote) ? gridNote : defaultNotationGrid);
   const Score score = deriveScore(project, smfScoreSettings);
   const std::vector<GridNote> notes = quantizeNotes(tickNotes(project, score, bpm), grid);
   const std::vector<NotatedMeasure> measures = notateMeasures(notes, grid);

@@ -23,8 +23,8 @@ void appendPieces(std::vector<NotatedMeasure>& measures, const NotationGrid& gri
     const auto measure = static_cast<std::size_t>(step / bar);
     if (measures.size() <= measure) measures.resize(measure + 1);
     const std::int64_t room = std::min<std::int64_t>(steps, bar - step % bar);
-    const auto fits =
-        std::find_if(values.begin(), values.end(), [&](const NoteValue& v) { return v.steps <= room; });
+    const auto fits = std::find_if(values.begin(), values.end(),
+                                   [&](const NoteValue& v) { return v.steps <= room; });
     NotatedPiece piece;
     piece.rest = rest;
     piece.midi = midi;
@@ -49,7 +49,7 @@ bool isNotationGrid(int gridNote) { return gridNote == 8 || gridNote == 16 || gr
 NotationGrid notationGridOf(int gridNote) { return {std::max(gridNote, 4) / 4}; }
 
 std::vector<NoteValue> noteValues(const NotationGrid& grid) {
-  const std::pair<int, const char*> types[] = {{4, "whole"}, {2, "half"},  {1, "quarter"},
+  const std::pair<int, const char*> types[] = {{4, "whole"},   {2, "half"},  {1, "quarter"},
                                                {-2, "eighth"}, {-4, "16th"}, {-8, "32nd"}};
   std::vector<NoteValue> values;
   for (const auto& [factor, type] : types) {

@@ -37,7 +37,7 @@ struct NotatedPiece {
   bool measureRest = false;  // a whole empty measure
   int midi = 0;
   int steps = 0;
-  NoteValue value{};  // unset for a measure rest
+  NoteValue value{};      // unset for a measure rest
   bool tieStop = false;   // continues the piece before it
   bool tieStart = false;  // continues in the piece after it
   std::string lyric;      // on a note's first piece only

@@ -11,8 +11,9 @@ namespace {
 
 constexpr double searchStepBpm = 0.01;  // over 3 minutes at 120 BPM, 0.01 BPM drifts 15 ms
 constexpr double equalFitShare = 0.02;
-constexpr double smallestOnGridShare = 0.8;
+constexpr double smallestExcess = 0.75;
 constexpr double smallestZ = 4.0;
+constexpr double scanBinSeconds = 0.0005;  // residue bins of the scan over all tempi
 
 double sixteenthSeconds(double bpm) { return 15.0 / bpm; }
 
@@ -55,6 +56,32 @@ GridFit bestPhase(const std::vector<double>& onsets, double bpm, std::vector<dou
     }
   }
   return fit;
+}
+
+// bestPhase on residues counted into 0.5 ms bins: the scan over all tempi
+// needs no sort. The window then covers ±30 ms to within one bin.
+std::size_t binnedBestCount(const std::vector<double>& onsets, double bpm, std::vector<int>& bins) {
+  const double period = sixteenthSeconds(bpm);
+  if (2.0 * onsetToleranceSeconds >= period) return onsets.size();
+  const auto binCount = static_cast<std::size_t>(std::ceil(period / scanBinSeconds));
+  bins.assign(binCount, 0);
+  for (double t : onsets) {
+    double r = std::fmod(t, period);
+    if (r < 0) r += period;
+    const auto bin = std::min(static_cast<std::size_t>(r / scanBinSeconds), binCount - 1);
+    ++bins[bin];
+  }
+  const auto width =
+      static_cast<std::size_t>(std::lround(2.0 * onsetToleranceSeconds / scanBinSeconds)) + 1;
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i < width; ++i) sum += static_cast<std::size_t>(bins[i % binCount]);
+  std::size_t best = sum;
+  for (std::size_t first = 1; first < binCount; ++first) {
+    sum += static_cast<std::size_t>(bins[(first + width - 1) % binCount]);
+    sum -= static_cast<std::size_t>(bins[first - 1]);
+    best = std::max(best, sum);
+  }
+  return best;
 }
 
 // The tempo whose grid best matches the onsets near the grid of `bpm` and
@@ -101,13 +128,12 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
   auto tempoOf = [](std::size_t step) {
     return tempoSearchSlowestBpm + static_cast<double>(step) * searchStepBpm;
   };
-  std::vector<GridFit> fits(steps + 1);
-  std::vector<double> residues;
-  residues.reserve(onsetSeconds.size());
+  std::vector<std::size_t> counts(steps + 1);
+  std::vector<int> bins;
   std::size_t best = 0;
   for (std::size_t step = 0; step <= steps; ++step) {
-    fits[step] = bestPhase(onsetSeconds, tempoOf(step), residues);
-    best = std::max(best, fits[step].count);
+    counts[step] = binnedBestCount(onsetSeconds, tempoOf(step), bins);
+    best = std::max(best, counts[step]);
   }
 
   // Runs of neighbouring tempi that fit as well as the best; each run is
@@ -118,16 +144,16 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
   std::size_t chosen = 0;
   double chosenDistance = 1e9;
   for (std::size_t step = 0; step <= steps;) {
-    if (fits[step].count < enough) {
+    if (counts[step] < enough) {
       ++step;
       continue;
     }
     std::size_t end = step;
     std::size_t runBest = 0;
-    while (end <= steps && fits[end].count >= enough) runBest = std::max(runBest, fits[end++].count);
+    while (end <= steps && counts[end] >= enough) runBest = std::max(runBest, counts[end++]);
     std::vector<std::size_t> tops;
     for (std::size_t s = step; s < end; ++s) {
-      if (fits[s].count == runBest) tops.push_back(s);
+      if (counts[s] == runBest) tops.push_back(s);
     }
     const std::size_t middle = tops[tops.size() / 2];
     const double distance = std::fabs(tempoOf(middle) - tempoSearchPreferredBpm);
@@ -138,8 +164,10 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
     step = end;
   }
 
+  std::vector<double> residues;
+  residues.reserve(onsetSeconds.size());
   double bpm = tempoOf(chosen);
-  GridFit fit = fits[chosen];
+  GridFit fit = bestPhase(onsetSeconds, bpm, residues);
   const double refined = refinedTempo(onsetSeconds, bpm, fit.phase);
   const double rounded = std::round(refined / searchStepBpm) * searchStepBpm;
   if (rounded >= tempoSearchSlowestBpm && rounded <= tempoSearchFastestBpm) {
@@ -157,8 +185,10 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
   const double p = chanceShare(bpm);
   const double spread = std::sqrt(n * p * (1.0 - p));
   const double z = spread > 0 ? (static_cast<double>(fit.count) - n * p) / spread : 0.0;
-  result.found = onsetSeconds.size() >= fewestOnsetsForTempo &&
-                 static_cast<double>(fit.count) >= smallestOnGridShare * n && z >= smallestZ;
+  const double share = static_cast<double>(fit.count) / n;
+  const double excess = p < 1.0 ? (share - p) / (1.0 - p) : 0.0;
+  result.found =
+      onsetSeconds.size() >= fewestOnsetsForTempo && excess >= smallestExcess && z >= smallestZ;
   return result;
 }
 

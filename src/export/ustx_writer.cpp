@@ -45,15 +45,14 @@ std::int64_t floorToGrid(std::int64_t tick) {
   return (tick >= 0 ? tick : tick - (g - 1)) / g * g;
 }
 std::int64_t ceilToGrid(std::int64_t tick) { return -floorToGrid(-tick); }
-std::int64_t nearestGrid(std::int64_t tick) {
-  return floorToGrid(tick + ustxCurveGridTicks / 2);
-}
+std::int64_t nearestGrid(std::int64_t tick) { return floorToGrid(tick + ustxCurveGridTicks / 2); }
 
 bool voiced(float hz) { return hz > 1.0f && std::isfinite(hz); }
 
 int centsFromTone(float hz, int tone) {
   const double cents = 1200.0 * std::log2(static_cast<double>(hz) / 440.0) + 6900.0 - 100.0 * tone;
-  return static_cast<int>(std::lround(std::clamp(cents, -1.0 * pitdLimitCents, 1.0 * pitdLimitCents)));
+  return static_cast<int>(
+      std::lround(std::clamp(cents, -1.0 * pitdLimitCents, 1.0 * pitdLimitCents)));
 }
 
 std::vector<UstxNote> ustxNotes(const VoiceProject& project, const Score& score, double bpm) {
@@ -62,8 +61,8 @@ std::vector<UstxNote> ustxNotes(const VoiceProject& project, const Score& score,
   for (const ScoreNote& note : score.notes) {
     const std::int64_t start = frameTickAt(project, note.startFrame, bpm);
     const std::int64_t end = frameTickAt(project, note.endFrame, bpm);
-    notes.push_back({start, end - start, note.noteIndex + midiNoteOfIndex0,
-                     cp932ToUtf8Lossy(note.lyric)});
+    notes.push_back(
+        {start, end - start, note.noteIndex + midiNoteOfIndex0, cp932ToUtf8Lossy(note.lyric)});
   }
   // OpenUtau raises a note shorter than 10 ticks to 10; do it here, as far as
   // the next note allows, so that no note overlaps the next (an overlapping
@@ -124,9 +123,10 @@ Curve dynamics(const VoiceProject& project, const Score& score, double bpm) {
   if (score.notes.empty()) return curve;
   const std::int32_t frames = score.notes.back().endFrame;
   int largest = 0;
-  const std::size_t readable =
-      std::min(project.volumeTrack.size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
-  for (std::size_t f = 0; f < readable; ++f) largest = std::max<int>(largest, project.volumeTrack[f]);
+  const std::size_t readable = std::min(
+      project.volumeTrack.size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
+  for (std::size_t f = 0; f < readable; ++f)
+    largest = std::max<int>(largest, project.volumeTrack[f]);
   if (largest == 0) return curve;
   auto gainAt = [&](std::int32_t f) {
     const int volume = std::max<int>(project.volumeTrack[static_cast<std::size_t>(f)], 0);
@@ -134,7 +134,8 @@ Curve dynamics(const VoiceProject& project, const Score& score, double bpm) {
   };
   for (std::int32_t f = 0; f < frames; ++f) {
     const int value = gainAt(f);
-    const bool corner = f == 0 || f == frames - 1 || gainAt(f - 1) != value || gainAt(f + 1) != value;
+    const bool corner =
+        f == 0 || f == frames - 1 || gainAt(f - 1) != value || gainAt(f + 1) != value;
     if (corner) curve.add(nearestGrid(frameTickAt(project, f, bpm)), value);
   }
   return curve;
@@ -206,8 +207,8 @@ std::string ustxText(VoiceProject& project, double bpm) {
   out << YAML::Key << "beat_unit" << YAML::Value << 4;
   out << YAML::Key << "time_signatures" << YAML::Value << YAML::BeginSeq;
   out << YAML::Flow << YAML::BeginMap << YAML::Key << "bar_position" << YAML::Value << 0
-      << YAML::Key << "beat_per_bar" << YAML::Value << 4 << YAML::Key << "beat_unit"
-      << YAML::Value << 4 << YAML::EndMap;
+      << YAML::Key << "beat_per_bar" << YAML::Value << 4 << YAML::Key << "beat_unit" << YAML::Value
+      << 4 << YAML::EndMap;
   out << YAML::EndSeq;
   out << YAML::Key << "tempos" << YAML::Value << YAML::BeginSeq;
   out << YAML::Flow << YAML::BeginMap << YAML::Key << "position" << YAML::Value << 0 << YAML::Key

@@ -6,6 +6,7 @@
 
 #include "export/notes_and_curves.h"
 #include "platform/cp932.h"
+#include "support/wav_fixture.h"
 
 namespace talvoro::testing {
 
@@ -39,6 +40,55 @@ int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::
     return slot;
   }
   return -1;
+}
+
+std::int32_t frameNearest(const VoiceProject& /*project*/, double seconds) {
+  return VoiceProject::secondsToFrame(static_cast<float>(seconds));
+}
+
+namespace {
+
+void markNotes(ExportProject& take, const std::vector<SungNote>& notes) {
+  static const char* const lyrics[] = {"か", "な", "さ", "た", "ら", "きゃ"};
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    take.addSyllable(frameNearest(take.project, notes[i].startSeconds),
+                     frameNearest(take.project, notes[i].endSeconds), lyrics[i % 6]);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ExportProject> makeSungTake(const std::vector<SungNote>& notes, double seconds,
+                                            int rate, const std::string& folder) {
+  VoiceSpec voice;
+  voice.sampleRate = rate;
+  voice.seconds = seconds;
+  voice.f0 = notesF0(notes);
+  voice.formants = vowelA();
+  const std::vector<float> samples = synthVoice(voice);
+  std::vector<std::int16_t> pcm(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
+  }
+  WavSpec format;
+  format.sampleRate = static_cast<std::uint32_t>(rate);
+  const std::string path = folder + "/take.wav";
+  writeFile(path, makeWav16(format, pcm));
+
+  auto take = std::make_unique<ExportProject>(0);
+  take->project.resetStream();
+  if (!take->project.importWave(path)) return nullptr;
+  markNotes(*take, notes);
+  return take;
+}
+
+std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<SungNote>& notes,
+                                               std::int32_t frames) {
+  auto take = std::make_unique<ExportProject>(frames);
+  take->setF0(0, frames, 220.0f);
+  take->setVolume(0, frames, 40);
+  markNotes(*take, notes);
+  return take;
 }
 
 std::unique_ptr<ExportProject> makeWorkedExample() {

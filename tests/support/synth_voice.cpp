@@ -129,6 +129,61 @@ F0Contour melodyF0(double baseHz) {
   };
 }
 
+std::vector<SungNote> metricNotes(double bpm, double seconds, std::uint32_t seed,
+                                  double leadSeconds) {
+  static constexpr int pattern[12] = {0, 2, 4, 2, 5, 4, 7, 5, 4, 2, -1, 0};
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<int> length(1, 8);
+  std::uniform_int_distribution<int> rest(0, 2);
+  const double sixteenth = 15.0 / bpm;
+  std::vector<SungNote> notes;
+  long long step = 0;
+  for (int k = 0;; ++k) {
+    const int steps = length(generator);
+    const double start = leadSeconds + static_cast<double>(step) * sixteenth;
+    const double end = start + steps * sixteenth;
+    if (end > seconds) break;
+    notes.push_back({start, end, 62 + pattern[k % 12]});
+    step += steps + rest(generator);
+  }
+  return notes;
+}
+
+std::vector<SungNote> freeNotes(double seconds, std::uint32_t seed, double leadSeconds) {
+  static constexpr int pattern[12] = {0, 2, 4, 2, 5, 4, 7, 5, 4, 2, -1, 0};
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<double> length(0.13, 0.9);
+  std::uniform_real_distribution<double> rest(0.0, 0.3);
+  std::vector<SungNote> notes;
+  double start = leadSeconds;
+  for (int k = 0;; ++k) {
+    const double end = start + length(generator);
+    if (end > seconds) break;
+    notes.push_back({start, end, 62 + pattern[k % 12]});
+    start = end + rest(generator);
+  }
+  return notes;
+}
+
+F0Contour notesF0(const std::vector<SungNote>& notes) {
+  return [notes](double t) {
+    const auto after = std::upper_bound(
+        notes.begin(), notes.end(), t,
+        [](double time, const SungNote& note) { return time < note.startSeconds; });
+    if (after == notes.begin()) return 0.0;
+    const auto note = after - 1;
+    if (t >= note->endSeconds) return 0.0;
+    double midi = note->midi;
+    const double within = t - note->startSeconds;
+    if (note != notes.begin() && within < 0.04 && (note - 1)->endSeconds >= note->startSeconds) {
+      const double from = (note - 1)->midi;
+      midi = from + (midi - from) * within / 0.04;
+    }
+    const double hz = 440.0 * std::pow(2.0, (midi - 69.0) / 12.0);
+    return hz * (1.0 + 0.02 * std::sin(2.0 * pi * 5.5 * t));
+  };
+}
+
 void addNoise(std::vector<float>& samples, std::size_t first, std::size_t last, double peak,
               std::uint32_t seed) {
   std::mt19937 generator(seed);

@@ -53,6 +53,30 @@ F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds);
 // eighth note.
 F0Contour melodyF0(double baseHz = 196.0);
 
+// A sung note of a generated line: its time in seconds and its pitch as a
+// MIDI number.
+struct SungNote {
+  double startSeconds;
+  double endSeconds;
+  int midi;
+};
+
+// A line sung to a beat: notes of 1 to 8 sixteenths at `bpm`, each followed
+// by a rest of 0 to 2 sixteenths (drawn from `seed`), all starting on the
+// sixteenth grid that begins `leadSeconds` in; pitches walk a pattern around
+// MIDI 62. As many notes as end before `seconds`.
+std::vector<SungNote> metricNotes(double bpm, double seconds, std::uint32_t seed,
+                                  double leadSeconds = 0.25);
+
+// A line sung without a beat: notes of 0.13 to 0.9 s, rests of 0 to 0.3 s,
+// every length drawn from a continuous range (`seed`).
+std::vector<SungNote> freeNotes(double seconds, std::uint32_t seed, double leadSeconds = 0.25);
+
+// The F0 of a line of notes: each note's pitch with ±2 % vibrato at 5.5 Hz,
+// gliding in over 40 ms from the previous note when the two touch; silence
+// between notes.
+F0Contour notesF0(const std::vector<SungNote>& notes);
+
 // Adds white noise of the given peak to samples [first, last).
 void addNoise(std::vector<float>& samples, std::size_t first, std::size_t last, double peak,
               std::uint32_t seed);

@@ -1,0 +1,148 @@
+// The tempo: ticks of true times, the MIDI tempo, the text the user types,
+// and the automatic tempo found from note onsets on generated takes.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+#include "export/score_time.h"
+#include "export/tempo_choice.h"
+#include "export/tempo_search.h"
+#include "export_fixtures.h"
+
+namespace talvoro {
+namespace {
+
+TEST(ScoreTime, TicksAndTempoEventsAtATableOfTempi) {
+  struct Case {
+    double bpm;
+    double seconds;
+    std::int64_t tick;
+    std::uint32_t microseconds;
+    const char* text;
+  };
+  const Case cases[] = {
+      {150, 0.01, 12, 400000, "150"},        {150, 50.0, 60000, 400000, "150"},
+      {60, 50.0, 24000, 1000000, "60"},      {96, 50.0, 38400, 625000, "96"},
+      {177.5, 50.0, 71000, 338028, "177.5"}, {20, 0.01, 2, 3000000, "20"},
+      {400, 1.0, 3200, 150000, "400"},       {123.45, 0.0, 0, 486027, "123.45"},
+      {96, 0.009977, 8, 625000, "96"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bpm);
+    EXPECT_EQ(tickAtSeconds(c.seconds, c.bpm), c.tick);
+    EXPECT_EQ(microsecondsPerQuarter(c.bpm), c.microseconds);
+    EXPECT_EQ(tempoText(c.bpm), c.text);
+  }
+}
+
+TEST(TempoChoice, ParsesANumberInRangeOrAuto) {
+  EXPECT_TRUE(parseTempoChoice("auto")->automatic);
+  EXPECT_DOUBLE_EQ(parseTempoChoice("96")->bpm, 96.0);
+  EXPECT_DOUBLE_EQ(parseTempoChoice(" 177.5 ")->bpm, 177.5);
+  EXPECT_DOUBLE_EQ(parseTempoChoice("20")->bpm, 20.0);
+  EXPECT_DOUBLE_EQ(parseTempoChoice("400")->bpm, 400.0);
+  for (const char* refused :
+       {"", "19.99", "400.01", "-96", "1e2", "nan", "inf", "96bpm", "Auto", "9 6", "0x60"}) {
+    EXPECT_FALSE(parseTempoChoice(refused).has_value()) << refused;
+  }
+}
+
+// Onsets on a sixteenth grid at `bpm` from a generated line, each moved by up
+// to `jitterSeconds` as a singer would place them.
+std::vector<double> metricOnsets(double bpm, double seconds, std::uint32_t seed,
+                                 double jitterSeconds) {
+  std::mt19937 generator(seed + 1000);
+  std::uniform_real_distribution<double> jitter(-jitterSeconds, jitterSeconds);
+  std::vector<double> onsets;
+  for (const testing::SungNote& note : testing::metricNotes(bpm, seconds, seed)) {
+    onsets.push_back(note.startSeconds + jitter(generator));
+  }
+  return onsets;
+}
+
+TEST(TempoSearch, FindsTheTempoOfMetricTakesPreferringTheOneNearest120) {
+  struct Case {
+    double sungBpm;
+    double expectedBpm;  // a half or double tempo nearer 120 fits as well
+  };
+  const Case cases[] = {{60, 120},  {75, 150},      {96, 96},  {120, 120},
+                        {150, 150}, {177.5, 177.5}, {200, 200}};
+  for (const Case& c : cases) {
+    for (std::uint32_t seed : {1u, 2u}) {
+      SCOPED_TRACE(::testing::Message() << c.sungBpm << " BPM, seed " << seed);
+      // A minute of singing marked on the analysis frames (10 ms apart).
+      const auto notes = testing::metricNotes(c.sungBpm, 60.0, seed);
+      auto take = testing::makeMarkedNotes(notes, 6200);
+      const ResolvedTempo tempo = resolveTempo(take->project, {true, 0});
+      ASSERT_TRUE(tempo.search.has_value());
+      const TempoSearchResult& found = *tempo.search;
+      std::printf("metric %6.2f BPM seed %u: found %s %.2f BPM, %zu of %zu onsets on the grid\n",
+                  c.sungBpm, seed, found.found ? "yes" : "no", found.bpm, found.onGrid,
+                  found.onsets);
+      EXPECT_TRUE(found.found);
+      EXPECT_NEAR(tempo.bpm, c.expectedBpm, 0.05);
+      EXPECT_EQ(found.onsets, notes.size());
+      EXPECT_EQ(found.onGrid, found.onsets);
+    }
+  }
+}
+
+TEST(TempoSearch, KeepsFindingTheTempoWhenOnsetsAreOffByUpTo20Milliseconds) {
+  for (double bpm : {96.0, 132.0, 177.5}) {
+    const std::vector<double> onsets = metricOnsets(bpm, 180.0, 7, 0.020);
+    const TempoSearchResult found = findTempo(onsets);
+    std::printf(
+        "metric %6.2f BPM, 3 minutes, onsets jittered ±20 ms: found %s %.2f BPM, %zu of "
+        "%zu on the grid\n",
+        bpm, found.found ? "yes" : "no", found.bpm, found.onGrid, found.onsets);
+    EXPECT_TRUE(found.found) << bpm;
+    EXPECT_NEAR(found.bpm, bpm, 0.05);
+    EXPECT_GE(found.onGrid * 100, found.onsets * 98) << bpm;
+  }
+}
+
+TEST(TempoSearch, SingingWithoutABeatFallsBackTo150) {
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    const auto notes = testing::freeNotes(seed % 3 == 0   ? 20.0
+                                          : seed % 3 == 1 ? 60.0
+                                                          : 180.0,
+                                          seed);
+    auto take = testing::makeMarkedNotes(notes, 18200);
+    const ResolvedTempo tempo = resolveTempo(take->project, {true, 0});
+    const TempoSearchResult& found = *tempo.search;
+    std::printf("free singing seed %u (%zu notes): found %s, best %.2f BPM with %zu on the grid\n",
+                seed, found.onsets, found.found ? "yes" : "no", found.bpm, found.onGrid);
+    EXPECT_FALSE(found.found) << seed;
+    EXPECT_TRUE(tempo.fellBack());
+    EXPECT_EQ(tempo.bpm, defaultTempoBpm);
+  }
+}
+
+TEST(TempoSearch, TooFewOnsetsOrNoneFindNoTempo) {
+  EXPECT_FALSE(findTempo({}).found);
+  EXPECT_EQ(findTempo({}).onsets, 0u);
+  const TempoSearchResult few = findTempo({0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5});
+  EXPECT_FALSE(few.found);
+  EXPECT_EQ(few.onsets, 7u);
+  EXPECT_EQ(few.onGrid, 7u);
+  // Eight onsets a quarter apart fit too many grids by chance; sixteen do not.
+  std::vector<double> quarters;
+  for (int k = 1; k <= 16; ++k) quarters.push_back(0.5 * k);
+  EXPECT_FALSE(findTempo(std::vector<double>(quarters.begin(), quarters.begin() + 8)).found);
+  const TempoSearchResult sixteen = findTempo(quarters);
+  EXPECT_TRUE(sixteen.found);
+  EXPECT_NEAR(sixteen.bpm, 120.0, 0.05);
+}
+
+TEST(TempoSearch, AGivenTempoIsUsedAsItIs) {
+  auto example = testing::makeWorkedExample();
+  const ResolvedTempo tempo = resolveTempo(example->project, {false, 96.5});
+  EXPECT_EQ(tempo.bpm, 96.5);
+  EXPECT_FALSE(tempo.search.has_value());
+  EXPECT_FALSE(tempo.fellBack());
+}
+
+}  // namespace
+}  // namespace talvoro
