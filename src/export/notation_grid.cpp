@@ -56,7 +56,7 @@ std::vector<NoteValue> noteValues(const NotationGrid& grid) {
     const int steps = factor > 0 ? grid.stepsPerQuarter * factor : grid.stepsPerQuarter / -factor;
     const bool whole = factor > 0 || grid.stepsPerQuarter % -factor == 0;
     if (!whole || steps < 1) continue;
-    if (steps % 2 == 0) values.push_back({steps + steps / 2, type, 1});
+    if (factor != 4 && steps % 2 == 0) values.push_back({steps + steps / 2, type, 1});
     values.push_back({steps, type, 0});
   }
   std::stable_sort(values.begin(), values.end(),
