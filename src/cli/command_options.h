@@ -6,12 +6,30 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/console_host.h"
+#include "cli/output_set.h"
 #include "cli/project_session.h"
 
 namespace talvoro {
 
 // --f0-min, --f0-max.
 void defineF0LimitOptions(CLI::App& command, F0Limits& limits);
+
+// --ustx, --musicxml and --labels-out, shared by export and convert.
+void defineNewExportOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
+                            std::string& labelsOut);
+
+// --tempo BPM|auto and --grid 8|16|32: how the score exports are written.
+struct ScoreOptions {
+  std::string tempo = "150";
+  int grid = 16;
+};
+
+void defineScoreOptions(CLI::App& command, ScoreOptions& options);
+
+// The tempo and grid for `project`; with --tempo auto notes the tempo found
+// (or why 150 BPM is used) through `host`.
+ScoreLayout resolveScoreLayout(const ScoreOptions& options, const VoiceProject& project,
+                               ConsoleHost& host);
 
 // How a command that loads a project answers the question of a missing
 // recording: --wav PATH offers a recording (and accepts the search), --yes

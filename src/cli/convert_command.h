@@ -1,6 +1,8 @@
 #pragma once
 // talvoro-cli convert IN.wav --labels LABELS.txt [-o OUT.tlo] [--vsq OUT.vsq]
-//                   [--mid OUT.mid] [--png VIEW.png] [--out-dir DIR]
+//                   [--mid OUT.mid] [--ustx OUT.ustx] [--musicxml OUT.musicxml]
+//                   [--labels-out OUT.txt] [--png VIEW.png] [--out-dir DIR]
+//                   [--tempo BPM|auto] [--grid 8|16|32]
 // The whole pipeline in one call: import and track the recording, register the
 // labels as syllables, then write the project, the exports and the picture.
 
@@ -8,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/command_options.h"
 #include "cli/console_output.h"
 #include "cli/project_session.h"
 #include "cli/view_picture.h"
@@ -20,6 +23,10 @@ struct ConvertOptions {
   std::string project;
   std::string vsq;
   std::string mid;
+  std::string ustx;
+  std::string musicXml;
+  std::string labelsOut;
+  ScoreOptions score;
   std::string png;
   std::string outDir;  // every output not named otherwise, under the input's name
   ViewRange pictureRange;

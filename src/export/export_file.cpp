@@ -26,14 +26,18 @@ bool writeExportFile(VoiceProject& project, const std::string& path,
 ExportResult writeExportBytes(const std::string& path, std::span<const std::uint8_t> bytes,
                               std::string_view format) {
   const int error = replaceFileAtomically(path, bytes);
-  if (error == 0) return {true, {}};
+  if (error == 0) return {true, 0, {}};
+  return {false, error, exportFailureText(format, path, error)};
+}
+
+std::string exportFailureText(std::string_view format, const std::string& path, int error) {
   std::string text(format);
   text += "ファイルを作成できません: ";
   text += path;
   text += " (";
   text += std::strerror(error);
   text += ")";
-  return {false, std::move(text)};
+  return text;
 }
 
 std::string scoreTitle(const VoiceProject& project) {

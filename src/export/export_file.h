@@ -25,8 +25,12 @@ bool writeExportFile(VoiceProject& project, const std::string& path,
 // reason ("USTXファイルを作成できません: /path/take.ustx (Permission denied)").
 struct ExportResult {
   bool written = false;
+  int error = 0;  // the system's error number of the failure
   std::string failure;
 };
+
+// "USTXファイルを作成できません: PATH (reason)" for `format` "USTX".
+std::string exportFailureText(std::string_view format, const std::string& path, int error);
 
 // Replaces `path` by `bytes` as writeExportFile does, without a message box;
 // `format` names the kind of file in the failure text ("USTX").

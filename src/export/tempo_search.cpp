@@ -108,6 +108,18 @@ double refinedTempo(const std::vector<double>& onsets, double bpm, double phase)
   return 15.0 / slope;
 }
 
+// Whether `count` of `n` onsets on the grid of `bpm` is clearly more than
+// chance would put there (see the header).
+bool clearlyAboveChance(std::size_t count, std::size_t n, double bpm) {
+  if (n < fewestOnsetsForTempo) return false;
+  const auto total = static_cast<double>(n);
+  const double p = chanceShare(bpm);
+  if (p >= 1.0) return false;
+  const double z = (static_cast<double>(count) - total * p) / std::sqrt(total * p * (1.0 - p));
+  const double excess = (static_cast<double>(count) / total - p) / (1.0 - p);
+  return excess >= smallestExcess && z >= smallestZ;
+}
+
 }  // namespace
 
 std::size_t onsetsOnGrid(const std::vector<double>& onsetSeconds, double bpm,
@@ -137,7 +149,9 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
   }
 
   // Runs of neighbouring tempi that fit as well as the best; each run is
-  // represented by the middle of its best-fitting tempi.
+  // represented by the middle of its best-fitting tempi. (Preferring a run
+  // that is clearly above chance to one nearer 120 would, on short takes, pick
+  // tempi that only drift onto the onsets by luck.)
   const auto slack = static_cast<std::size_t>(
       std::floor(equalFitShare * static_cast<double>(onsetSeconds.size())));
   const std::size_t enough = best > slack ? best - slack : 0;
@@ -181,14 +195,7 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
   result.bpm = bpm;
   result.phaseSeconds = fit.phase;
   result.onGrid = fit.count;
-  const auto n = static_cast<double>(onsetSeconds.size());
-  const double p = chanceShare(bpm);
-  const double spread = std::sqrt(n * p * (1.0 - p));
-  const double z = spread > 0 ? (static_cast<double>(fit.count) - n * p) / spread : 0.0;
-  const double share = static_cast<double>(fit.count) / n;
-  const double excess = p < 1.0 ? (share - p) / (1.0 - p) : 0.0;
-  result.found =
-      onsetSeconds.size() >= fewestOnsetsForTempo && excess >= smallestExcess && z >= smallestZ;
+  result.found = clearlyAboveChance(fit.count, onsetSeconds.size(), bpm);
   return result;
 }
 
