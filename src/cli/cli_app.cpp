@@ -45,7 +45,8 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
   CLI::App* labels =
       app.add_subcommand("labels", "register syllables from a label file in a project");
   defineLabelsOptions(*labels, options.labels);
-  CLI::App* exports = app.add_subcommand("export", "write a project as VSQ, MIDI, USTX, MusicXML or a label file");
+  CLI::App* exports =
+      app.add_subcommand("export", "write a project as VSQ, MIDI, USTX, MusicXML or a label file");
   defineExportOptions(*exports, options.exports);
   CLI::App* convert =
       app.add_subcommand("convert", "recording and label file to project, score exports, picture");

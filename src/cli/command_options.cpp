@@ -72,8 +72,8 @@ void defineScoreOptions(CLI::App& command, ScoreOptions& options) {
 namespace {
 
 std::string tempoReport(const TempoSearchResult& search) {
-  const std::string onGrid = std::to_string(search.onGrid) + " of " +
-                             std::to_string(search.onsets) + " note onsets";
+  const std::string onGrid =
+      std::to_string(search.onGrid) + " of " + std::to_string(search.onsets) + " note onsets";
   const std::string fallback = "; using " + tempoText(defaultTempoBpm) + " BPM";
   if (search.found) {
     return "tempo found: " + tempoText(search.bpm) + " BPM, " + onGrid +
