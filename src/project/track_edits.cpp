@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "project/tracker_notice.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -91,7 +92,7 @@ bool VoiceProject::retrack() {
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = parseEditNumber(host->editText(controlId::f0Floor));
   fresh->params.f0Ceiling = parseEditNumber(host->editText(controlId::f0Ceiling));
-  if (!fresh->run(*host, signal)) return false;
+  if (!runTrackerWithNotice(*host, *fresh, signal)) return false;
 
   tracker = std::move(fresh);
   TrackerOutput& output = tracker->output;
