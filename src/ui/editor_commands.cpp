@@ -92,6 +92,14 @@ void EditorWindow::onCommand(int id) {
       if (!project) break;
       if (const auto path = host_.saveFileDialog(exportSmfRequest())) exportSmf(*project, *path);
       break;
+    case menu::exportUstx:
+    case menu::exportMusicXml:
+    case menu::exportLabels:
+      exportThroughDialog(id);
+      break;
+    case menu::chooseTempo:
+      chooseTempo();
+      break;
     case menu::clearF0:
       confirmThen(id, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });
       break;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "export/tempo_choice.h"
 #include "platform/clock.h"
 #include "platform/command_ids.h"
 #include "platform/sound_device.h"
@@ -91,6 +92,8 @@ class EditorWindow : public QMainWindow {
   bool pointerCaptured() const { return pointerCaptured_; }
   bool resizeCursorShown() const { return resizeCursorShown_; }
   QTimer& tickTimer() { return tickTimer_; }
+  // The tempo of every score export (the "テンポ…" dialog's answer).
+  const TempoChoice& scoreTempo() const { return scoreTempo_; }
 
   // ---- state (public, like the document's) -----------------------------------
   std::int32_t mouseX = 0;
@@ -117,6 +120,11 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
+  // USTX, MusicXML and labels: the save dialog, the export, and its failure.
+  void exportThroughDialog(int id);
+  void chooseTempo();
+  // The tempo for an export now; says so when the automatic search fell back.
+  double exportTempo();
   // Clears `playing`, destroys the open project and returns a freshly attached
   // one. The window holds it only once it has loaded, so that the tick and the
   // paint handler never see a half-loaded document while a load shows its
@@ -150,6 +158,7 @@ class EditorWindow : public QMainWindow {
   QTimer tickTimer_;
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
+  TempoChoice scoreTempo_;
 };
 
 }  // namespace talvoro::ui
