@@ -93,7 +93,12 @@ Curve pitchDeviation(const VoiceProject& project, const Score& score,
       const float hz = project.f0Track[static_cast<std::size_t>(f)];
       if (!voiced(hz)) continue;
       const std::int64_t x = std::clamp(nearestGrid(frameTickAt(project, f, bpm)), first, last);
-      if (!curve.xs.empty() && x <= curve.xs.back()) continue;
+      if (!curve.xs.empty() && x <= curve.xs.back()) {
+        // Below 62.5 BPM two frames can share a grid point: the first keeps
+        // it, and the stretch goes on.
+        lastFrame = f;
+        continue;
+      }
       const int value = centsFromTone(hz, notes[i].tone);
       if (!curve.xs.empty() && f != lastFrame + 1) {
         // A new voiced stretch: back to 0 just after the old one and just

@@ -189,6 +189,24 @@ TEST(UstxWriter, DynamicsFollowTheVolumeWithTheLoudestFrameAtZero) {
   EXPECT_TRUE(curveOf(file["voice_parts"][0], "pitd").xs.empty());
 }
 
+TEST(UstxWriter, ASlowTempoMergesFramesOnAGridPointWithoutBreakingTheStretch) {
+  testing::ExportProject p(200);
+  p.setF0(20, 120, 440.0f * std::pow(2.0f, 0.4f / 12.0f));  // A4 + 40 cents
+  p.setVolume(20, 120, 30);
+  p.addSyllable(20, 120, "あ");
+  for (double bpm : {20.0, 40.0, 60.0}) {
+    const YAML::Node part = YAML::Load(ustxText(p.project, bpm))["voice_parts"][0];
+    EXPECT_EQ(part["notes"][0]["tone"].as<int>(), 69);
+    const Points pitd = curveOf(part, "pitd");
+    ASSERT_GE(pitd.ys.size(), 3u) << bpm;
+    // A 0 just before and just after, 40 all the way between.
+    EXPECT_EQ(pitd.ys.front(), 0) << bpm;
+    EXPECT_EQ(pitd.ys.back(), 0) << bpm;
+    for (std::size_t i = 1; i + 1 < pitd.ys.size(); ++i) EXPECT_EQ(pitd.ys[i], 40) << bpm;
+    for (std::size_t i = 1; i < pitd.xs.size(); ++i) EXPECT_EQ(pitd.xs[i] % 5, 0);
+  }
+}
+
 TEST(UstxWriter, ShortNotesAreRaisedToTenTicksWithoutOverlappingTheNext) {
   testing::ExportProject p(100);
   p.setF0(0, 100, 330.0f);
