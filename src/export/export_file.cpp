@@ -17,9 +17,9 @@ void showExportMessage(VoiceProject& project, std::string_view text) {
 }  // namespace
 
 bool writeExportFile(VoiceProject& project, const std::string& path,
-                     std::span<const std::uint8_t> bytes) {
+                     std::span<const std::uint8_t> bytes, std::string_view failureText) {
   const bool ok = replaceFileAtomically(path, bytes) == 0;
-  if (!ok) showExportMessage(project, "midファイルを作成できません");
+  if (!ok) showExportMessage(project, failureText);
   return ok;
 }
 

@@ -13,12 +13,16 @@ namespace talvoro {
 
 class VoiceProject;
 
+// The failure texts of the two writers.
+inline constexpr std::string_view smfFailureText = "midファイルを作成できません";
+inline constexpr std::string_view vsqFailureText = "vsqファイルを作成できません";
+
 // Replaces `path` by `bytes`. On any failure (the file cannot be created, a
-// write, the flush or the rename fails) shows "midファイルを作成できません" /
+// write, the flush or the rename fails) shows `failureText` with the caption
 // "smf保存" owned by the main window, leaves an existing file as it was and
 // returns false.
 bool writeExportFile(VoiceProject& project, const std::string& path,
-                     std::span<const std::uint8_t> bytes);
+                     std::span<const std::uint8_t> bytes, std::string_view failureText);
 
 // What the writers that report instead of showing return: whether the file
 // was written, and otherwise the text for the user, naming the file and the

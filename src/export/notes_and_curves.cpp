@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "project/voice_project.h"
 
@@ -71,6 +72,20 @@ std::int32_t dynamicsAt(const VoiceProject& project, float scale, std::int32_t f
 void appendThinned(std::vector<CurvePoint>& points, std::int32_t frame, std::int32_t value,
                    bool segmentStart) {
   if (segmentStart || points.back().value != value) points.push_back({frame, value});
+}
+
+// A note over silence or breath has no pitch of its own and would otherwise
+// sound at the top bin: it takes the previous note's index, a leading one the
+// first sung note's, and with no sung note at all MIDI note 60.
+void giveUnsungNotesAPitch(std::vector<ScoreNote>& notes,
+                           const std::vector<std::optional<std::int32_t>>& sung) {
+  const auto firstSung =
+      std::find_if(sung.begin(), sung.end(), [](const auto& index) { return index.has_value(); });
+  std::int32_t previous = firstSung != sung.end() ? **firstSung : unsungNoteIndex;
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (sung[i]) previous = *sung[i];
+    notes[i].noteIndex = previous;
+  }
 }
 
 // VSQ: an index above 65 takes the previous note's (after its own
@@ -161,8 +176,8 @@ std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
   return regular;
 }
 
-std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
-                             std::int32_t endFrame, int histogramBins) {
+std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
+                                            std::int32_t endFrame, int histogramBins) {
   std::vector<int> histogram(static_cast<std::size_t>(histogramBins), 0);
   const float topBin = static_cast<float>(histogramBins - 1);
   for (std::int32_t f = startFrame; f < endFrame; ++f) {
@@ -180,6 +195,7 @@ std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFram
       bestCount = histogram[static_cast<std::size_t>(bin)];
     }
   }
+  if (bestCount == 0) return std::nullopt;
   return best;
 }
 
@@ -190,9 +206,14 @@ Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   for (Syllable& syllable : project.syllables) {
     if (syllable.start >= 0) syllable.note = settings.histogramBins - 1;
   }
-  for (ScoreNote& note : score.notes) {
-    note.noteIndex =
-        chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins);
+  std::vector<std::optional<std::int32_t>> sung;
+  sung.reserve(score.notes.size());
+  for (const ScoreNote& note : score.notes) {
+    sung.push_back(
+        chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins));
+  }
+  giveUnsungNotesAPitch(score.notes, sung);
+  for (const ScoreNote& note : score.notes) {
     project.syllables[static_cast<std::size_t>(note.slot)].note = note.noteIndex;
   }
   if (settings.substituteHighNotes) substituteHighNotes(project, score.notes);

@@ -5,7 +5,9 @@
 //
 //   semitones(f) = 12 * ln(f / 55) * invLn2      (single precision throughout)
 //   noteIndex    = most frequent rounded semitones(F0) inside the syllable,
-//                  over bins 1 .. B-1, ties to the higher bin
+//                  over bins 1 .. B-1, ties to the higher bin; a note without
+//                  a vote takes the previous note's, a leading one the first
+//                  voted note's, and 27 (MIDI note 60) when no note has a vote
 //   sensitivity  = trunc(max(up, down)) + 1, up/down the segment's largest
 //                  deviation above/below the note, 1 with no voiced frame
 //   bendValue    = round((semitones(F0) - noteIndex) * 8192 / sensitivity)
@@ -23,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +46,7 @@ inline constexpr std::int32_t ticksPerFrame = 12;
 inline constexpr std::int32_t highestVsqNoteIndex = 65;
 inline constexpr std::int32_t bendUnitsPerRange = 8192;
 inline constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
+inline constexpr std::int32_t unsungNoteIndex = 27;   // MIDI note 60, when nothing was sung
 
 struct ScoreNote {
   int slot;  // syllable slot 0..999
@@ -80,9 +84,10 @@ float dynamicsScale(const VoiceProject& project);
 // The regular notes, in time order, without note indices yet.
 std::vector<ScoreNote> collectNotes(const VoiceProject& project);
 
-// The histogram vote over the frames start..end-1.
-std::int32_t chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
-                             std::int32_t endFrame, int histogramBins);
+// The histogram vote over the frames start..end-1; nothing when no frame votes
+// for a bin that can be chosen (no voiced frame, or only F0 below 55 Hz).
+std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
+                                            std::int32_t endFrame, int histogramBins);
 
 // Every step in order: notes and their indices (written to the syllables),
 // the VSQ substitution when asked for, then the segments.

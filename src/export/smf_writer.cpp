@@ -93,7 +93,7 @@ bool exportSmf(VoiceProject& project, const std::string& path) {
   std::vector<std::uint8_t> file = std::move(header);
   file.insert(file.end(), body.begin(), body.end());
   file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
-  return writeExportFile(project, path, file);
+  return writeExportFile(project, path, file, smfFailureText);
 }
 
 }  // namespace talvoro

@@ -183,7 +183,7 @@ bool exportVsq(VoiceProject& project, const std::string& path) {
   const std::vector<std::uint8_t>& master = masterTrack();
   file.insert(file.end(), master.begin(), master.end());
   file.insert(file.end(), voiceTrack->begin(), voiceTrack->end());
-  return writeExportFile(project, path, file);
+  return writeExportFile(project, path, file, vsqFailureText);
 }
 
 }  // namespace talvoro

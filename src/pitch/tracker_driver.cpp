@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "pitch/f0_limits.h"
 #include "pitch/pitch_tracker.h"
 #include "pitch/scratch_storage.h"
 
@@ -50,11 +51,11 @@ bool PitchTracker::init_out_params(std::int32_t n) {
 bool PitchTracker::checkParams(double rate) const {
   // Written so that a value that is not a number fails every test.
   const F0Params& p = params;
-  const bool accepted =
-      p.candidateThreshold >= 0.01f && p.candidateThreshold <= 0.99f &&
-      p.correlationWindow <= 0.1f && p.correlationWindow >= 0.0001f && p.candidateLimit <= 100 &&
-      p.candidateLimit >= 3 && p.f0Floor < p.f0Ceiling && p.f0Ceiling < 0.5 * rate &&
-      rate / 10000.0 <= p.f0Floor && p.frameInterval <= 0.1f && p.frameInterval >= 1.0 / rate;
+  const bool accepted = p.candidateThreshold >= 0.01f && p.candidateThreshold <= 0.99f &&
+                        p.correlationWindow <= 0.1f && p.correlationWindow >= 0.0001f &&
+                        p.candidateLimit <= 100 && p.candidateLimit >= 3 &&
+                        checkF0Limits(p.f0Floor, p.f0Ceiling, rate) == F0LimitFault::none &&
+                        p.frameInterval <= 0.1f && p.frameInterval >= 1.0 / rate;
   return accepted;
 }
 

@@ -297,8 +297,10 @@ bool VoiceProject::saveProject(const std::string& path) {
   const int error = replaceFileAtomically(path, bytes);
   if (error != 0) {
     if (host) {
-      host->messageBox("ファイルが保存できません:" + std::to_string(error), "ファイル保存",
-                       Buttons::ok, Owner::none);
+      // The number first, as it always was; then which file and why.
+      host->messageBox("ファイルが保存できません:" + std::to_string(error) + " " + path + " (" +
+                           std::strerror(error) + ")",
+                       "ファイル保存", Buttons::ok, Owner::none);
     }
     return false;
   }

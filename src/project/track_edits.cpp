@@ -5,12 +5,10 @@
 // then c is raised to 0 and d lowered to the frame count; frames c .. d - 1
 // are changed. An empty selection, or c = d before clamping, changes nothing
 // and updates nothing; a range clamped to nothing still updates the display.
-#include <locale.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
+#include "project/f0_limit_text.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
 
@@ -53,16 +51,6 @@ void editF0(VoiceProject& project, float a, float b, Operation operation) {
   project.buildPixelCaches();
 }
 
-// The standard text-to-double conversion (leading number, 0 when there is
-// none) of at most 19 bytes, with '.' as the decimal point whatever locale the
-// window system has set.
-float parseEditNumber(const std::string& text) {
-  static const locale_t plainLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-  const std::string head = text.substr(0, 19);
-  if (plainLocale == nullptr) return static_cast<float>(std::strtod(head.c_str(), nullptr));
-  return static_cast<float>(strtod_l(head.c_str(), nullptr, plainLocale));
-}
-
 }  // namespace
 
 void VoiceProject::clearF0(float a, float b) {
@@ -90,8 +78,9 @@ bool VoiceProject::retrack() {
   // its parameters and its frame count in place, so nothing that a later save
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
-  fresh->params.f0Floor = parseEditNumber(host->editText(controlId::f0Floor));
-  fresh->params.f0Ceiling = parseEditNumber(host->editText(controlId::f0Ceiling));
+  // A box without a number gives 0, which the tracker's check refuses.
+  fresh->params.f0Floor = parseF0LimitText(host->editText(controlId::f0Floor)).value_or(0.0f);
+  fresh->params.f0Ceiling = parseF0LimitText(host->editText(controlId::f0Ceiling)).value_or(0.0f);
   if (!runTrackerWithNotice(*host, *fresh, signal)) return false;
 
   tracker = std::move(fresh);

@@ -5,6 +5,7 @@
 #include "export/vsq_writer.h"
 #include "playback/playback.h"
 #include "ui/editor_window.h"
+#include "ui/f0_limit_message.h"
 #include "ui/main_menu.h"
 
 #ifndef TALVORO_VERSION
@@ -146,7 +147,7 @@ void EditorWindow::onCommand(int id) {
       redraw();
       break;
     case controlId::retrack:
-      if (!project) break;
+      if (!project || !f0LimitsAccepted()) break;
       project->retrack();
       redraw();
       break;
@@ -164,44 +165,60 @@ void EditorWindow::play(float from, float to) {
 void EditorWindow::openProject() {
   const auto chosen = host_.openFileDialog(openProjectRequest());
   if (!chosen) return;
-  projectPath = *chosen;
-  std::unique_ptr<VoiceProject> fresh = replaceProject();
-  if (fresh->loadProject(projectPath)) {
-    project = std::move(fresh);
-    documentOpened();
-  } else {
-    fresh->destroy();
-    loadFailed();
+  const std::string path = *chosen;
+  if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
+    projectPath = path;  // the loader has set the title
   }
 }
 
 void EditorWindow::openWave() {
   const auto chosen = host_.openFileDialog(openWaveRequest());
   if (!chosen) return;
-  std::unique_ptr<VoiceProject> fresh = replaceProject();
-  if (fresh->importWave(*chosen)) {
-    project = std::move(fresh);
-    documentOpened();
-    host_.setTitle("Talvoro [" + *chosen + "]");
-  } else {
-    fresh->destroy();
-    loadFailed();
+  const std::string path = *chosen;
+  if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
+    host_.setTitle("Talvoro [" + path + "]");
+    projectPath.clear();
   }
-  projectPath.clear();
 }
 
 void EditorWindow::saveProjectAs() {
   if (!project) return;
   const auto chosen = host_.saveFileDialog(saveProjectRequest());
   if (!chosen) return;
-  projectPath = *chosen;
-  project->saveProject(projectPath);
+  // Save keeps writing to the old file until a save to the new one has worked.
+  if (project->saveProject(*chosen)) projectPath = *chosen;
 }
 
-std::unique_ptr<VoiceProject> EditorWindow::replaceProject() {
+bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) {
+  if (project) project->stopPlayback();
   endPlaying();
-  destroyProject();
-  return createProject();
+  // What a failed load may have changed in the window, to put back.
+  const QString title = windowTitle();
+  const std::string floorText = host_.editText(controlId::f0Floor);
+  const std::string ceilingText = host_.editText(controlId::f0Ceiling);
+
+  // The open document lends its sound device to the new one rather than
+  // opening a second device beside it.
+  std::unique_ptr<VoiceProject> fresh =
+      project ? createProject(std::move(project->soundDevice)) : createProject();
+  if (load(*fresh)) {
+    destroyProject();
+    project = std::move(fresh);
+    documentOpened();
+    return true;
+  }
+  if (!project) {
+    fresh->destroy();
+    loadFailed();
+    return false;
+  }
+  project->soundDevice = std::move(fresh->soundDevice);
+  fresh->destroy();
+  setWindowTitle(title);
+  host_.setEditText(controlId::f0Floor, floorText);
+  host_.setEditText(controlId::f0Ceiling, ceilingText);
+  clientArea_.update();
+  return false;
 }
 
 void EditorWindow::documentOpened() {
@@ -212,7 +229,6 @@ void EditorWindow::documentOpened() {
 }
 
 void EditorWindow::loadFailed() {
-  destroyProject();
   clientArea_.update();
   disableDocumentUi();
   projectPath.clear();
@@ -229,8 +245,23 @@ void EditorWindow::confirmThen(int id, const std::function<void(VoiceProject&)>&
   redraw();
 }
 
+bool EditorWindow::f0LimitsAccepted() {
+  const std::optional<std::string> refusal =
+      f0LimitRefusal(host_.editText(controlId::f0Floor), host_.editText(controlId::f0Ceiling),
+                     project->signal.sampleRate, language_);
+  if (!refusal) return true;
+  host_.messageBox(*refusal, "Talvoro", Buttons::ok, Owner::mainWindow);
+  return false;
+}
+
 void EditorWindow::redraw() {
-  if (project) project->redrawViews(selStart, selEnd);
+  if (!project) return;
+  project->redrawViews(selStart, selEnd);
+  drawnSelection_ = {std::min(selStart, selEnd), std::max(selStart, selEnd)};
+}
+
+bool EditorWindow::selectionDrawn() const {
+  return drawnSelection_ == std::pair{std::min(selStart, selEnd), std::max(selStart, selEnd)};
 }
 
 void EditorWindow::showAbout() {

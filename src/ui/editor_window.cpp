@@ -187,7 +187,6 @@ std::vector<QWidget*> EditorWindow::controlsInCreationOrder() const {
 // ---- the document's life ------------------------------------------------------
 
 std::unique_ptr<VoiceProject> EditorWindow::createProject() {
-  auto fresh = std::make_unique<VoiceProject>();
   // The sound output's failure message is shown once per program run: after a
   // failure, later documents are opened without sound and without a message.
   std::unique_ptr<SoundDevice> device;
@@ -195,6 +194,11 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject() {
     device = openSoundDevice_(host_);
     soundUnavailable_ = device == nullptr;
   }
+  return createProject(std::move(device));
+}
+
+std::unique_ptr<VoiceProject> EditorWindow::createProject(std::unique_ptr<SoundDevice> device) {
+  auto fresh = std::make_unique<VoiceProject>();
   // A project without a sound device still edits and saves; it only cannot play.
   fresh->attach(host_, std::move(device), clock_, *textRenderer_);
   fresh->resetStream();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/tempo_choice.h"
@@ -115,7 +116,9 @@ class EditorWindow : public QMainWindow {
   void createControls();
   void placeOnScreen();
   void loadStartupProject(const std::string& path);
+  // A freshly attached project with a newly opened sound device, or with `device`.
   std::unique_ptr<VoiceProject> createProject();
+  std::unique_ptr<VoiceProject> createProject(std::unique_ptr<SoundDevice> device);
   void destroyProject();
   void openProject();
   void openWave();
@@ -125,17 +128,23 @@ class EditorWindow : public QMainWindow {
   void chooseTempo();
   // The tempo for an export now; says so when the automatic search fell back.
   double exportTempo();
-  // Clears `playing`, destroys the open project and returns a freshly attached
-  // one. The window holds it only once it has loaded, so that the tick and the
-  // paint handler never see a half-loaded document while a load shows its
-  // dialogs and the progress notice.
-  std::unique_ptr<VoiceProject> replaceProject();
+  // Stops any playback and runs `load` on a freshly attached project. The
+  // window takes it only once it has loaded, so the tick and the paint handler
+  // never see a half-loaded document while a load shows its dialogs and the
+  // progress notice. On failure the open document, its edits, the title and
+  // the F0 limit boxes stay as they were (with no document open the window
+  // returns to the no-document state). True when the new document is open.
+  bool openDocument(const std::function<bool(VoiceProject&)>& load);
   void documentOpened();
   // Back to the no-document state after a failed menu load.
   void loadFailed();
   void play(float from, float to);
   void confirmThen(int id, const std::function<void(VoiceProject&)>& edit);
+  // Checks the F0 limit boxes before re-analysis; shows why when they are refused.
+  bool f0LimitsAccepted();
+  // redrawViews with the current selection, which it records as drawn.
   void redraw();
+  bool selectionDrawn() const;
   void showAbout();
   // Clears `playing` and repaints the strips where the cursor line was drawn.
   void endPlaying();
@@ -156,6 +165,8 @@ class EditorWindow : public QMainWindow {
   std::map<int, QWidget*> controlsById_;
   std::map<int, QAction*> menuItems_;
   QTimer tickTimer_;
+  // The selection of the last redraw, lower edge first.
+  std::pair<float, float> drawnSelection_{0.0f, 0.0f};
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
   TempoChoice scoreTempo_;

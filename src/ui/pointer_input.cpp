@@ -89,7 +89,7 @@ void EditorWindow::onButtonDown() {
         selStart = project->sylStart;
         selEnd = project->sylEnd;
       }
-      project->redrawViews(selStart, selEnd);
+      redraw();
     }
   }
 }
@@ -185,13 +185,17 @@ void EditorWindow::onTimerTick() {
   }
   if (project) {
     if (shownScrollPos != project->scrollPos) {
-      project->redrawViews(selStart, selEnd);
+      redraw();
       updateScrollBar();
       shownScrollPos = project->scrollPos;
     }
-    if ((draggingSelection || draggingSylStart || draggingSylEnd) && lastDragX != mouseX) {
-      project->redrawViews(selStart, selEnd);
-      lastDragX = mouseX;
+    const bool dragMoved =
+        (draggingSelection || draggingSylStart || draggingSylEnd) && lastDragX != mouseX;
+    // A press and release between two ticks (a tap) moves the selection
+    // without any drag step; the views show it all the same.
+    if (dragMoved || !selectionDrawn()) {
+      redraw();
+      if (dragMoved) lastDragX = mouseX;
     }
   }
   tickTimer_.start();

@@ -36,7 +36,7 @@ TEST(NotesAndCurves, WorkedExampleGivesOneNoteOneSegment) {
   EXPECT_EQ(segment.dynamics[1].value, 100);
 }
 
-TEST(NotesAndCurves, NoteChoiceTiesGoHigherAndUnvoicedTakesTopBin) {
+TEST(NotesAndCurves, NoteChoiceTiesGoHigherAndUnvoicedTakesThePreviousNote) {
   ExportProject p(100);
   // Syllable 0: five frames each at semitones 20 and 22: the tie goes to 22.
   p.setF0(0, 5, hzAt(20.1f));
@@ -52,10 +52,10 @@ TEST(NotesAndCurves, NoteChoiceTiesGoHigherAndUnvoicedTakesTopBin) {
   const Score smf = deriveScore(p.project, smfScoreSettings);
   ASSERT_EQ(smf.notes.size(), 3u);
   EXPECT_EQ(smf.notes[0].noteIndex, 22);
-  EXPECT_EQ(smf.notes[1].noteIndex, 49);  // MIDI note 82
+  EXPECT_EQ(smf.notes[1].noteIndex, 22);  // not the top bin, MIDI note 82
+  EXPECT_EQ(p.project.syllables[1].note, 22);
   EXPECT_EQ(smf.notes[2].noteIndex, 30);
 
-  // The VSQ's 70 bins give 69, which takes the previous note's index.
   const Score vsq = deriveScore(p.project, vsqScoreSettings);
   EXPECT_EQ(vsq.notes[1].noteIndex, 22);
   EXPECT_EQ(p.project.syllables[1].note, 22);
@@ -72,11 +72,39 @@ TEST(NotesAndCurves, FirstVsqNoteAboveCeilingTakesFirstLaterUsableNote) {
   EXPECT_EQ(vsq.notes[0].noteIndex, 27);
   EXPECT_EQ(vsq.notes[1].noteIndex, 27);
   EXPECT_EQ(vsq.notes[2].noteIndex, 27);
+}
 
-  ExportProject silent(50);
-  silent.addSyllable(5, 15, "あ");
-  const Score none = deriveScore(silent.project, vsqScoreSettings);
-  EXPECT_EQ(none.notes[0].noteIndex, highestVsqNoteIndex);
+// A note over silence or breath takes the previous note's index, a leading
+// one the first sung note's, and with nothing sung at all MIDI note 60.
+TEST(NotesAndCurves, UnsungNotesTakeANeighbourPitchInBothWriters) {
+  struct Case {
+    const char* name;
+    std::vector<float> semitones;  // per note, 0 for a note over silence
+    std::vector<std::int32_t> expected;
+  };
+  const Case cases[] = {
+      {"leading silence takes the first sung note", {0, 0, 24, 30}, {24, 24, 24, 30}},
+      {"silence after a note takes that note", {24, 0, 30}, {24, 24, 30}},
+      {"trailing silence takes the last note", {30, 24, 0, 0}, {30, 24, 24, 24}},
+      {"nothing sung gives MIDI note 60", {0, 0}, {27, 27}},
+  };
+  for (const ScoreSettings& settings : {smfScoreSettings, vsqScoreSettings}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (settings.substituteHighNotes ? " (vsq)" : " (smf)"));
+      ExportProject p(10 * static_cast<std::int32_t>(c.semitones.size()) + 10);
+      for (std::size_t i = 0; i < c.semitones.size(); ++i) {
+        const auto start = static_cast<std::int32_t>(10 * i);
+        if (c.semitones[i] > 0) p.setF0(start, start + 10, hzAt(c.semitones[i]));
+        p.addSyllable(start, start + 10, "あ");
+      }
+      const Score score = deriveScore(p.project, settings);
+      ASSERT_EQ(score.notes.size(), c.expected.size());
+      for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(score.notes[i].noteIndex, c.expected[i]) << "note " << i;
+        EXPECT_EQ(p.project.syllables[i].note, c.expected[i]) << "note " << i;
+      }
+    }
+  }
 }
 
 TEST(NotesAndCurves, FramesOutsideTheBinsVoteForTheNearestEndBin) {

@@ -106,6 +106,21 @@ TEST(SmfWriter, AdjacentSyllablesFollowTheNoteOffAtDeltaZero) {
             concat({tempo, rangeSetting, firstFrame, noteOff, rangeSetting, firstFrame, noteOff}));
 }
 
+TEST(SmfWriter, LeadingNoteOverSilenceSoundsAtTheFirstSungPitch) {
+  testing::ExportProject p(60);
+  p.addSyllable(0, 20, "あ");  // silence: no pitch of its own
+  p.setF0(30, 50, 220.0f);     // index 24, MIDI note 57
+  p.addSyllable(30, 50, "い");
+  testing::TempDir dir;
+  ASSERT_TRUE(exportSmf(p.project, dir.path("out.mid")));
+  const Bytes body = trackBody(testing::readFile(dir.path("out.mid")));
+  std::vector<int> keys;
+  for (std::size_t at = 0; at + 2 < body.size(); ++at) {
+    if (body[at] == 0x90 && body[at + 2] == 0x40) keys.push_back(body[at + 1]);
+  }
+  EXPECT_EQ(keys, (std::vector<int>{57, 57}));
+}
+
 TEST(SmfWriter, LongRestsUseEveryGroupOfTheDelta) {
   // 1400 silent frames before a note: 16800 ticks, written 0x81 0x83 0x20.
   testing::ExportProject p(1500);

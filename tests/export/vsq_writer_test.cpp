@@ -311,7 +311,7 @@ TEST(VsqWriter, UnwritablePathShowsTheMessageAndLeavesNoFile) {
   testing::TempDir dir;
   EXPECT_FALSE(exportVsq(example->project, dir.path("nowhere/out.vsq")));
   ASSERT_EQ(example->host.messages.size(), 1u);
-  EXPECT_EQ(example->host.messages[0].text, "midファイルを作成できません");
+  EXPECT_EQ(example->host.messages[0].text, "vsqファイルを作成できません");
   EXPECT_EQ(example->host.messages[0].caption, "smf保存");
   EXPECT_TRUE(std::filesystem::is_empty(dir.dir()));
 }

@@ -183,9 +183,15 @@ std::vector<std::string> folderContents(const std::string& folder) {
   return names;
 }
 
-void expectSaveError(const testing::ScriptedHost& host, int error) {
+// The save error: the number, then the file and the system's reason.
+std::string saveErrorText(int error, const std::string& path) {
+  return "ファイルが保存できません:" + std::to_string(error) + " " + path + " (" +
+         std::strerror(error) + ")";
+}
+
+void expectSaveError(const testing::ScriptedHost& host, int error, const std::string& path) {
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "ファイルが保存できません:" + std::to_string(error));
+  EXPECT_EQ(host.messages[0].text, saveErrorText(error, path));
   EXPECT_EQ(host.messages[0].caption, "ファイル保存");
   EXPECT_EQ(host.messages[0].owner, Owner::none);
   EXPECT_EQ(host.messages[0].buttons, Buttons::ok);
@@ -196,8 +202,11 @@ TEST(SaveProject, ReportsAMissingFolderWithItsErrorNumber) {
   TempDir dir;
   AttachedProject fixture;
   fixture.giveFrames(3);
-  EXPECT_FALSE(fixture.project.saveProject(dir.path("missing/song.tlo")));
-  expectSaveError(fixture.host, ENOENT);
+  const std::string path = dir.path("missing/song.tlo");
+  EXPECT_FALSE(fixture.project.saveProject(path));
+  expectSaveError(fixture.host, ENOENT, path);
+  EXPECT_EQ(fixture.host.messages[0].text,
+            "ファイルが保存できません:2 " + path + " (No such file or directory)");
 }
 
 TEST(SaveProject, AFolderInPlaceOfTheTargetStaysAsItWas) {
@@ -208,7 +217,7 @@ TEST(SaveProject, AFolderInPlaceOfTheTargetStaysAsItWas) {
   AttachedProject fixture;
   fixture.giveFrames(3);
   EXPECT_FALSE(fixture.project.saveProject(path));
-  expectSaveError(fixture.host, EISDIR);
+  expectSaveError(fixture.host, EISDIR, path);
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(readFile(path + "/inside"), (Bytes{1, 2, 3}));
   EXPECT_EQ(folderContents(dir.dir()), (std::vector<std::string>{"song.tlo"}));
@@ -223,9 +232,8 @@ int saveUnderSizeLimit(const std::string& path) {
   AttachedProject fixture;
   fixture.giveFrames(500);
   const bool saved = fixture.project.saveProject(path);
-  const bool reported =
-      fixture.host.messages.size() == 1 &&
-      fixture.host.messages[0].text == "ファイルが保存できません:" + std::to_string(EFBIG);
+  const bool reported = fixture.host.messages.size() == 1 &&
+                        fixture.host.messages[0].text == saveErrorText(EFBIG, path);
   return !saved && reported ? 0 : 1;
 }
 
@@ -249,9 +257,8 @@ int saveAsOrdinaryUser(const std::string& path) {
   AttachedProject fixture;
   fixture.giveFrames(3);
   const bool saved = fixture.project.saveProject(path);
-  const bool reported =
-      fixture.host.messages.size() == 1 &&
-      fixture.host.messages[0].text == "ファイルが保存できません:" + std::to_string(EACCES);
+  const bool reported = fixture.host.messages.size() == 1 &&
+                        fixture.host.messages[0].text == saveErrorText(EACCES, path);
   return !saved && reported ? 0 : 1;
 }
 
@@ -281,7 +288,7 @@ TEST(SaveProject, AReadOnlyFolderKeepsTheOldFile) {
   fixture.giveFrames(3);
   EXPECT_FALSE(fixture.project.saveProject(path));
   ::chmod(folder.c_str(), 0755);
-  expectSaveError(fixture.host, EACCES);
+  expectSaveError(fixture.host, EACCES, path);
   EXPECT_EQ(readFile(path), Bytes(50, 7));
 }
 

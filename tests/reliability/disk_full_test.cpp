@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,8 +41,8 @@ struct Writer {
   const char* name;
   std::int32_t frames;  // large enough that the file passes every limit below
   std::function<bool(VoiceProject&, const std::string&)> write;
-  std::string expectedMessage;  // for the error number filled in by the case
-  bool messageHasErrorNumber;
+  std::string expectedMessage;  // up to the error number the case fills in
+  bool messageHasErrorNumber;   // followed by the file and the system's reason
 };
 
 std::vector<Writer> writers() {
@@ -51,7 +52,7 @@ std::vector<Writer> writers() {
        "ファイル保存|ファイルが保存できません:", true},
       {"VSQ export", 40000,
        [](VoiceProject& p, const std::string& path) { return exportVsq(p, path); },
-       "smf保存|midファイルを作成できません", false},
+       "smf保存|vsqファイルを作成できません", false},
   };
 }
 
@@ -79,7 +80,10 @@ void expectRefusedAndUntouched(const Writer& writer, const std::string& folder,
   });
   EXPECT_EQ(outcome.exitCode, 1) << "the write must fail";
   std::string expected = writer.expectedMessage;
-  if (writer.messageHasErrorNumber) expected += std::to_string(errorNumber);
+  if (writer.messageHasErrorNumber) {
+    expected +=
+        std::to_string(errorNumber) + " " + target + " (" + std::strerror(errorNumber) + ")";
+  }
   EXPECT_EQ(outcome.report, expected);
   EXPECT_EQ(readFile(target), old);
   EXPECT_EQ(fileCount(folder), 1) << "nothing but the old file";

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <cmath>
+#include <filesystem>
 
 #include "modal_answerer.h"
 #include "support/wav_fixture.h"
@@ -62,6 +63,9 @@ class DocumentCommandTest : public QObject {
  private slots:
   void openWaveThroughTheDialog();
   void failedLoadReturnsToNoDocument();
+  void failedOpenKeepsTheOpenDocument();
+  void failedSaveAsKeepsThePath();
+  void refusedF0LimitsAreExplained();
   void startWithQuotedPathContainingSpace();
   void failedStartupLoadKeepsDocumentUiDisabled();
   void saveAfterWaveAsksForName();
@@ -123,29 +127,22 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
 
 void DocumentCommandTest::failedLoadReturnsToNoDocument() {
   TempDir dir;
-  const std::string wav = dir.path("voice.wav");
   const std::string broken = dir.path("broken.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
   QVERIFY(writeFile(broken, {'R', 'I', 'F', 'X', 0, 0, 0, 0}));
   EditorWindow window;
   ModalAnswerer answerer;
-  openWaveByCommand(window, answerer, wav);
-  QVERIFY(window.project);
-  window.playing = true;  // as if a playback had been started
-
+  window.projectPath = "/somewhere/old.tlo";
   QString message;
-  bool documentHeldDuringLoad = true;
   answerer.expect(chooseFile(QString::fromStdString(broken)));
   answerer.expect([&](QWidget& modal) {
     // The ticks keep running under the box; the half-loaded project is not
-    // the window's document yet, and the old one is gone.
-    documentHeldDuringLoad = window.project != nullptr;
+    // the window's document.
+    QVERIFY(!window.project);
     window.onTimerTick();
     clickMessageButton(QMessageBox::Ok, &message)(modal);
   });
   window.onCommand(menu::openWave);
   QVERIFY(!message.isEmpty());
-  QVERIFY(!documentHeldDuringLoad);
   expectNoDocument(window);
   QCOMPARE(window.windowTitle(), QStringLiteral("Talvoro"));
   QVERIFY(window.projectPath.empty());
@@ -157,6 +154,188 @@ void DocumentCommandTest::failedLoadReturnsToNoDocument() {
   window.onCommand(menu::openProject);
   expectNoDocument(window);
   QVERIFY(window.projectPath.empty());
+  QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+// Opening a file that does not load leaves the open document, its unsaved
+// edits and the window as they were, for a WAV import and a project load.
+void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  const std::string project = dir.path("song.tlo");
+  QVERIFY(writeFile(wav, voiceWav()));
+  QVERIFY(writeFile(dir.path("broken.wav"), {'R', 'I', 'F', 'X', 0, 0, 0, 0}));
+  QVERIFY(writeFile(dir.path("damaged.tlo"), {'t', 'l', 'o', '0', '0', '.', '0', '9', 0, 0}));
+  // A project whose recording is not a WAV file: it fails after its F0
+  // limits have been written into the boxes.
+  {
+    EditorWindow other;
+    ModalAnswerer answerer;
+    openWaveByCommand(other, answerer, wav);
+    other.project->tracker->params.f0Floor = 70.0f;
+    QVERIFY(other.project->saveProject(dir.path("moved.tlo")));
+    QVERIFY(writeFile(wav + ".kept", readFile(wav)));
+  }
+  struct Case {
+    int command;
+    const char* file;
+  };
+  const Case cases[] = {{menu::openWave, "broken.wav"},
+                        {menu::openProject, "damaged.tlo"},
+                        {menu::openProject, "moved.tlo"}};
+  for (const Case& c : cases) {
+    const QByteArray name = QByteArray::number(c.command) + " " + c.file;
+    EditorWindow window;
+    ModalAnswerer answerer;
+    openWaveByCommand(window, answerer, wav);
+    std::filesystem::remove(project);  // no question about replacing it
+    answerer.expect(chooseFile(QString::fromStdString(project)));
+    window.onCommand(menu::saveProjectAs);
+    QCOMPARE(window.projectPath, project);
+    VoiceProject* open = window.project.get();
+    window.selStart = 0.4f;
+    window.selEnd = 0.6f;
+    answerer.expect(clickMessageButton(QMessageBox::Ok));
+    window.onCommand(menu::clearF0);  // an unsaved edit
+    const std::vector<float> edited = open->f0Track;
+    window.host().setEditText(controlId::f0Floor, "90");
+    const QString title = window.windowTitle();
+    window.playing = true;  // as if a playback had been started
+
+    if (std::string(c.file) == "moved.tlo") {
+      // Its recording is replaced by something that is not a WAV file.
+      QVERIFY(writeFile(wav, {'R', 'I', 'F', 'X', 0, 0, 0, 0}));
+    }
+    bool heldDuringLoad = false;
+    answerer.expect(chooseFile(QString::fromStdString(dir.path(c.file))));
+    answerer.expect([&](QWidget& modal) {
+      heldDuringLoad = window.project.get() == open;
+      window.onTimerTick();
+      clickMessageButton(QMessageBox::Ok)(modal);
+    });
+    window.onCommand(c.command);
+    QVERIFY(writeFile(wav, readFile(wav + ".kept")));
+
+    QVERIFY2(heldDuringLoad, name);
+    QVERIFY2(window.project.get() == open, name);
+    QVERIFY2(open->f0Track == edited, name);
+    QVERIFY2(!window.playing, name);
+    QCOMPARE(window.projectPath, project);
+    QCOMPARE(window.windowTitle(), title);
+    QCOMPARE(window.host().editText(controlId::f0Floor), std::string("90"));
+    QCOMPARE(window.selStart, 0.4f);
+    for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id) {
+      QVERIFY2(window.menuItem(id)->isEnabled(), name);
+    }
+    QVERIFY2(window.control(controlId::playSelection)->isEnabled(), name);
+    // The document still plays: the sound device came back to it.
+    window.onCommand(controlId::playSelection);
+    QVERIFY2(window.playing, name);
+    window.onCommand(controlId::stop);
+    QCOMPARE(answerer.unexpectedModals(), 0);
+  }
+}
+
+// A Save As that fails keeps the file Save writes to, and says which file
+// could not be written and why.
+void DocumentCommandTest::failedSaveAsKeepsThePath() {
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  QVERIFY(writeFile(wav, voiceWav()));
+  EditorWindow window;
+  ModalAnswerer answerer;
+  openWaveByCommand(window, answerer, wav);
+  const std::string first = dir.path("first.tlo");
+  answerer.expect(chooseFile(QString::fromStdString(first)));
+  window.onCommand(menu::saveProjectAs);
+  QCOMPARE(window.projectPath, first);
+  const QString title = window.windowTitle();
+
+  const std::string nowhere = dir.path("missing/take.tlo");
+  QString message;
+  QString caption;
+  answerer.expect(chooseFile(QString::fromStdString(nowhere)));
+  answerer.expect(clickMessageButton(QMessageBox::Ok, &message, &caption));
+  window.onCommand(menu::saveProjectAs);
+  QCOMPARE(message, QString::fromStdString("ファイルが保存できません:2 " + nowhere +
+                                           " (No such file or directory)"));
+  QCOMPARE(caption, QString::fromUtf8("ファイル保存"));
+  QCOMPARE(window.projectPath, first);
+  QCOMPARE(window.windowTitle(), title);
+
+  // Save still writes the old file, without a message.
+  std::filesystem::remove(first);
+  window.onCommand(menu::saveProject);
+  QVERIFY(std::filesystem::exists(first));
+  QCOMPARE(answerer.unexpectedModals(), 0);
+  QCOMPARE(answerer.pendingHandlers(), 0);
+}
+
+// Limits the tracker would refuse are named before re-analysis starts; the
+// tracker does not run and the F0 track stays as it was.
+void DocumentCommandTest::refusedF0LimitsAreExplained() {
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  QVERIFY(writeFile(wav, voiceWav()));
+  struct Case {
+    ui::UiLanguage language;
+    const char* floor;
+    const char* ceiling;
+    const char* message;
+  };
+  const ui::UiLanguage ja = ui::UiLanguage::japanese;
+  const ui::UiLanguage zh = ui::UiLanguage::simplifiedChinese;
+  const Case cases[] = {
+      {ja, "abc", "800", "最小の「abc」は数値ではありません"},
+      {ja, "100", "", "最大の「」は数値ではありません"},
+      {ja, "0", "800", "最小は2.205 Hz以上にしてください（サンプリング周波数22050 Hzの1/10000）"},
+      {ja, "100", "11025", "最大は11025 Hz未満にしてください（サンプリング周波数22050 Hzの半分）"},
+      {ja, "500", "300", "最小(500 Hz)は最大(300 Hz)より小さくしてください"},
+      {ja, "300.5", "300.5", "最小(300.5 Hz)は最大(300.5 Hz)より小さくしてください"},
+      {zh, "x", "800", "最小值「x」不是数字"},
+      {zh, "100", "nan", "最大值「nan」不是数字"},
+      {zh, "-1", "800", "最小值须不低于2.205 Hz（采样率22050 Hz的1/10000）"},
+      {zh, "100", "20000", "最大值须低于11025 Hz（采样率22050 Hz的一半）"},
+      {zh, "800", "100", "最小值(800 Hz)须小于最大值(100 Hz)"},
+  };
+  for (const Case& c : cases) {
+    EditorWindow window(std::string(), {c.language, {}});
+    ModalAnswerer answerer;
+    openWaveByCommand(window, answerer, wav);
+    const std::vector<float> f0 = window.project->f0Track;
+    window.host().setEditText(controlId::f0Floor, c.floor);
+    window.host().setEditText(controlId::f0Ceiling, c.ceiling);
+    QString message;
+    QString caption;
+    QWidget* owner = nullptr;
+    answerer.expect(clickMessageButton(QMessageBox::Ok, &message, &caption, &owner));
+    bool trackerRan = false;
+    QTimer noticeWatch;
+    noticeWatch.setInterval(0);
+    connect(&noticeWatch, &QTimer::timeout,
+            [&] { trackerRan |= window.host().progressNotice() != nullptr; });
+    noticeWatch.start();
+    static_cast<QPushButton*>(window.control(controlId::retrack))->click();
+    noticeWatch.stop();
+    QCOMPARE(message, QString::fromUtf8(c.message));
+    QCOMPARE(caption, QStringLiteral("Talvoro"));
+    QCOMPARE(owner, &window);
+    QVERIFY(!trackerRan);
+    QVERIFY(window.project->f0Track == f0);
+    QCOMPARE(window.host().editText(controlId::f0Floor), std::string(c.floor));
+    QCOMPARE(answerer.unexpectedModals(), 0);
+  }
+
+  // Accepted limits run the tracker without a message.
+  EditorWindow window;
+  ModalAnswerer answerer;
+  openWaveByCommand(window, answerer, wav);
+  const int answered = answerer.answered();
+  window.host().setEditText(controlId::f0Floor, "150");
+  window.host().setEditText(controlId::f0Ceiling, "600");
+  window.onCommand(controlId::retrack);
+  QCOMPARE(window.project->tracker->params.f0Floor, 150.0f);
+  QCOMPARE(answerer.answered(), answered);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
@@ -318,7 +497,7 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   QVERIFY(window.playing);
   QCOMPARE(p.playFrom, 0.0);
   QCOMPARE(p.playTo, 0.5);
-  // A failed open during playback ends in the no-document state.
+  // A failed open during playback stops it and keeps the document.
   answerer.expect(cancelDialog());
   window.onCommand(menu::openProject);  // cancelled: nothing changes
   QVERIFY(window.playing);
@@ -326,7 +505,8 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   answerer.expect(chooseFile(QString::fromStdString(dir.path("bad.tlo"))));
   answerer.expect(clickMessageButton(QMessageBox::Ok));
   window.onCommand(menu::openProject);
-  expectNoDocument(window);
+  QVERIFY(!window.playing);
+  QCOMPARE(window.project.get(), &p);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 

@@ -31,6 +31,7 @@ class PointerTest : public QObject {
  private slots:
   void clickWithoutMovementGivesEmptySelection();
   void dragMakesSelectionAndTickRedraws();
+  void shortClickIsDrawnByTheNextTick();
   void leftEdgeDraggedPastRightAndOutOfWindow();
   void rightEdgeKeepsAnchor();
   void resizeCursorOverEdges();
@@ -70,6 +71,32 @@ void PointerTest::dragMakesSelectionAndTickRedraws() {
   QVERIFY(window.selStart < window.selEnd);
   QCOMPARE(window.selStart, window.project->clientXToSeconds(134));
   QCOMPARE(window.selEnd, window.project->clientXToSeconds(234));
+}
+
+// A press and release between two ticks (a touchpad tap) moves the selection
+// without a drag step; the next tick still draws it, so the views show the
+// range the play buttons use.
+void PointerTest::shortClickIsDrawnByTheNextTick() {
+  EditorWindow window;
+  prepare(window);
+  VoiceProject& p = *window.project;
+  QWidget* area = &window.clientArea();
+  // A selection drawn from 134 to 234.
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(134, waveY));
+  QTest::mouseMove(area, QPoint(234, waveY));
+  window.onTimerTick();
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(234, waveY));
+  QCOMPARE(p.selRightX, 234 - 34);
+
+  QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(400, waveY));
+  window.onTimerTick();
+  QCOMPARE(p.selLeftX, 400 - 34);
+  QCOMPARE(p.selRightX, 400 - 34);
+  // The drawn edge is the one the pointer finds.
+  QTest::mouseMove(area, QPoint(400, waveY));
+  QVERIFY(window.resizeCursorShown());
+  QTest::mouseMove(area, QPoint(234, waveY));
+  QVERIFY(!window.resizeCursorShown());
 }
 
 void PointerTest::leftEdgeDraggedPastRightAndOutOfWindow() {
