@@ -74,7 +74,7 @@ namespace {
 std::string tempoReport(const TempoSearchResult& search) {
   const std::string onGrid =
       std::to_string(search.onGrid) + " of " + std::to_string(search.onsets) + " note onsets";
-  const std::string fallback = "; using " + tempoText(defaultTempoBpm) + " BPM";
+  const std::string fallback = "; using " + tempoText(scoreQuartersPerMinute) + " BPM";
   if (search.found) {
     return "tempo found: " + tempoText(search.bpm) + " BPM, " + onGrid +
            " within 30 ms of its sixteenth grid";

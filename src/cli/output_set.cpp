@@ -33,10 +33,10 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
       ok = project.saveProject(path);
       break;
     case OutputKind::vsq:
-      ok = exportVsq(project, path);
+      ok = exportVsq(project, path, score.bpm);
       break;
     case OutputKind::smf:
-      ok = exportSmf(project, path);
+      ok = exportSmf(project, path, score.bpm);
       break;
     case OutputKind::ustx:
       ok = noteFailure(host, exportUstx(project, path, score.bpm), "USTX", request.path);

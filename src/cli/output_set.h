@@ -10,7 +10,8 @@
 #include "cli/console_host.h"
 #include "cli/view_picture.h"
 #include "export/musicxml_writer.h"
-#include "export/score_time.h"
+#include "export/notes_and_curves.h"
+#include "export/tempo.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -24,7 +25,7 @@ struct OutputRequest {
 
 // The tempo and the MusicXML grid of the score exports.
 struct ScoreLayout {
-  double bpm = defaultTempoBpm;
+  double bpm = scoreQuartersPerMinute;
   int grid = defaultNotationGrid;
 };
 

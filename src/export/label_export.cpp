@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "export/notes_and_curves.h"
-#include "export/score_time.h"
 #include "platform/cp932.h"
+#include "project/voice_project.h"
 
 namespace talvoro {
 
@@ -12,8 +12,8 @@ std::vector<Label> syllableLabels(const VoiceProject& project) {
   std::vector<Label> labels;
   for (const ScoreNote& note : collectNotes(project)) {
     Label label;
-    label.startSeconds = frameStartSeconds(project, note.startFrame);
-    label.endSeconds = frameStartSeconds(project, note.endFrame);
+    label.startSeconds = project.framePeriod() * note.startFrame;
+    label.endSeconds = project.framePeriod() * note.endFrame;
     label.lyric = cp932ToUtf8Lossy(note.lyric);
     labels.push_back(std::move(label));
   }

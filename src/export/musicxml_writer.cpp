@@ -10,7 +10,7 @@
 
 #include "export/notation_grid.h"
 #include "export/notes_and_curves.h"
-#include "export/score_time.h"
+#include "export/tempo.h"
 #include "platform/cp932.h"
 #include "project/voice_project.h"
 
@@ -39,13 +39,13 @@ void addNumber(pugi::xml_node parent, const char* name, long long value) {
   parent.append_child(name).text().set(value);
 }
 
-std::vector<TickNote> tickNotes(const VoiceProject& project, const Score& score, double bpm) {
+std::vector<TickNote> tickNotes(const Score& score) {
   std::vector<TickNote> notes;
   notes.reserve(score.notes.size());
   for (const ScoreNote& note : score.notes) {
-    notes.push_back({frameTickAt(project, note.startFrame, bpm),
-                     frameTickAt(project, note.endFrame, bpm), note.noteIndex + midiNoteOfIndex0,
-                     cp932ToUtf8Lossy(note.lyric)});
+    notes.push_back({frameTick(smfScoreSettings, score, note.startFrame),
+                     frameTick(smfScoreSettings, score, note.endFrame),
+                     note.noteIndex + midiNoteOfIndex0, cp932ToUtf8Lossy(note.lyric)});
   }
   return notes;
 }
@@ -167,8 +167,9 @@ struct StringWriter final : pugi::xml_writer {
 std::string musicXmlText(VoiceProject& project, double bpm, int gridNote) {
   const NotationGrid grid =
       notationGridOf(isNotationGrid(gridNote) ? gridNote : defaultNotationGrid);
-  const Score score = deriveScore(project, smfScoreSettings);
-  const std::vector<GridNote> notes = quantizeNotes(tickNotes(project, score, bpm), grid);
+  Score score = deriveScore(project, smfScoreSettings);
+  score.quartersPerMinute = bpm;
+  const std::vector<GridNote> notes = quantizeNotes(tickNotes(score), grid);
   const std::vector<NotatedMeasure> measures = notateMeasures(notes, grid);
 
   pugi::xml_document document;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "export/score_time.h"
+#include "export/notes_and_curves.h"
 
 namespace talvoro {
 namespace {

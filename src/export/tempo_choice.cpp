@@ -8,7 +8,7 @@ namespace talvoro {
 std::optional<TempoChoice> parseTempoChoice(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  if (text == "auto") return TempoChoice{true, defaultTempoBpm};
+  if (text == "auto") return TempoChoice{true, scoreQuartersPerMinute};
   if (text.empty()) return std::nullopt;
   for (char c : text) {
     if (!((c >= '0' && c <= '9') || c == '.')) return std::nullopt;
@@ -28,7 +28,7 @@ ResolvedTempo resolveTempo(const VoiceProject& project, const TempoChoice& choic
     return resolved;
   }
   resolved.search = findTempo(noteOnsetSeconds(project));
-  resolved.bpm = resolved.search->found ? resolved.search->bpm : defaultTempoBpm;
+  resolved.bpm = resolved.search->found ? resolved.search->bpm : scoreQuartersPerMinute;
   return resolved;
 }
 

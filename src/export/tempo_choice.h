@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "export/score_time.h"
+#include "export/notes_and_curves.h"
+#include "export/tempo.h"
 #include "export/tempo_search.h"
 
 namespace talvoro {
@@ -16,7 +17,7 @@ class VoiceProject;
 
 struct TempoChoice {
   bool automatic = false;
-  double bpm = defaultTempoBpm;  // used when not automatic
+  double bpm = scoreQuartersPerMinute;  // used when not automatic
 };
 
 // "auto", or a decimal number of BPM in 20..400 ("96", "177.5"); nothing for
@@ -24,7 +25,7 @@ struct TempoChoice {
 std::optional<TempoChoice> parseTempoChoice(std::string_view text);
 
 struct ResolvedTempo {
-  double bpm = defaultTempoBpm;
+  double bpm = scoreQuartersPerMinute;
   std::optional<TempoSearchResult> search;  // set when the choice was automatic
   bool fellBack() const { return search && !search->found; }
 };

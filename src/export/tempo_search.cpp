@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "export/notes_and_curves.h"
-#include "export/score_time.h"
+#include "project/voice_project.h"
 
 namespace talvoro {
 namespace {
@@ -202,7 +202,7 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
 std::vector<double> noteOnsetSeconds(const VoiceProject& project) {
   std::vector<double> onsets;
   for (const ScoreNote& note : collectNotes(project)) {
-    onsets.push_back(frameStartSeconds(project, note.startFrame));
+    onsets.push_back(project.framePeriod() * note.startFrame);
   }
   return onsets;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "export/notes_and_curves.h"
-#include "export/score_time.h"
+#include "export/tempo.h"
 #include "platform/cp932.h"
 #include "project/voice_project.h"
 
@@ -55,12 +55,12 @@ int centsFromTone(float hz, int tone) {
       std::lround(std::clamp(cents, -1.0 * pitdLimitCents, 1.0 * pitdLimitCents)));
 }
 
-std::vector<UstxNote> ustxNotes(const VoiceProject& project, const Score& score, double bpm) {
+std::vector<UstxNote> ustxNotes(const Score& score) {
   std::vector<UstxNote> notes;
   notes.reserve(score.notes.size());
   for (const ScoreNote& note : score.notes) {
-    const std::int64_t start = frameTickAt(project, note.startFrame, bpm);
-    const std::int64_t end = frameTickAt(project, note.endFrame, bpm);
+    const std::int64_t start = frameTick(smfScoreSettings, score, note.startFrame);
+    const std::int64_t end = frameTick(smfScoreSettings, score, note.endFrame);
     notes.push_back(
         {start, end - start, note.noteIndex + midiNoteOfIndex0, cp932ToUtf8Lossy(note.lyric)});
   }
@@ -79,7 +79,7 @@ std::vector<UstxNote> ustxNotes(const VoiceProject& project, const Score& score,
 // The sung pitch as cents from each note's tone, at the voiced frames inside
 // the notes.
 Curve pitchDeviation(const VoiceProject& project, const Score& score,
-                     const std::vector<UstxNote>& notes, double bpm) {
+                     const std::vector<UstxNote>& notes) {
   Curve curve;
   std::int32_t lastFrame = -2;  // frame of the last point written
   std::size_t lastNote = 0;
@@ -92,7 +92,8 @@ Curve pitchDeviation(const VoiceProject& project, const Score& score,
     for (std::int32_t f = note.startFrame; f < note.endFrame; ++f) {
       const float hz = project.f0Track[static_cast<std::size_t>(f)];
       if (!voiced(hz)) continue;
-      const std::int64_t x = std::clamp(nearestGrid(frameTickAt(project, f, bpm)), first, last);
+      const std::int64_t x =
+          std::clamp(nearestGrid(frameTick(smfScoreSettings, score, f)), first, last);
       if (!curve.xs.empty() && x <= curve.xs.back()) {
         // Below 62.5 BPM two frames can share a grid point: the first keeps
         // it, and the stretch goes on.
@@ -123,7 +124,7 @@ Curve pitchDeviation(const VoiceProject& project, const Score& score,
 }
 
 // The volume track as gain, frames 0 up to the last note's end.
-Curve dynamics(const VoiceProject& project, const Score& score, double bpm) {
+Curve dynamics(const VoiceProject& project, const Score& score) {
   Curve curve;
   if (score.notes.empty()) return curve;
   const std::int32_t frames = score.notes.back().endFrame;
@@ -141,7 +142,7 @@ Curve dynamics(const VoiceProject& project, const Score& score, double bpm) {
     const int value = gainAt(f);
     const bool corner =
         f == 0 || f == frames - 1 || gainAt(f - 1) != value || gainAt(f + 1) != value;
-    if (corner) curve.add(nearestGrid(frameTickAt(project, f, bpm)), value);
+    if (corner) curve.add(nearestGrid(frameTick(smfScoreSettings, score, f)), value);
   }
   return curve;
 }
@@ -190,10 +191,11 @@ void emitNote(YAML::Emitter& out, const UstxNote& note) {
 }  // namespace
 
 std::string ustxText(VoiceProject& project, double bpm) {
-  const Score score = deriveScore(project, smfScoreSettings);
-  const std::vector<UstxNote> notes = ustxNotes(project, score, bpm);
-  const Curve pitd = pitchDeviation(project, score, notes, bpm);
-  const Curve dyn = dynamics(project, score, bpm);
+  Score score = deriveScore(project, smfScoreSettings);
+  score.quartersPerMinute = bpm;
+  const std::vector<UstxNote> notes = ustxNotes(score);
+  const Curve pitd = pitchDeviation(project, score, notes);
+  const Curve dyn = dynamics(project, score);
   std::int64_t end = 0;
   for (const UstxNote& note : notes) end = std::max(end, note.position + note.duration);
 

@@ -87,11 +87,15 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::exportVsq:
       if (!project) break;
-      if (const auto path = host_.saveFileDialog(exportVsqRequest())) exportVsq(*project, *path);
+      if (const auto path = host_.saveFileDialog(exportVsqRequest())) {
+        exportVsq(*project, *path, exportTempo());
+      }
       break;
     case menu::exportSmf:
       if (!project) break;
-      if (const auto path = host_.saveFileDialog(exportSmfRequest())) exportSmf(*project, *path);
+      if (const auto path = host_.saveFileDialog(exportSmfRequest())) {
+        exportSmf(*project, *path, exportTempo());
+      }
       break;
     case menu::exportUstx:
     case menu::exportMusicXml:

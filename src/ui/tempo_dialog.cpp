@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
-#include "export/score_time.h"
+#include "export/tempo.h"
 
 namespace talvoro::ui {
 namespace {
@@ -36,7 +36,7 @@ QString tempoSearchText(const ResolvedTempo& tempo, UiLanguage language) {
   if (!tempo.search) return {};
   const TempoSearchResult& search = *tempo.search;
   const QString bpm = QString::fromStdString(tempoText(search.bpm));
-  const QString fallback = QString::fromStdString(tempoText(defaultTempoBpm));
+  const QString fallback = QString::fromStdString(tempoText(scoreQuartersPerMinute));
   const QString onGrid = QString::number(search.onGrid);
   const QString onsets = QString::number(search.onsets);
   if (chinese(language)) {
@@ -64,7 +64,7 @@ TempoDialog::TempoDialog(QWidget* parent, UiLanguage language, const TempoChoice
   bpm_->setRange(slowestTempoBpm, fastestTempoBpm);
   bpm_->setDecimals(2);
   bpm_->setSuffix(QStringLiteral(" BPM"));
-  bpm_->setValue(current.automatic ? defaultTempoBpm : current.bpm);
+  bpm_->setValue(current.automatic ? scoreQuartersPerMinute : current.bpm);
   automatic_ =
       new QCheckBox(QString::fromUtf8(chinese(language) ? "自动求出" : "自動で求める"), this);
   automatic_->setChecked(current.automatic);
@@ -86,14 +86,16 @@ TempoDialog::TempoDialog(QWidget* parent, UiLanguage language, const TempoChoice
 }
 
 TempoChoice TempoDialog::choice() const {
-  return {automatic_->isChecked(), automatic_->isChecked() ? defaultTempoBpm : bpm_->value()};
+  return {automatic_->isChecked(),
+          automatic_->isChecked() ? scoreQuartersPerMinute : bpm_->value()};
 }
 
 void TempoDialog::showAutomatic(bool automatic) {
   bpm_->setEnabled(!automatic);
   found_->setVisible(automatic && project_ != nullptr);
   if (automatic && project_ != nullptr) {
-    found_->setText(tempoSearchText(resolveTempo(*project_, {true, defaultTempoBpm}), language_));
+    found_->setText(
+        tempoSearchText(resolveTempo(*project_, {true, scoreQuartersPerMinute}), language_));
   }
 }
 

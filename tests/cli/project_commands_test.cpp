@@ -203,14 +203,15 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("wrote " + ustx));
   EXPECT_THAT(run.err, Not(HasSubstr("tempo found")));
-  // 0.1 s at 96 BPM is tick 76.8: 77.
+  // Frame 10 (0.0998 s) at 96 BPM is tick 76.6: 77.
   EXPECT_THAT(textOf(ustx), HasSubstr("tempos:\n  - {position: 0, bpm: 96}"));
   EXPECT_THAT(textOf(ustx), HasSubstr("position: 77\n"));
   EXPECT_THAT(textOf(ustx), HasSubstr("lyric: か"));
   EXPECT_THAT(textOf(score), HasSubstr("<sound tempo=\"96\" />"));
   EXPECT_THAT(textOf(score), HasSubstr("<divisions>8</divisions>"));
   EXPECT_THAT(textOf(score), HasSubstr("<text>さ</text>"));
-  EXPECT_EQ(textOf(labels), "0.100\t0.500\tか\n0.600\t1.200\tさ\n");
+  // True frame times at 22.05 kHz: frame k at k x 220 / 22050 s.
+  EXPECT_EQ(textOf(labels), "0.100\t0.499\tか\n0.599\t1.197\tさ\n");
 
   // The label file brings the same syllables back.
   const std::string copy = dir.path("copy.tlo");

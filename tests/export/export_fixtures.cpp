@@ -42,8 +42,8 @@ int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::
   return -1;
 }
 
-std::int32_t frameNearest(const VoiceProject& /*project*/, double seconds) {
-  return VoiceProject::secondsToFrame(static_cast<float>(seconds));
+std::int32_t frameNearest(const VoiceProject& project, double seconds) {
+  return static_cast<std::int32_t>(std::lround(seconds / project.framePeriod()));
 }
 
 namespace {

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <random>
 
-#include "export/score_time.h"
+#include "export/notes_and_curves.h"
+#include "export/tempo.h"
 #include "export/tempo_choice.h"
 #include "export/tempo_search.h"
 #include "export_fixtures.h"
@@ -31,7 +32,7 @@ TEST(ScoreTime, TicksAndTempoEventsAtATableOfTempi) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bpm);
-    EXPECT_EQ(tickAtSeconds(c.seconds, c.bpm), c.tick);
+    EXPECT_EQ(secondsTick(smfScoreSettings, c.seconds, c.bpm), c.tick);
     EXPECT_EQ(microsecondsPerQuarter(c.bpm), c.microseconds);
     EXPECT_EQ(tempoText(c.bpm), c.text);
   }
@@ -116,7 +117,7 @@ TEST(TempoSearch, SingingWithoutABeatFallsBackTo150) {
                 seed, found.onsets, found.found ? "yes" : "no", found.bpm, found.onGrid);
     EXPECT_FALSE(found.found) << seed;
     EXPECT_TRUE(tempo.fellBack());
-    EXPECT_EQ(tempo.bpm, defaultTempoBpm);
+    EXPECT_EQ(tempo.bpm, scoreQuartersPerMinute);
   }
 }
 

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "export/notes_and_curves.h"
-#include "export/score_time.h"
+#include "export/tempo.h"
 #include "export_fixtures.h"
 #include "support/wav_fixture.h"
 
@@ -119,7 +119,7 @@ PitchFigures sungPitchError(const VoiceProject& project, const YAML::Node& file,
     const int tone = note["tone"].as<int>();
     for (std::int32_t f = 0; f < project.frameCount(); ++f) {
       const float hz = project.f0Track[static_cast<std::size_t>(f)];
-      const double tick = frameStartSeconds(project, f) * bpm * 8.0;
+      const double tick = project.framePeriod() * f * bpm * 8.0;
       if (hz <= 1.0f || tick < static_cast<double>(position) || tick >= static_cast<double>(end)) {
         continue;
       }
@@ -153,8 +153,9 @@ TEST(UstxWriter, RoundTripRebuildsTheSungPitchOfAGeneratedTake) {
       const YAML::Node note = part["notes"][i];
       EXPECT_EQ(note["tone"].as<int>(), score.notes[i].noteIndex + midiNoteOfIndex0);
       EXPECT_EQ(note["tone"].as<int>(), notes[i].midi);
-      EXPECT_EQ(note["position"].as<long long>(),
-                frameTickAt(take->project, score.notes[i].startFrame, bpm));
+      EXPECT_EQ(
+          note["position"].as<long long>(),
+          frameTick(smfScoreSettings, take->project.framePeriod(), score.notes[i].startFrame, bpm));
     }
     EXPECT_EQ(part["notes"][0]["lyric"].as<std::string>(), "か");
     EXPECT_EQ(part["notes"][5]["lyric"].as<std::string>(), "きゃ");
