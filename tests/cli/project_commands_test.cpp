@@ -198,14 +198,18 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   const std::string ustx = dir.path("take.ustx");
   const std::string score = dir.path("take.musicxml");
   const std::string labels = dir.path("take.txt");
+  const std::string mid = dir.path("take.mid");
   const CliRun run = runCli({"export", project, "--ustx", ustx, "--musicxml", score, "--labels-out",
-                             labels, "--tempo", "96", "--grid", "32"});
+                             labels, "--mid", mid, "--tempo", "96", "--grid", "32"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("wrote " + ustx));
   EXPECT_THAT(run.err, Not(HasSubstr("tempo found")));
   // Frame 10 (0.0998 s) at 96 BPM is tick 76.6: 77.
   EXPECT_THAT(textOf(ustx), HasSubstr("tempos:\n  - {position: 0, bpm: 96}"));
   EXPECT_THAT(textOf(ustx), HasSubstr("position: 77\n"));
+  const CliRun smf = runPython(sourcePath("tests/cli/read_midi.py"), {mid});
+  ASSERT_EQ(smf.exitCode, 0) << smf.err;
+  EXPECT_THAT(smf.out, HasSubstr("note 57 77 383\n"));
   EXPECT_THAT(textOf(ustx), HasSubstr("lyric: か"));
   EXPECT_THAT(textOf(score), HasSubstr("<sound tempo=\"96\" />"));
   EXPECT_THAT(textOf(score), HasSubstr("<divisions>8</divisions>"));

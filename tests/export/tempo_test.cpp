@@ -7,10 +7,13 @@
 #include <random>
 
 #include "export/notes_and_curves.h"
+#include "export/smf_writer.h"
 #include "export/tempo.h"
 #include "export/tempo_choice.h"
 #include "export/tempo_search.h"
+#include "export/vsq_writer.h"
 #include "export_fixtures.h"
+#include "support/wav_fixture.h"
 
 namespace talvoro {
 namespace {
@@ -143,6 +146,117 @@ TEST(TempoSearch, AGivenTempoIsUsedAsItIs) {
   EXPECT_EQ(tempo.bpm, 96.5);
   EXPECT_FALSE(tempo.search.has_value());
   EXPECT_FALSE(tempo.fellBack());
+}
+
+}  // namespace
+}  // namespace talvoro
+
+namespace talvoro {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct SmfFacts {
+  std::uint32_t tempo = 0;  // microseconds per quarter
+  std::int64_t noteOn = -1;
+  std::int64_t noteOff = -1;
+};
+
+// The tempo and the first note of a format-0 file as this writer lays it out.
+SmfFacts readSmf(const Bytes& file) {
+  SmfFacts facts;
+  std::size_t at = 22;
+  std::int64_t tick = 0;
+  while (at + 3 < file.size()) {
+    std::uint32_t delta = 0;
+    while (file[at] & 0x80) delta = (delta << 7) | (file[at++] & 0x7F);
+    delta = (delta << 7) | file[at++];
+    tick += delta;
+    if (file[at] == 0xFF) {
+      const std::uint8_t type = file[at + 1];
+      const std::uint8_t length = file[at + 2];
+      if (type == 0x51) facts.tempo = (file[at + 3] << 16) | (file[at + 4] << 8) | file[at + 5];
+      if (type == 0x2F) break;
+      at += 3 + length;
+      continue;
+    }
+    if ((file[at] & 0xF0) == 0x90 && facts.noteOn < 0) facts.noteOn = tick;
+    if ((file[at] & 0xF0) == 0x80 && facts.noteOff < 0) facts.noteOff = tick;
+    at += 3;
+  }
+  return facts;
+}
+
+// The text of a VSQ's voice track, put together from its DM events.
+std::string vsqText(const Bytes& file) {
+  std::string text;
+  for (std::size_t at = 0; at + 4 < file.size(); ++at) {
+    if (file[at] == 0xFF && file[at + 1] == 0x01 && file[at + 3] == 'D' && file[at + 4] == 'M') {
+      const std::size_t length = file[at + 2];
+      text.append(reinterpret_cast<const char*>(&file[at + 3 + 8]), length - 8);
+      at += 2 + length;
+    }
+  }
+  return text;
+}
+
+std::int64_t vsqNumberBefore(const std::string& text, const std::string& suffix) {
+  const std::size_t found = text.find(suffix);
+  if (found == std::string::npos) return -1;
+  const std::size_t start = text.rfind('\n', found) + 1;
+  return std::stoll(text.substr(start, found - start));
+}
+
+TEST(TempoThroughWriters, ANoteAt50SecondsStartsThereAtEveryTempoInSmfAndVsq) {
+  struct Rate {
+    int hz;
+    std::int32_t frame;  // the frame nearest to 50 s
+  };
+  for (const Rate rate : {Rate{44100, 5000}, Rate{22050, 5011}}) {
+    testing::ExportProject p(6000);
+    p.project.waveFormat.sampleRate = static_cast<std::uint32_t>(rate.hz);
+    p.setF0(rate.frame, rate.frame + 50, 330.0f);
+    p.setVolume(rate.frame, rate.frame + 50, 40);
+    p.addSyllable(rate.frame, rate.frame + 50, "か");
+    const double start = rate.frame * p.project.framePeriod();
+    const double end = (rate.frame + 50) * p.project.framePeriod();
+    testing::TempDir dir;
+    for (double bpm : {60.0, 96.0, 150.0, 177.5}) {
+      SCOPED_TRACE(::testing::Message() << rate.hz << " Hz, " << bpm << " BPM");
+      const double ticksPerSecond = bpm * 8.0;
+      ASSERT_TRUE(exportSmf(p.project, dir.path("take.mid"), bpm));
+      const SmfFacts smf = readSmf(testing::readFile(dir.path("take.mid")));
+      EXPECT_EQ(smf.tempo, microsecondsPerQuarter(bpm));
+      EXPECT_NEAR(static_cast<double>(smf.noteOn), start * ticksPerSecond, 0.5);
+      EXPECT_NEAR(static_cast<double>(smf.noteOff), end * ticksPerSecond, 0.5);
+      if (rate.hz == 44100) {
+        EXPECT_NEAR(static_cast<double>(smf.noteOn), 50.0 * ticksPerSecond, 1.0);
+      }
+
+      ASSERT_TRUE(exportVsq(p.project, dir.path("take.vsq"), bpm));
+      const Bytes vsq = testing::readFile(dir.path("take.vsq"));
+      // The master track's tempo event follows its name.
+      const std::size_t tempoAt = 14 + 8 + 4 + 12;
+      ASSERT_GT(vsq.size(), tempoAt + 7);
+      EXPECT_EQ((vsq[tempoAt + 4] << 16) | (vsq[tempoAt + 5] << 8) | vsq[tempoAt + 6],
+                static_cast<int>(microsecondsPerQuarter(bpm)));
+      const std::string text = vsqText(vsq);
+      EXPECT_NEAR(static_cast<double>(vsqNumberBefore(text, "=ID#0001") - 7680),
+                  start * ticksPerSecond, 0.5);
+      EXPECT_EQ(vsqNumberBefore(text, "=EOS") - 7680,
+                std::llround(6000 * p.project.framePeriod() * ticksPerSecond));
+      const std::size_t length = text.find("Length=");
+      ASSERT_NE(length, std::string::npos);
+      EXPECT_NEAR(std::stod(text.substr(length + 7)), (end - start) * ticksPerSecond, 1.0);
+    }
+    // 150 BPM is what the writers always wrote.
+    ASSERT_TRUE(exportSmf(p.project, dir.path("default.mid")));
+    ASSERT_TRUE(exportSmf(p.project, dir.path("150.mid"), 150.0));
+    EXPECT_EQ(testing::readFile(dir.path("default.mid")), testing::readFile(dir.path("150.mid")));
+    ASSERT_TRUE(exportVsq(p.project, dir.path("default.vsq")));
+    ASSERT_TRUE(exportVsq(p.project, dir.path("150.vsq"), 150.0));
+    EXPECT_EQ(testing::readFile(dir.path("default.vsq")), testing::readFile(dir.path("150.vsq")));
+  }
 }
 
 }  // namespace

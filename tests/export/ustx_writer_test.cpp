@@ -134,40 +134,42 @@ PitchFigures sungPitchError(const VoiceProject& project, const YAML::Node& file,
 }
 
 TEST(UstxWriter, RoundTripRebuildsTheSungPitchOfAGeneratedTake) {
-  testing::TempDir dir;
   const std::vector<testing::SungNote> notes = testing::metricNotes(120.0, 30.0, 3);
-  auto take = testing::makeSungTake(notes, 30.5, 44100, dir.dir());
-  ASSERT_NE(take, nullptr);
-  for (double bpm : {150.0, 96.0, 177.5, 40.0}) {
-    SCOPED_TRACE(bpm);
-    const std::string text = ustxText(take->project, bpm);
-    const YAML::Node file = YAML::Load(text);
-    expectLoadableShape(text, file);
-    EXPECT_DOUBLE_EQ(file["tempos"][0]["bpm"].as<double>(), bpm);
+  for (int rate : {44100, 22050}) {
+    testing::TempDir dir;
+    auto take = testing::makeSungTake(notes, 30.5, rate, dir.dir());
+    ASSERT_NE(take, nullptr);
+    for (double bpm : {150.0, 96.0, 177.5, 40.0}) {
+      SCOPED_TRACE(::testing::Message() << rate << " Hz, " << bpm << " BPM");
+      const std::string text = ustxText(take->project, bpm);
+      const YAML::Node file = YAML::Load(text);
+      expectLoadableShape(text, file);
+      EXPECT_DOUBLE_EQ(file["tempos"][0]["bpm"].as<double>(), bpm);
 
-    const Score score = deriveScore(take->project, smfScoreSettings);
-    const YAML::Node part = file["voice_parts"][0];
-    ASSERT_EQ(part["notes"].size(), score.notes.size());
-    ASSERT_EQ(score.notes.size(), notes.size());
-    for (std::size_t i = 0; i < score.notes.size(); ++i) {
-      const YAML::Node note = part["notes"][i];
-      EXPECT_EQ(note["tone"].as<int>(), score.notes[i].noteIndex + midiNoteOfIndex0);
-      EXPECT_EQ(note["tone"].as<int>(), notes[i].midi);
-      EXPECT_EQ(
-          note["position"].as<long long>(),
-          frameTick(smfScoreSettings, take->project.framePeriod(), score.notes[i].startFrame, bpm));
+      const Score score = deriveScore(take->project, smfScoreSettings);
+      const YAML::Node part = file["voice_parts"][0];
+      ASSERT_EQ(part["notes"].size(), score.notes.size());
+      ASSERT_EQ(score.notes.size(), notes.size());
+      for (std::size_t i = 0; i < score.notes.size(); ++i) {
+        const YAML::Node note = part["notes"][i];
+        EXPECT_EQ(note["tone"].as<int>(), score.notes[i].noteIndex + midiNoteOfIndex0);
+        EXPECT_EQ(note["tone"].as<int>(), notes[i].midi);
+        EXPECT_EQ(note["position"].as<long long>(),
+                  frameTick(smfScoreSettings, take->project.framePeriod(),
+                            score.notes[i].startFrame, bpm));
+      }
+      EXPECT_EQ(part["notes"][0]["lyric"].as<std::string>(), "か");
+      EXPECT_EQ(part["notes"][5]["lyric"].as<std::string>(), "きゃ");
+
+      const PitchFigures figures = sungPitchError(take->project, file, bpm);
+      std::printf(
+          "USTX, %d Hz take at %.1f BPM: |tone*100 + pitd - F0 track| over %zu voiced "
+          "frames: median %.2f cents, 90th percentile %.2f cents\n",
+          rate, bpm, figures.frames, figures.median, figures.p90);
+      EXPECT_GT(figures.frames, 2000u);
+      EXPECT_LE(figures.median, 5.0);
+      EXPECT_LE(figures.p90, 15.0);
     }
-    EXPECT_EQ(part["notes"][0]["lyric"].as<std::string>(), "か");
-    EXPECT_EQ(part["notes"][5]["lyric"].as<std::string>(), "きゃ");
-
-    const PitchFigures figures = sungPitchError(take->project, file, bpm);
-    std::printf(
-        "USTX at %.1f BPM: |tone*100 + pitd - F0 track| over %zu voiced frames: median "
-        "%.2f cents, 90th percentile %.2f cents\n",
-        bpm, figures.frames, figures.median, figures.p90);
-    EXPECT_GT(figures.frames, 2000u);
-    EXPECT_LE(figures.median, 5.0);
-    EXPECT_LE(figures.p90, 15.0);
   }
 }
 
