@@ -132,6 +132,20 @@ void ExportCommandTest::exportsWriteAtTheChosenTempo() {
   QCOMPARE(seen.title, QString::fromUtf8("ラベルファイル出力"));
   QCOMPARE(seen.nameFilters, (QStringList{"Label files(*.txt)", "All Files(*.*)"}));
   QCOMPARE(textOf(dir.path("take.txt")), std::string("1.000\t1.500\tか\n2.000\t2.250\tな\n"));
+
+  // The VSQ and SMF entries use the same tempo: 625 000 µs a quarter.
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.mid"))));
+  window.onCommand(menu::exportSmf);
+  const std::vector<std::uint8_t> smf = readFile(dir.path("take.mid"));
+  QVERIFY(smf.size() > 29);
+  QCOMPARE((std::vector<std::uint8_t>(smf.begin() + 22, smf.begin() + 29)),
+           (std::vector<std::uint8_t>{0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68}));
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.vsq"))));
+  window.onCommand(menu::exportVsq);
+  const std::vector<std::uint8_t> vsq = readFile(dir.path("take.vsq"));
+  QVERIFY(vsq.size() > 45);
+  QCOMPARE((std::vector<std::uint8_t>(vsq.begin() + 38, vsq.begin() + 45)),
+           (std::vector<std::uint8_t>{0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68}));
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
