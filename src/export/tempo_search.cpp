@@ -64,20 +64,26 @@ std::size_t binnedBestCount(const std::vector<double>& onsets, double bpm, std::
   const double period = sixteenthSeconds(bpm);
   if (2.0 * onsetToleranceSeconds >= period) return onsets.size();
   const auto binCount = static_cast<std::size_t>(std::ceil(period / scanBinSeconds));
-  bins.assign(binCount, 0);
-  for (double t : onsets) {
-    double r = std::fmod(t, period);
-    if (r < 0) r += period;
-    const auto bin = std::min(static_cast<std::size_t>(r / scanBinSeconds), binCount - 1);
-    ++bins[bin];
-  }
   const auto width =
       static_cast<std::size_t>(std::lround(2.0 * onsetToleranceSeconds / scanBinSeconds)) + 1;
+  // The first width - 1 bins repeat after the last, so the window slides
+  // around the circle without a modulo.
+  bins.assign(binCount + width - 1, 0);
+  const double binsPerPeriod = period / scanBinSeconds;
+  for (double t : onsets) {
+    // The bin of t modulo the period (floor is much cheaper than fmod here).
+    const double turns = t / period;
+    const double within = std::max(0.0, turns - std::floor(turns));
+    const auto bin = std::min(static_cast<std::size_t>(within * binsPerPeriod), binCount - 1);
+    ++bins[bin];
+  }
+  std::copy(bins.begin(), bins.begin() + static_cast<std::ptrdiff_t>(width - 1),
+            bins.begin() + static_cast<std::ptrdiff_t>(binCount));
   std::size_t sum = 0;
-  for (std::size_t i = 0; i < width; ++i) sum += static_cast<std::size_t>(bins[i % binCount]);
+  for (std::size_t i = 0; i < width; ++i) sum += static_cast<std::size_t>(bins[i]);
   std::size_t best = sum;
   for (std::size_t first = 1; first < binCount; ++first) {
-    sum += static_cast<std::size_t>(bins[(first + width - 1) % binCount]);
+    sum += static_cast<std::size_t>(bins[first + width - 1]);
     sum -= static_cast<std::size_t>(bins[first - 1]);
     best = std::max(best, sum);
   }
