@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -121,6 +122,35 @@ TEST(TempoSearch, SingingWithoutABeatFallsBackTo150) {
     EXPECT_FALSE(found.found) << seed;
     EXPECT_TRUE(tempo.fellBack());
     EXPECT_EQ(tempo.bpm, scoreQuartersPerMinute);
+  }
+}
+
+// The plain search: the exact count of onsets on the grid at every tempo step,
+// the reference for the binned scan findTempo runs.
+std::size_t plainBestCount(const std::vector<double>& onsets) {
+  std::size_t best = 0;
+  for (int step = 0; step <= 14000; ++step) {
+    best = std::max(best, onsetsOnGrid(onsets, 60.0 + 0.01 * step));
+  }
+  return best;
+}
+
+TEST(TempoSearch, TheBinnedScanFitsAsWellAsThePlainCountAtEveryTempo) {
+  const std::vector<std::vector<double>> takes = {
+      metricOnsets(96.0, 40.0, 1, 0.010), metricOnsets(177.5, 40.0, 2, 0.0), [] {
+        std::vector<double> onsets;
+        for (const testing::SungNote& note : testing::freeNotes(40.0, 3)) {
+          onsets.push_back(note.startSeconds);
+        }
+        return onsets;
+      }()};
+  for (const std::vector<double>& onsets : takes) {
+    const TempoSearchResult found = findTempo(onsets);
+    const std::size_t plain = plainBestCount(onsets);
+    const auto slack = static_cast<std::size_t>(0.02 * static_cast<double>(onsets.size()));
+    EXPECT_LE(found.onGrid, plain);
+    EXPECT_GE(found.onGrid + slack + 1, plain) << found.bpm;
+    EXPECT_EQ(found.onGrid, onsetsOnGrid(onsets, found.bpm));
   }
 }
 
