@@ -32,8 +32,8 @@ struct ThreeMinuteTake {
     const auto frames = static_cast<std::int32_t>(takeSeconds * 100);
     project.tracker = std::make_unique<PitchTracker>();
     project.tracker->output.count = frames;
-    const std::vector<testing::SungNote> notes = testing::metricNotes(120.0, takeSeconds - 1, 5);
-    const testing::F0Contour f0 = testing::notesF0(notes);
+    const std::vector<testing::PlacedNote> notes = testing::metricNotes(120.0, takeSeconds - 1, 5);
+    const testing::F0Contour f0 = testing::notesF0(sungLine(notes), 0.04, 0.02, 5.5);
     project.f0Track.resize(static_cast<std::size_t>(frames));
     project.volumeTrack.resize(static_cast<std::size_t>(frames));
     for (std::int32_t f = 0; f < frames; ++f) {

@@ -20,10 +20,11 @@ inline constexpr int clearVolume = 111;
 inline constexpr int doubleF0 = 112;
 inline constexpr int halveF0 = 113;
 inline constexpr int recalcVolume = 114;
-inline constexpr int exportUstx = 115;
-inline constexpr int exportMusicXml = 116;
-inline constexpr int exportLabels = 117;
-inline constexpr int chooseTempo = 118;  // needs no document: the tempo is the window's
+inline constexpr int fixOctaves = 115;
+inline constexpr int exportUstx = 116;
+inline constexpr int exportMusicXml = 117;
+inline constexpr int exportLabels = 118;
+inline constexpr int chooseTempo = 119;  // needs no document: the tempo is the window's
 // The items that need an open document.
 inline constexpr int firstDocumentItem = saveProject;
 inline constexpr int lastDocumentItem = exportLabels;

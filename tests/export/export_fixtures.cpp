@@ -48,7 +48,7 @@ std::int32_t frameNearest(const VoiceProject& project, double seconds) {
 
 namespace {
 
-void markNotes(ExportProject& take, const std::vector<SungNote>& notes) {
+void markNotes(ExportProject& take, const std::vector<PlacedNote>& notes) {
   static const char* const lyrics[] = {"か", "な", "さ", "た", "ら", "きゃ"};
   for (std::size_t i = 0; i < notes.size(); ++i) {
     take.addSyllable(frameNearest(take.project, notes[i].startSeconds),
@@ -58,12 +58,12 @@ void markNotes(ExportProject& take, const std::vector<SungNote>& notes) {
 
 }  // namespace
 
-std::unique_ptr<ExportProject> makeSungTake(const std::vector<SungNote>& notes, double seconds,
+std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes, double seconds,
                                             int rate, const std::string& folder) {
   VoiceSpec voice;
   voice.sampleRate = rate;
   voice.seconds = seconds;
-  voice.f0 = notesF0(notes);
+  voice.f0 = notesF0(sungLine(notes), 0.04, 0.02, 5.5);
   voice.formants = vowelA();
   const std::vector<float> samples = synthVoice(voice);
   std::vector<std::int16_t> pcm(samples.size());
@@ -82,7 +82,7 @@ std::unique_ptr<ExportProject> makeSungTake(const std::vector<SungNote>& notes, 
   return take;
 }
 
-std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<SungNote>& notes,
+std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& notes,
                                                std::int32_t frames) {
   auto take = std::make_unique<ExportProject>(frames);
   take->setF0(0, frames, 220.0f);

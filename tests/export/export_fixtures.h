@@ -48,12 +48,12 @@ std::unique_ptr<ExportProject> makeFullUpwardBend();
 // A generated take of `notes` at `rate`, imported as a recording (the real
 // tracker and volume analysis run) from a WAV in `folder`, with one syllable
 // per note on the frames nearest its times; lyrics cycle through か な さ た ら きゃ.
-std::unique_ptr<ExportProject> makeSungTake(const std::vector<SungNote>& notes, double seconds,
+std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes, double seconds,
                                             int rate, const std::string& folder);
 
 // Syllables only (no recording): `frames` frames, F0 220 Hz and volume 40
 // throughout, one syllable per note on the frames nearest its times.
-std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<SungNote>& notes,
+std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& notes,
                                                std::int32_t frames);
 
 // The frame nearest to `seconds` in `project`.

@@ -61,7 +61,7 @@ std::vector<double> metricOnsets(double bpm, double seconds, std::uint32_t seed,
   std::mt19937 generator(seed + 1000);
   std::uniform_real_distribution<double> jitter(-jitterSeconds, jitterSeconds);
   std::vector<double> onsets;
-  for (const testing::SungNote& note : testing::metricNotes(bpm, seconds, seed)) {
+  for (const testing::PlacedNote& note : testing::metricNotes(bpm, seconds, seed)) {
     onsets.push_back(note.startSeconds + jitter(generator));
   }
   return onsets;
@@ -139,7 +139,7 @@ TEST(TempoSearch, TheBinnedScanFitsAsWellAsThePlainCountAtEveryTempo) {
   const std::vector<std::vector<double>> takes = {
       metricOnsets(96.0, 40.0, 1, 0.010), metricOnsets(177.5, 40.0, 2, 0.0), [] {
         std::vector<double> onsets;
-        for (const testing::SungNote& note : testing::freeNotes(40.0, 3)) {
+        for (const testing::PlacedNote& note : testing::freeNotes(40.0, 3)) {
           onsets.push_back(note.startSeconds);
         }
         return onsets;

@@ -134,7 +134,7 @@ PitchFigures sungPitchError(const VoiceProject& project, const YAML::Node& file,
 }
 
 TEST(UstxWriter, RoundTripRebuildsTheSungPitchOfAGeneratedTake) {
-  const std::vector<testing::SungNote> notes = testing::metricNotes(120.0, 30.0, 3);
+  const std::vector<testing::PlacedNote> notes = testing::metricNotes(120.0, 30.0, 3);
   for (int rate : {44100, 22050}) {
     testing::TempDir dir;
     auto take = testing::makeSungTake(notes, 30.5, rate, dir.dir());

@@ -31,6 +31,14 @@ struct VoiceSpec {
   F0Contour f0;
   std::vector<Formant> formants = vowelI();
   double peak = 12000.0;  // largest magnitude of the result
+  // Corner of the two one-pole low-passes that tilt the glottal source: a
+  // higher corner gives a brighter voice, a lower one a darker voice.
+  double sourceCornerHz = 100.0;
+  // Aspiration while voiced: Gaussian noise pulsed with the glottal cycle
+  // through the same radiation and formants, this many dB below the voice's
+  // power (12 is a breathy voice); 0 adds none.
+  double breathHnrDb = 0.0;
+  std::uint32_t breathSeed = 1;
 };
 
 std::vector<float> synthVoice(const VoiceSpec& voice);
@@ -53,9 +61,9 @@ F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds);
 // eighth note.
 F0Contour melodyF0(double baseHz = 196.0);
 
-// A sung note of a generated line: its time in seconds and its pitch as a
-// MIDI number.
-struct SungNote {
+// A note of a generated line placed in time: its start and end in seconds
+// and its pitch as a MIDI number.
+struct PlacedNote {
   double startSeconds;
   double endSeconds;
   int midi;
@@ -65,17 +73,32 @@ struct SungNote {
 // by a rest of 0 to 2 sixteenths (drawn from `seed`), all starting on the
 // sixteenth grid that begins `leadSeconds` in; pitches walk a pattern around
 // MIDI 62. As many notes as end before `seconds`.
-std::vector<SungNote> metricNotes(double bpm, double seconds, std::uint32_t seed,
-                                  double leadSeconds = 0.25);
+std::vector<PlacedNote> metricNotes(double bpm, double seconds, std::uint32_t seed,
+                                    double leadSeconds = 0.25);
 
 // A line sung without a beat: notes of 0.13 to 0.9 s, rests of 0 to 0.3 s,
 // every length drawn from a continuous range (`seed`).
-std::vector<SungNote> freeNotes(double seconds, std::uint32_t seed, double leadSeconds = 0.25);
+std::vector<PlacedNote> freeNotes(double seconds, std::uint32_t seed, double leadSeconds = 0.25);
 
-// The F0 of a line of notes: each note's pitch with ±2 % vibrato at 5.5 Hz,
-// gliding in over 40 ms from the previous note when the two touch; silence
-// between notes.
-F0Contour notesF0(const std::vector<SungNote>& notes);
+// One note of a sung line: `hz` for `seconds` (0 Hz is a rest).
+struct SungNote {
+  double hz;
+  double seconds;
+};
+
+// A line of notes, each gliding in from the previous sounding note over
+// `glideSeconds` and carrying vibrato of ±`vibratoDepth` (a fraction) at
+// `vibratoHz`; rests are silence.
+F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds = 0.04,
+                  double vibratoDepth = 0.0, double vibratoHz = 5.5);
+
+// Placed notes as a sung line for notesF0: rests fill the gaps (and the time
+// before the first note).
+std::vector<SungNote> sungLine(const std::vector<PlacedNote>& notes);
+
+// Adds white Gaussian noise `snrDb` below the mean power of the nonzero
+// samples, over the whole of `samples`.
+void addNoiseAtSnr(std::vector<float>& samples, double snrDb, std::uint32_t seed);
 
 // Adds white noise of the given peak to samples [first, last).
 void addNoise(std::vector<float>& samples, std::size_t first, std::size_t last, double peak,
