@@ -65,15 +65,8 @@ std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes
   voice.seconds = seconds;
   voice.f0 = notesF0(sungLine(notes), 0.04, 0.02, 5.5);
   voice.formants = vowelA();
-  const std::vector<float> samples = synthVoice(voice);
-  std::vector<std::int16_t> pcm(samples.size());
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
-  }
-  WavSpec format;
-  format.sampleRate = static_cast<std::uint32_t>(rate);
   const std::string path = folder + "/take.wav";
-  writeFile(path, makeWav16(format, pcm));
+  writeFile(path, synthVoiceWav(voice));
 
   auto take = std::make_unique<ExportProject>(0);
   take->project.resetStream();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "support/wav_fixture.h"
+
 namespace talvoro::testing {
 
 namespace {
@@ -118,6 +120,17 @@ std::vector<float> synthVoice(const VoiceSpec& voice) {
   const double scale = largest > 0.0 ? voice.peak / largest : 0.0;
   for (float& v : samples) v = static_cast<float>(v * scale);
   return samples;
+}
+
+std::vector<std::uint8_t> synthVoiceWav(const VoiceSpec& voice) {
+  const std::vector<float> samples = synthVoice(voice);
+  std::vector<std::int16_t> pcm(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
+  }
+  WavSpec layout;
+  layout.sampleRate = static_cast<std::uint32_t>(voice.sampleRate);
+  return makeWav16(layout, pcm);
 }
 
 F0Contour steadyF0(double hz) {

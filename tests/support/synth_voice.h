@@ -43,6 +43,9 @@ struct VoiceSpec {
 
 std::vector<float> synthVoice(const VoiceSpec& voice);
 
+// synthVoice rounded to 16-bit samples, as a mono PCM WAV file at its rate.
+std::vector<std::uint8_t> synthVoiceWav(const VoiceSpec& voice);
+
 // Contours.
 F0Contour steadyF0(double hz);
 // Linear in Hz from `fromHz` at `startSeconds` to `toHz` at `endSeconds`,
