@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/atomic_file.h"
+#include "platform/cp932.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -42,7 +43,8 @@ std::string exportFailureText(std::string_view format, const std::string& path, 
 
 std::string scoreTitle(const VoiceProject& project) {
   const std::string stem = std::filesystem::path(project.wavePathText()).stem().string();
-  return stem.empty() ? std::string("Talvoro") : stem;
+  // A file name in another encoding would make the text files invalid UTF-8.
+  return stem.empty() || !isWellFormedUtf8(stem) ? std::string("Talvoro") : stem;
 }
 
 void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {

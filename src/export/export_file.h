@@ -42,7 +42,8 @@ ExportResult writeExportBytes(const std::string& path, std::span<const std::uint
                               std::string_view format);
 
 // The name the text formats give the score: the recording's file name without
-// its folder and extension, "Talvoro" without a recording.
+// its folder and extension; "Talvoro" without a recording or when the name is
+// not UTF-8.
 std::string scoreTitle(const VoiceProject& project);
 
 // Appends a 32-bit length field of the MIDI file layout, most significant

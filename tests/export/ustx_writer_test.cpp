@@ -233,6 +233,21 @@ TEST(UstxWriter, AnEmptyProjectIsStillAFileOpenUtauLoads) {
   EXPECT_EQ(file["voice_parts"][0]["notes"].size(), 0u);
 }
 
+TEST(UstxWriter, TheProjectIsNamedAfterTheRecordingWhenItsNameIsUtf8) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  for (const Case& c : {Case{"/takes/歌 1.wav", "歌 1"}, Case{"/takes/\x89\xcc.wav", "Talvoro"},
+                        Case{"", "Talvoro"}}) {
+    testing::ExportProject p(50);
+    std::snprintf(p.project.wavePath.data(), p.project.wavePath.size(), "%s", c.path);
+    const YAML::Node file = YAML::Load(ustxText(p.project, 150.0));
+    EXPECT_EQ(file["name"].as<std::string>(), c.name);
+    EXPECT_EQ(file["voice_parts"][0]["name"].as<std::string>(), c.name);
+  }
+}
+
 TEST(UstxWriter, AFailedWriteNamesTheFileAndTheReason) {
   auto example = testing::makeWorkedExample();
   testing::TempDir dir;
