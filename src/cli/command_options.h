@@ -12,7 +12,7 @@
 namespace talvoro {
 
 // --f0-min, --f0-max.
-void defineF0LimitOptions(CLI::App& command, F0Limits& limits);
+void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
 
 // --ustx, --musicxml and --labels-out, shared by export and convert.
 void defineNewExportOptions(CLI::App& command, std::string& ustx, std::string& musicXml,

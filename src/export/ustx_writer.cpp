@@ -90,7 +90,7 @@ Curve pitchDeviation(const VoiceProject& project, const Score& score,
     const std::int64_t last = floorToGrid(notes[i].position + notes[i].duration - 1);
     if (first > last) continue;  // shorter than the grid: no point falls inside
     for (std::int32_t f = note.startFrame; f < note.endFrame; ++f) {
-      const float hz = project.f0Track[static_cast<std::size_t>(f)];
+      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
       if (!voiced(hz)) continue;
       const std::int64_t x =
           std::clamp(nearestGrid(frameTick(smfScoreSettings, score, f)), first, last);
@@ -130,12 +130,12 @@ Curve dynamics(const VoiceProject& project, const Score& score) {
   const std::int32_t frames = score.notes.back().endFrame;
   int largest = 0;
   const std::size_t readable = std::min(
-      project.volumeTrack.size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
+      project.tracks.volume().size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
   for (std::size_t f = 0; f < readable; ++f)
-    largest = std::max<int>(largest, project.volumeTrack[f]);
+    largest = std::max<int>(largest, project.tracks.volume()[f]);
   if (largest == 0) return curve;
   auto gainAt = [&](std::int32_t f) {
-    const int volume = std::max<int>(project.volumeTrack[static_cast<std::size_t>(f)], 0);
+    const int volume = std::max<int>(project.tracks.volume()[static_cast<std::size_t>(f)], 0);
     return std::max(dynSilence, dynPerVolumeStep * (volume - largest));
   };
   for (std::int32_t f = 0; f < frames; ++f) {
