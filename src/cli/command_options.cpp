@@ -38,8 +38,8 @@ void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits) {
   });
 }
 
-void defineNewExportOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
-                            std::string& labelsOut) {
+void defineUstxMusicXmlLabelsOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
+                                     std::string& labelsOut) {
   command.add_option("--ustx", ustx, "OpenUtau project to write (notes, sung pitch, dynamics)")
       ->type_name("OUT.ustx");
   command.add_option("--musicxml", musicXml, "MusicXML score to write (notes and lyrics)")

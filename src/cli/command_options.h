@@ -8,6 +8,9 @@
 #include "cli/console_host.h"
 #include "cli/output_set.h"
 #include "cli/project_session.h"
+#include "export/musicxml_writer.h"
+#include "export/notes_and_curves.h"
+#include "export/tempo.h"
 
 namespace talvoro {
 
@@ -15,13 +18,13 @@ namespace talvoro {
 void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
 
 // --ustx, --musicxml and --labels-out, shared by export and convert.
-void defineNewExportOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
-                            std::string& labelsOut);
+void defineUstxMusicXmlLabelsOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
+                                     std::string& labelsOut);
 
 // --tempo BPM|auto and --grid 8|16|32: how the score exports are written.
 struct ScoreOptions {
-  std::string tempo = "150";
-  int grid = 16;
+  std::string tempo = tempoText(scoreQuartersPerMinute);
+  int grid = defaultNotationGrid;
 };
 
 void defineScoreOptions(CLI::App& command, ScoreOptions& options);

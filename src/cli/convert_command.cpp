@@ -50,7 +50,7 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
   command.add_option("-o,--output", options.project, "project file to write")->type_name("OUT.tlo");
   command.add_option("--vsq", options.vsq, "VSQ sequence to write")->type_name("OUT.vsq");
   command.add_option("--mid", options.mid, "Standard MIDI File to write")->type_name("OUT.mid");
-  defineNewExportOptions(command, options.ustx, options.musicXml, options.labelsOut);
+  defineUstxMusicXmlLabelsOptions(command, options.ustx, options.musicXml, options.labelsOut);
   command.add_option("--png", options.png, "picture of the views to write")->type_name("VIEW.png");
   command
       .add_option("--out-dir", options.outDir,

@@ -11,7 +11,7 @@ void defineExportOptions(CLI::App& command, ExportOptions& options) {
       ->type_name("PROJECT.tlo");
   command.add_option("--vsq", options.vsq, "VSQ sequence to write")->type_name("OUT.vsq");
   command.add_option("--mid", options.mid, "Standard MIDI File to write")->type_name("OUT.mid");
-  defineNewExportOptions(command, options.ustx, options.musicXml, options.labelsOut);
+  defineUstxMusicXmlLabelsOptions(command, options.ustx, options.musicXml, options.labelsOut);
   defineScoreOptions(command, options.score);
   defineProjectLoadOptions(command, options.load);
 }
