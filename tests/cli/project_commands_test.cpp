@@ -185,13 +185,6 @@ TEST(CliExport, WritesVsqAndMidiThatAnIndependentReaderReads) {
   EXPECT_THAT(sequence.out, HasSubstr("text 127"));
 }
 
-std::string textOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
@@ -205,17 +198,17 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   EXPECT_THAT(run.err, HasSubstr("wrote " + ustx));
   EXPECT_THAT(run.err, Not(HasSubstr("tempo found")));
   // Frame 10 (0.0998 s) at 96 BPM is tick 76.6: 77.
-  EXPECT_THAT(textOf(ustx), HasSubstr("tempos:\n  - {position: 0, bpm: 96}"));
-  EXPECT_THAT(textOf(ustx), HasSubstr("position: 77\n"));
+  EXPECT_THAT(readTextFile(ustx), HasSubstr("tempos:\n  - {position: 0, bpm: 96}"));
+  EXPECT_THAT(readTextFile(ustx), HasSubstr("position: 77\n"));
   const CliRun smf = runPython(sourcePath("tests/cli/read_midi.py"), {mid});
   ASSERT_EQ(smf.exitCode, 0) << smf.err;
   EXPECT_THAT(smf.out, HasSubstr("note 57 77 383\n"));
-  EXPECT_THAT(textOf(ustx), HasSubstr("lyric: か"));
-  EXPECT_THAT(textOf(score), HasSubstr("<sound tempo=\"96\" />"));
-  EXPECT_THAT(textOf(score), HasSubstr("<divisions>8</divisions>"));
-  EXPECT_THAT(textOf(score), HasSubstr("<text>さ</text>"));
+  EXPECT_THAT(readTextFile(ustx), HasSubstr("lyric: か"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<sound tempo=\"96\" />"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<divisions>8</divisions>"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<text>さ</text>"));
   // True frame times at 22.05 kHz: frame k at k x 220 / 22050 s.
-  EXPECT_EQ(textOf(labels), "0.100\t0.499\tか\n0.599\t1.197\tさ\n");
+  EXPECT_EQ(readTextFile(labels), "0.100\t0.499\tか\n0.599\t1.197\tさ\n");
 
   // The label file brings the same syllables back.
   const std::string copy = dir.path("copy.tlo");
@@ -224,7 +217,7 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
       runCli({"labels", writeToneProject(dir.path("empty"), 2.0, 220, {}), labels, "-o", copy});
   ASSERT_EQ(back.exitCode, 0) << back.err;
   ASSERT_EQ(runCli({"export", copy, "--labels-out", dir.path("again.txt")}).exitCode, 0);
-  EXPECT_EQ(textOf(dir.path("again.txt")), textOf(labels));
+  EXPECT_EQ(readTextFile(dir.path("again.txt")), readTextFile(labels));
 }
 
 TEST(CliExport, TempoAutoSaysWhatItFoundOrWhy150IsUsed) {
@@ -235,7 +228,7 @@ TEST(CliExport, TempoAutoSaysWhatItFoundOrWhy150IsUsed) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_THAT(run.err, HasSubstr("no tempo found: 2 note onsets are too few to tell a beat; "
                                  "using 150 BPM"));
-  EXPECT_THAT(textOf(dir.path("take.ustx")), HasSubstr("bpm: 150"));
+  EXPECT_THAT(readTextFile(dir.path("take.ustx")), HasSubstr("bpm: 150"));
   // Only the score exports need a tempo.
   const CliRun labelsOnly =
       runCli({"export", project, "--labels-out", dir.path("take.txt"), "--tempo", "auto"});

@@ -22,13 +22,6 @@ namespace talvoro::testing {
 
 namespace {
 
-std::string textOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // Answers the tempo dialog with a number, or with 自動で求める when `bpm` is 0;
 // records what the dialog showed about the automatic search.
 ModalAnswerer::Handler answerTempo(double bpm, QString* found = nullptr) {
@@ -114,7 +107,7 @@ void ExportCommandTest::exportsWriteAtTheChosenTempo() {
   QCOMPARE(seen.nameFilters, (QStringList{"USTX files(*.ustx)", "All Files(*.*)"}));
   QCOMPARE(seen.defaultSuffix, QStringLiteral("ustx"));
   QVERIFY(seen.save && seen.confirmsOverwrite);
-  const std::string ustx = textOf(dir.path("take.ustx"));
+  const std::string ustx = readTextFile(dir.path("take.ustx"));
   QVERIFY(ustx.find("- {position: 0, bpm: 96}") != std::string::npos);
   QVERIFY(ustx.find("lyric: か") != std::string::npos);
   QVERIFY(ustx.find("position: 768\n") != std::string::npos);  // 1 s at 96 BPM
@@ -123,7 +116,7 @@ void ExportCommandTest::exportsWriteAtTheChosenTempo() {
   window.onCommand(menu::exportMusicXml);
   QCOMPARE(seen.title, QString::fromUtf8("MusicXMLファイル出力"));
   QCOMPARE(seen.defaultSuffix, QStringLiteral("musicxml"));
-  const std::string score = textOf(dir.path("take.musicxml"));
+  const std::string score = readTextFile(dir.path("take.musicxml"));
   QVERIFY(score.find("<sound tempo=\"96\" />") != std::string::npos);
   QVERIFY(score.find("<text>な</text>") != std::string::npos);
 
@@ -131,7 +124,7 @@ void ExportCommandTest::exportsWriteAtTheChosenTempo() {
   window.onCommand(menu::exportLabels);
   QCOMPARE(seen.title, QString::fromUtf8("ラベルファイル出力"));
   QCOMPARE(seen.nameFilters, (QStringList{"Label files(*.txt)", "All Files(*.*)"}));
-  QCOMPARE(textOf(dir.path("take.txt")), std::string("1.000\t1.500\tか\n2.000\t2.250\tな\n"));
+  QCOMPARE(readTextFile(dir.path("take.txt")), std::string("1.000\t1.500\tか\n2.000\t2.250\tな\n"));
 
   // The VSQ and SMF entries use the same tempo: 625 000 µs a quarter.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.mid"))));
@@ -166,7 +159,7 @@ void ExportCommandTest::automaticTempoSaysWhenItFallsBack() {
   answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
   window.onCommand(menu::exportUstx);
   QCOMPARE(message, found);
-  QVERIFY(textOf(dir.path("take.ustx")).find("bpm: 150") != std::string::npos);
+  QVERIFY(readTextFile(dir.path("take.ustx")).find("bpm: 150") != std::string::npos);
   // Labels need no tempo: no message.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.txt"))));
   window.onCommand(menu::exportLabels);
