@@ -104,7 +104,7 @@ ScoreLayout resolveScoreLayout(const ScoreOptions& options, const VoiceProject& 
 void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {
   command
       .add_option("--wav", options.wavPath,
-                  "recording to use when the project's own WAV file is not found")
+                  "recording to use when the project's own recording is not found")
       ->type_name("PATH");
   command.add_flag("-y,--yes", options.yes, "answer yes to every confirmation");
 }
