@@ -4,13 +4,10 @@
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
 #include "playback/playback.h"
+#include "talvoro_version.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
 #include "ui/main_menu.h"
-
-#ifndef TALVORO_VERSION
-#define TALVORO_VERSION "0.0.0"
-#endif
 
 namespace talvoro::ui {
 
@@ -157,7 +154,7 @@ void EditorWindow::play(float from, float to) {
 void EditorWindow::openProject() {
   const auto chosen = host_.openFileDialog(openProjectRequest());
   if (!chosen) return;
-  const std::string path = *chosen;
+  const std::string& path = *chosen;
   if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
     projectPath = path;  // the loader has set the title
   }
@@ -166,7 +163,7 @@ void EditorWindow::openProject() {
 void EditorWindow::openWave() {
   const auto chosen = host_.openFileDialog(openWaveRequest());
   if (!chosen) return;
-  const std::string path = *chosen;
+  const std::string& path = *chosen;
   if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
     host_.setTitle("Talvoro [" + path + "]");
     projectPath.clear();
@@ -257,9 +254,9 @@ bool EditorWindow::selectionDrawn() const {
 }
 
 void EditorWindow::showAbout() {
-  host_.messageBox("Talvoro " TALVORO_VERSION
-                   "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\n"
-                   "Written by the Talvoro developers.",
+  host_.messageBox(std::string("Talvoro ") + talvoroVersion +
+                       "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\n"
+                       "Written by the Talvoro developers.",
                    "About Talvoro", Buttons::ok, Owner::mainWindow);
 }
 
