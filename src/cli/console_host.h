@@ -38,7 +38,7 @@ class ConsoleHost final : public Host {
   bool isChecked(int controlId) override;
   void enableControl(int controlId, bool enabled) override;
   void enableMenuItem(int itemId, bool enabled) override;
-  void setTitle(std::string_view title) override;
+  void setTitle(std::string_view text) override;
   std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
   void beginProgress() override;
