@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "pitch/pitch_tracker.h"
-#include "support/scripted_host.h"
 #include "support/synth_voice.h"
 
 namespace {
@@ -40,9 +39,8 @@ void runTracker(benchmark::State& state, double seconds) {
   const double before = peakResidentMegabytes();
   int frames = 0;
   for (auto _ : state) {
-    talvoro::testing::ScriptedHost host;
     PitchTracker tracker;
-    if (!tracker.run(host, signal)) state.SkipWithError("tracker run failed");
+    if (!tracker.run(signal).succeeded) state.SkipWithError("tracker run failed");
     frames = tracker.output.count;
     benchmark::DoNotOptimize(tracker.output.f0.data());
   }

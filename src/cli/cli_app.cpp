@@ -53,7 +53,7 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
   CLI::App* convert =
       app.add_subcommand("convert", "recording and label file to project, VSQ, MIDI, picture");
   defineConvertOptions(*convert, options.convert);
-  CLI::App* f0 = app.add_subcommand("f0", "print time, F0, voicing and volume per 10 ms frame");
+  CLI::App* f0 = app.add_subcommand("f0", "print time, F0, voicing and volume per analysis frame");
   defineF0Options(*f0, options.f0);
   CLI::App* render = app.add_subcommand("render", "write a PNG picture of a project's views");
   defineRenderOptions(*render, options.render);

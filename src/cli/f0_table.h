@@ -1,6 +1,7 @@
 #pragma once
 // The per-frame table of the f0 command: one row per AnalysisFrame with its
-// time in seconds (frame x 0.01), the F0 in Hz (0 when unvoiced), the voicing
+// true time in seconds (frame x the frame period, two decimals where the
+// period is 0.01 s), the F0 in Hz (0 when unvoiced), the voicing
 // (1 when the F0 is above 0, else 0) and the volume (0 to 72), under a header
 // row "time,f0,voiced,volume". Fields are separated by commas or tabs.
 

@@ -27,13 +27,13 @@ std::string secondsText(double seconds) {
 // in its own order.
 std::string silentRefusal(const VoiceProject& project, float a, float b) {
   if (a == b) return "start and end are the same time";
-  const std::int32_t c = VoiceProject::secondsToFrame(a);
-  const std::int32_t d = VoiceProject::secondsToFrame(b);
-  if (c == d) return "start and end fall into the same 10 ms frame";
+  const std::int32_t c = project.secondsToFrame(a);
+  const std::int32_t d = project.secondsToFrame(b);
+  if (c == d) return "start and end fall into the same analysis frame";
   const std::int32_t lastFrame = project.frameCount() - 1;
   if (c > lastFrame || d < 0) {
     return "lies outside the recording, which ends at " +
-           secondsText(std::max(lastFrame, 0) * 0.01) + " s";
+           secondsText(std::max(lastFrame, 0) * project.framePeriod()) + " s";
   }
   if (std::max(c, 0) >= std::min(d, lastFrame)) return "starts on the recording's last frame";
   return "the syllable was not registered";
@@ -103,9 +103,9 @@ LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const L
 
     if (usedSlots(project) > before) {
       ++result.registered;
-      if (VoiceProject::secondsToFrame(b) > lastFrame) {
+      if (project.secondsToFrame(b) > lastFrame) {
         reports.push_back({label.line, "end cut to the recording's last frame (" +
-                                           secondsText(lastFrame * 0.01) + " s)"});
+                                           secondsText(lastFrame * project.framePeriod()) + " s)"});
       }
       continue;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "project/voice_project.h"
@@ -199,8 +200,34 @@ std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::in
   return best;
 }
 
+std::array<std::uint8_t, 7> scoreTempoEvent() {
+  const auto quarter = static_cast<std::uint32_t>(std::lround(60e6 / scoreQuartersPerMinute));
+  return {0x00,
+          0xFF,
+          0x51,
+          0x03,
+          static_cast<std::uint8_t>(quarter >> 16),
+          static_cast<std::uint8_t>(quarter >> 8),
+          static_cast<std::uint8_t>(quarter)};
+}
+
+std::int32_t secondsTick(const ScoreSettings& settings, double seconds) {
+  // A time before the start (only a damaged frame period gives one) or not a
+  // number is taken as the start, so that ticks never run backwards.
+  if (!(seconds > 0)) return settings.tickOffset;
+  const double ticksPerSecond = ticksPerQuarter * scoreQuartersPerMinute / 60.0;
+  const double tick = std::round(seconds * ticksPerSecond) + settings.tickOffset;
+  constexpr double largest = std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(std::min(tick, largest));
+}
+
+std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame) {
+  return secondsTick(settings, static_cast<double>(frame) * framePeriod);
+}
+
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   Score score;
+  score.framePeriod = project.framePeriod();
   score.notes = collectNotes(project);
   // Syllables dropped as empty get the index of a note without voiced frames.
   for (Syllable& syllable : project.syllables) {

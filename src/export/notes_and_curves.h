@@ -23,6 +23,7 @@
 //
 // The derivation writes each used syllable's `note` field and nothing else.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,12 +38,15 @@ class VoiceProject;
 struct ScoreSettings {
   int histogramBins;         // 50 in the SMF, 70 in the VSQ
   bool substituteHighNotes;  // VSQ: an index above 65 takes the previous note's
-  std::int32_t tickOffset;   // frameTick(f) = tickOffset + 12 * f
+  std::int32_t tickOffset;   // the tick of time 0 of the recording
 };
 
 inline constexpr ScoreSettings smfScoreSettings{50, false, 0};
 inline constexpr ScoreSettings vsqScoreSettings{70, true, 7680};
-inline constexpr std::int32_t ticksPerFrame = 12;
+// The score's time base: both writers set this tempo, so that one tick is
+// 1 / 1200 s (12 ticks are exactly one 10 ms frame).
+inline constexpr std::int32_t ticksPerQuarter = 480;
+inline constexpr double scoreQuartersPerMinute = 150.0;
 inline constexpr std::int32_t highestVsqNoteIndex = 65;
 inline constexpr std::int32_t bendUnitsPerRange = 8192;
 inline constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
@@ -73,6 +77,7 @@ struct NoteSegment {
 struct Score {
   std::vector<ScoreNote> notes;       // in time order
   std::vector<NoteSegment> segments;  // in time order, one per note
+  double framePeriod = 0.01;          // seconds from one frame to the next
 };
 
 // 12 * log2(hz / 55) the way every step computes it.
@@ -93,8 +98,18 @@ std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::in
 // the VSQ substitution when asked for, then the segments.
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings);
 
-inline std::int32_t frameTick(const ScoreSettings& settings, std::int32_t frame) {
-  return settings.tickOffset + ticksPerFrame * frame;
-}
+// The tempo meta event both writers start their timing with: delta 0, then
+// FF 51 03 and the microseconds per quarter note of scoreQuartersPerMinute.
+std::array<std::uint8_t, 7> scoreTempoEvent();
+
+// The tick nearest to a true time of the recording, in seconds from its
+// start; times before the start give the start's tick, times past the last
+// tick the last tick.
+std::int32_t secondsTick(const ScoreSettings& settings, double seconds);
+
+// A frame's tick: the tick nearest to its true time, frame x framePeriod (at
+// a period of 0.01 s, tickOffset + 12 x frame). A note or segment lasts from
+// the tick of its first frame to the tick of its end frame.
+std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame);
 
 }  // namespace talvoro

@@ -44,10 +44,16 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
   // The range in semitones; a data byte carries at most 127.
   putEvent(buffer, 0, controllerStatus, 0x06, dataByte(segment.sensitivity));
 
+  // Every event of a frame sits at the frame's tick; the delta of the first
+  // one is the distance from the previous event.
+  std::int32_t lastTick = frameTick(smfScoreSettings, score.framePeriod, segment.firstFrame);
   std::uint32_t pendingDelta = 0;
   auto bend = segment.bends.begin();
   auto dynamics = segment.dynamics.begin();
   for (std::int32_t f = segment.firstFrame; f < segment.endFrame; ++f) {
+    const std::int32_t tick = frameTick(smfScoreSettings, score.framePeriod, f);
+    pendingDelta += static_cast<std::uint32_t>(tick - lastTick);
+    lastTick = tick;
     if (bend != segment.bends.end() && bend->frame == f) {
       const std::int32_t field = bendField(bend->value);
       putEvent(buffer, pendingDelta, pitchBendStatus, static_cast<std::uint8_t>(field & 0x7F),
@@ -64,16 +70,16 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
       putEvent(buffer, pendingDelta, noteOnStatus, key, velocity);
       pendingDelta = 0;
     }
-    pendingDelta += ticksPerFrame;
   }
-  putEvent(buffer, pendingDelta, noteOffStatus, key, velocity);
+  const std::int32_t endTick = frameTick(smfScoreSettings, score.framePeriod, segment.endFrame);
+  putEvent(buffer, pendingDelta + static_cast<std::uint32_t>(endTick - lastTick), noteOffStatus,
+           key, velocity);
 }
 
 }  // namespace
 
 void appendSmfTrackBody(const Score& score, SmfBuffer& buffer) {
-  constexpr std::uint8_t tempo[] = {0x00, 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80};
-  buffer.putBytes(tempo);
+  buffer.putBytes(scoreTempoEvent());
   for (const NoteSegment& segment : score.segments) {
     if (buffer.overflowed()) break;
     appendSegment(score, segment, buffer);

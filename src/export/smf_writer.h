@@ -1,10 +1,11 @@
 #pragma once
 // The plain score export: a Standard MIDI File of format 0 with one track at
-// 480 ticks per quarter note and 150 quarter notes per minute (12 ticks per
-// analysis frame). Per segment: the pitch-bend range as registered parameter
-// 0 (controllers 101, 100, 6), then per frame the thinned pitch bend,
-// expression (controller 11) and the note-on at the note's start, and the
-// note-off at its end; all on channel 1 with velocity 64.
+// 480 ticks per quarter note and 150 quarter notes per minute; each frame's
+// events sit at the tick nearest to the frame's true time. Per segment: the
+// pitch-bend range as registered parameter 0 (controllers 101, 100, 6), then
+// per frame the thinned pitch bend, expression (controller 11) and the
+// note-on at the note's start, and the note-off at its end; all on channel 1
+// with velocity 64.
 
 #include <string>
 

@@ -58,7 +58,8 @@ const std::vector<std::uint8_t>& masterTrack() {
     putBigEndian32(out, 35);
     putBytes(out, {0x00, 0xFF, 0x03, 0x0C});
     putText(out, "Master Track");
-    putBytes(out, {0x00, 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80});
+    const std::array<std::uint8_t, 7> tempo = scoreTempoEvent();
+    out.insert(out.end(), tempo.begin(), tempo.end());
     putBytes(out, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
     putBytes(out, {0x00, 0xFF, 0x2F, 0x00});
     return out;
@@ -81,9 +82,9 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
   const auto noteCount = static_cast<std::int32_t>(score.notes.size());
   for (std::int32_t k = 1; k <= noteCount; ++k) {
     const ScoreNote& note = score.notes[static_cast<std::size_t>(k - 1)];
-    line(formatted("%d=ID#%04d", frameTick(vsq, note.startFrame), k));
+    line(formatted("%d=ID#%04d", frameTick(vsq, score.framePeriod, note.startFrame), k));
   }
-  line(formatted("%d=EOS", frameTick(vsq, project.frameCount())));
+  line(formatted("%d=EOS", frameTick(vsq, score.framePeriod, project.frameCount())));
   line("[ID#0000]");
   line("Type=Singer");
   line("IconHandle=h#0000");
@@ -91,7 +92,8 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
     const ScoreNote& note = score.notes[static_cast<std::size_t>(k - 1)];
     line(formatted("[ID#%04d]", k));
     line("Type=Anote");
-    line(formatted("Length=%d", ticksPerFrame * (note.endFrame - note.startFrame)));
+    line(formatted("Length=%d", frameTick(vsq, score.framePeriod, note.endFrame) -
+                                    frameTick(vsq, score.framePeriod, note.startFrame)));
     line(formatted("Note#=%d", note.noteIndex + midiNoteOfIndex0));
     line("Dynamics=64");
     line("PMBendDepth=0");
@@ -121,18 +123,19 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
   for (const NoteSegment& segment : score.segments) {
     for (const CurvePoint& point : segment.bends) {
       if (line.full()) break;
-      line(formatted("%d=%d", frameTick(vsq, point.frame), point.value));
+      line(formatted("%d=%d", frameTick(vsq, score.framePeriod, point.frame), point.value));
     }
   }
   line("[PitchBendSensBPList]");
   for (const NoteSegment& segment : score.segments) {
-    line(formatted("%d=%d", frameTick(vsq, segment.firstFrame), segment.sensitivity));
+    line(formatted("%d=%d", frameTick(vsq, score.framePeriod, segment.firstFrame),
+                   segment.sensitivity));
   }
   line("[DynamicsBPList]");
   for (const NoteSegment& segment : score.segments) {
     for (const CurvePoint& point : segment.dynamics) {
       if (line.full()) break;
-      line(formatted("%d=%d", frameTick(vsq, point.frame), point.value));
+      line(formatted("%d=%d", frameTick(vsq, score.framePeriod, point.frame), point.value));
     }
   }
 }

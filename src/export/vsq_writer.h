@@ -3,7 +3,8 @@
 // "Master Track" (tempo 150 quarter notes per minute, 4/4) and a "Voice1"
 // track carrying the score text, an INI-like list of sections and key=value
 // lines, cut into 119-byte chunks sent as text events "DM:%04d:" + chunk.
-// Ticks start 7680 (four bars) into the sequence: 7680 + 12 * frame.
+// Ticks start 7680 (four bars) into the sequence: a frame's tick is 7680 plus
+// the tick nearest to its true time (7680 + 12 * frame at 0.01 s a frame).
 
 #include <cstdint>
 #include <optional>

@@ -36,10 +36,10 @@ void limitCandidates(PeakList& peaks, int candidateLimit) {
   peaks.count = candidateLimit - 1;
 }
 
-CorrelationResult findCandidates(Host& host, Correlator& correlator, const float* block,
-                                 const float* decimated, int frame, const FrameGeometry& geometry,
-                                 CorrelationRecord& record, PeakList& peaks,
-                                 const F0Params& params) {
+CorrelationResult findCandidates(TrackerMessages& messages, Correlator& correlator,
+                                 const float* block, const float* decimated, int frame,
+                                 const FrameGeometry& geometry, CorrelationRecord& record,
+                                 PeakList& peaks, const F0Params& params) {
   const int d = geometry.decimation;
   const int w = geometry.window;
   const float perLag = params.lagPenalty / static_cast<float>(geometry.lagCount);
@@ -50,7 +50,7 @@ CorrelationResult findCandidates(Host& host, Correlator& correlator, const float
   const int decFirst = std::max(geometry.minLag / d, 1);
   const int decSize = w / d + 1;
   const int decStart = (frame * geometry.step) / d;
-  correlator.crossf(host, decimated + decStart, decSize, decFirst, decCount, result,
+  correlator.crossf(messages, decimated + decStart, decSize, decFirst, decCount, result,
                     record.values.data());
   record.bestLag = static_cast<std::int16_t>(result.bestLag);
   record.bestValue = result.bestValue;
@@ -69,8 +69,8 @@ CorrelationResult findCandidates(Host& host, Correlator& correlator, const float
   limitCandidates(peaks, params.candidateLimit);
 
   // Fine pass around them on the full-rate block.
-  correlator.crossfi(host, block + frame * geometry.step, w, geometry.minLag, geometry.lagCount, 7,
-                     result, record.values.data(), peaks.lags.data(), peaks.count);
+  correlator.crossfi(messages, block + frame * geometry.step, w, geometry.minLag, geometry.lagCount,
+                     7, result, record.values.data(), peaks.lags.data(), peaks.count);
   record.bestLag = static_cast<std::int16_t>(result.bestLag);
   record.bestValue = result.bestValue;
   record.refLevel = std::sqrt(result.energy / static_cast<float>(w));

@@ -37,9 +37,9 @@ struct FrameGeometry {
 };
 
 // Candidates of frame i; the record ends up describing the fine pass.
-CorrelationResult findCandidates(Host& host, Correlator& correlator, const float* block,
-                                 const float* decimated, int frame, const FrameGeometry& geometry,
-                                 CorrelationRecord& record, PeakList& peaks,
-                                 const F0Params& params);
+CorrelationResult findCandidates(TrackerMessages& messages, Correlator& correlator,
+                                 const float* block, const float* decimated, int frame,
+                                 const FrameGeometry& geometry, CorrelationRecord& record,
+                                 PeakList& peaks, const F0Params& params);
 
 }  // namespace talvoro

@@ -18,10 +18,10 @@ bool Correlator::removeMean(const float* data, int n, int count) {
   return true;
 }
 
-void Correlator::crossf(Host& host, const float* data, int n, int s, int m,
+void Correlator::crossf(TrackerMessages& messages, const float* data, int n, int s, int m,
                         CorrelationResult& result, float* values) {
   if (!removeMean(data, n, n + s + m)) {
-    host.messageBox("Allocation failure in crossf()", "get_f0", Buttons::ok, Owner::none);
+    messages.push_back({"Allocation failure in crossf()", "get_f0"});
     return;
   }
   const float* x = centred_.data();
@@ -34,7 +34,7 @@ void Correlator::crossf(Host& host, const float* data, int n, int s, int m,
     return;
   }
   if (!tryResize(products_, static_cast<std::size_t>(m))) {
-    host.messageBox("Allocation failure in crossf()", "get_f0", Buttons::ok, Owner::none);
+    messages.push_back({"Allocation failure in crossf()", "get_f0"});
     return;
   }
   kernels_->correlateLags(x, x + s, n, m, products_.data());
@@ -57,12 +57,12 @@ void Correlator::crossf(Host& host, const float* data, int n, int s, int m,
   result.bestValue = best;
 }
 
-void Correlator::crossfi(Host& host, const float* data, int n, int s0, int m0, int width,
-                         CorrelationResult& result, float* values, const int* lags,
+void Correlator::crossfi(TrackerMessages& messages, const float* data, int n, int s0, int m0,
+                         int width, CorrelationResult& result, float* values, const int* lags,
                          int lagListCount) {
   if (!removeMean(data, n, n + s0 + m0) || !tryResize(products_, static_cast<std::size_t>(m0)) ||
       !tryResize(done_, static_cast<std::size_t>(m0))) {
-    host.messageBox("Allocation failure in crossfi()", "", Buttons::ok, Owner::none);
+    messages.push_back({"Allocation failure in crossfi()", ""});
     return;
   }
   std::fill(values, values + m0, 0.0f);

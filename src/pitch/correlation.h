@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "pitch/signal_kernels.h"
-#include "platform/host.h"
+#include "pitch/tracker_messages.h"
 
 namespace talvoro {
 
@@ -41,11 +41,11 @@ class Correlator {
 
   // Reads n + s + m values of data. Leaves `result` and `values` as they were
   // when the scratch cannot be had.
-  void crossf(Host& host, const float* data, int n, int s, int m, CorrelationResult& result,
-              float* values);
+  void crossf(TrackerMessages& messages, const float* data, int n, int s, int m,
+              CorrelationResult& result, float* values);
 
   // Reads n + s0 + m0 values of data; `lags` holds `lagListCount` lags.
-  void crossfi(Host& host, const float* data, int n, int s0, int m0, int width,
+  void crossfi(TrackerMessages& messages, const float* data, int n, int s0, int m0, int width,
                CorrelationResult& result, float* values, const int* lags, int lagListCount);
 
  private:

@@ -8,9 +8,9 @@
 
 namespace talvoro {
 
-void Decimator::do_fir(Host& host, const float* in, int inputCount, float* out, int& outputCount,
-                       int advance, int halfLength, const float* half, bool invert, int factor,
-                       int flags) {
+void Decimator::do_fir(TrackerMessages& messages, const float* in, int inputCount, float* out,
+                       int& outputCount, int advance, int halfLength, const float* half,
+                       bool invert, int factor, int flags) {
   const int h = halfLength;
   const int taps = 2 * h - 1;
   if (h < 1) return;
@@ -19,7 +19,7 @@ void Decimator::do_fir(Host& host, const float* in, int inputCount, float* out, 
   if ((flags & firStartsSignal) != 0 || static_cast<int>(full_.size()) != taps) {
     if (!tryResize(full_, static_cast<std::size_t>(taps)) ||
         !tryAssign(state_, static_cast<std::size_t>(h - 1), 0.0f)) {
-      host.messageBox("allocation problems in do_fir()", "", Buttons::ok, Owner::none);
+      messages.push_back({"allocation problems in do_fir()", ""});
       full_.clear();
       outputCount = 0;
       return;
@@ -44,7 +44,7 @@ void Decimator::do_fir(Host& host, const float* in, int inputCount, float* out, 
   const int inputsUsed = std::min(inputCount, produced * factor + h);
   if (!tryResize(ext_, static_cast<std::size_t>(std::max(extLength, h - 1 + inputsUsed))) ||
       !tryResize(sums_, static_cast<std::size_t>(total))) {
-    host.messageBox("allocation problems in do_fir()", "", Buttons::ok, Owner::none);
+    messages.push_back({"allocation problems in do_fir()", ""});
     outputCount = 0;
     return;
   }
@@ -68,21 +68,23 @@ void Decimator::do_fir(Host& host, const float* in, int inputCount, float* out, 
   }
 }
 
-bool Decimator::downsamp(Host& host, const float* in, float* out, int inputCount, int& outputCount,
-                         int advance, int factor, int halfLength, const float* half, int flags) {
+bool Decimator::downsamp(TrackerMessages& messages, const float* in, float* out, int inputCount,
+                         int& outputCount, int advance, int factor, int halfLength,
+                         const float* half, int flags) {
   if (in == nullptr || out == nullptr) {
     std::cout << "Bad signal(s) passed to downsamp()\n";
     return false;
   }
-  do_fir(host, in, inputCount, out, outputCount, advance, halfLength, half, false, factor, flags);
+  do_fir(messages, in, inputCount, out, outputCount, advance, halfLength, half, false, factor,
+         flags);
   return true;
 }
 
-const float* Decimator::downsample(Host& host, const float* in, int inputCount, int advance,
-                                   double rate, int& outputCount, int factor, bool firstBlock,
-                                   bool lastBlock) {
+const float* Decimator::downsample(TrackerMessages& messages, const float* in, int inputCount,
+                                   int advance, double rate, int& outputCount, int factor,
+                                   bool firstBlock, bool lastBlock) {
   if (in == nullptr || inputCount <= 0 || factor <= 0 || outputCount == 0) {
-    host.messageBox("Bad parameters passed to downsample()", "", Buttons::ok, Owner::none);
+    messages.push_back({"Bad parameters passed to downsample()", ""});
     return nullptr;
   }
   if (factor == 1) return in;
@@ -93,7 +95,7 @@ const float* Decimator::downsample(Host& host, const float* in, int inputCount, 
     if (!tryAssign(output_, static_cast<std::size_t>(inputCount / factor + 2 * filterLength_),
                    0.0f) ||
         !designLowpass(0.5f / static_cast<float>(factor), filterLength_, half_)) {
-      host.messageBox("\nProblems computing interpolation filter", "", Buttons::ok, Owner::none);
+      messages.push_back({"\nProblems computing interpolation filter", ""});
       output_.clear();
       half_.clear();
       return nullptr;
@@ -109,12 +111,12 @@ const float* Decimator::downsample(Host& host, const float* in, int inputCount, 
   const std::size_t needed =
       static_cast<std::size_t>(std::max(outputCount, inputCount / factor)) + 2 * filterLength_;
   if (output_.size() < needed && !tryResize(output_, needed)) {
-    host.messageBox("Problems in downsamp() in downsample()", "", Buttons::ok, Owner::none);
+    messages.push_back({"Problems in downsamp() in downsample()", ""});
     return nullptr;
   }
-  if (!downsamp(host, in, output_.data(), inputCount, outputCount, advance, factor, halfLength_,
+  if (!downsamp(messages, in, output_.data(), inputCount, outputCount, advance, factor, halfLength_,
                 half_.data(), flags)) {
-    host.messageBox("Problems in downsamp() in downsample()", "", Buttons::ok, Owner::none);
+    messages.push_back({"Problems in downsamp() in downsample()", ""});
     return nullptr;
   }
   return output_.data();

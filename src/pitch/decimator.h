@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "pitch/signal_kernels.h"
-#include "platform/host.h"
+#include "pitch/tracker_messages.h"
 
 namespace talvoro {
 
@@ -28,16 +28,19 @@ class Decimator {
  public:
   explicit Decimator(const SignalKernels& kernels) : kernels_(&kernels) {}
 
-  void do_fir(Host& host, const float* in, int inputCount, float* out, int& outputCount,
-              int advance, int halfLength, const float* half, bool invert, int factor, int flags);
+  void do_fir(TrackerMessages& messages, const float* in, int inputCount, float* out,
+              int& outputCount, int advance, int halfLength, const float* half, bool invert,
+              int factor, int flags);
 
-  bool downsamp(Host& host, const float* in, float* out, int inputCount, int& outputCount,
-                int advance, int factor, int halfLength, const float* half, int flags);
+  bool downsamp(TrackerMessages& messages, const float* in, float* out, int inputCount,
+                int& outputCount, int advance, int factor, int halfLength, const float* half,
+                int flags);
 
   // The decimated block, written from the start of the tracker's buffer, or
   // null after a message.
-  const float* downsample(Host& host, const float* in, int inputCount, int advance, double rate,
-                          int& outputCount, int factor, bool firstBlock, bool lastBlock);
+  const float* downsample(TrackerMessages& messages, const float* in, int inputCount, int advance,
+                          double rate, int& outputCount, int factor, bool firstBlock,
+                          bool lastBlock);
 
  private:
   const SignalKernels* kernels_;

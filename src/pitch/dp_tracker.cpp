@@ -196,109 +196,132 @@ bool DpTracker::emitFrames(int startNode, int candidate, double rate) {
   return true;
 }
 
-int DpTracker::trackBlock(Host& host, const float* block, int blockLength, int blockStep,
-                          double rate, bool lastBlock) {
+// The signal step: the decimated block for the coarse pass and the block's
+// stationarity track. Null `track` after a message.
+bool DpTracker::analyseBlockSignal(TrackerMessages& messages, const float* block, int blockLength,
+                                   int blockStep, double rate, bool lastBlock, int frames,
+                                   const float*& decimated, const StationarityTrack*& track) {
   const TrackerSettings& s = settings_;
-  const int frames = countFrames(blockLength, s.blockLead, s.stepSamples);
-  emitted_.count = 0;
-
-  // Decimated block and stationarity.
-  const float* decimated = block;
+  decimated = block;
   if (s.decimation > 1 && frames > 0) {
     int outputCount = ((frames - 1) * s.stepSamples + s.correlationSpan) / s.decimation;
-    decimated = decimator_.downsample(host, block, blockLength, blockStep, rate, outputCount,
+    decimated = decimator_.downsample(messages, block, blockLength, blockStep, rate, outputCount,
                                       s.decimation, firstBlock_, lastBlock);
     if (decimated == nullptr) {
-      host.messageBox("can't get downsampled data.", "", Buttons::ok, Owner::none);
-      return 1;
+      messages.push_back({"can't get downsampled data.", ""});
+      return false;
     }
   }
-  const StationarityTrack* track = stationarity_.computeStationarity(
-      host, block, rate, blockLength, frames, s.stepSamples, firstBlock_);
+  track = stationarity_.computeStationarity(messages, block, rate, blockLength, frames,
+                                            s.stepSamples, firstBlock_);
   if (track == nullptr) {
-    host.messageBox("can't get stationarity", "", Buttons::ok, Owner::none);
+    messages.push_back({"can't get stationarity", ""});
+    return false;
+  }
+  return true;
+}
+
+// The candidate step of frame i of the block: a ring node (growing the ring
+// when the paths have not merged for too long), its candidates and the best
+// path to each of them.
+bool DpTracker::addFrame(TrackerMessages& messages, const float* block, const float* decimated,
+                         const StationarityTrack& track, int i, bool lastFrameOfBlock) {
+  if (currentNode_ == nodes_[oldestNode_].previous) {
+    if (growthCount_ > 5) {
+      messages.push_back({"too many requests (" + std::to_string(growthCount_) +
+                              ") for dynamically allocating space.\n   There may be a problem in "
+                              "finding converged path.",
+                          ""});
+      return false;
+    }
+    if (!growRing()) return false;
+    ++growthCount_;
+  }
+  FrameNode& node = nodes_[currentNode_];
+  node.level = track.level[i];
+  const CorrelationResult found = findCandidates(messages, correlator_, block, decimated, i,
+                                                 geometry_, node.correlation, peaks_, params_);
+  fillCandidates(node, peaks_, found.bestValue);
+  CandidateRecord& cand = node.candidates;
+  if (firstBlock_ && i == 0) {
+    for (int k = 0; k < cand.count; ++k) {
+      cand.pathCosts[k] = cand.localCosts[k];
+      cand.backPointers[k] = 0;
+    }
+  } else {
+    linkToPrevious(node, nodes_[node.previous], track.stationarity[i], track.levelRatio[i]);
+  }
+  anyFrame_ = true;
+  if (!lastFrameOfBlock) currentNode_ = node.next;
+  return true;
+}
+
+// Walks back from the newest frame until every candidate's best path runs
+// through one candidate of an earlier frame. True with that frame and
+// candidate; false when the paths have not merged within the ring.
+bool DpTracker::findMergePoint(int& start, int& candidate) {
+  const CandidateRecord& cur = nodes_[currentNode_].candidates;
+  for (int c = 0; c < cur.count; ++c) pathCandidates_[c] = cur.backPointers[c];
+  int node = currentNode_;
+  for (;;) {
+    node = nodes_[node].previous;
+    bool merged = cur.count < 2;
+    for (int c = 1; c < cur.count && !merged; ++c) {
+      if (pathCandidates_[c] != pathCandidates_[0]) break;
+      merged = c == cur.count - 1;
+    }
+    if (merged) {
+      start = node;
+      candidate = pathCandidates_[0];
+      return true;
+    }
+    const CandidateRecord& back = nodes_[node].candidates;
+    for (int c = 0; c < cur.count; ++c) pathCandidates_[c] = back.backPointers[pathCandidates_[c]];
+    if (node == oldestNode_) return false;
+  }
+}
+
+// The look-back and output step: once enough frames have gathered (or at the
+// end), emits the frames up to where the paths merged; at the end, or when
+// they have not merged within the longest look-back, follows the best path
+// from the newest frame.
+bool DpTracker::lookBackAndEmit(int frames, bool lastBlock, double rate) {
+  const TrackerSettings& s = settings_;
+  accumulatedFrames_ += frames;
+  if (!anyFrame_ || (accumulatedFrames_ < s.minBacktrack && !lastBlock)) return true;
+
+  const CandidateRecord& cur = nodes_[currentNode_].candidates;
+  int best = 0;
+  for (int c = 1; c < cur.count; ++c) {
+    if (cur.pathCosts[c] < cur.pathCosts[best]) best = c;
+  }
+  int start = -1;
+  int candidate = 0;
+  if (lastBlock || (!findMergePoint(start, candidate) && accumulatedFrames_ >= s.maxBacktrack)) {
+    start = currentNode_;
+    candidate = best;
+  }
+  if (start < 0) return true;
+  startNode_ = start;
+  return emitFrames(start, candidate, rate);
+}
+
+int DpTracker::trackBlock(TrackerMessages& messages, const float* block, int blockLength,
+                          int blockStep, double rate, bool lastBlock) {
+  const int frames = countFrames(blockLength, settings_.blockLead, settings_.stepSamples);
+  emitted_.count = 0;
+
+  const float* decimated = nullptr;
+  const StationarityTrack* track = nullptr;
+  if (!analyseBlockSignal(messages, block, blockLength, blockStep, rate, lastBlock, frames,
+                          decimated, track)) {
     return 1;
   }
-
-  // Candidates and best paths of every frame.
   if (!firstBlock_ && frames > 0) currentNode_ = nodes_[currentNode_].next;
   for (int i = 0; i < frames; ++i) {
-    if (currentNode_ == nodes_[oldestNode_].previous) {
-      if (growthCount_ > 5) {
-        host.messageBox("too many requests (" + std::to_string(growthCount_) +
-                            ") for dynamically allocating space.\n   There may be a problem in "
-                            "finding converged path.",
-                        "", Buttons::ok, Owner::none);
-        return 1;
-      }
-      if (!growRing()) return 1;
-      ++growthCount_;
-    }
-    FrameNode& node = nodes_[currentNode_];
-    node.level = track->level[i];
-    const CorrelationResult found = findCandidates(host, correlator_, block, decimated, i,
-                                                   geometry_, node.correlation, peaks_, params_);
-    fillCandidates(node, peaks_, found.bestValue);
-    CandidateRecord& cand = node.candidates;
-    if (firstBlock_ && i == 0) {
-      for (int k = 0; k < cand.count; ++k) {
-        cand.pathCosts[k] = cand.localCosts[k];
-        cand.backPointers[k] = 0;
-      }
-    } else {
-      linkToPrevious(node, nodes_[node.previous], track->stationarity[i], track->levelRatio[i]);
-    }
-    anyFrame_ = true;
-    if (i < frames - 1) currentNode_ = node.next;
+    if (!addFrame(messages, block, decimated, *track, i, i == frames - 1)) return 1;
   }
-
-  // Look back for the merged paths and emit up to there.
-  accumulatedFrames_ += frames;
-  const bool emit = anyFrame_ && (accumulatedFrames_ >= s.minBacktrack || lastBlock);
-  if (emit) {
-    const CandidateRecord& cur = nodes_[currentNode_].candidates;
-    int best = 0;
-    for (int c = 1; c < cur.count; ++c) {
-      if (cur.pathCosts[c] < cur.pathCosts[best]) best = c;
-    }
-    for (int c = 0; c < cur.count; ++c) pathCandidates_[c] = cur.backPointers[c];
-
-    int start = -1;
-    int candidate = 0;
-    if (lastBlock) {
-      start = currentNode_;
-      candidate = best;
-    } else {
-      int node = currentNode_;
-      for (;;) {
-        node = nodes_[node].previous;
-        bool merged = cur.count < 2;
-        for (int c = 1; c < cur.count && !merged; ++c) {
-          if (pathCandidates_[c] != pathCandidates_[0]) break;
-          merged = c == cur.count - 1;
-        }
-        if (merged) {
-          start = node;
-          candidate = pathCandidates_[0];
-          break;
-        }
-        const CandidateRecord& back = nodes_[node].candidates;
-        for (int c = 0; c < cur.count; ++c)
-          pathCandidates_[c] = back.backPointers[pathCandidates_[c]];
-        if (node == oldestNode_) {
-          if (accumulatedFrames_ >= s.maxBacktrack) {
-            start = currentNode_;
-            candidate = best;
-          }
-          break;
-        }
-      }
-    }
-    if (start >= 0) {
-      startNode_ = start;
-      if (!emitFrames(start, candidate, rate)) return 1;
-    }
-  }
+  if (!lookBackAndEmit(frames, lastBlock, rate)) return 1;
   firstBlock_ = false;
   return 0;
 }

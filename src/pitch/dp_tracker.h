@@ -22,8 +22,8 @@
 #include "pitch/f0_params.h"
 #include "pitch/signal_kernels.h"
 #include "pitch/stationarity.h"
+#include "pitch/tracker_messages.h"
 #include "pitch/tracker_settings.h"
-#include "platform/host.h"
 
 namespace talvoro {
 
@@ -61,8 +61,8 @@ class DpTracker {
   // Derives the settings and builds the ring; false when memory runs out.
   bool prepareTracking(const F0Params& params, int sampleRate, int& blockLength, int& blockStep);
   // 0 on success, 1 after a message.
-  int trackBlock(Host& host, const float* block, int blockLength, int blockStep, double rate,
-                 bool lastBlock);
+  int trackBlock(TrackerMessages& messages, const float* block, int blockLength, int blockStep,
+                 double rate, bool lastBlock);
   void releaseTracking();
 
   const TrackerSettings& settings() const { return settings_; }
@@ -75,6 +75,13 @@ class DpTracker {
   void linkToPrevious(FrameNode& node, const FrameNode& previous, float stationarity,
                       float levelRatio);
   bool emitFrames(int startNode, int candidate, double rate);
+  bool analyseBlockSignal(TrackerMessages& messages, const float* block, int blockLength,
+                          int blockStep, double rate, bool lastBlock, int frames,
+                          const float*& decimated, const StationarityTrack*& track);
+  bool addFrame(TrackerMessages& messages, const float* block, const float* decimated,
+                const StationarityTrack& track, int i, bool lastFrameOfBlock);
+  bool findMergePoint(int& start, int& candidate);
+  bool lookBackAndEmit(int frames, bool lastBlock, double rate);
 
   Correlator correlator_;
   Decimator decimator_;

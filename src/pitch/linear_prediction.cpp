@@ -51,17 +51,17 @@ float spectralDistance(int p, const float* b, float b0, const float* r, float er
   return s / error;
 }
 
-bool LinearPredictor::lpc(Host& host, SignalWindows& windows, int p, float stability, int n,
-                          const float* in, float* a, float* r, float* reflection,
+bool LinearPredictor::lpc(TrackerMessages& messages, SignalWindows& windows, int p, float stability,
+                          int n, const float* in, float* a, float* r, float* reflection,
                           float* normalisedError, float* level, float preemphasis, int type) {
   // Check inputs.
   if (n <= 0 || in == nullptr || p > maxLpcOrder || p < 1) return false;
   if (static_cast<int>(windowed_.size()) != n &&
       !tryResize(windowed_, static_cast<std::size_t>(n))) {
-    host.messageBox("Can't allocate scratch memory in lpc()", "", Buttons::ok, Owner::none);
+    messages.push_back({"Can't allocate scratch memory in lpc()", ""});
     return false;
   }
-  if (!windows.window(host, in, windowed_.data(), n, preemphasis, type)) return false;
+  if (!windows.window(messages, in, windowed_.data(), n, preemphasis, type)) return false;
 
   // Autocorrelation, optionally scaled for stability.
   std::array<float, maxLpcOrder + 1> localR{};

@@ -15,7 +15,7 @@
 
 #include "pitch/signal_kernels.h"
 #include "pitch/signal_windows.h"
-#include "platform/host.h"
+#include "pitch/tracker_messages.h"
 
 namespace talvoro {
 
@@ -39,9 +39,9 @@ class LinearPredictor {
 
   // a[0 .. p] with a[0] = 1. r, reflection, normalisedError and level may be
   // null. With a non-zero pre-emphasis n + 1 inputs are read.
-  bool lpc(Host& host, SignalWindows& windows, int p, float stability, int n, const float* in,
-           float* a, float* r, float* reflection, float* normalisedError, float* level,
-           float preemphasis, int type);
+  bool lpc(TrackerMessages& messages, SignalWindows& windows, int p, float stability, int n,
+           const float* in, float* a, float* r, float* reflection, float* normalisedError,
+           float* level, float preemphasis, int type);
 
  private:
   const SignalKernels* kernels_;

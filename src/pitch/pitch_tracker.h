@@ -3,19 +3,31 @@
 // run once on a SignalBuffer, read the result, destroy.
 //
 // Every tracker owns all of its scratch storage, so trackers on different
-// threads (each with its own Host) analyse at the same time without sharing
-// anything. One tracker serves one thread at a time.
+// threads analyse at the same time without sharing anything. One tracker
+// serves one thread at a time.
 
 #include <cstdint>
+#include <functional>
 
 #include "pitch/dp_tracker.h"
 #include "pitch/f0_params.h"
 #include "pitch/signal_buffer.h"
 #include "pitch/signal_kernels.h"
+#include "pitch/tracker_messages.h"
 #include "pitch/tracker_output.h"
-#include "platform/host.h"
 
 namespace talvoro {
+
+// Called after each block with the fraction of the analysis done, 0 to 1.
+using TrackerProgress = std::function<void(double fractionDone)>;
+
+// What a run ended with. `messages` holds every message the run left for the
+// user, in order: on failure the cause and then the run's own failure text;
+// on success at most warnings (the capped prediction order).
+struct TrackerRun {
+  bool succeeded = false;
+  TrackerMessages messages;
+};
 
 class PitchTracker {
  public:
@@ -23,16 +35,16 @@ class PitchTracker {
   // A tracker whose inner loops are `kernels` (which must outlive it).
   explicit PitchTracker(const SignalKernels& kernels) : kernels_(&kernels), dp_(kernels) {}
 
-  // Analyses the signal; shows the progress notice and every failure through
-  // `host`. True on success, when `output` holds `output.count` frames.
-  bool run(Host& host, const SignalBuffer& signal);
+  // Analyses the signal, reporting progress through `progress` (may be
+  // empty). On success `output` holds `output.count` frames.
+  TrackerRun run(const SignalBuffer& signal, const TrackerProgress& progress = {});
 
   F0Params params;
   TrackerOutput output;
 
  private:
   bool init_out_params(std::int32_t n);
-  int get_f0(Host& host);
+  int get_f0(TrackerMessages& messages, const TrackerProgress& progress);
   bool checkParams(double rate) const;
   static std::int32_t copySamples(const SignalBuffer& signal, std::int32_t first, float* dest,
                                   std::int32_t count);
@@ -41,7 +53,7 @@ class PitchTracker {
   const SignalKernels* kernels_;
   DpTracker dp_;
   const SignalBuffer* input_ = nullptr;
-  bool progressOpen_ = false;
+  bool running_ = false;
 };
 
 }  // namespace talvoro

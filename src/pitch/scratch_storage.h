@@ -1,6 +1,6 @@
 #pragma once
 // Resizing of the tracker's scratch arrays without exceptions: a failed
-// allocation becomes a false result that the caller reports through Host.
+// allocation becomes a false result that the caller turns into a message.
 
 #include <cstddef>
 #include <new>

@@ -36,11 +36,11 @@ bool SignalWindows::weights(int n, int type, const float*& table) {
   return true;
 }
 
-bool SignalWindows::window(Host& host, const float* in, float* out, int n, float preemphasis,
-                           int type) {
+bool SignalWindows::window(TrackerMessages& messages, const float* in, float* out, int n,
+                           float preemphasis, int type) {
   if (type < 0 || type > 3) {
-    host.messageBox("Unknown window type (" + std::to_string(type) + ") requested in window()", "",
-                    Buttons::ok, Owner::none);
+    messages.push_back(
+        {"Unknown window type (" + std::to_string(type) + ") requested in window()", ""});
     return false;
   }
   if (n <= 0) return true;
@@ -62,28 +62,27 @@ bool SignalWindows::window(Host& host, const float* in, float* out, int n, float
   return true;
 }
 
-bool SignalWindows::xget_window(Host& host, float* out, int n, int type) {
+bool SignalWindows::xget_window(TrackerMessages& messages, float* out, int n, int type) {
   if (static_cast<int>(ones_.size()) < n) {
     if (!tryAssign(ones_, static_cast<std::size_t>(n), 1.0f)) {
-      host.messageBox("Allocation problems in xget_window()", "", Buttons::ok, Owner::none);
+      messages.push_back({"Allocation problems in xget_window()", ""});
       return false;
     }
   }
-  return window(host, ones_.data(), out, n, 0.0f, type);
+  return window(messages, ones_.data(), out, n, 0.0f, type);
 }
 
-float SignalWindows::wind_energy(Host& host, const float* x, int n, int type) {
+float SignalWindows::wind_energy(TrackerMessages& messages, const float* x, int n, int type) {
   if (n <= 0) return 0.0f;
   if (static_cast<int>(energyWindow_.size()) != n || energyType_ != type) {
     if (!tryResize(energyWindow_, static_cast<std::size_t>(n)) ||
         !tryResize(energyProduct_, static_cast<std::size_t>(n))) {
-      host.messageBox("Can't allocate scratch memory in wind_energy()", "", Buttons::ok,
-                      Owner::none);
+      messages.push_back({"Can't allocate scratch memory in wind_energy()", ""});
       energyWindow_.clear();
       return 0.0f;
     }
     energyType_ = -1;
-    if (!xget_window(host, energyWindow_.data(), n, type)) return 0.0f;
+    if (!xget_window(messages, energyWindow_.data(), n, type)) return 0.0f;
     energyType_ = type;
   }
   const float* w = energyWindow_.data();

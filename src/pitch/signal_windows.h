@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pitch/signal_kernels.h"
-#include "platform/host.h"
+#include "pitch/tracker_messages.h"
 
 namespace talvoro {
 
@@ -31,11 +31,12 @@ class SignalWindows {
   explicit SignalWindows(const SignalKernels& kernels) : kernels_(&kernels) {}
 
   // False, after a message, for a type outside 0 .. 3.
-  bool window(Host& host, const float* in, float* out, int n, float preemphasis, int type);
+  bool window(TrackerMessages& messages, const float* in, float* out, int n, float preemphasis,
+              int type);
   // The bare window shape of length n.
-  bool xget_window(Host& host, float* out, int n, int type);
+  bool xget_window(TrackerMessages& messages, float* out, int n, int type);
   // Windowed RMS of n values; 0 when the scratch cannot be had.
-  float wind_energy(Host& host, const float* x, int n, int type);
+  float wind_energy(TrackerMessages& messages, const float* x, int n, int type);
 
  private:
   bool weights(int n, int type, const float*& table);

@@ -46,16 +46,16 @@ bool SpectrumMemory::oldestSpectrum(float* r, int order, float& error, float& le
   return true;
 }
 
-float StationarityAnalyser::compareSpectra(Host& host, int order, int n, const float* earlier,
-                                           const float* current, float& level, float& levelRatio,
-                                           float preemphasis, float stability, int type,
-                                           bool start) {
+float StationarityAnalyser::compareSpectra(TrackerMessages& messages, int order, int n,
+                                           const float* earlier, const float* current, float& level,
+                                           float& levelRatio, float preemphasis, float stability,
+                                           int type, bool start) {
   std::array<float, maxLpcOrder + 1> a{};
   std::array<float, maxLpcOrder + 1> r{};
   float error = 0.0f;
-  predictor_.lpc(host, windows_, order, stability, n - 1, current, a.data(), r.data(), nullptr,
+  predictor_.lpc(messages, windows_, order, stability, n - 1, current, a.data(), r.data(), nullptr,
                  &error, nullptr, preemphasis, type);
-  level = windows_.wind_energy(host, current, n, type);
+  level = windows_.wind_energy(messages, current, n, type);
 
   float d = 10.0f;
   if (start) {
@@ -66,9 +66,9 @@ float StationarityAnalyser::compareSpectra(Host& host, int order, int n, const f
     float refLevel = 0.0f;
     if (!memory_.oldestSpectrum(refR.data(), order, refError, refLevel)) {
       std::array<float, maxLpcOrder + 1> refA{};
-      predictor_.lpc(host, windows_, order, stability, n - 1, earlier, refA.data(), refR.data(),
+      predictor_.lpc(messages, windows_, order, stability, n - 1, earlier, refA.data(), refR.data(),
                      nullptr, &refError, nullptr, preemphasis, type);
-      refLevel = windows_.wind_energy(host, earlier, n, type);
+      refLevel = windows_.wind_energy(messages, earlier, n, type);
     }
     std::array<float, maxLpcOrder> b{};
     float b0 = 0.0f;
@@ -84,10 +84,10 @@ float StationarityAnalyser::compareSpectra(Host& host, int order, int n, const f
   return static_cast<float>(0.2 / d);
 }
 
-const StationarityTrack* StationarityAnalyser::computeStationarity(Host& host, const float* block,
-                                                                   double rate, int blockLength,
-                                                                   int frameCount, int step,
-                                                                   bool firstBlock) {
+const StationarityTrack* StationarityAnalyser::computeStationarity(TrackerMessages& messages,
+                                                                   const float* block, double rate,
+                                                                   int blockLength, int frameCount,
+                                                                   int step, bool firstBlock) {
   // Derive the lengths.
   const int a20 = static_cast<int>(0.02 * rate);
   const int a30 = static_cast<int>(0.03 * rate);
@@ -95,9 +95,9 @@ const StationarityTrack* StationarityAnalyser::computeStationarity(Host& host, c
   const int nmem = a20 + a30;
   int order = static_cast<int>(rate / 1000.0 + 2.0);
   if (order > maxLpcOrder) {
-    host.messageBox("Optimim order (" + std::to_string(order) + ") exceeds that allowable (" +
-                        std::to_string(maxLpcOrder) + "); reduce Fs",
-                    "", Buttons::ok, Owner::none);
+    messages.push_back({"Optimim order (" + std::to_string(order) + ") exceeds that allowable (" +
+                            std::to_string(maxLpcOrder) + "); reduce Fs",
+                        ""});
     order = maxLpcOrder;
   }
 
@@ -126,11 +126,11 @@ const StationarityTrack* StationarityAnalyser::computeStationarity(Host& host, c
     float& level = track_.level[l];
     float& ratio = track_.levelRatio[l];
     if (prev >= 0 && cur + a30 <= blockLength) {
-      s = compareSpectra(host, order, a30, block + prev, block + cur, level, ratio, 0.4f, 30.0f,
+      s = compareSpectra(messages, order, a30, block + prev, block + cur, level, ratio, 0.4f, 30.0f,
                          hanningWindow, false);
     } else if (firstBlock) {
       if (prev < 0 && cur >= 0 && cur + a30 <= blockLength) {
-        s = compareSpectra(host, order, a30, nullptr, block + cur, level, ratio, 0.4f, 30.0f,
+        s = compareSpectra(messages, order, a30, nullptr, block + cur, level, ratio, 0.4f, 30.0f,
                            hanningWindow, true);
       } else {
         level = 0.0f;
@@ -138,7 +138,7 @@ const StationarityTrack* StationarityAnalyser::computeStationarity(Host& host, c
         ratio = 1.0f;
       }
     } else if (prev < 0 && cur + a30 <= blockLength) {
-      s = compareSpectra(host, order, a30, mem, mem + half + offset, level, ratio, 0.4f, 30.0f,
+      s = compareSpectra(messages, order, a30, mem, mem + half + offset, level, ratio, 0.4f, 30.0f,
                          hanningWindow, false);
       if (prev + step < 0) {
         std::copy(mem + step, mem + nmem, mem);

@@ -49,13 +49,13 @@ class StationarityAnalyser {
   SpectrumMemory& memory() { return memory_; }
 
   // The track of the block's frames, or null when it cannot be had.
-  const StationarityTrack* computeStationarity(Host& host, const float* block, double rate,
-                                               int blockLength, int frameCount, int step,
-                                               bool firstBlock);
+  const StationarityTrack* computeStationarity(TrackerMessages& messages, const float* block,
+                                               double rate, int blockLength, int frameCount,
+                                               int step, bool firstBlock);
 
-  float compareSpectra(Host& host, int order, int n, const float* earlier, const float* current,
-                       float& level, float& levelRatio, float preemphasis, float stability,
-                       int type, bool start);
+  float compareSpectra(TrackerMessages& messages, int order, int n, const float* earlier,
+                       const float* current, float& level, float& levelRatio, float preemphasis,
+                       float stability, int type, bool start);
 
   void release();
 

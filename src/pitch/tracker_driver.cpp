@@ -1,5 +1,5 @@
-// The tracker's run: progress notice, output sizing, parameter checks and the
-// block loop through the dynamic program.
+// The tracker's run: output sizing, parameter checks and the block loop
+// through the dynamic program, with progress after every block.
 
 #include <algorithm>
 #include <cmath>
@@ -11,18 +11,17 @@
 
 namespace talvoro {
 
-bool PitchTracker::run(Host& host, const SignalBuffer& signal) {
-  if (progressOpen_) return false;
+TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& progress) {
+  TrackerRun result;
+  if (running_) return result;  // a run started from inside the progress callback
   input_ = &signal;
-  progressOpen_ = true;
-  host.beginProgress();
+  running_ = true;
 
   const auto fail = [&](const char* text) {
-    host.messageBox(text, "Get_F0", Buttons::ok, Owner::none);
-    host.endProgress();
-    progressOpen_ = false;
+    result.messages.push_back({text, "Get_F0"});
+    running_ = false;
     input_ = nullptr;
-    return false;
+    return result;
   };
 
   const double frames =
@@ -33,12 +32,12 @@ bool PitchTracker::run(Host& host, const SignalBuffer& signal) {
                              ? static_cast<std::int32_t>(frames)
                              : 0;
   if (!init_out_params(n)) return fail("error: init_out_params()");
-  if (get_f0(host) != 0) return fail("error: get_f0()");
+  if (get_f0(result.messages, progress) != 0) return fail("error: get_f0()");
 
-  host.endProgress();
-  progressOpen_ = false;
+  running_ = false;
   input_ = nullptr;
-  return true;
+  result.succeeded = true;
+  return result;
 }
 
 bool PitchTracker::init_out_params(std::int32_t n) {
@@ -90,7 +89,7 @@ bool PitchTracker::appendFrames(const EmittedFrames& frames) {
   return true;
 }
 
-int PitchTracker::get_f0(Host& host) {
+int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progress) {
   const SignalBuffer& signal = *input_;
   const std::int32_t capacity =
       std::min(signal.capacity, static_cast<std::int32_t>(signal.samples.size()));
@@ -134,12 +133,14 @@ int PitchTracker::get_f0(Host& host) {
       std::fill(buffer.begin() + copied, buffer.begin() + size, 0.0f);
       block = buffer.data();
     }
-    if (dp_.trackBlock(host, block, size, blockStep, rate, lastBlock) != 0 ||
+    if (dp_.trackBlock(messages, block, size, blockStep, rate, lastBlock) != 0 ||
         !appendFrames(dp_.emitted())) {
       dp_.releaseTracking();
       return 1;
     }
-    host.reportProgress(lastBlock ? 1.0 : std::min((position - first + size) / totalSamples, 1.0));
+    if (progress) {
+      progress(lastBlock ? 1.0 : std::min((position - first + size) / totalSamples, 1.0));
+    }
     if (lastBlock) break;
     remaining -= blockStep;
     position += blockStep;

@@ -1,6 +1,7 @@
 #include "pitch/tracker_settings.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace talvoro {
@@ -11,12 +12,35 @@ int roundHalfAway(double x) {
   return x >= 0.0 ? static_cast<int>(x + 0.5) : -static_cast<int>(-x + 0.5);
 }
 
+// The interval as the decimal it stands for (0.01f is 0.01, not
+// 0.00999999978): the shortest text that reads back as the same float.
+double decimalSeconds(float interval) {
+  if (!std::isfinite(interval)) return interval;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, interval);
+  double value = interval;
+  std::from_chars(text, written.ptr, value);
+  return value;
+}
+
 }  // namespace
+
+int frameStepSamples(float frameInterval, int sampleRate) {
+  return std::max(roundHalfAway(static_cast<double>(frameInterval) * sampleRate), 1);
+}
+
+double framePeriodSeconds(float frameInterval, int sampleRate) {
+  const double samples = static_cast<double>(frameInterval) * sampleRate;
+  if (sampleRate <= 0 || !(frameInterval > 0) || !(samples < 1e9)) {
+    return decimalSeconds(frameInterval);
+  }
+  return static_cast<double>(frameStepSamples(frameInterval, sampleRate)) / sampleRate;
+}
 
 TrackerSettings deriveSettings(const F0Params& params, int sampleRate) {
   const double rate = sampleRate;
   TrackerSettings s;
-  s.stepSamples = std::max(roundHalfAway(static_cast<double>(params.frameInterval) * rate), 1);
+  s.stepSamples = frameStepSamples(params.frameInterval, sampleRate);
   s.windowSamples = roundHalfAway(static_cast<double>(params.correlationWindow) * rate);
   s.stepSeconds = static_cast<float>(s.stepSamples) / static_cast<float>(sampleRate);
   s.minLag = roundHalfAway(rate / params.f0Ceiling);

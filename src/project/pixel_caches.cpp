@@ -5,7 +5,7 @@
 // Waveform: the smallest envelopeMaxY and the largest envelopeMinY (both
 // starting at the centre row 65) over the n = trunc(A / secondsPerColumn)
 // columns from trunc(p * A / secondsPerColumn). Curves: over the
-// n = trunc(A / frameStep) frames from trunc(p * A / frameStep), the F0 sum
+// n = trunc(A / P) frames from trunc(p * A / P), P the frame period, the F0 sum
 // divided by the number of voiced frames (0 when none) and the integer mean
 // volume; a pixel shorter than a frame takes its first frame's values. Rows:
 // F0 102 - trunc(102 / (top - bottom) * (f0 - bottom)), volume
@@ -46,7 +46,7 @@ void waveformPass(VoiceProject& project, float secondsPerPixel) {
 
 void curvePass(VoiceProject& project, float secondsPerPixel) {
   if (!project.tracker) return;
-  const float frameStep = project.tracker->params.frameInterval;
+  const auto frameStep = static_cast<float>(project.framePeriod());
   // A damaged project file can store any frame step; without a positive one
   // no pixel maps to a frame and the curves keep their initial rows.
   if (!(frameStep > 0)) return;

@@ -100,8 +100,8 @@ bool VoiceProject::pickSyllable(int clientX) {
       selectedSyllable = i;
       return false;
     }
-    sylStart = static_cast<float>(slot.start) * frameSeconds;
-    sylEnd = static_cast<float>(slot.end) * frameSeconds;
+    sylStart = frameToSeconds(slot.start);
+    sylEnd = frameToSeconds(slot.end);
     return true;
   }
   selectedSyllable = -1;

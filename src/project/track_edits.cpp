@@ -9,6 +9,7 @@
 #include <string>
 
 #include "project/f0_limit_text.h"
+#include "project/tracker_notice.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -21,15 +22,15 @@ struct FrameRange {
   std::int32_t end = 0;
 };
 
-FrameRange editRange(float a, float b, std::int32_t frameCount) {
+FrameRange editRange(const VoiceProject& project, float a, float b) {
   FrameRange range;
   if (a == b) return range;
-  const std::int32_t c = VoiceProject::secondsToFrame(a);
-  const std::int32_t d = VoiceProject::secondsToFrame(b);
+  const std::int32_t c = project.secondsToFrame(a);
+  const std::int32_t d = project.secondsToFrame(b);
   if (c == d) return range;
   range.apply = true;
   range.first = std::max(c, 0);
-  range.end = std::min(d, frameCount);
+  range.end = std::min(d, project.frameCount());
   return range;
 }
 
@@ -43,7 +44,7 @@ void applyToRange(std::vector<Value>& track, const FrameRange& range, Operation 
 // One F0 edit: the operation over the range, then the F0 axis and the caches.
 template <typename Operation>
 void editF0(VoiceProject& project, float a, float b, Operation operation) {
-  const FrameRange range = editRange(a, b, project.frameCount());
+  const FrameRange range = editRange(project, a, b);
   if (!range.apply) return;
   applyToRange(project.f0Track, range, operation);
   project.updateF0Axis();
@@ -65,7 +66,7 @@ void VoiceProject::halveF0(float a, float b) {
 }
 
 void VoiceProject::clearVolume(float a, float b) {
-  const FrameRange range = editRange(a, b, frameCount());
+  const FrameRange range = editRange(*this, a, b);
   if (!range.apply) return;
   applyToRange(volumeTrack, range, [](std::int8_t) { return std::int8_t{0}; });
   buildPixelCaches();
@@ -80,7 +81,7 @@ bool VoiceProject::retrack() {
   // A box without a number gives 0, which the tracker's check refuses.
   fresh->params.f0Floor = parseF0LimitText(host->editText(controlId::f0Floor)).value_or(0.0f);
   fresh->params.f0Ceiling = parseF0LimitText(host->editText(controlId::f0Ceiling)).value_or(0.0f);
-  if (!fresh->run(*host, signal)) return false;
+  if (!runTrackerWithNotice(*host, *fresh, signal)) return false;
 
   tracker = std::move(fresh);
   TrackerOutput& output = tracker->output;

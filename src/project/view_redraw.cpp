@@ -115,8 +115,8 @@ void VoiceProject::redrawViews(float selectionStart, float selectionEnd) {
   for (int slot = 0; slot < syllableSlotCount; ++slot) {
     const Syllable& syllable = syllables[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
-    const float startSeconds = static_cast<float>(syllable.start) * frameSeconds;
-    const float endSeconds = static_cast<float>(syllable.end) * frameSeconds;
+    const float startSeconds = frameToSeconds(syllable.start);
+    const float endSeconds = frameToSeconds(syllable.end);
     const bool coversLeftEdge = startSeconds <= viewStart && endSeconds > viewStart;
     const bool startsInView = viewStart <= startSeconds && startSeconds < viewEnd;
     if (!coversLeftEdge && !startsInView) continue;

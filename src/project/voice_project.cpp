@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "pitch/tracker_settings.h"
+
 namespace talvoro {
 
 VoiceProject::~VoiceProject() { destroy(); }
@@ -72,10 +74,20 @@ std::int32_t VoiceProject::roundNearest(float x) {
   return (tenths % 10 >= 5) ? whole - 1 : whole;
 }
 
-std::int32_t VoiceProject::secondsToFrame(float seconds) {
+double VoiceProject::framePeriod() const {
+  const float interval = tracker ? tracker->params.frameInterval : F0Params{}.frameInterval;
+  return framePeriodSeconds(interval, static_cast<int>(waveFormat.sampleRate));
+}
+
+std::int32_t VoiceProject::secondsToFrame(float seconds) const {
   // The division is done in double precision and rounded to float first.
-  const auto frames = static_cast<float>(static_cast<double>(seconds) / frameSeconds);
+  const auto period = static_cast<float>(framePeriod());
+  const auto frames = static_cast<float>(static_cast<double>(seconds) / period);
   return roundNearest(frames);
+}
+
+float VoiceProject::frameToSeconds(std::int32_t frame) const {
+  return static_cast<float>(frame) * static_cast<float>(framePeriod());
 }
 
 float VoiceProject::clientXToSeconds(int clientX) const {

@@ -4,9 +4,10 @@
 // caches and surfaces, and the playback state. Every edit on them is an
 // operation of this class.
 //
-// Units: an AnalysisFrame is 0.01 s (frame k is k * 0.01 s); envelope columns
-// last `secondsPerColumn`; `scrollPos` counts 64 envelope columns; view pixels
-// count from client x 34.
+// Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
+// step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
+// 220 / 22050 s at 22.05 kHz); envelope columns last `secondsPerColumn`;
+// `scrollPos` counts 64 envelope columns; view pixels count from client x 34.
 //
 // Thread affinity: the user-interface thread owns every member, except that a
 // running playback worker uses the streaming reader members (`readHandle`,
@@ -35,8 +36,7 @@ namespace talvoro {
 inline constexpr int syllableSlotCount = 1000;
 inline constexpr int lyricBytes = 10;  // 9 bytes of CP932 text and a NUL
 inline constexpr int wavePathBytes = 256;
-inline constexpr float frameSeconds = 0.01f;  // one AnalysisFrame
-inline constexpr int viewLeftX = 34;          // client x of view pixel 0
+inline constexpr int viewLeftX = 34;  // client x of view pixel 0
 inline constexpr int viewWidthPixels = 754;
 
 // One slot of the syllable table; a free slot has start -1.
@@ -76,7 +76,15 @@ class VoiceProject {
   // ---- conversions -----------------------------------------------------
   // Halves away from zero, decided on the first decimal digit.
   static std::int32_t roundNearest(float x);
-  static std::int32_t secondsToFrame(float seconds);
+  // Seconds from one AnalysisFrame to the next, from the tracker's frame
+  // interval and the recording's rate; every conversion between frames and
+  // time goes through it. Before a recording is open, the frame interval.
+  double framePeriod() const;
+  // roundNearest(seconds / period), the period in single precision, the
+  // division in double precision rounded to single precision.
+  std::int32_t secondsToFrame(float seconds) const;
+  // The frame's time in single precision, frame x period.
+  float frameToSeconds(std::int32_t frame) const;
   float clientXToSeconds(int clientX) const;
   // Puts the middle of a..b at view pixel 377; sets `scrollPos` (may be negative).
   void centreView(float a, float b);

@@ -1,5 +1,6 @@
 // The volume track from the display envelope. For frame j the window is the
-// 2L envelope columns centred on column c = (j + 1) * 0.01 / secondsPerColumn,
+// 2L envelope columns centred on column c = (j + 1) * P / secondsPerColumn, P
+// the frame period (a frame's window is centred one frame after its start),
 // with L = 4 * trunc(0.005 / secondsPerColumn). Each column k in the window
 // with 1 <= k < columnCount adds its larger excursion from the zero row 65;
 // the sum is divided by the full window (2L) even where the window runs past
@@ -19,12 +20,13 @@ void VoiceProject::computeVolume() {
   if (secondsPerColumn <= 0 || columnCount <= 0) return;
   const auto halfWindow = 4 * static_cast<std::int32_t>(0.5 * 0.01 / secondsPerColumn);
   if (halfWindow <= 0) return;
+  const double period = framePeriod();
   const auto columns = std::min<std::int64_t>(
       columnCount, static_cast<std::int64_t>(std::min(envelopeMaxY.size(), envelopeMinY.size())));
 
   for (std::size_t j = 0; j < frames; ++j) {
     const auto centre =
-        static_cast<std::int64_t>(static_cast<double>(j + 1) * 0.01 / secondsPerColumn);
+        static_cast<std::int64_t>(static_cast<double>(j + 1) * period / secondsPerColumn);
     const std::int64_t first = std::max<std::int64_t>(centre - halfWindow, 1);
     const std::int64_t last = std::min<std::int64_t>(centre + halfWindow, columns);
     std::int32_t sum = 0;

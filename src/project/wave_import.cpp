@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "platform/regular_file.h"
+#include "project/tracker_notice.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
 
@@ -357,7 +358,7 @@ bool VoiceProject::importWave(const std::string& path) {
   // The tracking steps.
   zoom = 0;
   scrollPos = 0;
-  if (!tracker->run(*host, signal)) return false;
+  if (!runTrackerWithNotice(*host, *tracker, signal)) return false;
 
   char text[32];
   std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Floor));

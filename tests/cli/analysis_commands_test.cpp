@@ -12,6 +12,7 @@
 #include "cli_runner.h"
 #include "project/voice_project.h"
 #include "project_fixture.h"
+#include "support/late_step_take.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 
@@ -217,6 +218,111 @@ TEST(CliConvert, RefusedLabelsStopTheOutputsUnlessPartial) {
   partial.push_back("--partial");
   EXPECT_EQ(runCli(partial).exitCode, 0);
   EXPECT_TRUE(std::filesystem::exists(dir.path("take.mid")));
+}
+
+// The late step take at 22.05 and 11.025 kHz, where a frame is 220 / 22050 s
+// = 9.977 ms: 50 s into it the frames run 0.11 s ahead of 10 ms frames.
+constexpr int takeRates[] = {22050, 11025};
+constexpr double ticksPerSecond = 480 * 150 / 60.0;
+
+std::string writeLateStepTake(const TempDir& dir, int rate) {
+  LateStepTake take;
+  take.sampleRate = rate;
+  const std::string path = dir.path("take.wav");
+  writeFile(path, lateStepTakeWav(take));
+  return path;
+}
+
+// (tick, value) of the first bend at or after `from` that is past half of the
+// largest bend at or after it: where the sung step shows.
+std::pair<long, long> stepBend(const std::vector<std::pair<long, long>>& bends, long from) {
+  long largest = 0;
+  for (const auto& [tick, value] : bends) {
+    if (tick >= from) largest = std::max(largest, value);
+  }
+  for (const auto& bend : bends) {
+    if (bend.first >= from && bend.second > largest / 2) return bend;
+  }
+  return {-1, 0};
+}
+
+TEST(CliF0, PrintsEachFramesTrueTime) {
+  for (const int rate : takeRates) {
+    SCOPED_TRACE(rate);
+    TempDir dir;
+    const CliRun run = runCli({"f0", writeLateStepTake(dir, rate)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<std::string> rows = lines(run.out);
+    ASSERT_GT(rows.size(), 5200u);
+    // Frame 5011 starts at sample 5011 x 220 of 22050 (5011 x 110 of 11025).
+    EXPECT_EQ(rows[1 + 5011].substr(0, rows[1 + 5011].find(',')), "49.996372");
+    // The first frame of the step from 220 to 330 Hz sung at 50.6 s.
+    const double period = 220.0 / 22050;
+    std::string stepRow;
+    for (std::size_t k = 1; k < rows.size() && stepRow.empty(); ++k) {
+      const double f0 = std::stod(rows[k].substr(rows[k].find(',') + 1));
+      if (f0 > 275) stepRow = rows[k];
+    }
+    ASSERT_FALSE(stepRow.empty());
+    EXPECT_NEAR(std::stod(stepRow), LateStepTake{}.stepAt, period) << stepRow;
+  }
+}
+
+// A syllable from 50.000 to 51.000 s: the note starts and ends within half a
+// frame (7 ticks) of those times in both writers, and the pitch step sung at
+// 50.6 s shows in the bend within a frame (12 ticks) of 50.6 s.
+TEST(CliConvert, NotesAndBendsSitAtTheirTrueTimes) {
+  const long noteStart = std::lround(50.0 * ticksPerSecond);
+  const long noteEnd = std::lround(51.0 * ticksPerSecond);
+  const long step = std::lround(LateStepTake{}.stepAt * ticksPerSecond);
+  for (const int rate : takeRates) {
+    SCOPED_TRACE(rate);
+    TempDir dir;
+    std::ofstream(dir.path("take.txt")) << "50.000\t51.000\tか\n";
+    const CliRun run =
+        runCli({"convert", writeLateStepTake(dir, rate), "--labels", dir.path("take.txt"), "--vsq",
+                dir.path("take.vsq"), "--mid", dir.path("take.mid")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const CliRun smf =
+        runPython(sourcePath("tests/cli/read_midi.py"), {dir.path("take.mid"), "--bends"});
+    ASSERT_EQ(smf.exitCode, 0) << smf.err;
+    long start = -1, end = -1;
+    std::vector<std::pair<long, long>> bends;
+    for (const std::string& line : lines(smf.out)) {
+      std::istringstream fields(line);
+      std::string kind;
+      fields >> kind;
+      long key = 0, a = 0, b = 0;
+      if (kind == "note" && fields >> key >> a >> b) std::tie(start, end) = std::pair(a, b);
+      if (kind == "bend" && fields >> a >> b) bends.emplace_back(a, b);
+    }
+    EXPECT_NEAR(start, noteStart, 7);
+    EXPECT_NEAR(end, noteEnd, 7);
+    EXPECT_NEAR(stepBend(bends, start).first, step, 12) << stepBend(bends, start).second;
+
+    // The VSQ score text: ticks 7680 (four bars) later.
+    const CliRun vsq =
+        runPython(sourcePath("tests/cli/read_midi.py"), {dir.path("take.vsq"), "--score"});
+    ASSERT_EQ(vsq.exitCode, 0) << vsq.err;
+    long vsqStart = -1, vsqLength = -1;
+    std::vector<std::pair<long, long>> vsqBends;
+    std::string section;
+    for (const std::string& line : lines(vsq.out)) {
+      if (line.rfind("score ", 0) != 0) continue;
+      const std::string text = line.substr(6);
+      if (text.starts_with("[")) section = text;
+      const std::size_t equals = text.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string key = text.substr(0, equals), value = text.substr(equals + 1);
+      if (section == "[EventList]" && value == "ID#0001") vsqStart = std::stol(key);
+      if (section == "[ID#0001]" && key == "Length") vsqLength = std::stol(value);
+      if (section == "[PitchBendBPList]") vsqBends.emplace_back(std::stol(key), std::stol(value));
+    }
+    EXPECT_NEAR(vsqStart, 7680 + noteStart, 7);
+    EXPECT_NEAR(vsqStart + vsqLength, 7680 + noteEnd, 7);
+    EXPECT_NEAR(stepBend(vsqBends, vsqStart).first, 7680 + step, 12);
+  }
 }
 
 }  // namespace

@@ -152,18 +152,35 @@ TEST(CliLabels, APipeOrAFolderAsLabelFileFailsAtOnce) {
 }
 
 TEST(CliExport, WritesVsqAndMidiThatAnIndependentReaderReads) {
+  // 220 Hz is A3 (MIDI 57). At 44.1 kHz a frame is 10 ms, 12 ticks; at
+  // 22.05 kHz it is 220 samples, 9.977 ms, and each note sits at the ticks
+  // nearest its frames' true times (frame 120: 1.19728 s, tick 1437).
+  const struct {
+    int rate;
+    const char* first;
+    const char* second;
+  } cases[] = {{44100, "note 57 120 600", "note 57 720 1440"},
+               {22050, "note 57 120 599", "note 57 718 1437"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    TempDir dir;
+    const std::string project =
+        writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}}, c.rate);
+    const std::string mid = dir.path("take.mid");
+    const CliRun run = runCli({"export", project, "--mid", mid});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const CliRun smf = runPython(sourcePath("tests/cli/read_midi.py"), {mid});
+    ASSERT_EQ(smf.exitCode, 0) << smf.err;
+    EXPECT_EQ(lines(smf.out), (std::vector<std::string>{"format 0", "division 480", "track 0 ",
+                                                        c.first, c.second}));
+  }
+
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
   const std::string vsq = dir.path("take.vsq");
   const std::string mid = dir.path("take.mid");
   const CliRun run = runCli({"export", project, "--vsq", vsq, "--mid", mid});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-
-  const CliRun smf = runPython(sourcePath("tests/cli/read_midi.py"), {mid});
-  ASSERT_EQ(smf.exitCode, 0) << smf.err;
-  // 220 Hz is A3 (MIDI 57); 12 ticks a frame.
-  EXPECT_EQ(lines(smf.out), (std::vector<std::string>{"format 0", "division 480", "track 0 ",
-                                                      "note 57 120 600", "note 57 720 1440"}));
 
   const CliRun sequence = runPython(sourcePath("tests/cli/read_midi.py"), {vsq});
   ASSERT_EQ(sequence.exitCode, 0) << sequence.err;
@@ -245,16 +262,31 @@ TEST(CliExport, AMovedRecordingIsFoundOnlyWhereTheUserSays) {
 }
 
 TEST(CliF0, PrintsOneRowPerFrameAsCsvOrTsv) {
-  TempDir dir;
-  const std::string project = writeToneProject(dir.dir(), 0.5, 220, {});
-  const CliRun csv = runCli({"f0", project});
-  ASSERT_EQ(csv.exitCode, 0) << csv.err;
-  const std::vector<std::string> rows = lines(csv.out);
-  ASSERT_EQ(rows.size(), 51u);
-  EXPECT_EQ(rows[0], "time,f0,voiced,volume");
-  EXPECT_EQ(rows[1], "0.00,220.000,1,50");
-  EXPECT_EQ(rows[50], "0.49,220.000,1,50");
+  // A frame's time is frame x the tracker's step in samples over the rate:
+  // 441 / 44100 = 0.01 s, shown with two decimals; 220 / 22050 s, which no
+  // short decimal holds, to the microsecond.
+  const struct {
+    int rate;
+    const char* first;
+    const char* last;
+  } cases[] = {{44100, "0.00,220.000,1,50", "0.49,220.000,1,50"},
+               {22050, "0.000000,220.000,1,50", "0.488889,220.000,1,50"},
+               {11025, "0.000000,220.000,1,50", "0.488889,220.000,1,50"},
+               {8000, "0.00,220.000,1,50", "0.49,220.000,1,50"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    TempDir dir;
+    const CliRun csv = runCli({"f0", writeToneProject(dir.dir(), 0.5, 220, {}, c.rate)});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err;
+    const std::vector<std::string> rows = lines(csv.out);
+    ASSERT_EQ(rows.size(), 51u);
+    EXPECT_EQ(rows[0], "time,f0,voiced,volume");
+    EXPECT_EQ(rows[1], c.first);
+    EXPECT_EQ(rows[50], c.last);
+  }
 
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 0.5, 220, {}, 44100);
   const std::string table = dir.path("f0.tsv");
   const CliRun tsv = runCli({"f0", project, "--format", "tsv", "-o", table});
   ASSERT_EQ(tsv.exitCode, 0) << tsv.err;

@@ -55,8 +55,7 @@ std::vector<std::uint8_t> projectBytes(const ProjectFixture& project) {
 }
 
 std::string writeToneProject(const std::string& folder, double seconds, float hertz,
-                             const std::vector<FixtureSyllable>& syllables) {
-  constexpr int rate = 22050;
+                             const std::vector<FixtureSyllable>& syllables, int rate) {
   const auto count = static_cast<std::size_t>(seconds * rate);
   std::vector<std::int16_t> samples(count);
   for (std::size_t n = 0; n < count; ++n) {

@@ -36,10 +36,11 @@ struct ProjectFixture {
 std::vector<std::uint8_t> projectBytes(const ProjectFixture& project);
 
 // A recording and a project on it, in `folder`: `seconds` of a 16-bit mono
-// voice-like tone at 22050 Hz whose F0 is `hertz`, tracks with that F0 and a
-// constant volume, and the given syllables. Returns the project's path.
+// voice-like tone at `rate` Hz whose F0 is `hertz`, tracks of seconds x 100
+// frames with that F0 and a constant volume, and the given syllables. Returns
+// the project's path.
 std::string writeToneProject(const std::string& folder, double seconds, float hertz,
-                             const std::vector<FixtureSyllable>& syllables);
+                             const std::vector<FixtureSyllable>& syllables, int rate = 22050);
 
 // A project as the loader reads it back: attached without sound, loaded from
 // `path`; `ok` is the loader's result.

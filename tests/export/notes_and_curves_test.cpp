@@ -268,9 +268,19 @@ TEST(NotesAndCurves, SemitonesUseTheDoubleLogarithmRoundedToFloat) {
 }
 
 TEST(NotesAndCurves, FrameTicks) {
-  EXPECT_EQ(frameTick(smfScoreSettings, 10), 120);
-  EXPECT_EQ(frameTick(vsqScoreSettings, 10), 7800);
-  EXPECT_EQ(frameTick(vsqScoreSettings, 0), 7680);
+  EXPECT_EQ(frameTick(smfScoreSettings, 0.01, 10), 120);
+  EXPECT_EQ(frameTick(vsqScoreSettings, 0.01, 10), 7800);
+  EXPECT_EQ(frameTick(vsqScoreSettings, 0.01, 0), 7680);
+  // A frame's tick is the tick nearest to its true time, 1200 ticks a second:
+  // frame 5011 of 220 / 22050 s starts at 49.99637 s, tick 59995.6.
+  const double step22k = 220.0 / 22050;
+  EXPECT_EQ(frameTick(smfScoreSettings, step22k, 5011), 59996);
+  EXPECT_EQ(frameTick(vsqScoreSettings, step22k, 5011), 7680 + 59996);
+  EXPECT_EQ(frameTick(smfScoreSettings, step22k, 1), 12);          // 11.97 ticks
+  EXPECT_EQ(frameTick(smfScoreSettings, step22k, 18000), 215510);  // 3 minutes less 0.4 s
+  EXPECT_EQ(secondsTick(smfScoreSettings, 50.6), 60720);
+  // Times before the start (a damaged frame period) stay at the start.
+  EXPECT_EQ(frameTick(vsqScoreSettings, -0.01, 5), 7680);
 }
 
 }  // namespace

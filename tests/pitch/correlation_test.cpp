@@ -9,9 +9,9 @@
 #include "pitch/candidates.h"
 #include "pitch/correlation.h"
 #include "pitch/decimator.h"
+#include "pitch/tracker_messages.h"
 #include "pitch/tracker_settings.h"
 #include "reference_kernels.h"
-#include "support/scripted_host.h"
 #include "support/synth_voice.h"
 
 namespace talvoro::testing {
@@ -28,13 +28,13 @@ std::vector<float> voiceBlock(double hz, int rate, double seconds) {
 }
 
 TEST(Crossf, AgreesWithTheStraightforwardForm) {
-  ScriptedHost host;
+  TrackerMessages messages;
   Correlator correlator(vectorKernels());
   const std::vector<float> x = voiceBlock(210.0, 2004, 1.0);
   for (int start : {0, 37, 300}) {
     CorrelationResult result;
     std::vector<float> values(18);
-    correlator.crossf(host, x.data() + start, 21, 2, 18, result, values.data());
+    correlator.crossf(messages, x.data() + start, 21, 2, 18, result, values.data());
     const ReferenceCorrelation expected = referenceCrossf(x.data() + start, 21, 2, 18);
     EXPECT_NEAR(result.energy, expected.energy, 1e-5f * expected.energy);
     EXPECT_EQ(result.bestLag, expected.bestLag);
@@ -44,7 +44,7 @@ TEST(Crossf, AgreesWithTheStraightforwardForm) {
 }
 
 TEST(Crossfi, AgreesWithTheStraightforwardFormWithOverlappingNeighbourhoods) {
-  ScriptedHost host;
+  TrackerMessages messages;
   Correlator correlator(vectorKernels());
   const std::vector<float> x = voiceBlock(230.0, 44100, 0.5);
   // Overlapping, repeated, at the range start and at its end.
@@ -52,8 +52,8 @@ TEST(Crossfi, AgreesWithTheStraightforwardFormWithOverlappingNeighbourhoods) {
   for (int start : {0, 441, 5000}) {
     CorrelationResult result;
     std::vector<float> values(387, -9.0f);
-    correlator.crossfi(host, x.data() + start, 441, 55, 387, 7, result, values.data(), lags.data(),
-                       static_cast<int>(lags.size()));
+    correlator.crossfi(messages, x.data() + start, 441, 55, 387, 7, result, values.data(),
+                       lags.data(), static_cast<int>(lags.size()));
     const ReferenceCorrelation expected = referenceCrossfi(x.data() + start, 441, 55, 387, 7, lags);
     EXPECT_EQ(result.bestLag, expected.bestLag);
     EXPECT_NEAR(result.bestValue, expected.bestValue, 1e-5f);
@@ -65,7 +65,7 @@ TEST(Crossfi, AgreesWithTheStraightforwardFormWithOverlappingNeighbourhoods) {
 }
 
 TEST(Crossfi, SilentOrConstantFrameHasNoCandidates) {
-  ScriptedHost host;
+  TrackerMessages messages;
   Correlator correlator(vectorKernels());
   for (float level : {0.0f, 1234.0f}) {
     const std::vector<float> x(1000, level);
@@ -73,19 +73,19 @@ TEST(Crossfi, SilentOrConstantFrameHasNoCandidates) {
     result.bestLag = 99;
     std::vector<float> values(387, -9.0f);
     const std::vector<int> lags = {100, 200};
-    correlator.crossfi(host, x.data(), 441, 55, 387, 7, result, values.data(), lags.data(), 2);
+    correlator.crossfi(messages, x.data(), 441, 55, 387, 7, result, values.data(), lags.data(), 2);
     EXPECT_EQ(result.bestLag, 0);
     EXPECT_EQ(result.bestValue, 0.0f);
     for (float v : values) EXPECT_EQ(v, 0.0f);
     std::vector<float> coarse(18, -9.0f);
-    correlator.crossf(host, x.data(), 21, 2, 18, result, coarse.data());
+    correlator.crossf(messages, x.data(), 21, 2, 18, result, coarse.data());
     EXPECT_EQ(result.bestLag, 0);
     for (float v : coarse) EXPECT_EQ(v, 0.0f);
   }
 }
 
 TEST(Crossf, NoPositiveValueGivesLagMinusOne) {
-  ScriptedHost host;
+  TrackerMessages messages;
   Correlator correlator(vectorKernels());
   // Alternating signs: every odd lag is strongly negative, and the lags
   // examined are odd only (s = 1, m = 1).
@@ -93,7 +93,7 @@ TEST(Crossf, NoPositiveValueGivesLagMinusOne) {
   for (int j = 0; j < 100; ++j) x[j] = j % 2 == 0 ? 100.0f : -100.0f;
   CorrelationResult result;
   std::vector<float> values(1);
-  correlator.crossf(host, x.data(), 20, 1, 1, result, values.data());
+  correlator.crossf(messages, x.data(), 20, 1, 1, result, values.data());
   EXPECT_EQ(result.bestLag, -1);
   EXPECT_EQ(result.bestValue, 0.0f);
   EXPECT_LT(values[0], 0.0f);
@@ -146,7 +146,7 @@ TEST(LimitCandidates, KeepsTheLargestInDecreasingOrderEqualOnesInOrder) {
 
 TEST(FindCandidates, SteadyVoiceHasItsPeriodAmongTheCandidates) {
   const int rate = 44100;
-  ScriptedHost host;
+  TrackerMessages messages;
   F0Params params;
   const TrackerSettings s = deriveSettings(params, rate);
   VoiceSpec layout;
@@ -154,8 +154,8 @@ TEST(FindCandidates, SteadyVoiceHasItsPeriodAmongTheCandidates) {
   const std::vector<float> x = synthVoice(layout);
   Decimator decimator(vectorKernels());
   int count = ((s.framesPerBlock - 1) * s.stepSamples + s.correlationSpan) / s.decimation;
-  const float* decimated = decimator.downsample(host, x.data(), s.blockLength, s.blockStep, rate,
-                                                count, s.decimation, true, false);
+  const float* decimated = decimator.downsample(messages, x.data(), s.blockLength, s.blockStep,
+                                                rate, count, s.decimation, true, false);
   ASSERT_NE(decimated, nullptr);
   Correlator correlator(vectorKernels());
   CorrelationRecord record;
@@ -163,7 +163,7 @@ TEST(FindCandidates, SteadyVoiceHasItsPeriodAmongTheCandidates) {
   PeakList peaks = peakList(s.maxPeaks);
   const FrameGeometry geometry{s.stepSamples, s.windowSamples, s.decimation, s.minLag, s.lagCount};
   const CorrelationResult result =
-      findCandidates(host, correlator, x.data(), decimated, 5, geometry, record, peaks, params);
+      findCandidates(messages, correlator, x.data(), decimated, 5, geometry, record, peaks, params);
   EXPECT_EQ(record.lagOrigin, s.minLag);
   EXPECT_GT(result.bestValue, 0.9f);
   EXPECT_LE(peaks.count, params.candidateLimit - 1);

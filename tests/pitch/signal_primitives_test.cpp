@@ -12,8 +12,8 @@
 #include "pitch/lowpass_design.h"
 #include "pitch/parabolic_peak.h"
 #include "pitch/signal_windows.h"
+#include "pitch/tracker_messages.h"
 #include "reference_kernels.h"
-#include "support/scripted_host.h"
 
 namespace talvoro::testing {
 namespace {
@@ -27,7 +27,7 @@ std::vector<float> noise(int n, std::uint32_t seed, float peak = 1000.0f) {
 }
 
 TEST(SignalWindows, WeightsUseTheDecimalConstant) {
-  ScriptedHost host;
+  TrackerMessages messages;
   SignalWindows windows(vectorKernels());
   const int n = 8;
   std::vector<float> w(n);
@@ -42,51 +42,50 @@ TEST(SignalWindows, WeightsUseTheDecimalConstant) {
       {3, [](double c) { return 0.5 - 0.5 * c; }},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(windows.xget_window(host, w.data(), n, c.type));
+    ASSERT_TRUE(windows.xget_window(messages, w.data(), n, c.type));
     for (int i = 0; i < n; ++i) {
       const double theta = (i + 0.5) * 6.2831854 / n;
       EXPECT_FLOAT_EQ(w[i], static_cast<float>(c.weight(std::cos(theta)))) << c.type << " " << i;
     }
   }
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST(SignalWindows, PreemphasisReadsOneValueMore) {
-  ScriptedHost host;
+  TrackerMessages messages;
   SignalWindows windows(vectorKernels());
   const std::vector<float> in = {1, 2, 4, 8, 16};
   std::vector<float> out(4);
-  ASSERT_TRUE(windows.window(host, in.data(), out.data(), 4, 0.5f, rectangularWindow));
+  ASSERT_TRUE(windows.window(messages, in.data(), out.data(), 4, 0.5f, rectangularWindow));
   EXPECT_EQ(out, (std::vector<float>{1.5f, 3.0f, 6.0f, 12.0f}));
   std::vector<float> w(4);
-  ASSERT_TRUE(windows.xget_window(host, w.data(), 4, hanningWindow));
-  ASSERT_TRUE(windows.window(host, in.data(), out.data(), 4, 0.5f, hanningWindow));
+  ASSERT_TRUE(windows.xget_window(messages, w.data(), 4, hanningWindow));
+  ASSERT_TRUE(windows.window(messages, in.data(), out.data(), 4, 0.5f, hanningWindow));
   for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[i], w[i] * (in[i + 1] - 0.5f * in[i]));
 }
 
 TEST(SignalWindows, UnknownTypeIsRefusedWithItsNumber) {
-  ScriptedHost host;
+  TrackerMessages messages;
   SignalWindows windows(vectorKernels());
   std::vector<float> x(4, 1.0f), out(4);
-  EXPECT_FALSE(windows.window(host, x.data(), out.data(), 4, 0.0f, 7));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "Unknown window type (7) requested in window()");
-  EXPECT_EQ(host.messages[0].caption, "");
-  EXPECT_EQ(host.messages[0].owner, Owner::none);
+  EXPECT_FALSE(windows.window(messages, x.data(), out.data(), 4, 0.0f, 7));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Unknown window type (7) requested in window()");
+  EXPECT_EQ(messages[0].caption, "");
 }
 
 TEST(SignalWindows, EnergyIsWindowedRms) {
-  ScriptedHost host;
+  TrackerMessages messages;
   SignalWindows windows(vectorKernels());
   const std::vector<float> x = noise(1323, 3);
   std::vector<float> w(x.size());
-  windows.xget_window(host, w.data(), static_cast<int>(x.size()), hanningWindow);
+  windows.xget_window(messages, w.data(), static_cast<int>(x.size()), hanningWindow);
   double sum = 0.0;
   for (std::size_t i = 0; i < x.size(); ++i) sum += double(w[i] * x[i]) * (w[i] * x[i]);
-  EXPECT_NEAR(windows.wind_energy(host, x.data(), 1323, hanningWindow), std::sqrt(sum / 1323),
+  EXPECT_NEAR(windows.wind_energy(messages, x.data(), 1323, hanningWindow), std::sqrt(sum / 1323),
               1e-3);
   const std::vector<float> zeros(1323, 0.0f);
-  EXPECT_EQ(windows.wind_energy(host, zeros.data(), 1323, hanningWindow), 0.0f);
+  EXPECT_EQ(windows.wind_energy(messages, zeros.data(), 1323, hanningWindow), 0.0f);
 }
 
 TEST(Autocorrelation, SilentFrameGivesLevelOneAndUnitImpulse) {
@@ -138,29 +137,29 @@ TEST(LinearPrediction, LevinsonAgreesWithTheSequentialFormAndPredicts) {
 }
 
 TEST(LinearPrediction, OrderLimitAndLevelCorrection) {
-  ScriptedHost host;
+  TrackerMessages messages;
   SignalWindows windows(vectorKernels());
   LinearPredictor predictor(vectorKernels());
   const std::vector<float> x = noise(2000, 9);
   std::vector<float> a(102), r(102);
   float error = 0.0f, level = 0.0f;
-  EXPECT_TRUE(predictor.lpc(host, windows, 100, 30.0f, 1500, x.data(), a.data(), r.data(), nullptr,
-                            &error, &level, 0.4f, hanningWindow));
+  EXPECT_TRUE(predictor.lpc(messages, windows, 100, 30.0f, 1500, x.data(), a.data(), r.data(),
+                            nullptr, &error, &level, 0.4f, hanningWindow));
   EXPECT_EQ(a[0], 1.0f);
   EXPECT_GT(error, 0.0f);
   EXPECT_LT(error, 1.0f);
-  EXPECT_FALSE(predictor.lpc(host, windows, 101, 30.0f, 1500, x.data(), a.data(), r.data(), nullptr,
-                             &error, &level, 0.4f, hanningWindow));
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(predictor.lpc(messages, windows, 101, 30.0f, 1500, x.data(), a.data(), r.data(),
+                             nullptr, &error, &level, 0.4f, hanningWindow));
+  EXPECT_TRUE(messages.empty());
 
   // Stability scaling: ρ[k] = r[k] / (1 + 10^(−1.5)), and the level is the
   // autocorrelation level over the window's own level.
   std::vector<float> windowed(1500);
-  windows.window(host, x.data(), windowed.data(), 1500, 0.0f, hammingWindow);
+  windows.window(messages, x.data(), windowed.data(), 1500, 0.0f, hammingWindow);
   float autoLevel = 0.0f;
   const std::vector<float> plain = referenceAutocorrelate(windowed.data(), 1500, 10, autoLevel);
-  ASSERT_TRUE(predictor.lpc(host, windows, 10, 30.0f, 1500, x.data(), a.data(), r.data(), nullptr,
-                            &error, &level, 0.0f, hammingWindow));
+  ASSERT_TRUE(predictor.lpc(messages, windows, 10, 30.0f, 1500, x.data(), a.data(), r.data(),
+                            nullptr, &error, &level, 0.0f, hammingWindow));
   const float factor = static_cast<float>(1.0 / (1.0 + std::pow(10.0, -1.5)));
   EXPECT_EQ(r[0], 1.0f);
   for (int k = 1; k <= 10; ++k) EXPECT_NEAR(r[k], plain[k] * factor, 2e-5f);
@@ -168,15 +167,15 @@ TEST(LinearPrediction, OrderLimitAndLevelCorrection) {
 }
 
 TEST(SpectralDistance, EqualFiltersGiveOne) {
-  ScriptedHost host;
+  TrackerMessages messages;
   SignalWindows windows(vectorKernels());
   LinearPredictor predictor(vectorKernels());
   const std::vector<float> x = noise(1400, 21);
   const int p = 20;
   std::vector<float> a(p + 1), r(p + 1), b(p);
   float error = 0.0f, b0 = 0.0f;
-  ASSERT_TRUE(predictor.lpc(host, windows, p, 30.0f, 1322, x.data(), a.data(), r.data(), nullptr,
-                            &error, nullptr, 0.4f, hanningWindow));
+  ASSERT_TRUE(predictor.lpc(messages, windows, p, 30.0f, 1322, x.data(), a.data(), r.data(),
+                            nullptr, &error, nullptr, 0.4f, hanningWindow));
   inverseFilterAutocorrelation(vectorKernels(), a.data(), b.data(), &b0, p);
   EXPECT_NEAR(spectralDistance(p, b.data(), b0, r.data(), error), 1.0f, 1e-3f);
   float sum = 1.0f;
@@ -212,7 +211,7 @@ TEST(ParabolicPeak, VertexAndFlatCase) {
 
 class DoFir : public ::testing::Test {
  protected:
-  ScriptedHost host;
+  TrackerMessages messages;
   Decimator decimator{vectorKernels()};
   std::vector<float> half;
   int length = 221;
@@ -223,7 +222,7 @@ TEST_F(DoFir, FactorOneProducesNothing) {
   const std::vector<float> in = noise(2000, 1);
   std::vector<float> out(100, -7.0f);
   int count = 50;
-  decimator.do_fir(host, in.data(), 2000, out.data(), count, 1000, 111, half.data(), false, 1,
+  decimator.do_fir(messages, in.data(), 2000, out.data(), count, 1000, 111, half.data(), false, 1,
                    firStartsSignal);
   EXPECT_EQ(out[0], -7.0f);
 }
@@ -232,8 +231,8 @@ TEST_F(DoFir, ZeroSumIsStoredAsOneHalf) {
   const std::vector<float> zeros(3000, 0.0f);
   std::vector<float> out(200, -7.0f);
   int count = 100;
-  decimator.do_fir(host, zeros.data(), 3000, out.data(), count, 2000, 111, half.data(), false, 22,
-                   firStartsSignal);
+  decimator.do_fir(messages, zeros.data(), 3000, out.data(), count, 2000, 111, half.data(), false,
+                   22, firStartsSignal);
   EXPECT_EQ(count, 100);
   for (int m = 0; m < 100; ++m) EXPECT_EQ(out[m], 0.5f);
 }
@@ -251,8 +250,8 @@ TEST_F(DoFir, BlocksWithCarriedStateAndFlushAgreeWithTheShiftingForm) {
     const int requested = 380;
     std::vector<float> out(1000);
     int count = requested;
-    decimator.do_fir(host, signal.data() + start, size, out.data(), count, step, 111, half.data(),
-                     false, 22, flags);
+    decimator.do_fir(messages, signal.data() + start, size, out.data(), count, step, 111,
+                     half.data(), false, 22, flags);
     const std::vector<float> expected = referenceDoFir(
         carried, signal.data() + start, size, requested, step, 111, half.data(), 22, flags);
     ASSERT_EQ(count, static_cast<int>(expected.size()));
@@ -269,11 +268,11 @@ TEST_F(DoFir, BlockOutputContinuesTheFilterWhereTheStepPutsIt) {
   std::vector<float> whole(1000), first(1000), second(1000);
   int wholeCount = 700, firstCount = 300, secondCount = 300;
   Decimator other(vectorKernels());
-  other.do_fir(host, signal.data(), 20000, whole.data(), wholeCount, 6600, 111, half.data(), false,
-               22, firStartsSignal);
-  decimator.do_fir(host, signal.data(), 8000, first.data(), firstCount, 6600, 111, half.data(),
+  other.do_fir(messages, signal.data(), 20000, whole.data(), wholeCount, 6600, 111, half.data(),
+               false, 22, firStartsSignal);
+  decimator.do_fir(messages, signal.data(), 8000, first.data(), firstCount, 6600, 111, half.data(),
                    false, 22, firStartsSignal);
-  decimator.do_fir(host, signal.data() + 6600, 8000, second.data(), secondCount, 6600, 111,
+  decimator.do_fir(messages, signal.data() + 6600, 8000, second.data(), secondCount, 6600, 111,
                    half.data(), false, 22, 0);
   for (int m = 0; m < 300; ++m) {
     EXPECT_NEAR(first[m], whole[m], 0.01f);
@@ -282,34 +281,34 @@ TEST_F(DoFir, BlockOutputContinuesTheFilterWhereTheStepPutsIt) {
 }
 
 TEST(Downsample, RefusesBadArgumentsAndReturnsTheInputForFactorOne) {
-  ScriptedHost host;
+  TrackerMessages messages;
   Decimator decimator(vectorKernels());
   const std::vector<float> in(1000, 1.0f);
   int count = 0;
-  EXPECT_EQ(decimator.downsample(host, in.data(), 1000, 500, 44100, count, 22, true, false),
+  EXPECT_EQ(decimator.downsample(messages, in.data(), 1000, 500, 44100, count, 22, true, false),
             nullptr);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "Bad parameters passed to downsample()");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Bad parameters passed to downsample()");
   count = 10;
-  EXPECT_EQ(decimator.downsample(host, in.data(), 1000, 500, 44100, count, 1, true, false),
+  EXPECT_EQ(decimator.downsample(messages, in.data(), 1000, 500, 44100, count, 1, true, false),
             in.data());
 }
 
 TEST(Downsample, SizesItsFilterFromTheRateAtAnyRate) {
   // 480 kHz needs H − 1 = 1200 carried values and 1201 half-coefficients.
-  ScriptedHost host;
+  TrackerMessages messages;
   Decimator decimator(vectorKernels());
   const std::vector<float> in = noise(100000, 8);
   int count = 300;
   const float* out =
-      decimator.downsample(host, in.data(), 100000, 50000, 480000, count, 240, true, false);
+      decimator.downsample(messages, in.data(), 100000, 50000, 480000, count, 240, true, false);
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(count, 300);
   count = 300;
-  out = decimator.downsample(host, in.data(), 100000, 50000, 480000, count, 240, false, true);
+  out = decimator.downsample(messages, in.data(), 100000, 50000, 480000, count, 240, false, true);
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(count, 100000 / 240);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pitch/stationarity.h"
-#include "support/scripted_host.h"
+#include "pitch/tracker_messages.h"
 #include "support/synth_voice.h"
 
 namespace talvoro::testing {
@@ -22,13 +22,13 @@ std::vector<float> voice(double seconds, double hz = 200.0) {
 }
 
 TEST(CompareSpectra, IdenticalWindowsGiveAboutOne) {
-  ScriptedHost host;
+  TrackerMessages messages;
   StationarityAnalyser analyser(vectorKernels());
   ASSERT_TRUE(analyser.memory().reset(0));  // compare with the earlier window itself
   const std::vector<float> x = voice(0.2);
   float level = 0.0f, ratio = 0.0f;
-  const float s = analyser.compareSpectra(host, order, a30, x.data() + 2000, x.data() + 2000, level,
-                                          ratio, 0.4f, 30.0f, hanningWindow, false);
+  const float s = analyser.compareSpectra(messages, order, a30, x.data() + 2000, x.data() + 2000,
+                                          level, ratio, 0.4f, 30.0f, hanningWindow, false);
   EXPECT_NEAR(s, 1.0f, 1e-3f);
   EXPECT_GT(level, 0.0f);
   EXPECT_NEAR(ratio, (level + 0.001) / level, 1e-6);
@@ -38,27 +38,27 @@ TEST(CompareSpectra, IdenticalWindowsGiveAboutOne) {
   other.f0 = steadyF0(200.0);
   other.formants = vowelA();
   const std::vector<float> y = synthVoice(other);
-  EXPECT_LT(analyser.compareSpectra(host, order, a30, x.data() + 2000, y.data() + 2000, level,
+  EXPECT_LT(analyser.compareSpectra(messages, order, a30, x.data() + 2000, y.data() + 2000, level,
                                     ratio, 0.4f, 30.0f, hanningWindow, false),
             0.5f);
 }
 
 TEST(CompareSpectra, StartFrameAndLevelRatiosAgainstSilence) {
-  ScriptedHost host;
+  TrackerMessages messages;
   StationarityAnalyser analyser(vectorKernels());
   ASSERT_TRUE(analyser.memory().reset(0));
   const std::vector<float> x = voice(0.2);
   const std::vector<float> zeros(3000, 0.0f);
   float level = 0.0f, ratio = 0.0f;
-  EXPECT_FLOAT_EQ(analyser.compareSpectra(host, order, a30, nullptr, x.data(), level, ratio, 0.4f,
-                                          30.0f, hanningWindow, true),
+  EXPECT_FLOAT_EQ(analyser.compareSpectra(messages, order, a30, nullptr, x.data(), level, ratio,
+                                          0.4f, 30.0f, hanningWindow, true),
                   0.02f);
   EXPECT_EQ(ratio, 1.0f);
-  analyser.compareSpectra(host, order, a30, zeros.data(), x.data(), level, ratio, 0.4f, 30.0f,
+  analyser.compareSpectra(messages, order, a30, zeros.data(), x.data(), level, ratio, 0.4f, 30.0f,
                           hanningWindow, false);
   EXPECT_EQ(ratio, 2.0f);
-  analyser.compareSpectra(host, order, a30, zeros.data(), zeros.data(), level, ratio, 0.4f, 30.0f,
-                          hanningWindow, false);
+  analyser.compareSpectra(messages, order, a30, zeros.data(), zeros.data(), level, ratio, 0.4f,
+                          30.0f, hanningWindow, false);
   EXPECT_EQ(level, 0.0f);
   EXPECT_EQ(ratio, 1.0f);
 }
@@ -84,12 +84,12 @@ TEST(SpectrumMemory, OldestEntryIsTheFrameNBack) {
 }
 
 TEST(ComputeStationarity, FirstBlockStartsWithDefaultsThenStartFrames) {
-  ScriptedHost host;
+  TrackerMessages messages;
   StationarityAnalyser analyser(vectorKernels());
   ASSERT_TRUE(analyser.memory().reset(2));
   const std::vector<float> x = voice(0.3);
   const StationarityTrack* track =
-      analyser.computeStationarity(host, x.data(), 44100, 9151, 18, 441, true);
+      analyser.computeStationarity(messages, x.data(), 44100, 9151, 18, 441, true);
   ASSERT_NE(track, nullptr);
   EXPECT_EQ(track->level[0], 0.0f);
   EXPECT_FLOAT_EQ(track->stationarity[0], 0.002f);
@@ -98,24 +98,24 @@ TEST(ComputeStationarity, FirstBlockStartsWithDefaultsThenStartFrames) {
   EXPECT_FLOAT_EQ(track->stationarity[2], 0.02f);
   for (int l = 3; l < 18; ++l) EXPECT_NEAR(track->stationarity[l], 1.0f, 0.1f) << l;
   for (int l = 1; l < 18; ++l) EXPECT_GT(track->level[l], 0.0f);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST(ComputeStationarity, LaterBlocksReachBackThroughTheOverlapMemory) {
   // Two blocks of a steady voice: the second block's first frames read the
   // samples before its start and come out as steady as the rest; and they
   // match what one long first block computes for the same frames.
-  ScriptedHost host;
+  TrackerMessages messages;
   const std::vector<float> x = voice(0.6);
   StationarityAnalyser blocks(vectorKernels());
   ASSERT_TRUE(blocks.memory().reset(2));
-  blocks.computeStationarity(host, x.data(), 44100, 9151, 18, 441, true);
+  blocks.computeStationarity(messages, x.data(), 44100, 9151, 18, 441, true);
   const StationarityTrack second =
-      *blocks.computeStationarity(host, x.data() + 7938, 44100, 9151, 18, 441, false);
+      *blocks.computeStationarity(messages, x.data() + 7938, 44100, 9151, 18, 441, false);
   StationarityAnalyser whole(vectorKernels());
   ASSERT_TRUE(whole.memory().reset(2));
   const StationarityTrack one =
-      *whole.computeStationarity(host, x.data(), 44100, 7938 + 9151, 36, 441, true);
+      *whole.computeStationarity(messages, x.data(), 44100, 7938 + 9151, 36, 441, true);
   for (int l = 0; l < 18; ++l) {
     EXPECT_NEAR(second.stationarity[l], one.stationarity[18 + l], 1e-4f) << l;
     EXPECT_NEAR(second.level[l], one.level[18 + l], 1e-3f * one.level[18 + l]) << l;
@@ -123,7 +123,7 @@ TEST(ComputeStationarity, LaterBlocksReachBackThroughTheOverlapMemory) {
 }
 
 TEST(ComputeStationarity, HighRatesCapTheOrderWithOneMessageABlock) {
-  ScriptedHost host;
+  TrackerMessages messages;
   StationarityAnalyser analyser(vectorKernels());
   ASSERT_TRUE(analyser.memory().reset(2));
   VoiceSpec layout;
@@ -131,10 +131,11 @@ TEST(ComputeStationarity, HighRatesCapTheOrderWithOneMessageABlock) {
   layout.seconds = 0.3;
   layout.f0 = steadyF0(200.0);
   const std::vector<float> x = synthVoice(layout);
-  ASSERT_NE(analyser.computeStationarity(host, x.data(), 100000, 20000, 10, 1000, true), nullptr);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "Optimim order (102) exceeds that allowable (100); reduce Fs");
-  EXPECT_EQ(host.messages[0].caption, "");
+  ASSERT_NE(analyser.computeStationarity(messages, x.data(), 100000, 20000, 10, 1000, true),
+            nullptr);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Optimim order (102) exceeds that allowable (100); reduce Fs");
+  EXPECT_EQ(messages[0].caption, "");
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ void checkContour(const ContourCase& c) {
   layout.formants = c.formants;
   const std::vector<float> samples = synthVoice(layout);
   const SignalBuffer signal = makeSignal(samples, c.rate);
-  ScriptedHost host;
   PitchTracker tracker;
   tracker.params.f0Floor = c.f0Floor;
-  ASSERT_TRUE(tracker.run(host, signal));
-  EXPECT_TRUE(host.messages.empty());
+  const TrackerRun run = tracker.run(signal);
+  ASSERT_TRUE(run.succeeded);
+  EXPECT_TRUE(run.messages.empty());
   const TrackerSettings s = deriveSettings(tracker.params, c.rate);
   ASSERT_EQ(tracker.output.count, countFrames(signal.capacity, s.blockLead, s.stepSamples));
 
@@ -142,9 +142,8 @@ TEST(TrackerAccuracy, SilenceIsUnvoicedWithLevelZeroAndNoiseMostlyUnvoiced) {
   addNoise(samples, static_cast<std::size_t>(1.1 * rate), static_cast<std::size_t>(1.5 * rate),
            3000.0, 7);
   const SignalBuffer signal = makeSignal(samples, rate);
-  ScriptedHost host;
   PitchTracker tracker;
-  ASSERT_TRUE(tracker.run(host, signal));
+  ASSERT_TRUE(tracker.run(signal).succeeded);
   const int step = deriveSettings(tracker.params, rate).stepSamples;
 
   int noiseFrames = 0;

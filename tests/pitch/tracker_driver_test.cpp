@@ -30,14 +30,11 @@ std::vector<float> firstSamples(const std::vector<float>& x, std::size_t n) {
   return std::vector<float>(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-void expectGetF0Failure(const ScriptedHost& host) {
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "error: get_f0()");
-  EXPECT_EQ(host.messages[0].caption, "Get_F0");
-  EXPECT_EQ(host.messages[0].buttons, Buttons::ok);
-  EXPECT_EQ(host.messages[0].owner, Owner::none);
-  EXPECT_EQ(host.progressBegun, 1);
-  EXPECT_EQ(host.progressEnded, 1);
+void expectGetF0Failure(const TrackerRun& run) {
+  EXPECT_FALSE(run.succeeded);
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_EQ(run.messages[0].text, "error: get_f0()");
+  EXPECT_EQ(run.messages[0].caption, "Get_F0");
 }
 
 TEST(PitchTracker, NewTrackerHoldsTheDefaults) {
@@ -65,19 +62,17 @@ TEST(PitchTracker, ShortestAcceptedRecordingAtEachRate) {
     SCOPED_TRACE(c.rate);
     const std::vector<float> x = voice(c.rate, 0.1);
     {
-      ScriptedHost host;
       PitchTracker tracker;
-      EXPECT_TRUE(tracker.run(host, makeSignal(firstSamples(x, c.enough), c.rate)));
-      EXPECT_TRUE(host.messages.empty());
+      const TrackerRun run = tracker.run(makeSignal(firstSamples(x, c.enough), c.rate));
+      EXPECT_TRUE(run.succeeded);
+      EXPECT_TRUE(run.messages.empty());
       const TrackerSettings s = deriveSettings(tracker.params, c.rate);
       EXPECT_EQ(tracker.output.count,
                 countFrames(static_cast<int>(c.enough), s.blockLead, s.stepSamples));
     }
     {
-      ScriptedHost host;
       PitchTracker tracker;
-      EXPECT_FALSE(tracker.run(host, makeSignal(firstSamples(x, c.enough - 1), c.rate)));
-      expectGetF0Failure(host);
+      expectGetF0Failure(tracker.run(makeSignal(firstSamples(x, c.enough - 1), c.rate)));
       EXPECT_EQ(tracker.output.count, 0);
     }
   }
@@ -89,37 +84,35 @@ TEST(PitchTracker, FrameCountRuleOverBlockBoundaries) {
   // blockLead 1213, blockLength 9151, blockStep 7938.
   for (std::size_t n :
        {1323u, 1654u, 9150u, 9151u, 9152u, 17088u, 17089u, 17090u, 25027u, 44100u, 110000u}) {
-    ScriptedHost host;
     PitchTracker tracker;
-    ASSERT_TRUE(tracker.run(host, makeSignal(firstSamples(x, n), rate))) << n;
+    const RecordedRun run = runRecorded(tracker, makeSignal(firstSamples(x, n), rate));
+    ASSERT_TRUE(run.succeeded()) << n;
     EXPECT_EQ(tracker.output.count, countFrames(static_cast<int>(n), 1213, 441)) << n;
-    EXPECT_FALSE(host.progressFractions.empty());
-    EXPECT_EQ(host.progressFractions.back(), 1.0);
+    EXPECT_FALSE(run.progress.empty());
+    EXPECT_EQ(run.progress.back(), 1.0);
   }
 }
 
 TEST(PitchTracker, RecordingOfExactlyOneBlockIsOneLastBlock) {
   const std::vector<float> x = voice(44100, 0.3);
-  ScriptedHost host;
   PitchTracker tracker;
-  ASSERT_TRUE(tracker.run(host, makeSignal(firstSamples(x, 9151), 44100)));
+  const RecordedRun run = runRecorded(tracker, makeSignal(firstSamples(x, 9151), 44100));
+  ASSERT_TRUE(run.succeeded());
   EXPECT_EQ(tracker.output.count, 18);
-  EXPECT_EQ(host.progressFractions, std::vector<double>{1.0});
+  EXPECT_EQ(run.progress, std::vector<double>{1.0});
   for (int k = 3; k < 18; ++k) EXPECT_NEAR(tracker.output.f0[k], 230.0f, 2.3f) << k;
 }
 
-TEST(PitchTracker, ProgressRisesBlockByBlockAndCloses) {
+TEST(PitchTracker, ProgressRisesBlockByBlockToOne) {
   const std::vector<float> x = voice(44100, 1.0);
-  ScriptedHost host;
   PitchTracker tracker;
-  ASSERT_TRUE(tracker.run(host, makeSignal(x, 44100)));
-  EXPECT_EQ(host.progressBegun, 1);
-  EXPECT_EQ(host.progressEnded, 1);
-  ASSERT_GT(host.progressFractions.size(), 3u);
-  for (std::size_t i = 1; i < host.progressFractions.size(); ++i) {
-    EXPECT_GT(host.progressFractions[i], host.progressFractions[i - 1]);
+  const RecordedRun run = runRecorded(tracker, makeSignal(x, 44100));
+  ASSERT_TRUE(run.succeeded());
+  ASSERT_GT(run.progress.size(), 3u);
+  for (std::size_t i = 1; i < run.progress.size(); ++i) {
+    EXPECT_GT(run.progress[i], run.progress[i - 1]);
   }
-  EXPECT_EQ(host.progressFractions.back(), 1.0);
+  EXPECT_EQ(run.progress.back(), 1.0);
 }
 
 TEST(PitchTracker, RefusedParametersFailWithGetF0AndStayAsSet) {
@@ -147,12 +140,10 @@ TEST(PitchTracker, RefusedParametersFailWithGetF0AndStayAsSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedHost host;
     PitchTracker tracker;
     c.set(tracker.params);
     const F0Params before = tracker.params;
-    EXPECT_FALSE(tracker.run(host, signal));
-    expectGetF0Failure(host);
+    expectGetF0Failure(tracker.run(signal));
     EXPECT_EQ(tracker.output.count, 0);
     EXPECT_EQ(tracker.params.candidateLimit, before.candidateLimit);
     EXPECT_EQ(tracker.params.f0Ceiling, before.f0Ceiling);
@@ -160,11 +151,10 @@ TEST(PitchTracker, RefusedParametersFailWithGetF0AndStayAsSet) {
 }
 
 TEST(PitchTracker, ParametersReadBackAfterARun) {
-  ScriptedHost host;
   PitchTracker tracker;
   tracker.params.f0Floor = 80.0f;
   tracker.params.f0Ceiling = 600.0f;
-  ASSERT_TRUE(tracker.run(host, makeSignal(voice(44100, 0.5), 44100)));
+  ASSERT_TRUE(tracker.run(makeSignal(voice(44100, 0.5), 44100)).succeeded);
   EXPECT_EQ(tracker.params.f0Floor, 80.0f);
   EXPECT_EQ(tracker.params.f0Ceiling, 600.0f);
   EXPECT_EQ(tracker.params.frameInterval, 0.01f);
@@ -174,21 +164,20 @@ TEST(PitchTracker, EndBeforeStartSucceedsWithoutFrames) {
   SignalBuffer signal = makeSignal(voice(44100, 0.5), 44100);
   signal.firstSample = 100;
   signal.endSample = 50;
-  ScriptedHost host;
   PitchTracker tracker;
-  EXPECT_TRUE(tracker.run(host, signal));
+  const TrackerRun run = tracker.run(signal);
+  EXPECT_TRUE(run.succeeded);
   EXPECT_EQ(tracker.output.count, 0);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(run.messages.empty());
 }
 
 TEST(PitchTracker, EmptyRecordingFailsInOutputSizing) {
-  ScriptedHost host;
   PitchTracker tracker;
-  EXPECT_FALSE(tracker.run(host, makeSignal({}, 44100)));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "error: init_out_params()");
-  EXPECT_EQ(host.messages[0].caption, "Get_F0");
-  EXPECT_EQ(host.progressEnded, 1);
+  const TrackerRun run = tracker.run(makeSignal({}, 44100));
+  EXPECT_FALSE(run.succeeded);
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_EQ(run.messages[0].text, "error: init_out_params()");
+  EXPECT_EQ(run.messages[0].caption, "Get_F0");
 }
 
 TEST(PitchTracker, OutputGrowsWhenTheRoundedStepYieldsMoreFrames) {
@@ -196,9 +185,8 @@ TEST(PitchTracker, OutputGrowsWhenTheRoundedStepYieldsMoreFrames) {
   // computed from the interval is short by a frame every 441 frames.
   const int rate = 22050;
   const std::vector<float> x = voice(rate, 40.0);
-  ScriptedHost host;
   PitchTracker tracker;
-  ASSERT_TRUE(tracker.run(host, makeSignal(x, rate)));
+  ASSERT_TRUE(tracker.run(makeSignal(x, rate)).succeeded);
   const int planned = static_cast<int>(x.size() / 220.5 + 0.5);
   const TrackerSettings s = deriveSettings(tracker.params, rate);
   EXPECT_EQ(tracker.output.count, countFrames(static_cast<int>(x.size()), s.blockLead, 220));
@@ -213,10 +201,9 @@ TEST(PitchTracker, VeryLowFloorWalksThroughTheRecording) {
   // blocks still step a frame at a time.
   const int rate = 44100;
   const std::vector<float> x = voice(rate, 1.0);
-  ScriptedHost host;
   PitchTracker tracker;
   tracker.params.f0Floor = 5.0f;
-  ASSERT_TRUE(tracker.run(host, makeSignal(x, rate)));
+  ASSERT_TRUE(tracker.run(makeSignal(x, rate)).succeeded);
   const TrackerSettings s = deriveSettings(tracker.params, rate);
   EXPECT_EQ(tracker.output.count, countFrames(static_cast<int>(x.size()), s.blockLead, 441));
 }
@@ -226,15 +213,15 @@ TEST(PitchTracker, FramelessLastBlockWithAShortLagRangeSucceeds) {
   // decimator for no output at all; such a block is simply not decimated.
   const int rate = 44100;
   const std::vector<float> x = voice(rate, 0.3, steadyF0(3000.0));
-  ScriptedHost host;
   PitchTracker tracker;
   tracker.params.f0Floor = 2500.0f;
   tracker.params.f0Ceiling = 5000.0f;
   const TrackerSettings s = deriveSettings(tracker.params, rate);
   // The second block holds blockLead + 100 samples: no frame.
   const int total = s.blockLength + 100;
-  ASSERT_TRUE(tracker.run(host, makeSignal(firstSamples(x, total), rate)));
-  EXPECT_TRUE(host.messages.empty());
+  const TrackerRun run = tracker.run(makeSignal(firstSamples(x, total), rate));
+  ASSERT_TRUE(run.succeeded);
+  EXPECT_TRUE(run.messages.empty());
   EXPECT_EQ(tracker.output.count, s.framesPerBlock);
   EXPECT_EQ(tracker.output.count, countFrames(total, s.blockLead, s.stepSamples));
 }
@@ -248,21 +235,20 @@ TEST(PitchTracker, LowRateRunsTheCoarsePassAtTheFullRate) {
   layout.seconds = 1.0;
   layout.f0 = steadyF0(200.0);
   layout.formants = {{500, 80}};
-  ScriptedHost host;
   PitchTracker tracker;
   tracker.params.f0Ceiling = 1000.0f;
-  ASSERT_TRUE(tracker.run(host, makeSignal(synthVoice(layout), rate)));
+  ASSERT_TRUE(tracker.run(makeSignal(synthVoice(layout), rate)).succeeded);
   ASSERT_GT(tracker.output.count, 60);
   EXPECT_NEAR(tracker.output.f0[50], 200.0f, 4.0f);
 }
 
 TEST(PitchTracker, HighRateRunsWithTheOrderCap) {
   const int rate = 100000;
-  ScriptedHost host;
   PitchTracker tracker;
-  ASSERT_TRUE(tracker.run(host, makeSignal(voice(rate, 0.5), rate)));
-  ASSERT_FALSE(host.messages.empty());
-  for (const RecordedMessage& m : host.messages) {
+  const TrackerRun run = tracker.run(makeSignal(voice(rate, 0.5), rate));
+  ASSERT_TRUE(run.succeeded);
+  ASSERT_FALSE(run.messages.empty());
+  for (const TrackerMessage& m : run.messages) {
     EXPECT_EQ(m.text, "Optimim order (102) exceeds that allowable (100); reduce Fs");
   }
   EXPECT_NEAR(tracker.output.f0[30], 230.0f, 2.3f);
@@ -289,11 +275,10 @@ TEST(PitchTracker, VectorKernelsAgreeWithThePlainLoopsOnEveryFrame) {
   for (const Fixture& f : fixtures()) {
     SCOPED_TRACE(f.name);
     const SignalBuffer signal = makeSignal(f.samples, f.rate);
-    ScriptedHost host;
     PitchTracker fast;
     PitchTracker plain(plainKernels());
-    ASSERT_TRUE(fast.run(host, signal));
-    ASSERT_TRUE(plain.run(host, signal));
+    ASSERT_TRUE(fast.run(signal).succeeded);
+    ASSERT_TRUE(plain.run(signal).succeeded);
     ASSERT_EQ(fast.output.count, plain.output.count);
     for (int k = 0; k < fast.output.count; ++k) {
       ASSERT_EQ(fast.output.voicing[k], plain.output.voicing[k]) << "frame " << k;
@@ -312,9 +297,8 @@ TEST(PitchTracker, TrackersOnTwoThreadsAnalyseAtTheSameTime) {
   const SignalBuffer signalA = makeSignal(a.samples, a.rate);
   const SignalBuffer signalB = makeSignal(b.samples, b.rate);
   const auto analyse = [](const SignalBuffer& signal) {
-    ScriptedHost host;
     PitchTracker tracker;
-    EXPECT_TRUE(tracker.run(host, signal));
+    EXPECT_TRUE(tracker.run(signal).succeeded);
     return std::vector<float>(tracker.output.f0.begin(),
                               tracker.output.f0.begin() + tracker.output.count);
   };

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "pitch/pitch_tracker.h"
-#include "support/scripted_host.h"
 
 namespace talvoro::testing {
 
@@ -17,6 +16,22 @@ inline SignalBuffer makeSignal(const std::vector<float>& samples, int rate) {
   signal.capacity = static_cast<std::int32_t>(samples.size());
   signal.samples = samples;
   return signal;
+}
+
+// A run with the fractions its progress callback received.
+struct RecordedRun {
+  TrackerRun result;
+  std::vector<double> progress;
+
+  bool succeeded() const { return result.succeeded; }
+  const TrackerMessages& messages() const { return result.messages; }
+};
+
+inline RecordedRun runRecorded(PitchTracker& tracker, const SignalBuffer& signal) {
+  RecordedRun recorded;
+  recorded.result =
+      tracker.run(signal, [&recorded](double fraction) { recorded.progress.push_back(fraction); });
+  return recorded;
 }
 
 // Frames k whose time k · step / rate lies in [from, to) seconds.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "pitch/tracker_settings.h"
 
 namespace talvoro::testing {
@@ -64,6 +67,44 @@ TEST(CountFrames, Rule) {
   EXPECT_EQ(countFrames(1213, 1213, 441), 0);
   EXPECT_EQ(countFrames(1654, 1213, 441), 1);
   EXPECT_EQ(countFrames(9151, 1213, 441), 18);
+}
+
+// The frame period is the whole-sample step over the rate: exactly the
+// double 0.01 where 0.01 x R is whole, the true 9.977 ms at 22.05 and
+// 11.025 kHz; without a rate, or with an interval no run could step by, the
+// interval as its decimal.
+TEST(FramePeriod, IsTheStepInWholeSamplesOverTheRate) {
+  struct Case {
+    float interval;
+    int rate;
+    int step;
+    double period;
+  };
+  const Case cases[] = {
+      {0.01f, 44100, 441, 0.01},
+      {0.01f, 48000, 480, 0.01},
+      {0.01f, 8000, 80, 0.01},
+      {0.01f, 96000, 960, 0.01},
+      {0.01f, 22050, 220, 220.0 / 22050},
+      {0.01f, 11025, 110, 110.0 / 11025},
+      {0.005f, 44100, 220, 220.0 / 44100},
+      {0.00001f, 8000, 1, 1.0 / 8000},
+      {0.01f, 0, 0, 0.01},
+      {0.02f, 0, 0, 0.02},
+      {0.0f, 44100, 0, 0.0},
+      {-0.01f, 44100, 0, -0.01},
+      {1e30f, 44100, 0, 1e30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.interval) + " s at " + std::to_string(c.rate));
+    if (c.step > 0) {
+      EXPECT_EQ(frameStepSamples(c.interval, c.rate), c.step);
+    }
+    EXPECT_EQ(framePeriodSeconds(c.interval, c.rate), c.period);
+  }
+  EXPECT_TRUE(std::isnan(framePeriodSeconds(std::nanf(""), 44100)));
+  F0Params params;
+  EXPECT_EQ(deriveSettings(params, 22050).stepSamples, frameStepSamples(0.01f, 22050));
 }
 
 }  // namespace

@@ -139,15 +139,16 @@ TEST(RoundNearestRange, SaturatesOutsideThirtyTwoBits) {
 }
 
 TEST(SecondsToFrame, UsesTheFloatFrameAndAFloatQuotient) {
-  EXPECT_EQ(VoiceProject::secondsToFrame(0.125f), 13);
-  EXPECT_EQ(VoiceProject::secondsToFrame(0.124f), 12);
-  EXPECT_EQ(VoiceProject::secondsToFrame(0.0f), 0);
+  const VoiceProject project;  // no recording yet: the default 0.01 s frame
+  EXPECT_EQ(project.secondsToFrame(0.125f), 13);
+  EXPECT_EQ(project.secondsToFrame(0.124f), 12);
+  EXPECT_EQ(project.secondsToFrame(0.0f), 0);
   // 0.145f / 0.01f is 14.4999998 in double precision but 14.5 once rounded to
   // float, so the frame is 15; a double quotient would give 14.
   const double quotient = static_cast<double>(0.145f) / static_cast<double>(0.01f);
   ASSERT_LT(quotient, 14.5);
   ASSERT_EQ(static_cast<float>(quotient), 14.5f);
-  EXPECT_EQ(VoiceProject::secondsToFrame(0.145f), 15);
+  EXPECT_EQ(project.secondsToFrame(0.145f), 15);
 }
 
 TEST(ClientXToSeconds, CountsFromTheViewsLeftEdgeAndScroll) {

@@ -280,7 +280,7 @@ void PointerTest::syllableEdgeDragIsNotCaptured() {
   QVERIFY(!window.pointerCaptured());
   QTest::mouseMove(area, QPoint(edgeX - 20, syllableY));
   const int movedStart = p.syllables[0].start;
-  QCOMPARE(movedStart, VoiceProject::secondsToFrame(p.clientXToSeconds(edgeX - 20)));
+  QCOMPARE(movedStart, p.secondsToFrame(p.clientXToSeconds(edgeX - 20)));
   QVERIFY(movedStart < 100);
   window.onTimerTick();
   QCOMPARE(window.lastDragX, edgeX - 20);

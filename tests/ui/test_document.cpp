@@ -37,7 +37,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
 
   // Tracks: voiced from 1 s to 4 s around 220 Hz.
   p.tracker = std::make_unique<PitchTracker>();
-  const int frames = static_cast<int>(p.duration / frameSeconds);
+  const int frames = static_cast<int>(p.duration / 0.01f);
   p.tracker->output.count = frames;
   p.f0Track.assign(frames, 0.0f);
   p.volumeTrack.assign(frames, 0);

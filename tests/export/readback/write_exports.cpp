@@ -43,20 +43,22 @@ std::string expectations(const char* format, const Score& score, const ScoreSett
                          std::int32_t frames) {
   std::vector<std::array<std::int64_t, 3>> notes;
   for (const ScoreNote& note : score.notes) {
-    notes.push_back({frameTick(settings, note.startFrame), frameTick(settings, note.endFrame),
-                     note.noteIndex + 33});
+    notes.push_back({frameTick(settings, score.framePeriod, note.startFrame),
+                     frameTick(settings, score.framePeriod, note.endFrame), note.noteIndex + 33});
   }
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges, bends, dynamics;
   for (const NoteSegment& segment : score.segments) {
-    ranges.emplace_back(frameTick(settings, segment.firstFrame), segment.sensitivity);
+    ranges.emplace_back(frameTick(settings, score.framePeriod, segment.firstFrame),
+                        segment.sensitivity);
     for (const CurvePoint& p : segment.bends)
-      bends.emplace_back(frameTick(settings, p.frame), p.value);
+      bends.emplace_back(frameTick(settings, score.framePeriod, p.frame), p.value);
     for (const CurvePoint& p : segment.dynamics) {
-      dynamics.emplace_back(frameTick(settings, p.frame), p.value);
+      dynamics.emplace_back(frameTick(settings, score.framePeriod, p.frame), p.value);
     }
   }
   std::ostringstream out;
-  out << "{\"format\": \"" << format << "\", \"endTick\": " << frameTick(settings, frames)
+  out << "{\"format\": \"" << format
+      << "\", \"endTick\": " << frameTick(settings, score.framePeriod, frames)
       << ", \"notes\": " << triples(notes) << ", \"ranges\": " << pairs(ranges)
       << ", \"bends\": " << pairs(bends) << ", \"dynamics\": " << pairs(dynamics) << "}\n";
   return out.str();

@@ -1,0 +1,16 @@
+#include "project/tracker_notice.h"
+
+namespace talvoro {
+
+bool runTrackerWithNotice(Host& host, PitchTracker& tracker, const SignalBuffer& signal) {
+  host.beginProgress();
+  const TrackerRun run =
+      tracker.run(signal, [&host](double fractionDone) { host.reportProgress(fractionDone); });
+  for (const TrackerMessage& m : run.messages) {
+    host.messageBox(m.text, m.caption, Buttons::ok, Owner::none);
+  }
+  host.endProgress();
+  return run.succeeded;
+}
+
+}  // namespace talvoro
