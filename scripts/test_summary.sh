@@ -25,19 +25,32 @@ results() {
     build=${run%%=*}
     log=${run#*=}
     sed -E 's/\x1b\[[0-9;]*m//g' "$log" | awk -v build="$build" '
+      # A value-parameterised test is named by its value in CTest and by its
+      # index in GoogleTest ("Rates/Suite.Name/8-byte object <...>" against
+      # "Rates/Suite.Name/0"): both become the name up to the parameter and
+      # the how-many-th of that test the log reports.
+      function key(name,   base) {
+        if (match(name, /^[^ ]*\.[^ \/]+\//)) {
+          base = substr(name, 1, RLENGTH)
+          return base "#" (++seen[base])
+        }
+        return name
+      }
       # CTest: "  3/416 Test  #12: Suite.Name ......   Passed    0.02 sec"
-      match($0, /Test +#[0-9]+: [^ ]+ /) {
-        name = substr($0, RSTART, RLENGTH); sub(/^Test +#[0-9]+: /, "", name); sub(/ $/, "", name)
+      /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: / {
+        name = $0
+        sub(/^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: /, "", name)
+        sub(/ +\.* *(Passed|Failed|\*\*\*|Not Run|Disabled).*$/, "", name)
         if ($0 ~ /\*\*\*Skipped|Not Run|Disabled/) outcome = "skipped"
         else if ($0 ~ / Passed /) outcome = "passed"
         else outcome = "failed"
-        print build "\t" outcome "\t" name
+        print build "\t" outcome "\t" key(name)
         next
       }
       # GoogleTest: "[       OK ] Suite.Name (3 ms)", "[  FAILED  ] Suite.Name (3 ms)"
-      /^\[       OK \] [^ ]+ \(/ { print build "\tpassed\t" $4; next }
-      /^\[  FAILED  \] [^ ]+ \(/ { print build "\tfailed\t" $4; next }
-      /^\[  SKIPPED \] [^ ]+ \(/ { print build "\tskipped\t" $4; next }
+      /^\[       OK \] [^ ]+ \(/ { print build "\tpassed\t" key($4); next }
+      /^\[  FAILED  \] [^ ]+ \(/ { print build "\tfailed\t" key($4); next }
+      /^\[  SKIPPED \] [^ ]+ \(/ { print build "\tskipped\t" key($4); next }
     '
   done
 }
