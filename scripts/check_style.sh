@@ -5,6 +5,7 @@
 # older layouts elsewhere in the tree do not fail the run.
 #
 #   bash scripts/check_style.sh [BUILD_DIR]   # default build/release (its compile_commands.json)
+#   STYLE_JOBS=N (default 4) clang-tidy processes at a time
 #
 # The base is $TALVORO_STYLE_BASE when set; otherwise, on a branch, its merge
 # base with main; on main itself (or a branch not ahead of it) the previous

@@ -25,7 +25,7 @@ echo "== Release build and tests"
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
 
 echo "== Style of the C++ files changed since the merge base (or the last commit)"
-bash scripts/check_style.sh build/release
+STYLE_JOBS=$jobs bash scripts/check_style.sh build/release
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
