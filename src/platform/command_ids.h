@@ -20,9 +20,10 @@ inline constexpr int clearVolume = 111;
 inline constexpr int doubleF0 = 112;
 inline constexpr int halveF0 = 113;
 inline constexpr int recalcVolume = 114;
+inline constexpr int fixOctaves = 115;
 // The items that need an open document.
 inline constexpr int firstDocumentItem = saveProject;
-inline constexpr int lastDocumentItem = recalcVolume;
+inline constexpr int lastDocumentItem = fixOctaves;
 }  // namespace menu
 
 // Child controls of the client area.

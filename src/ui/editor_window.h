@@ -132,6 +132,8 @@ class EditorWindow : public QMainWindow {
   void loadFailed();
   void play(float from, float to);
   void confirmThen(int id, const std::function<void(VoiceProject&)>& edit);
+  // The octave check over the selection (or everything), then its report.
+  void fixOctaves();
   // Checks the F0 limit boxes before re-analysis; shows why when they are refused.
   bool f0LimitsAccepted();
   // redrawViews with the current selection, which it records as drawn.
