@@ -1,5 +1,6 @@
 #pragma once
-// Reading an F0 limit as the user typed it into edit box 211 or 212.
+// The text of an F0 limit in edit box 211 or 212: how a limit is shown and
+// how a typed one is read.
 
 #include <optional>
 #include <string>
@@ -11,5 +12,9 @@ namespace talvoro {
 // window system has set. Nothing when the text does not begin with a finite
 // number ("abc", "", "nan", "inf").
 std::optional<float> parseF0LimitText(const std::string& text);
+
+// "%3.0f": whole hertz, right-aligned in three places (" 80", "650"). It has
+// no decimals, so it reads the same under every locale.
+std::string f0LimitText(float hertz);
 
 }  // namespace talvoro

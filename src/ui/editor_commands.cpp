@@ -4,6 +4,7 @@
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
 #include "playback/playback.h"
+#include "project/f0_limit_text.h"
 #include "talvoro_version.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
@@ -92,7 +93,7 @@ void EditorWindow::onCommand(int id) {
       if (projectPath.empty()) {
         saveProjectAs();
       } else {
-        project->saveProject(projectPath);
+        saveTo(projectPath);
       }
       break;
     case menu::saveProjectAs:
@@ -146,7 +147,12 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::registerSyllable:
       if (!project) break;
-      project->registerSyllable(selStart, selEnd);
+      // An empty selection registers nothing and leaves the lyric unread.
+      if (selStart != selEnd) {
+        const SyllableRefusal refusal =
+            project->registerSyllable(selStart, selEnd, host_.editText(controlId::lyric));
+        if (const auto notice = syllableRefusalNotice(refusal)) host_.show(*notice);
+      }
       redraw();
       break;
     case controlId::deleteSyllable:
@@ -156,7 +162,7 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::retrack:
       if (!project || !f0LimitsAccepted()) break;
-      project->retrack();
+      host_.report(project->retrack(typedF0Limits()));
       redraw();
       break;
     default:
@@ -175,7 +181,8 @@ void EditorWindow::openProject() {
   if (!chosen) return;
   const std::string& path = *chosen;
   if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
-    projectPath = path;  // the loader has set the title
+    projectPath = path;
+    setDocumentTitle(path);
   }
 }
 
@@ -184,7 +191,7 @@ void EditorWindow::openWave() {
   if (!chosen) return;
   const std::string& path = *chosen;
   if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
-    host_.setTitle("Talvoro [" + path + "]");
+    setDocumentTitle(path);
     projectPath.clear();
   }
 }
@@ -194,10 +201,34 @@ void EditorWindow::saveProjectAs() {
   const auto chosen = host_.saveFileDialog(saveProjectRequest());
   if (!chosen) return;
   // Save keeps writing to the old file until a save to the new one has worked.
-  if (project->saveProject(*chosen)) projectPath = *chosen;
+  if (saveTo(*chosen)) projectPath = *chosen;
 }
 
-bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) {
+bool EditorWindow::saveTo(const std::string& path) {
+  if (!host_.report(project->saveProject(path))) return false;
+  setDocumentTitle(path);
+  return true;
+}
+
+bool EditorWindow::showOpened(const OpenOutcome& opened) {
+  if (opened.limits) {
+    host_.setEditText(controlId::f0Floor, f0LimitText(opened.limits->floorHz));
+    host_.setEditText(controlId::f0Ceiling, f0LimitText(opened.limits->ceilingHz));
+  }
+  return host_.report(opened.outcome);
+}
+
+F0Limits EditorWindow::typedF0Limits() {
+  // A box without a number gives 0, which the tracker's check refuses.
+  return {parseF0LimitText(host_.editText(controlId::f0Floor)).value_or(0.0f),
+          parseF0LimitText(host_.editText(controlId::f0Ceiling)).value_or(0.0f)};
+}
+
+void EditorWindow::setDocumentTitle(const std::string& path) {
+  host_.setTitle("Talvoro [" + path + "]");
+}
+
+bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>& load) {
   if (project) project->stopPlayback();
   endPlaying();
   // What a failed load may have changed in the window, to put back.
@@ -209,7 +240,7 @@ bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) 
   // opening a second device beside it.
   std::unique_ptr<VoiceProject> fresh =
       project ? createProject(std::move(project->soundDevice)) : createProject();
-  if (load(*fresh)) {
+  if (showOpened(load(*fresh))) {
     destroyProject();
     project = std::move(fresh);
     documentOpened();
