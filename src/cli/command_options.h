@@ -16,6 +16,10 @@ namespace talvoro {
 
 // --f0-min, --f0-max.
 void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
+// A project keeps its own F0: the limits apply to recordings only. False, with
+// a note naming `commandName`, when they were given for a project.
+bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,
+                    const F0LimitOptions& limits);
 
 // --ustx, --musicxml and --labels-out, shared by export and convert.
 void defineUstxMusicXmlLabelsOptions(CLI::App& command, std::string& ustx, std::string& musicXml,

@@ -95,6 +95,10 @@ class EditorWindow : public QMainWindow {
   QTimer& tickTimer() { return tickTimer_; }
   // The tempo of every score export (the "テンポ…" dialog's answer).
   const TempoChoice& scoreTempo() const { return scoreTempo_; }
+  // Whether the F0 view shows each syllable's note (remembered between runs).
+  bool showsNotes() const { return showsNotes_; }
+  // The short text the last syllable command ended with.
+  const std::string& statusText() const { return statusText_; }
 
   // ---- state (public, like the document's) -----------------------------------
   std::int32_t mouseX = 0;
@@ -163,6 +167,12 @@ class EditorWindow : public QMainWindow {
   void showResizeCursor(bool shown);
   void capturePointer(bool captured);
   void connectScrollBar();
+  // ---- syllables from the recording (syllable_commands.cpp) ----------------
+  void prepareNoteDisplay();
+  void setShowNotes(bool shown);
+  void proposeSyllablesInSelection();
+  void flowLyricsFromDialog();
+  void showStatus(const std::string& text);
 
   UiLanguage language_;
   SoundDeviceFactory openSoundDevice_;
@@ -181,6 +191,8 @@ class EditorWindow : public QMainWindow {
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
   TempoChoice scoreTempo_;
+  bool showsNotes_ = false;
+  std::string statusText_;
 };
 
 }  // namespace talvoro::ui
