@@ -1,6 +1,7 @@
 #include "cli/segment_command.h"
 
 #include "cli/exit_codes.h"
+#include "cli/octave_fix_option.h"
 #include "cli/output_set.h"
 #include "cli/text_output.h"
 #include "export/label_file.h"
@@ -34,6 +35,7 @@ void defineSegmentOptions(CLI::App& command, SegmentOptions& options) {
       ->type_name("LABELS.txt");
   defineLyricsOptions(command, options.lyrics);
   defineF0LimitOptions(command, options.limits);
+  defineFixOctavesOption(command, options.fixOctaves);
   defineProjectLoadOptions(command, options.load);
 }
 
@@ -41,6 +43,9 @@ int runSegment(const SegmentOptions& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   applyProjectLoadOptions(options.load, host);
   if (!limitsFitInput(host, "segment", options.input, options.limits)) return exitcode::usage;
+  if (!fixOctavesFitsInput(host, "segment", options.input, options.fixOctaves)) {
+    return exitcode::usage;
+  }
   if (!options.output.empty() && !outputsSpareInputs(host, {{OutputKind::project, options.output}},
                                                      {options.input, options.lyrics.file})) {
     return exitcode::usage;
@@ -54,8 +59,8 @@ int runSegment(const SegmentOptions& options, ConsoleOutput& output) {
   const bool opened = session.open(options.input, options.limits);
   output.endBatch();
   if (!opened) return exitcode::failure;
-  // Corrections of the F0 track (an octave check) belong here, before the
-  // proposals read it.
+  // The octave check corrects the track before the proposals read it.
+  if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
   const ProposalResult result = proposeOverRecording(session.project(), morae, host);
   const std::string labels = formatProposalLabels(session.project(), result.syllables,
                                                   morae.value_or(std::vector<std::string>{}));
