@@ -10,9 +10,11 @@ packages=(
   libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
+  libyaml-cpp-dev libpugixml-dev
   python3 python3-mido
   fonts-noto-cjk
   clang libclang-rt-14-dev
+  clang-format clang-tidy
   xvfb xauth
 )
 

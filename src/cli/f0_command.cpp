@@ -29,10 +29,7 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   applyProjectLoadOptions(options.load, host);
   if (!limitsFitInput(host, "f0", options.input, options.limits)) return exitcode::usage;
-  if (isProjectPath(options.input) && options.fixOctaves) {
-    host.note("f0: --fix-octaves applies to recordings; a project keeps its own F0");
-    return exitcode::usage;
-  }
+  if (!fixOctavesFitsInput(host, "f0", options.input, options.fixOctaves)) return exitcode::usage;
   if (!options.output.empty() &&
       !outputsSpareInputs(host, {{OutputKind::project, options.output}}, {options.input})) {
     return exitcode::usage;

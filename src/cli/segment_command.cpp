@@ -1,10 +1,10 @@
 #include "cli/segment_command.h"
 
-#include <cstdio>
-
 #include "cli/exit_codes.h"
+#include "cli/octave_fix_option.h"
 #include "cli/output_set.h"
 #include "cli/text_output.h"
+#include "export/label_file.h"
 #include "project/proposal_registration.h"
 
 namespace talvoro {
@@ -12,17 +12,16 @@ namespace talvoro {
 std::string formatProposalLabels(const VoiceProject& project,
                                  const std::vector<FrameRange>& syllables,
                                  const std::vector<std::string>& morae) {
-  std::string text;
+  std::vector<Label> labels;
+  labels.reserve(syllables.size());
   for (std::size_t i = 0; i < syllables.size(); ++i) {
-    char times[64];
-    std::snprintf(times, sizeof times, "%.3f\t%.3f\t",
-                  static_cast<double>(project.frameToSeconds(syllables[i].start)),
-                  static_cast<double>(project.frameToSeconds(syllables[i].end)));
-    text += times;
-    text += i < morae.size() ? morae[i] : std::string(placeholderLyric);
-    text += '\n';
+    Label label;
+    label.startSeconds = static_cast<double>(project.frameToSeconds(syllables[i].start));
+    label.endSeconds = static_cast<double>(project.frameToSeconds(syllables[i].end));
+    label.lyric = i < morae.size() ? morae[i] : std::string(placeholderLyric);
+    labels.push_back(std::move(label));
   }
-  return text;
+  return formatLabelFile(labels);
 }
 
 void defineSegmentOptions(CLI::App& command, SegmentOptions& options) {
@@ -36,6 +35,7 @@ void defineSegmentOptions(CLI::App& command, SegmentOptions& options) {
       ->type_name("LABELS.txt");
   defineLyricsOptions(command, options.lyrics);
   defineF0LimitOptions(command, options.limits);
+  defineFixOctavesOption(command, options.fixOctaves);
   defineProjectLoadOptions(command, options.load);
 }
 
@@ -43,6 +43,9 @@ int runSegment(const SegmentOptions& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   applyProjectLoadOptions(options.load, host);
   if (!limitsFitInput(host, "segment", options.input, options.limits)) return exitcode::usage;
+  if (!fixOctavesFitsInput(host, "segment", options.input, options.fixOctaves)) {
+    return exitcode::usage;
+  }
   if (!options.output.empty() && !outputsSpareInputs(host, {{OutputKind::project, options.output}},
                                                      {options.input, options.lyrics.file})) {
     return exitcode::usage;
@@ -56,8 +59,8 @@ int runSegment(const SegmentOptions& options, ConsoleOutput& output) {
   const bool opened = session.open(options.input, options.limits);
   output.endBatch();
   if (!opened) return exitcode::failure;
-  // Corrections of the F0 track (an octave check) belong here, before the
-  // proposals read it.
+  // The octave check corrects the track before the proposals read it.
+  if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
   const ProposalResult result = proposeOverRecording(session.project(), morae, host);
   const std::string labels = formatProposalLabels(session.project(), result.syllables,
                                                   morae.value_or(std::vector<std::string>{}));

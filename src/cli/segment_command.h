@@ -22,6 +22,7 @@ struct SegmentOptions {
   std::string output;  // empty: standard output
   LyricsOptions lyrics;
   F0LimitOptions limits;
+  bool fixOctaves = false;
   ProjectLoadOptions load;
 };
 

@@ -1,6 +1,10 @@
 #include "export/export_file.h"
 
+#include <cstring>
+#include <filesystem>
+
 #include "platform/atomic_file.h"
+#include "platform/cp932.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -18,6 +22,29 @@ bool writeExportFile(VoiceProject& project, const std::string& path,
   const bool ok = replaceFileAtomically(path, bytes) == 0;
   if (!ok) showExportMessage(project, failureText);
   return ok;
+}
+
+ExportResult writeExportBytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                              std::string_view format) {
+  const int error = replaceFileAtomically(path, bytes);
+  if (error == 0) return {true, 0, {}};
+  return {false, error, exportFailureText(format, path, error)};
+}
+
+std::string exportFailureText(std::string_view format, const std::string& path, int error) {
+  std::string text(format);
+  text += "ファイルを作成できません: ";
+  text += path;
+  text += " (";
+  text += std::strerror(error);
+  text += ")";
+  return text;
+}
+
+std::string scoreTitle(const VoiceProject& project) {
+  const std::string stem = std::filesystem::path(project.wavePathText()).stem().string();
+  // A file name in another encoding would make the text files invalid UTF-8.
+  return stem.empty() || !isWellFormedUtf8(stem) ? std::string("Talvoro") : stem;
 }
 
 void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/tempo_choice.h"
 #include "platform/clock.h"
 #include "platform/command_ids.h"
 #include "platform/sound_device.h"
@@ -97,6 +98,8 @@ class EditorWindow : public QMainWindow {
   bool pointerCaptured() const { return pointerCaptured_; }
   bool resizeCursorShown() const { return resizeCursorShown_; }
   QTimer& tickTimer() { return tickTimer_; }
+  // The tempo of every score export (the "テンポ…" dialog's answer).
+  const TempoChoice& scoreTempo() const { return scoreTempo_; }
   // Whether the F0 view shows each syllable's note (remembered between runs).
   bool showsNotes() const { return showsNotes_; }
   // The short text the last syllable command ended with.
@@ -129,6 +132,11 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
+  // USTX, MusicXML and labels: the save dialog, the export, and its failure.
+  void exportThroughDialog(int id);
+  void chooseTempo();
+  // The tempo for an export now; says so when the automatic search fell back.
+  double exportTempo();
   // Saves the project; the title names `path` once it is saved. True when saved.
   bool saveTo(const std::string& path);
   // Shows what opening a document did: its F0 limits in their edit boxes, its
@@ -188,6 +196,7 @@ class EditorWindow : public QMainWindow {
   std::pair<float, float> drawnSelection_{0.0f, 0.0f};
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
+  TempoChoice scoreTempo_;
   bool showsNotes_ = false;
   std::string statusText_;
 };

@@ -189,7 +189,7 @@ TEST(CliF0, AnalysesARecording) {
   const std::vector<std::string> rows = lines(run.out);
   ASSERT_GT(rows.size(), 40u);
   EXPECT_EQ(rows[0], "time\tf0\tvoiced\tvolume");
-  const std::string middle = rows[rows.size() / 2];
+  const std::string& middle = rows[rows.size() / 2];
   const double f0 = std::stod(middle.substr(middle.find('\t') + 1));
   EXPECT_NEAR(f0, 250, 6) << middle;
 }
@@ -237,6 +237,38 @@ TEST(CliConvert, TurnsTheBundledExampleIntoItsNotes) {
     if (line.rfind("note ", 0) == 0) notes.push_back(std::stoi(line.substr(5)));
   }
   EXPECT_EQ(notes, exampleNotes);
+}
+
+TEST(CliConvert, TheBundledExampleAsUstxMusicXmlAndLabelsWithItsNotesAndLyrics) {
+  TempDir dir;
+  const std::string ustx = dir.path("phrase.ustx");
+  const std::string score = dir.path("phrase.musicxml");
+  const std::string labels = dir.path("phrase.txt");
+  const CliRun run = runCli({"convert", sourcePath("examples/phrase.wav"), "--labels",
+                             sourcePath("examples/phrase.txt"), "--ustx", ustx, "--musicxml", score,
+                             "--labels-out", labels, "--tempo", "auto"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Ten onsets are too few to tell a beat from chance.
+  EXPECT_THAT(run.err, HasSubstr("using 150 BPM"));
+  std::vector<int> tones;
+  for (const std::string& line : lines(readTextFile(ustx))) {
+    if (line.rfind("        tone: ", 0) == 0) tones.push_back(std::stoi(line.substr(14)));
+  }
+  EXPECT_EQ(tones, exampleNotes);
+  EXPECT_THAT(readTextFile(score), HasSubstr("<text>あ</text>"));
+  // The labels come back out at the true times of the frames nearest to the
+  // times they went in with (half a frame of 220 / 22050 s at most).
+  const std::vector<std::string> in = lines(readTextFile(sourcePath("examples/phrase.txt")));
+  const std::vector<std::string> out = lines(readTextFile(labels));
+  ASSERT_EQ(out.size(), in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const auto end = [](const std::string& line) {
+      return std::stod(line.substr(line.find('\t')));
+    };
+    EXPECT_NEAR(std::stod(out[i]), std::stod(in[i]), 0.5 * 220 / 22050 + 0.0005) << out[i];
+    EXPECT_NEAR(end(out[i]), end(in[i]), 0.5 * 220 / 22050 + 0.0005) << out[i];
+    EXPECT_EQ(out[i].substr(out[i].rfind('\t')), in[i].substr(in[i].rfind('\t')));
+  }
 }
 
 TEST(CliConvert, WritesNothingWhenOneOutputFails) {
@@ -308,14 +340,21 @@ TEST(CliFixOctaves, CorrectsTheTrackRightAfterEachAnalysis) {
   Loaded convertedProject(dir.path("converted.tlo"));
   ASSERT_TRUE(convertedProject.ok);
   EXPECT_NEAR(medianF0(convertedProject.project), 800, 16);
+
+  const CliRun segmented = runCli({"segment", dir.path("high.wav"), "--fix-octaves"});
+  ASSERT_EQ(segmented.exitCode, 0) << segmented.err;
+  EXPECT_THAT(segmented.err, HasSubstr(" frames in 1 runs"));
+  EXPECT_THAT(segmented.out, HasSubstr("\tあ\n"));
 }
 
 TEST(CliFixOctaves, AProjectKeepsItsOwnF0) {
   TempDir dir;
   const std::string project = writeToneProject(dir.path(""), 0.5, 220.0f, {});
-  const CliRun run = runCli({"f0", project, "--fix-octaves"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, HasSubstr("--fix-octaves applies to recordings"));
+  for (const char* command : {"f0", "segment"}) {
+    const CliRun run = runCli({command, project, "--fix-octaves"});
+    EXPECT_EQ(run.exitCode, 2) << command;
+    EXPECT_THAT(run.err, HasSubstr(std::string(command) + ": --fix-octaves applies to recordings"));
+  }
 }
 
 // The late step take at 22.05 and 11.025 kHz, where a frame is 220 / 22050 s

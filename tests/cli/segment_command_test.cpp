@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "cli/label_file.h"
+#include "export/label_file.h"
 #include "cli_runner.h"
 #include "support/sung_line.h"
 #include "support/wav_fixture.h"

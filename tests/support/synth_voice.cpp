@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "support/wav_fixture.h"
+
 namespace talvoro::testing {
 
 namespace {
@@ -120,6 +122,17 @@ std::vector<float> synthVoice(const VoiceSpec& voice) {
   return samples;
 }
 
+std::vector<std::uint8_t> synthVoiceWav(const VoiceSpec& voice) {
+  const std::vector<float> samples = synthVoice(voice);
+  std::vector<std::int16_t> pcm(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
+  }
+  WavSpec layout;
+  layout.sampleRate = static_cast<std::uint32_t>(voice.sampleRate);
+  return makeWav16(layout, pcm);
+}
+
 F0Contour steadyF0(double hz) {
   return [hz](double) { return hz; };
 }
@@ -140,7 +153,7 @@ F0Contour stepF0(double beforeHz, double afterHz, double atSeconds) {
   return [=](double t) { return t < atSeconds ? beforeHz : afterHz; };
 }
 
-F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds) {
+F0Contour gatedF0(const F0Contour& inner, double startSeconds, double endSeconds) {
   return [=](double t) { return t >= startSeconds && t < endSeconds ? inner(t) : 0.0; };
 }
 
@@ -160,6 +173,42 @@ F0Contour melodyF0(double baseHz) {
     const double hz = baseHz * std::pow(2.0, step / 12.0);
     return hz * (1.0 + 0.02 * std::sin(2.0 * pi * 5.5 * t));
   };
+}
+
+std::vector<PlacedNote> metricNotes(double bpm, double seconds, std::uint32_t seed,
+                                    double leadSeconds) {
+  static constexpr int pattern[12] = {0, 2, 4, 2, 5, 4, 7, 5, 4, 2, -1, 0};
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<int> length(1, 8);
+  std::uniform_int_distribution<int> rest(0, 2);
+  const double sixteenth = 15.0 / bpm;
+  std::vector<PlacedNote> notes;
+  long long step = 0;
+  for (int k = 0;; ++k) {
+    const int steps = length(generator);
+    const double start = leadSeconds + static_cast<double>(step) * sixteenth;
+    const double end = start + steps * sixteenth;
+    if (end > seconds) break;
+    notes.push_back({start, end, 62 + pattern[k % 12]});
+    step += steps + rest(generator);
+  }
+  return notes;
+}
+
+std::vector<PlacedNote> freeNotes(double seconds, std::uint32_t seed, double leadSeconds) {
+  static constexpr int pattern[12] = {0, 2, 4, 2, 5, 4, 7, 5, 4, 2, -1, 0};
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<double> length(0.13, 0.9);
+  std::uniform_real_distribution<double> rest(0.0, 0.3);
+  std::vector<PlacedNote> notes;
+  double start = leadSeconds;
+  for (int k = 0;; ++k) {
+    const double end = start + length(generator);
+    if (end > seconds) break;
+    notes.push_back({start, end, 62 + pattern[k % 12]});
+    start = end + rest(generator);
+  }
+  return notes;
 }
 
 F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds, double vibratoDepth,
@@ -183,6 +232,18 @@ F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds, double vibra
     }
     return 0.0;
   };
+}
+
+std::vector<SungNote> sungLine(const std::vector<PlacedNote>& notes) {
+  std::vector<SungNote> line;
+  double at = 0.0;
+  for (const PlacedNote& note : notes) {
+    if (note.startSeconds > at) line.push_back({0.0, note.startSeconds - at});
+    line.push_back(
+        {440.0 * std::pow(2.0, (note.midi - 69) / 12.0), note.endSeconds - note.startSeconds});
+    at = note.endSeconds;
+  }
+  return line;
 }
 
 void addNoiseAtSnr(std::vector<float>& samples, double snrDb, std::uint32_t seed) {

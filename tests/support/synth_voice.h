@@ -43,6 +43,9 @@ struct VoiceSpec {
 
 std::vector<float> synthVoice(const VoiceSpec& voice);
 
+// synthVoice rounded to 16-bit samples, as a mono PCM WAV file at its rate.
+std::vector<std::uint8_t> synthVoiceWav(const VoiceSpec& voice);
+
 // Contours.
 F0Contour steadyF0(double hz);
 // Linear in Hz from `fromHz` at `startSeconds` to `toHz` at `endSeconds`,
@@ -53,13 +56,32 @@ F0Contour vibratoF0(double hz, double depth, double rateHz);
 // `before` until `atSeconds`, `after` from then on.
 F0Contour stepF0(double beforeHz, double afterHz, double atSeconds);
 // `inner` inside [startSeconds, endSeconds), 0 (silence) outside.
-F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds);
+F0Contour gatedF0(const F0Contour& inner, double startSeconds, double endSeconds);
 
 // A sung line for longer fixtures: notes of 0.5 s on a repeating pattern of
 // semitones above `baseHz`, each gliding in over 40 ms from the previous note,
 // with 5.5 Hz vibrato of ±2 %, and a breath of 0.1 s of silence after every
 // eighth note.
 F0Contour melodyF0(double baseHz = 196.0);
+
+// A note of a generated line placed in time: its start and end in seconds
+// and its pitch as a MIDI number.
+struct PlacedNote {
+  double startSeconds;
+  double endSeconds;
+  int midi;
+};
+
+// A line sung to a beat: notes of 1 to 8 sixteenths at `bpm`, each followed
+// by a rest of 0 to 2 sixteenths (drawn from `seed`), all starting on the
+// sixteenth grid that begins `leadSeconds` in; pitches walk a pattern around
+// MIDI 62. As many notes as end before `seconds`.
+std::vector<PlacedNote> metricNotes(double bpm, double seconds, std::uint32_t seed,
+                                    double leadSeconds = 0.25);
+
+// A line sung without a beat: notes of 0.13 to 0.9 s, rests of 0 to 0.3 s,
+// every length drawn from a continuous range (`seed`).
+std::vector<PlacedNote> freeNotes(double seconds, std::uint32_t seed, double leadSeconds = 0.25);
 
 // One note of a sung line: `hz` for `seconds` (0 Hz is a rest).
 struct SungNote {
@@ -72,6 +94,10 @@ struct SungNote {
 // `vibratoHz`; rests are silence.
 F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds = 0.04,
                   double vibratoDepth = 0.0, double vibratoHz = 5.5);
+
+// Placed notes as a sung line for notesF0: rests fill the gaps (and the time
+// before the first note).
+std::vector<SungNote> sungLine(const std::vector<PlacedNote>& notes);
 
 // Adds white Gaussian noise `snrDb` below the mean power of the nonzero
 // samples, over the whole of `samples`.

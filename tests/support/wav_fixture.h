@@ -44,6 +44,8 @@ std::vector<std::uint8_t> octaveLowNoteWav();
 // Writes bytes to a file; returns false on failure.
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::string& path);
+// The file's bytes as a string (empty when it cannot be read).
+std::string readTextFile(const std::string& path);
 
 // A fresh empty folder under the system's temporary folder, removed by the
 // destructor.

@@ -145,6 +145,10 @@ void StartupTest::japaneseMenu() {
                                {0, ""},
                                {menu::exportVsq, "vsq出力(&V)"},
                                {menu::exportSmf, "smf出力(&M)"},
+                               {menu::exportUstx, "USTXに書き出す…"},
+                               {menu::exportMusicXml, "MusicXMLに書き出す…"},
+                               {menu::exportLabels, "ラベルを書き出す…"},
+                               {menu::chooseTempo, "テンポ…"},
                                {0, ""},
                                {menu::exitProgram, "終了(&X)"}}));
   QCOMPARE(popups[1], entries({{menu::clearF0, "Ｆ0→0 (&F)"},
@@ -184,6 +188,10 @@ void StartupTest::chineseMenuUnderChineseLocale() {
                                {0, ""},
                                {menu::exportVsq, "vsq输出(&V)"},
                                {menu::exportSmf, "smf输出(&M)"},
+                               {menu::exportUstx, "导出为USTX…"},
+                               {menu::exportMusicXml, "导出为MusicXML…"},
+                               {menu::exportLabels, "导出标签…"},
+                               {menu::chooseTempo, "速度…"},
                                {0, ""},
                                {menu::exitProgram, "退出(&X)"}}));
   QCOMPARE(popups[1], entries({{menu::clearF0, "F0→0 (&F)"},
