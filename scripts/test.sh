@@ -48,7 +48,7 @@ SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${no_aslr[@]}" build/tsan/tests/playback/playback_tests | tee build/tsan/playback.log
 count_passed build/tsan/playback.log
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='PlaybackUnderStress.*' |
+  "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='*PlaybackUnderStress*' |
   tee build/tsan/stress.log
 count_passed build/tsan/stress.log
 
