@@ -72,7 +72,7 @@ TEST(CommaLocaleCommandLine, PrintsAndWritesWhatItDoesUnderC) {
   if (!commaLocaleInstalled())
     GTEST_SKIP() << commaLocale << " is not installed (scripts/setup.sh)";
   TempDir dir;
-  testing::VoiceSpec voice;
+  testing::VoiceRecipe voice;
   voice.sampleRate = 22050;
   voice.seconds = 1.5;
   voice.f0 = testing::steadyF0(220.0);

@@ -26,7 +26,7 @@ using testing::makeWav;
 using testing::makeWav16;
 using testing::ScriptedHost;
 using testing::TempDir;
-using testing::WavSpec;
+using testing::WavFormat;
 using testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -155,10 +155,10 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
 TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
   std::vector<std::int16_t> samples(20000);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
-  WavSpec canonical;
-  WavSpec eighteen;
+  WavFormat canonical;
+  WavFormat eighteen;
   eighteen.formatChunkBytes = 18;
-  WavSpec list;
+  WavFormat list;
   list.extraChunks = {{"LIST", Bytes(26, 'x')}};
 
   TempDir dir;
@@ -193,9 +193,9 @@ TEST(WaveImportGeometry, LeadingChunkPassesWhenOffset20HappensToHoldPcm) {
   put16(body, 0);     // sample rate, high half
   put16(body, 8000);  // average bytes per second
   put16(body, 0);
-  put16(body, 1);  // block align
-  put16(body, 8);  // bits
-  WavSpec layout;  // the real format chunk says 16-bit at 44.1 kHz
+  put16(body, 1);    // block align
+  put16(body, 8);    // bits
+  WavFormat layout;  // the real format chunk says 16-bit at 44.1 kHz
   layout.leadingChunks = {{"JUNK", body}};
   TempDir dir;
   AttachedProject fixture;
@@ -216,8 +216,8 @@ struct RefusalCase {
 // Test names show the case name, not the bytes of the case.
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-Bytes withFormat(void (*edit)(WavSpec&), std::size_t dataBytes = 20000) {
-  WavSpec layout;
+Bytes withFormat(void (*edit)(WavFormat&), std::size_t dataBytes = 20000) {
+  WavFormat layout;
   edit(layout);
   return makeWav(layout, Bytes(dataBytes, 0));
 }
@@ -236,39 +236,39 @@ std::vector<RefusalCase> refusalCases() {
   Bytes dataWithoutSize = formatOnly;
   for (const char c : std::string("data\x10\0", 6))
     dataWithoutSize.push_back(static_cast<std::uint8_t>(c));
-  WavSpec junk;
+  WavFormat junk;
   junk.leadingChunks = {{"JUNK", Bytes(16, 0)}};
 
   return {
       {"Empty", {}, notPcm},
       {"TruncatedHeader", Bytes(canonical.begin(), canonical.begin() + 30), notPcm},
       {"NotRiff", riffx, notPcm},
-      {"FloatTag", withFormat([](WavSpec& s) {
+      {"FloatTag", withFormat([](WavFormat& s) {
          s.formatTag = 3;
          s.bitsPerSample = 32;
        }),
        notPcm},
-      {"ExtensibleTag", withFormat([](WavSpec& s) { s.formatTag = 0xFFFE; }), notPcm},
+      {"ExtensibleTag", withFormat([](WavFormat& s) { s.formatTag = 0xFFFE; }), notPcm},
       {"TagHighByte", tag0101, notPcm},
       {"LeadingChunk", makeWav(junk, Bytes(20000, 0)), notPcm},
-      {"ThreeChannels", withFormat([](WavSpec& s) { s.channels = 3; }), layoutRefused},
-      {"NoChannels", withFormat([](WavSpec& s) {
+      {"ThreeChannels", withFormat([](WavFormat& s) { s.channels = 3; }), layoutRefused},
+      {"NoChannels", withFormat([](WavFormat& s) {
          s.channels = 0;
          s.blockAlign = 2;
        }),
        layoutRefused},
-      {"TwentyFourBits", withFormat([](WavSpec& s) { s.bitsPerSample = 24; }), layoutRefused},
-      {"ThirtyTwoBits", withFormat([](WavSpec& s) { s.bitsPerSample = 32; }), layoutRefused},
-      {"BlockAlignMismatch", withFormat([](WavSpec& s) { s.blockAlign = 4; }), layoutRefused},
-      {"ZeroByteRate", withFormat([](WavSpec& s) {
+      {"TwentyFourBits", withFormat([](WavFormat& s) { s.bitsPerSample = 24; }), layoutRefused},
+      {"ThirtyTwoBits", withFormat([](WavFormat& s) { s.bitsPerSample = 32; }), layoutRefused},
+      {"BlockAlignMismatch", withFormat([](WavFormat& s) { s.blockAlign = 4; }), layoutRefused},
+      {"ZeroByteRate", withFormat([](WavFormat& s) {
          s.avgBytesPerSecond = 0;
          s.sampleRate = 0;
        }),
        layoutRefused},
       // Twice this rate, the playback ring buffer, would not fit a signed 32-bit size.
       {"ByteRateTooHighForTheStreamBuffer",
-       withFormat([](WavSpec& s) { s.avgBytesPerSecond = 1u << 30; }), layoutRefused},
-      {"ZeroSampleRate", withFormat([](WavSpec& s) {
+       withFormat([](WavFormat& s) { s.avgBytesPerSecond = 1u << 30; }), layoutRefused},
+      {"ZeroSampleRate", withFormat([](WavFormat& s) {
          s.sampleRate = 0;
          s.avgBytesPerSecond = 88200;
        }),
@@ -276,9 +276,9 @@ std::vector<RefusalCase> refusalCases() {
       {"NoDataChunk", formatOnly, noData},
       {"ListButNoData", formatAndList, noData},
       {"DataSizeCutOff", dataWithoutSize, noData},
-      {"EmptyData", withFormat([](WavSpec&) {}, 0), tooShort},
+      {"EmptyData", withFormat([](WavFormat&) {}, 0), tooShort},
       // 1000 bytes < 754 x 2: not one whole sample frame per column.
-      {"ShortData", withFormat([](WavSpec&) {}, 1000), tooShort, 1000},
+      {"ShortData", withFormat([](WavFormat&) {}, 1000), tooShort, 1000},
   };
 }
 
@@ -390,7 +390,7 @@ TEST_P(SampleDecoding, FirstColumnRowsAndSignalValue) {
   const Bytes silence(frameBytes, c.bits == 8 ? 128 : 0);
   Bytes data = c.frame;
   for (int i = 1; i < 2000; ++i) data.insert(data.end(), silence.begin(), silence.end());
-  WavSpec layout;
+  WavFormat layout;
   layout.channels = c.channels;
   layout.bitsPerSample = c.bits;
   layout.sampleRate = 8000;
@@ -438,7 +438,7 @@ TEST(SampleDecoding, StereoSignalIsTheRightChannel) {
     both.insert(both.end(), {left, right});
     rightOnly.insert(rightOnly.end(), {0, right});
   }
-  WavSpec stereo;
+  WavFormat stereo;
   stereo.channels = 2;
   TempDir dir;
   AttachedProject a;
@@ -518,7 +518,7 @@ TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
     state = state * 1664525u + 1013904223u;
     byte = static_cast<std::uint8_t>(state >> 24);
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.channels = c.channels;
   layout.bitsPerSample = c.bits;
   layout.sampleRate = c.rate;
@@ -575,7 +575,7 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence16) {
 // 8-bit silence is 128: the missing byte of the last column must read as 128,
 // not as 0 (which would be full scale below the line).
 TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
-  WavSpec layout;
+  WavFormat layout;
   layout.bitsPerSample = 8;
   layout.sampleRate = 8000;
   TempDir dir;
@@ -597,7 +597,7 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
 TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
   const std::vector<std::int16_t> samples(4410, 300);
   for (const std::int32_t forged : {-1, 1000000000, 8821}) {
-    WavSpec layout;
+    WavFormat layout;
     layout.forgeDataSize = true;
     layout.forgedDataSize = forged;
     TempDir dir;
@@ -613,7 +613,7 @@ TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
 }
 
 TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
-  WavSpec layout;
+  WavFormat layout;
   layout.forgeDataSize = true;
   layout.forgedDataSize = 8000;
   TempDir dir;

@@ -47,7 +47,7 @@ std::vector<std::uint8_t> projectFile(const std::string& wavePath, const char* r
 
 // 754 samples of 16-bit mono: a data chunk of 1508 bytes (e4 05 00 00).
 std::string writeRecording(const TempDir& dir) {
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = 8000;
   const std::string path = dir.path("take.wav");
   EXPECT_TRUE(writeFile(path, makeWav16(layout, std::vector<std::int16_t>(754, 100))));
@@ -144,7 +144,7 @@ TEST_P(ForgedRate, ImportRefusesTheHeader) {
 TEST_P(ForgedRate, PlaybackRefusesTheHeaderOfAReplacedRecording) {
   TempDir dir;
   const std::string path = dir.path("take.wav");
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = 8000;
   layout.bitsPerSample = 8;
   ASSERT_TRUE(writeFile(path, makeWav(layout, std::vector<std::uint8_t>(754, 0x80))));

@@ -37,7 +37,7 @@ int openDescriptorCount() {
 }
 
 // A recording of the layout holding `bytes` bytes of a byte pattern.
-std::string writeRecording(const TempDir& dir, const WavSpec& layout, std::size_t bytes) {
+std::string writeRecording(const TempDir& dir, const WavFormat& layout, std::size_t bytes) {
   std::vector<std::uint8_t> data(bytes);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
   const std::string path = dir.path("take.wav");
@@ -47,22 +47,22 @@ std::string writeRecording(const TempDir& dir, const WavSpec& layout, std::size_
 
 // Three seconds of 8-bit mono at 8000 Hz: a small byte rate keeps what the
 // virtual device records of thousands of playbacks small.
-WavSpec smallMono() {
-  WavSpec layout;
+WavFormat smallMono() {
+  WavFormat layout;
   layout.sampleRate = 8000;
   layout.bitsPerSample = 8;
   return layout;
 }
 
-WavSpec cdStereo() {
-  WavSpec layout;
+WavFormat cdStereo() {
+  WavFormat layout;
   layout.channels = 2;
   return layout;
 }
 
 struct StressRecording {
   const char* name;
-  WavSpec layout;
+  WavFormat layout;
   std::size_t bytes;  // at least three seconds
   int cycles;
   std::uint32_t seed;

@@ -31,7 +31,7 @@ struct Resonator {
 std::vector<Formant> vowelA() { return {{750, 90}, {1200, 110}, {2600, 160}, {3400, 250}}; }
 std::vector<Formant> vowelI() { return {{300, 60}, {2300, 120}, {3000, 170}, {3600, 250}}; }
 
-std::vector<float> synthVoice(const VoiceSpec& voice) {
+std::vector<float> synthVoice(const VoiceRecipe& voice) {
   const int rate = voice.sampleRate;
   const auto n = static_cast<std::size_t>(std::llround(voice.seconds * rate));
   std::vector<float> samples(n, 0.0f);

@@ -27,7 +27,7 @@ namespace {
 // 1.5 s of a sung-like vowel at 22050 Hz: 220 Hz with three harmonics,
 // silent for the first and last 0.2 s.
 std::vector<std::uint8_t> voiceWav() {
-  WavSpec format;
+  WavFormat format;
   format.sampleRate = 22050;
   std::vector<std::int16_t> samples(22050 * 3 / 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
