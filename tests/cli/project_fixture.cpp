@@ -80,12 +80,6 @@ std::string writeToneProject(const std::string& folder, double seconds, float he
   return path;
 }
 
-Loaded::Loaded(const std::string& path) {
-  project.attach(host, nullptr, clock, textRenderer);
-  project.resetStream();
-  ok = host.report(project.loadProject(path).outcome);
-}
-
 std::vector<Syllable> Loaded::used() const {
   std::vector<Syllable> result;
   for (const Syllable& slot : project.syllables) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pitch/tracker_settings.h"
-#include "project/attached_project.h"
+#include "support/attached_project.h"
 #include "support/synth_voice.h"
 
 namespace talvoro {

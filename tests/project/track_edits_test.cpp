@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "project/attached_project.h"
+#include "support/attached_project.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
 

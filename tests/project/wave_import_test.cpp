@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "project/voice_project.h"
+#include "support/attached_project.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 
@@ -38,27 +39,9 @@ const std::string noData = "WAVEファイルにデータ(data)が見つかりま
 const std::string tooShort = "WAVEファイルのデータが短すぎます";
 const std::string pathTooLong = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
 
-class StillClock final : public Clock {
- public:
-  std::int64_t counterFrequency() override { return 0; }
-  std::int64_t counter() override { return 0; }
-  std::uint32_t milliseconds() override { return 0; }
-  void sleepMilliseconds(int) override {}
-};
-
-struct AttachedProject {
-  ScriptedHost host;
-  StillClock clock;
-  NullTextRenderer renderer;
-  VoiceProject project;
-
-  AttachedProject() {
-    project.attach(host, nullptr, clock, renderer);
-    project.resetStream();
-  }
-
-  // Each operation shows its notice through `host`, as a front end does.
-  bool import(const std::string& path) { return host.report(project.importWave(path).outcome); }
+// The shared fixture, and a re-open of the recording at `path` as loading a
+// project does it.
+struct AttachedProject : testing::AttachedProject {
   bool reopen(const std::string& path, std::int32_t expectedDataBytes) {
     project.wavePath.fill('\0');
     std::copy(path.begin(), path.end(), project.wavePath.begin());

@@ -13,6 +13,7 @@
 #include "platform/text_renderer.h"
 #include "playback/playback.h"
 #include "project/voice_project.h"
+#include "support/attached_project.h"
 #include "support/manual_clock.h"
 #include "support/scripted_host.h"
 #include "support/virtual_sound_device.h"
@@ -54,14 +55,6 @@ std::string writeRecording(const TempDir& dir) {
   return path;
 }
 
-struct Attached {
-  Attached() { project.attach(host, nullptr, clock, text); }
-  ScriptedHost host;
-  SteadyClock clock;
-  NullTextRenderer text;
-  VoiceProject project;
-};
-
 // project_file_fuzzer: a syllable record whose start is negative (but not -1)
 // was loaded into its slot as it was. Such a slot counts as free everywhere,
 // yet registering only reuses slots whose start is exactly -1, so the slot was
@@ -76,7 +69,7 @@ TEST(FuzzFindings, ProjectSyllableWithNegativeStartLoadsAsAFreeSlot) {
                                          "01000000"                    // one syllable:
                                          "0000f6ff 03000000"           // start -655360, end 3
                                          "82a90000000000000000")));    // "か"
-  Attached attached;
+  AttachedProject attached;
   ASSERT_TRUE(attached.project.loadProject(tlo));
   for (const Syllable& slot : attached.project.syllables) {
     EXPECT_TRUE(slot.start == -1 || slot.start >= 0) << slot.start;
