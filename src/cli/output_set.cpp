@@ -22,10 +22,10 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
       ok = host.report(project.saveProject(path));
       break;
     case OutputKind::vsq:
-      ok = exportVsq(project, path);
+      ok = host.report(exportVsq(project, path));
       break;
     case OutputKind::smf:
-      ok = exportSmf(project, path);
+      ok = host.report(exportSmf(project, path));
       break;
     case OutputKind::picture: {
       std::string error;

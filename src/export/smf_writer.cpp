@@ -86,9 +86,9 @@ void appendSmfTrackBody(const Score& score, SmfBuffer& buffer) {
   }
 }
 
-bool exportSmf(VoiceProject& project, const std::string& path) {
+Outcome exportSmf(VoiceProject& project, const std::string& path) {
   const Score score = deriveScore(project, smfScoreSettings);
-  SmfBuffer buffer(project);
+  SmfBuffer buffer;
   appendSmfTrackBody(score, buffer);
 
   const std::span<const std::uint8_t> body = buffer.bytes();
@@ -99,7 +99,7 @@ bool exportSmf(VoiceProject& project, const std::string& path) {
   std::vector<std::uint8_t> file = std::move(header);
   file.insert(file.end(), body.begin(), body.end());
   file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
-  return writeExportFile(project, path, file, smfFailureText);
+  return writeExportFile(buffer, path, file, smfFailureText);
 }
 
 }  // namespace talvoro

@@ -191,8 +191,6 @@ class VoiceProject {
   double playFrom = 0;
   double playTo = 0;
   float secondsPerTick = 0;
-  std::int32_t smfLength = 0;
-  std::vector<std::uint8_t> smfbuf;  // export buffer, only during an export
   float invLn2 = 0;
   std::unique_ptr<SoundDevice> soundDevice;
   std::unique_ptr<SoundBuffer> soundBuffer;

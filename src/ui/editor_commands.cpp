@@ -104,11 +104,13 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::exportVsq:
       if (!project) break;
-      if (const auto path = host_.saveFileDialog(exportVsqRequest())) exportVsq(*project, *path);
+      if (const auto path = host_.saveFileDialog(exportVsqRequest()))
+        host_.report(exportVsq(*project, *path));
       break;
     case menu::exportSmf:
       if (!project) break;
-      if (const auto path = host_.saveFileDialog(exportSmfRequest())) exportSmf(*project, *path);
+      if (const auto path = host_.saveFileDialog(exportSmfRequest()))
+        host_.report(exportSmf(*project, *path));
       break;
     case menu::clearF0:
       confirmThen(id, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });

@@ -125,7 +125,7 @@ TEST(InterruptedSave, FileIsOldOrNewAtEveryKillPoint) {
       {"project save", "take.tlo", 100000, 100500, 1, 2, 20261222,
        [](VoiceProject& p, const std::string& path) { return p.saveProject(path).done; }},
       {"VSQ export", "take.vsq", 20000, 20400, 3, 4, 20261223,
-       [](VoiceProject& p, const std::string& path) { return exportVsq(p, path); }},
+       [](VoiceProject& p, const std::string& path) { return exportVsq(p, path).done; }},
   };
   for (const InterruptedWrite& c : cases) {
     SCOPED_TRACE(c.name);
