@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 
@@ -67,6 +68,7 @@ class DocumentCommandTest : public QObject {
   void failedOpenKeepsTheOpenDocument();
   void failedSaveAsKeepsThePath();
   void refusedF0LimitsAreExplained();
+  void f0LimitBoxesUnderACommaLocale();
   void startWithQuotedPathContainingSpace();
   void failedStartupLoadKeepsDocumentUiDisabled();
   void saveAfterWaveAsksForName();
@@ -341,6 +343,34 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
   QCOMPARE(window.project->tracks.settings().f0Floor, 150.0f);
   QCOMPARE(answerer.answered(), answered);
   QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+// With a locale whose decimal mark is a comma in force (numbers included),
+// the limit boxes still show and read whole hertz and a '.'.
+void DocumentCommandTest::f0LimitBoxesUnderACommaLocale() {
+  // Puts the test program's locale back however the test ends.
+  struct LocaleBack {
+    std::string previous = std::setlocale(LC_ALL, nullptr);
+    ~LocaleBack() { std::setlocale(LC_ALL, previous.c_str()); }
+  } back;
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    QSKIP("de_DE.UTF-8 is not installed (scripts/setup.sh)");
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  QVERIFY(writeFile(wav, voiceWav()));
+  {
+    EditorWindow window;
+    ModalAnswerer answerer;
+    openWaveByCommand(window, answerer, wav);
+    QCOMPARE(window.host().editText(controlId::f0Floor), std::string("100"));
+    QCOMPARE(window.host().editText(controlId::f0Ceiling), std::string("800"));
+    window.host().setEditText(controlId::f0Floor, "150.5");
+    window.host().setEditText(controlId::f0Ceiling, "600.25");
+    window.onCommand(controlId::retrack);
+    QCOMPARE(window.project->tracks.settings().f0Floor, 150.5f);
+    QCOMPARE(window.project->tracks.settings().f0Ceiling, 600.25f);
+    QCOMPARE(answerer.unexpectedModals(), 0);
+  }
 }
 
 void DocumentCommandTest::startWithQuotedPathContainingSpace() {
