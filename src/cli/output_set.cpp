@@ -12,20 +12,25 @@
 namespace talvoro {
 namespace {
 
+// A write is good when it was done without a warning (an export whose buffer
+// filled up wrote a cut file).
+bool shownAndClean(ConsoleHost& host, const Outcome& outcome) {
+  return host.report(outcome) && outcome.warnings.empty();
+}
+
 bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& request,
               const ViewRange& pictureRange, const StagedFile& staged) {
-  const std::size_t messagesBefore = host.shown.size();
   const std::string& path = staged.stagingPath();
   bool ok = false;
   switch (request.kind) {
     case OutputKind::project:
-      ok = host.report(project.saveProject(path));
+      ok = shownAndClean(host, project.saveProject(path));
       break;
     case OutputKind::vsq:
-      ok = host.report(exportVsq(project, path));
+      ok = shownAndClean(host, exportVsq(project, path));
       break;
     case OutputKind::smf:
-      ok = host.report(exportSmf(project, path));
+      ok = shownAndClean(host, exportSmf(project, path));
       break;
     case OutputKind::picture: {
       std::string error;
@@ -34,9 +39,7 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
       break;
     }
   }
-  // The writers report their failures in message boxes; a successful write
-  // shows none.
-  return ok && host.shown.size() == messagesBefore && staged.written();
+  return ok && staged.written();
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
