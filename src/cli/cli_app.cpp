@@ -13,6 +13,7 @@
 #include "cli/f0_command.h"
 #include "cli/labels_command.h"
 #include "cli/render_command.h"
+#include "cli/segment_command.h"
 
 namespace talvoro {
 namespace {
@@ -24,6 +25,7 @@ struct AllOptions {
   ConvertOptions convert;
   F0Options f0;
   RenderOptions render;
+  SegmentOptions segment;
 };
 
 int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
@@ -54,6 +56,9 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
   defineF0Options(*f0, options.f0);
   CLI::App* render = app.add_subcommand("render", "write a PNG picture of a project's views");
   defineRenderOptions(*render, options.render);
+  CLI::App* segment = app.add_subcommand(
+      "segment", "propose syllables from a recording and print them as a label file");
+  defineSegmentOptions(*segment, options.segment);
 
   try {
     app.parse(argc, argv);
@@ -68,6 +73,7 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
   if (convert->parsed()) return runConvert(options.convert, output);
   if (f0->parsed()) return runF0(options.f0, output);
   if (render->parsed()) return runRender(options.render, output);
+  if (segment->parsed()) return runSegment(options.segment, output);
   return exitcode::usage;
 }
 

@@ -5,15 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp932.h"
+#include "project/lyric_encoding.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
-namespace {
-
-constexpr int lyricTextBytes = lyricBytes - 1;
-
-}  // namespace
 
 int SyllableTable::usedCount() const {
   int used = 0;
@@ -116,11 +111,9 @@ SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_vie
   if (c >= d) return SyllableRefusal::startsOnLastFrame;
 
   // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
-  const std::optional<std::string> lyric = utf8ToCp932(typedLyric);
-  if (!lyric) return SyllableRefusal::notShiftJis;
-  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes))
-    return SyllableRefusal::lyricTooLong;
-  return syllables.add(c, d, *lyric);
+  const EncodedLyric lyric = encodeLyric(typedLyric);
+  if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
+  return syllables.add(c, d, lyric.cp932);
 }
 
 std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {

@@ -133,6 +133,15 @@ void EditorWindow::onCommand(int id) {
     case menu::fixOctaves:
       fixOctaves();
       break;
+    case menu::autoSyllables:
+      proposeSyllablesInSelection();
+      break;
+    case menu::flowLyrics:
+      flowLyricsFromDialog();
+      break;
+    case menu::showNotes:
+      setShowNotes(!showsNotes_);
+      break;
     case controlId::zoomIn:
       zoomIn();
       break;

@@ -114,6 +114,7 @@ void EditorWindow::createMenu() {
   for (const MenuShortcut& shortcut : menuShortcuts) {
     menuItems_.at(shortcut.id)->setShortcut(QKeySequence(shortcut.keys));
   }
+  prepareNoteDisplay();
 }
 
 void EditorWindow::createControls() {
@@ -149,6 +150,7 @@ void EditorWindow::createControls() {
     controls_.push_back(std::move(made));
   }
   connectScrollBar();
+  for (int id : menu::syllableDocumentItems) host_.enableMenuItem(id, false);
   for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
     host_.enableMenuItem(id, false);
 }
@@ -228,12 +230,14 @@ void EditorWindow::loadStartupProject(const std::string& path) {
 
 void EditorWindow::enableDocumentUi() {
   for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, true);
+  for (int id : menu::syllableDocumentItems) host_.enableMenuItem(id, true);
   for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
     host_.enableMenuItem(id, true);
 }
 
 void EditorWindow::disableDocumentUi() {
   for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, false);
+  for (int id : menu::syllableDocumentItems) host_.enableMenuItem(id, false);
   for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id) {
     host_.enableMenuItem(id, false);
   }

@@ -92,6 +92,10 @@ class EditorWindow : public QMainWindow {
   bool pointerCaptured() const { return pointerCaptured_; }
   bool resizeCursorShown() const { return resizeCursorShown_; }
   QTimer& tickTimer() { return tickTimer_; }
+  // Whether the F0 view shows each syllable's note (remembered between runs).
+  bool showsNotes() const { return showsNotes_; }
+  // The short text the last syllable command ended with.
+  const std::string& statusText() const { return statusText_; }
 
   // ---- state (public, like the document's) -----------------------------------
   std::int32_t mouseX = 0;
@@ -155,6 +159,12 @@ class EditorWindow : public QMainWindow {
   void showResizeCursor(bool shown);
   void capturePointer(bool captured);
   void connectScrollBar();
+  // ---- syllables from the recording (syllable_commands.cpp) ----------------
+  void prepareNoteDisplay();
+  void setShowNotes(bool shown);
+  void proposeSyllablesInSelection();
+  void flowLyricsFromDialog();
+  void showStatus(const std::string& text);
 
   UiLanguage language_;
   SoundDeviceFactory openSoundDevice_;
@@ -172,6 +182,8 @@ class EditorWindow : public QMainWindow {
   std::pair<float, float> drawnSelection_{0.0f, 0.0f};
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
+  bool showsNotes_ = false;
+  std::string statusText_;
 };
 
 }  // namespace talvoro::ui
