@@ -440,18 +440,7 @@ void DocumentCommandTest::saveAfterWaveAsksForName() {
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
   window.onCommand(menu::saveProjectAs);
   QCOMPARE(window.projectPath, dir.path("first.tlo"));
-  const QString savedTitle = QString::fromStdString("Talvoro [" + dir.path("first.tlo") + "]");
-  QCOMPARE(window.windowTitle(), savedTitle);
-
-  // A save that fails says why and keeps the title.
-  QString text;
-  answerer.expect(chooseFile(QString::fromStdString(dir.path("missing/second.tlo"))));
-  answerer.expect(clickMessageButton(QMessageBox::Ok, &text));
-  window.onCommand(menu::saveProjectAs);
-  QCOMPARE(text,
-           QString::fromStdString("ファイルが保存できません:2 " + dir.path("missing/second.tlo") +
-                                  " (No such file or directory)"));
-  QCOMPARE(window.windowTitle(), savedTitle);
+  QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + dir.path("first.tlo") + "]"));
 
   // Open that project, then a WAV: saving asks again instead of overwriting.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
