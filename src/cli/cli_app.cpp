@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -14,6 +15,7 @@
 #include "cli/labels_command.h"
 #include "cli/render_command.h"
 #include "cli/segment_command.h"
+#include "talvoro_version.h"
 
 namespace talvoro {
 namespace {
@@ -37,6 +39,7 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
       "Messages go to standard error as \"caption: text\". Exit code: 0 when everything "
       "asked for was done, 1 when something failed, 2 for a wrong command line. Outputs appear "
       "only when all of a command's outputs could be written.");
+  app.set_version_flag("--version", std::string("talvoro-cli ") + talvoroVersion);
   app.require_subcommand(1);
   app.fallthrough(false);
 

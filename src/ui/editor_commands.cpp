@@ -6,13 +6,10 @@
 #include "playback/playback.h"
 #include "project/f0_limit_text.h"
 #include "project/wave_layout.h"
+#include "talvoro_version.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
 #include "ui/main_menu.h"
-
-#ifndef TALVORO_VERSION
-#define TALVORO_VERSION "0.0.0"
-#endif
 
 namespace talvoro::ui {
 
@@ -196,7 +193,7 @@ void EditorWindow::play(float from, float to) {
 void EditorWindow::openProject() {
   const auto chosen = host_.openFileDialog(openProjectRequest());
   if (!chosen) return;
-  const std::string path = *chosen;
+  const std::string& path = *chosen;
   if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
     projectPath = path;
     setDocumentTitle(path);
@@ -206,7 +203,7 @@ void EditorWindow::openProject() {
 void EditorWindow::openWave() {
   const auto chosen = host_.openFileDialog(openWaveRequest());
   if (!chosen) return;
-  const std::string path = *chosen;
+  const std::string& path = *chosen;
   if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
     setDocumentTitle(path);
     projectPath.clear();
@@ -332,9 +329,9 @@ bool EditorWindow::selectionDrawn() const {
 }
 
 void EditorWindow::showAbout() {
-  host_.messageBox("Talvoro " TALVORO_VERSION
-                   "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\n"
-                   "Written by the Talvoro developers.",
+  host_.messageBox(std::string("Talvoro ") + talvoroVersion +
+                       "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\n"
+                       "Written by the Talvoro developers.",
                    "About Talvoro", Buttons::ok, Owner::mainWindow);
 }
 

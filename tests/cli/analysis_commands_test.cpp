@@ -189,7 +189,7 @@ TEST(CliF0, AnalysesARecording) {
   const std::vector<std::string> rows = lines(run.out);
   ASSERT_GT(rows.size(), 40u);
   EXPECT_EQ(rows[0], "time\tf0\tvoiced\tvolume");
-  const std::string middle = rows[rows.size() / 2];
+  const std::string& middle = rows[rows.size() / 2];
   const double f0 = std::stod(middle.substr(middle.find('\t') + 1));
   EXPECT_NEAR(f0, 250, 6) << middle;
 }
