@@ -4,8 +4,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "support/attached_project.h"
 #include "export/notes_and_curves.h"
+#include "support/attached_project.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
