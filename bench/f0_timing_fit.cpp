@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   TempDir dir;
   std::printf("rate    frames  best shift  fine error  at best  gross\n");
   for (const int rate : {44100, 22050, 11025}) {
-    VoiceSpec voice;
+    VoiceRecipe voice;
     voice.sampleRate = rate;
     voice.seconds = seconds;
     voice.f0 = truth;

@@ -30,7 +30,7 @@ namespace {
 const std::string& threeMinuteTake() {
   static testing::TempDir dir;
   static const std::string path = [] {
-    testing::VoiceSpec voice;
+    testing::VoiceRecipe voice;
     voice.sampleRate = 44100;
     voice.seconds = 180.0;
     voice.f0 = testing::melodyF0();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/number_text.h"
+
 namespace talvoro {
 namespace {
 
@@ -19,12 +21,8 @@ int timeDecimals(double period) {
   return 6;
 }
 
-// std::to_chars writes what printf's "%.Nf" and "%d" write in the C locale,
-// without printf's format parsing and locale look-ups on every number.
-char* appendFixed(char* out, char* end, double value, int precision) {
-  return std::to_chars(out, end, value, std::chars_format::fixed, precision).ptr;
-}
-
+// The rows are written straight into a buffer: what printf's "%.Nf" and
+// "%d" write in the C locale, without a format parse or a string per number.
 char* appendInteger(char* out, char* end, int value) { return std::to_chars(out, end, value).ptr; }
 
 // Rows [first, end) of the table.
@@ -42,9 +40,9 @@ std::string formatRows(const VoiceProject& project, char separator, std::int32_t
     const double seconds = k * period;
     char row[160];  // widest row: a float of 39 digits and a few short fields
     char* const limit = row + sizeof row;
-    char* at = appendFixed(row, limit, seconds, decimals);
+    char* at = writeFixed(row, limit, seconds, decimals);
     *at++ = separator;
-    at = appendFixed(at, limit, f0, 3);
+    at = writeFixed(at, limit, f0, 3);
     *at++ = separator;
     *at++ = f0 > 0 ? '1' : '0';
     *at++ = separator;

@@ -23,20 +23,25 @@ bool noteFailure(ConsoleHost& host, const ExportResult& result, const char* form
   return result.written;
 }
 
+// A write is good when it was done without a warning (an export whose buffer
+// filled up wrote a cut file).
+bool shownAndClean(ConsoleHost& host, const Outcome& outcome) {
+  return host.report(outcome) && outcome.warnings.empty();
+}
+
 bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& request,
               const ViewRange& pictureRange, const ScoreLayout& score, const StagedFile& staged) {
-  const std::size_t messagesBefore = host.shown.size();
   const std::string& path = staged.stagingPath();
   bool ok = false;
   switch (request.kind) {
     case OutputKind::project:
-      ok = host.report(project.saveProject(path));
+      ok = shownAndClean(host, project.saveProject(path));
       break;
     case OutputKind::vsq:
-      ok = exportVsq(project, path, score.bpm);
+      ok = shownAndClean(host, exportVsq(project, path, score.bpm));
       break;
     case OutputKind::smf:
-      ok = exportSmf(project, path, score.bpm);
+      ok = shownAndClean(host, exportSmf(project, path, score.bpm));
       break;
     case OutputKind::ustx:
       ok = noteFailure(host, exportUstx(project, path, score.bpm), "USTX", request.path);
@@ -55,9 +60,7 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
       break;
     }
   }
-  // The writers report their failures in message boxes; a successful write
-  // shows none.
-  return ok && host.shown.size() == messagesBefore && staged.written();
+  return ok && staged.written();
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

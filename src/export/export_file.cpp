@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "export/smf_buffer.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "project/voice_project.h"
@@ -10,18 +11,19 @@
 namespace talvoro {
 namespace {
 
-void showExportMessage(VoiceProject& project, std::string_view text) {
-  if (project.host == nullptr) return;
-  project.host->messageBox(text, "smf保存", Buttons::ok, Owner::mainWindow);
+Notice exportNotice(std::string_view text) {
+  return {std::string(text), "smf保存", Owner::mainWindow};
 }
 
 }  // namespace
 
-bool writeExportFile(VoiceProject& project, const std::string& path,
-                     std::span<const std::uint8_t> bytes, std::string_view failureText) {
-  const bool ok = replaceFileAtomically(path, bytes) == 0;
-  if (!ok) showExportMessage(project, failureText);
-  return ok;
+Outcome writeExportFile(const SmfBuffer& buffer, const std::string& path,
+                        std::span<const std::uint8_t> bytes, std::string_view failureText) {
+  Outcome outcome = replaceFileAtomically(path, bytes) == 0
+                        ? Outcome::success()
+                        : Outcome::refused(exportNotice(failureText));
+  if (buffer.overflowed()) outcome.warnings.push_back(SmfBuffer::overflowNotice());
+  return outcome;
 }
 
 ExportResult writeExportBytes(const std::string& path, std::span<const std::uint8_t> bytes,
@@ -53,10 +55,10 @@ void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   }
 }
 
-void reportScoreTextTooLong(VoiceProject& project) {
-  showExportMessage(project,
-                    "スコアが長すぎるため、vsqファイルを作成できません"
-                    "（テキストイベントが10000個を超えます）");
+Notice scoreTextTooLongNotice() {
+  return exportNotice(
+      "スコアが長すぎるため、vsqファイルを作成できません"
+      "（テキストイベントが10000個を超えます）");
 }
 
 }  // namespace talvoro

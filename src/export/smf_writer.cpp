@@ -86,10 +86,10 @@ void appendSmfTrackBody(const Score& score, SmfBuffer& buffer) {
   }
 }
 
-bool exportSmf(VoiceProject& project, const std::string& path, double quartersPerMinute) {
+Outcome exportSmf(VoiceProject& project, const std::string& path, double quartersPerMinute) {
   Score score = deriveScore(project, smfScoreSettings);
   score.quartersPerMinute = quartersPerMinute;
-  SmfBuffer buffer(project);
+  SmfBuffer buffer;
   appendSmfTrackBody(score, buffer);
 
   const std::span<const std::uint8_t> body = buffer.bytes();
@@ -100,7 +100,7 @@ bool exportSmf(VoiceProject& project, const std::string& path, double quartersPe
   std::vector<std::uint8_t> file = std::move(header);
   file.insert(file.end(), body.begin(), body.end());
   file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
-  return writeExportFile(project, path, file, smfFailureText);
+  return writeExportFile(buffer, path, file, smfFailureText);
 }
 
 }  // namespace talvoro

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "platform/notice.h"
+
 #include "export/notes_and_curves.h"
 #include "export/smf_buffer.h"
 
@@ -22,8 +24,8 @@ class VoiceProject;
 void appendSmfTrackBody(const Score& score, SmfBuffer& buffer);
 
 // Derives the score with the SMF settings and writes it to `path`. Failures
-// are shown through the project's host; true when the file was written.
-bool exportSmf(VoiceProject& project, const std::string& path,
-               double quartersPerMinute = scoreQuartersPerMinute);
+// come back in the outcome, which is done when the file was written.
+Outcome exportSmf(VoiceProject& project, const std::string& path,
+                  double quartersPerMinute = scoreQuartersPerMinute);
 
 }  // namespace talvoro

@@ -166,16 +166,17 @@ std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint
   return track;
 }
 
-bool exportVsq(VoiceProject& project, const std::string& path, double quartersPerMinute) {
+Outcome exportVsq(VoiceProject& project, const std::string& path, double quartersPerMinute) {
   Score score = deriveScore(project, vsqScoreSettings);
   score.quartersPerMinute = quartersPerMinute;
-  SmfBuffer buffer(project);
+  SmfBuffer buffer;
   appendVsqScoreText(project, score, buffer);
 
   const std::optional<std::vector<std::uint8_t>> voiceTrack = vsqVoiceTrack(buffer.bytes());
   if (!voiceTrack) {
-    reportScoreTextTooLong(project);
-    return false;
+    Outcome refused = Outcome::refused(scoreTextTooLongNotice());
+    if (buffer.overflowed()) refused.warnings.push_back(SmfBuffer::overflowNotice());
+    return refused;
   }
   constexpr std::uint8_t header[] = {'M',  'T',  'h',  'd',  0x00, 0x00, 0x00,
                                      0x06, 0x00, 0x01, 0x00, 0x02, 0x01, 0xE0};
@@ -183,7 +184,7 @@ bool exportVsq(VoiceProject& project, const std::string& path, double quartersPe
   const std::vector<std::uint8_t> master = masterTrack(score.quartersPerMinute);
   file.insert(file.end(), master.begin(), master.end());
   file.insert(file.end(), voiceTrack->begin(), voiceTrack->end());
-  return writeExportFile(project, path, file, vsqFailureText);
+  return writeExportFile(buffer, path, file, vsqFailureText);
 }
 
 }  // namespace talvoro

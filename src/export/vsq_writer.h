@@ -12,8 +12,10 @@
 #include <optional>
 #include <span>
 #include <string>
+
 #include <string_view>
 #include <vector>
+#include "platform/notice.h"
 
 #include "export/notes_and_curves.h"
 #include "export/smf_buffer.h"
@@ -37,8 +39,8 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
 std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint8_t> text);
 
 // Derives the score with the VSQ settings and writes it to `path`. Failures
-// are shown through the project's host; true when the file was written.
-bool exportVsq(VoiceProject& project, const std::string& path,
-               double quartersPerMinute = scoreQuartersPerMinute);
+// come back in the outcome, which is done when the file was written.
+Outcome exportVsq(VoiceProject& project, const std::string& path,
+                  double quartersPerMinute = scoreQuartersPerMinute);
 
 }  // namespace talvoro

@@ -105,13 +105,13 @@ void EditorWindow::onCommand(int id) {
     case menu::exportVsq:
       if (!project) break;
       if (const auto path = host_.saveFileDialog(exportVsqRequest())) {
-        exportVsq(*project, *path, exportTempo());
+        host_.report(exportVsq(*project, *path, exportTempo()));
       }
       break;
     case menu::exportSmf:
       if (!project) break;
       if (const auto path = host_.saveFileDialog(exportSmfRequest())) {
-        exportSmf(*project, *path, exportTempo());
+        host_.report(exportSmf(*project, *path, exportTempo()));
       }
       break;
     case menu::exportUstx:

@@ -37,7 +37,7 @@ std::vector<std::uint8_t> toneWav(double seconds, double hertz) {
     for (int h = 1; h <= 8; ++h) value += std::sin(h * phase) / h;
     samples[n] = static_cast<std::int16_t>(8000 * value);
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = rate;
   return makeWav16(layout, samples);
 }

@@ -60,7 +60,7 @@ void markNotes(ExportProject& take, const std::vector<PlacedNote>& notes) {
 
 std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes, double seconds,
                                             int rate, const std::string& folder) {
-  VoiceSpec voice;
+  VoiceRecipe voice;
   voice.sampleRate = rate;
   voice.seconds = seconds;
   voice.f0 = notesF0(sungLine(notes), 0.04, 0.02, 5.5);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "export/smf_writer.h"
+#include "export/vsq_writer.h"
 #include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
@@ -65,5 +67,14 @@ struct NamedProject {
   std::function<std::unique_ptr<ExportProject>()> make;
 };
 std::vector<NamedProject> readBackProjects();
+
+// The writers with their outcome shown through the fixture's host, as a
+// front end shows it; true when the file was written.
+inline bool exportSmfShown(ExportProject& p, const std::string& path) {
+  return p.host.report(exportSmf(p.project, path));
+}
+inline bool exportVsqShown(ExportProject& p, const std::string& path) {
+  return p.host.report(exportVsq(p.project, path));
+}
 
 }  // namespace talvoro::testing

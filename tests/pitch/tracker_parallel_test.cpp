@@ -61,7 +61,7 @@ TEST(ParallelTracker, SameBitsAsTheRunOnTheCallingThread) {
   for (const int threads : threadCounts) pools.push_back(std::make_unique<WorkerPool>(threads));
 
   for (const int rate : rates) {
-    VoiceSpec layout;
+    VoiceRecipe layout;
     layout.sampleRate = rate;
     layout.seconds = 7.3;
     layout.f0 = gatedF0(melodyF0(), 0.05, 6.9);
@@ -106,7 +106,7 @@ TEST(ParallelTracker, SameBitsAsTheRunOnTheCallingThread) {
 }
 
 TEST(ParallelTracker, ProgressRisesBlockByBlockOnTheCallingThread) {
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.seconds = 3.0;
   layout.f0 = melodyF0();
   const SignalBuffer signal = makeSignal(synthVoice(layout), layout.sampleRate);
@@ -144,7 +144,7 @@ TEST(ParallelTracker, RefusalsAndWarningsAreTheSame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    VoiceSpec layout;
+    VoiceRecipe layout;
     layout.sampleRate = c.rate;
     layout.seconds = c.seconds;
     layout.f0 = steadyF0(230.0);

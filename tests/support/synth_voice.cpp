@@ -33,7 +33,7 @@ struct Resonator {
 std::vector<Formant> vowelA() { return {{750, 90}, {1200, 110}, {2600, 160}, {3400, 250}}; }
 std::vector<Formant> vowelI() { return {{300, 60}, {2300, 120}, {3000, 170}, {3600, 250}}; }
 
-std::vector<float> synthVoice(const VoiceSpec& voice) {
+std::vector<float> synthVoice(const VoiceRecipe& voice) {
   const int rate = voice.sampleRate;
   const auto n = static_cast<std::size_t>(std::llround(voice.seconds * rate));
   std::vector<float> samples(n, 0.0f);
@@ -122,13 +122,13 @@ std::vector<float> synthVoice(const VoiceSpec& voice) {
   return samples;
 }
 
-std::vector<std::uint8_t> synthVoiceWav(const VoiceSpec& voice) {
+std::vector<std::uint8_t> synthVoiceWav(const VoiceRecipe& voice) {
   const std::vector<float> samples = synthVoice(voice);
   std::vector<std::int16_t> pcm(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
     pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = static_cast<std::uint32_t>(voice.sampleRate);
   return makeWav16(layout, pcm);
 }

@@ -25,7 +25,7 @@ std::vector<Formant> vowelA();
 // The vowel "i".
 std::vector<Formant> vowelI();
 
-struct VoiceSpec {
+struct VoiceRecipe {
   int sampleRate = 44100;
   double seconds = 1.0;
   F0Contour f0;
@@ -41,10 +41,10 @@ struct VoiceSpec {
   std::uint32_t breathSeed = 1;
 };
 
-std::vector<float> synthVoice(const VoiceSpec& voice);
+std::vector<float> synthVoice(const VoiceRecipe& voice);
 
 // synthVoice rounded to 16-bit samples, as a mono PCM WAV file at its rate.
-std::vector<std::uint8_t> synthVoiceWav(const VoiceSpec& voice);
+std::vector<std::uint8_t> synthVoiceWav(const VoiceRecipe& voice);
 
 // Contours.
 F0Contour steadyF0(double hz);

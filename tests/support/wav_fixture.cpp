@@ -25,7 +25,7 @@ void putId(std::vector<std::uint8_t>& out, const std::string& id) {
 
 }  // namespace
 
-std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::uint8_t>& data) {
+std::vector<std::uint8_t> makeWav(const WavFormat& layout, const std::vector<std::uint8_t>& data) {
   const std::uint16_t blockAlign =
       layout.blockAlign ? layout.blockAlign
                         : static_cast<std::uint16_t>(layout.channels * layout.bitsPerSample / 8);
@@ -63,31 +63,31 @@ std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::
   return out;
 }
 
-std::vector<std::uint8_t> voiceWav16(const VoiceSpec& voice) {
+std::vector<std::uint8_t> voiceWav16(const VoiceRecipe& voice) {
   const std::vector<float> generated = synthVoice(voice);
   std::vector<std::int16_t> samples(generated.size());
   for (std::size_t i = 0; i < generated.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(std::lround(generated[i]));
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = static_cast<std::uint32_t>(voice.sampleRate);
   return makeWav16(layout, samples);
 }
 
 std::vector<std::uint8_t> octaveLowNoteWav() {
-  VoiceSpec spec;
+  VoiceRecipe spec;
   spec.sampleRate = 44100;
   spec.seconds = 1.0;
   spec.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
   return voiceWav16(spec);
 }
 
-std::vector<std::uint8_t> makeWav16(const WavSpec& layout,
+std::vector<std::uint8_t> makeWav16(const WavFormat& layout,
                                     const std::vector<std::int16_t>& samples) {
   std::vector<std::uint8_t> data;
   data.reserve(samples.size() * 2);
   for (std::int16_t s : samples) put16(data, static_cast<std::uint16_t>(s));
-  WavSpec sixteen = layout;
+  WavFormat sixteen = layout;
   sixteen.bitsPerSample = 16;
   return makeWav(sixteen, data);
 }
