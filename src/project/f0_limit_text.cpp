@@ -2,7 +2,9 @@
 
 #include <locale.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace talvoro {
@@ -15,6 +17,12 @@ std::optional<float> parseF0LimitText(const std::string& text) {
                                               : strtod_l(head.c_str(), &end, plainLocale);
   if (end == head.c_str() || !std::isfinite(value)) return std::nullopt;
   return static_cast<float>(value);
+}
+
+std::string f0LimitText(float hertz) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%3.0f", static_cast<double>(hertz));
+  return text.data();
 }
 
 }  // namespace talvoro

@@ -1,5 +1,6 @@
 #pragma once
-// Reading an F0 limit as the user typed it into edit box 211 or 212.
+// Reading an F0 limit as the user typed it into edit box 211 or 212, and
+// writing one there.
 
 #include <optional>
 #include <string>
@@ -11,5 +12,8 @@ namespace talvoro {
 // window system has set. Nothing when the text does not begin with a finite
 // number ("abc", "", "nan", "inf").
 std::optional<float> parseF0LimitText(const std::string& text);
+
+// A limit as the boxes show an analysis's settings: whole hertz, "%3.0f".
+std::string f0LimitText(float hertz);
 
 }  // namespace talvoro

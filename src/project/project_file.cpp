@@ -34,6 +34,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/regular_file.h"
+#include "project/f0_limit_text.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -248,12 +249,6 @@ std::optional<std::string> faultText(LoadFault fault) {
   return std::nullopt;
 }
 
-std::string formatHertz(float hertz) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), "%3.0f", static_cast<double>(hertz));
-  return text.data();
-}
-
 std::string windowTitle(const std::string& path) { return "Talvoro [" + path + "]"; }
 
 }  // namespace
@@ -331,8 +326,8 @@ bool VoiceProject::loadProject(const std::string& path) {
   tracker = std::make_unique<PitchTracker>();
   tracker->params.f0Floor = image.f0Floor;
   tracker->params.f0Ceiling = image.f0Ceiling;
-  host->setEditText(controlId::f0Floor, formatHertz(image.f0Floor));
-  host->setEditText(controlId::f0Ceiling, formatHertz(image.f0Ceiling));
+  host->setEditText(controlId::f0Floor, f0LimitText(image.f0Floor));
+  host->setEditText(controlId::f0Ceiling, f0LimitText(image.f0Ceiling));
   tracker->params.frameInterval = image.frameInterval;
   tracker->output.count = static_cast<std::int32_t>(image.f0.size());
   f0Track = std::move(image.f0);

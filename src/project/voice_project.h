@@ -45,6 +45,8 @@ struct Syllable {
   std::int32_t end = 0;     // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
   std::int32_t note = 0;    // semitones above 55 Hz, written by the exports
+
+  bool operator==(const Syllable&) const = default;
 };
 
 // How one sample frame of the data chunk is laid out.

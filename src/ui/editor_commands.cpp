@@ -79,11 +79,17 @@ void EditorWindow::onCommand(int id) {
       if (projectPath.empty()) {
         saveProjectAs();
       } else {
-        project->saveProject(projectPath);
+        saveTo(projectPath);
       }
       break;
     case menu::saveProjectAs:
       saveProjectAs();
+      break;
+    case menu::undo:
+      if (project) history_.stack().undo();
+      break;
+    case menu::redo:
+      if (project) history_.stack().redo();
       break;
     case menu::exportVsq:
       if (!project) break;
@@ -94,19 +100,21 @@ void EditorWindow::onCommand(int id) {
       if (const auto path = host_.saveFileDialog(exportSmfRequest())) exportSmf(*project, *path);
       break;
     case menu::clearF0:
-      confirmThen(id, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });
+      confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });
       break;
     case menu::clearVolume:
-      confirmThen(id, [this](VoiceProject& p) { p.clearVolume(selStart, selEnd); });
+      confirmThen(id, EditKind::clearVolume,
+                  [this](VoiceProject& p) { p.clearVolume(selStart, selEnd); });
       break;
     case menu::doubleF0:
-      confirmThen(id, [this](VoiceProject& p) { p.doubleF0(selStart, selEnd); });
+      confirmThen(id, EditKind::doubleF0,
+                  [this](VoiceProject& p) { p.doubleF0(selStart, selEnd); });
       break;
     case menu::halveF0:
-      confirmThen(id, [this](VoiceProject& p) { p.halveF0(selStart, selEnd); });
+      confirmThen(id, EditKind::halveF0, [this](VoiceProject& p) { p.halveF0(selStart, selEnd); });
       break;
     case menu::recalcVolume:
-      confirmThen(id, [](VoiceProject& p) { p.recalcVolume(); });
+      confirmThen(id, EditKind::recalcVolume, [](VoiceProject& p) { p.recalcVolume(); });
       break;
     case controlId::zoomIn:
       zoomIn();
@@ -130,17 +138,18 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::registerSyllable:
       if (!project) break;
-      project->registerSyllable(selStart, selEnd);
+      recordEdit(EditKind::registerSyllable,
+                 [this](VoiceProject& p) { p.registerSyllable(selStart, selEnd); });
       redraw();
       break;
     case controlId::deleteSyllable:
       if (!project) break;
-      project->deleteSyllable();
+      recordEdit(EditKind::deleteSyllable, [](VoiceProject& p) { p.deleteSyllable(); });
       redraw();
       break;
     case controlId::retrack:
       if (!project || !f0LimitsAccepted()) break;
-      project->retrack();
+      recordEdit(EditKind::retrack, [](VoiceProject& p) { p.retrack(); });
       redraw();
       break;
     default:
@@ -178,14 +187,14 @@ void EditorWindow::saveProjectAs() {
   const auto chosen = host_.saveFileDialog(saveProjectRequest());
   if (!chosen) return;
   // Save keeps writing to the old file until a save to the new one has worked.
-  if (project->saveProject(*chosen)) projectPath = *chosen;
+  if (saveTo(*chosen)) projectPath = *chosen;
 }
 
 bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) {
   if (project) project->stopPlayback();
   endPlaying();
   // What a failed load may have changed in the window, to put back.
-  const QString title = windowTitle();
+  const std::string title = host_.title();
   const std::string floorText = host_.editText(controlId::f0Floor);
   const std::string ceilingText = host_.editText(controlId::f0Ceiling);
 
@@ -206,7 +215,7 @@ bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) 
   }
   project->soundDevice = std::move(fresh->soundDevice);
   fresh->destroy();
-  setWindowTitle(title);
+  host_.setTitle(title);
   host_.setEditText(controlId::f0Floor, floorText);
   host_.setEditText(controlId::f0Ceiling, ceilingText);
   clientArea_.update();
@@ -214,6 +223,8 @@ bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) 
 }
 
 void EditorWindow::documentOpened() {
+  history_.reset(true);
+  updateUndoItems();
   enableDocumentUi();
   host_.enableControl(controlId::zoomOut, false);
   shownScrollPos = 10;
@@ -225,15 +236,18 @@ void EditorWindow::loadFailed() {
   disableDocumentUi();
   projectPath.clear();
   host_.setTitle("Talvoro");
+  history_.reset(true);
+  updateUndoItems();
 }
 
-void EditorWindow::confirmThen(int id, const std::function<void(VoiceProject&)>& edit) {
+void EditorWindow::confirmThen(int id, EditKind kind,
+                               const std::function<void(VoiceProject&)>& edit) {
   if (!project) return;
   if (host_.messageBox(confirmationText(id), "Talvoro", Buttons::okCancel, Owner::mainWindow) !=
       Answer::ok) {
     return;
   }
-  edit(*project);
+  recordEdit(kind, edit);
   redraw();
 }
 

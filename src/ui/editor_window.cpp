@@ -65,6 +65,7 @@ constexpr MenuShortcut menuShortcuts[] = {
     {menu::openProject, Qt::CTRL | Qt::Key_O},
     {menu::saveProject, Qt::CTRL | Qt::Key_S},
     {menu::exitProgram, Qt::CTRL | Qt::Key_Q},
+    {menu::undo, Qt::CTRL | Qt::Key_Z},
 };
 
 }  // namespace
@@ -81,7 +82,8 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
                                                : SoundDeviceFactory(&openSoundDevice)),
       host_(options.language),
       textRenderer_(std::make_unique<QtTextRenderer>()),
-      clientArea_(*this) {
+      clientArea_(*this),
+      history_([this](const DocumentSnapshot& snapshot) { restoreEdit(snapshot); }) {
   setWindowTitle(QStringLiteral("Talvoro"));
   initWindowResources();
   setWindowIcon(QIcon(QStringLiteral(":/talvoro/talvoro.png")));
@@ -91,6 +93,7 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
 
   createMenu();
   createControls();
+  connectHistory();
   loadStartupProject(startupProjectPath);
 
   tickTimer_.setSingleShot(true);
@@ -114,6 +117,9 @@ void EditorWindow::createMenu() {
   for (const MenuShortcut& shortcut : menuShortcuts) {
     menuItems_.at(shortcut.id)->setShortcut(QKeySequence(shortcut.keys));
   }
+  menuItems_.at(menu::redo)
+      ->setShortcuts(
+          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 }
 
 void EditorWindow::createControls() {
@@ -215,6 +221,8 @@ void EditorWindow::loadStartupProject(const std::string& path) {
   std::unique_ptr<VoiceProject> fresh = createProject();
   if (fresh->loadProject(projectPath)) {
     project = std::move(fresh);
+    history_.reset(true);
+    updateUndoItems();
     // Unlike after a menu load, the zoom-out button stays enabled here.
     enableDocumentUi();
     shownScrollPos = 10;
@@ -223,6 +231,12 @@ void EditorWindow::loadStartupProject(const std::string& path) {
     // projectPath keeps the text.
     fresh->destroy();
   }
+}
+
+void EditorWindow::adoptDocument(std::unique_ptr<VoiceProject> document) {
+  destroyProject();
+  project = std::move(document);
+  documentOpened();
 }
 
 void EditorWindow::enableDocumentUi() {

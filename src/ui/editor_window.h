@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,10 @@
 #include "platform/command_ids.h"
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
+#include "project/document_snapshot.h"
 #include "project/voice_project.h"
 #include "ui/client_area_widget.h"
+#include "ui/edit_commands.h"
 #include "ui/qt_host.h"
 #include "ui/ui_language.h"
 
@@ -65,6 +68,16 @@ class EditorWindow : public QMainWindow {
   void onCommand(int id);
   void enableDocumentUi();
   void disableDocumentUi();
+
+  // ---- undo history ------------------------------------------------------------
+  // Runs `change` on the open document as one undoable step of `kind` (none
+  // when it changed nothing). True when a step was recorded.
+  bool recordEdit(EditKind kind, const std::function<void(VoiceProject&)>& change);
+  EditHistory& history() { return history_; }
+  // The document differs from its file (or has none and was edited).
+  bool documentModified() const { return !history_.stack().isClean(); }
+  // Puts `document` into the window as a freshly opened, unmodified one.
+  void adoptDocument(std::unique_ptr<VoiceProject> document);
 
   // ---- pointer, scrolling, zoom and the tick --------------------------------
   void onPointerMove(int x, int y);
@@ -131,7 +144,8 @@ class EditorWindow : public QMainWindow {
   // Back to the no-document state after a failed menu load.
   void loadFailed();
   void play(float from, float to);
-  void confirmThen(int id, const std::function<void(VoiceProject&)>& edit);
+  // Asks the edit's question, then runs it as one undoable step.
+  void confirmThen(int id, EditKind kind, const std::function<void(VoiceProject&)>& edit);
   // Checks the F0 limit boxes before re-analysis; shows why when they are refused.
   bool f0LimitsAccepted();
   // redrawViews with the current selection, which it records as drawn.
@@ -144,6 +158,12 @@ class EditorWindow : public QMainWindow {
   void showResizeCursor(bool shown);
   void capturePointer(bool captured);
   void connectScrollBar();
+  // Saves to `path`; on success the document is clean at this point of its history.
+  bool saveTo(const std::string& path);
+  // Puts an undone or redone step's parts back and shows them.
+  void restoreEdit(const DocumentSnapshot& snapshot);
+  void connectHistory();
+  void updateUndoItems();
 
   UiLanguage language_;
   SoundDeviceFactory openSoundDevice_;
@@ -161,6 +181,9 @@ class EditorWindow : public QMainWindow {
   std::pair<float, float> drawnSelection_{0.0f, 0.0f};
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
+  EditHistory history_;
+  // The syllable table when a drag of a syllable's edge began.
+  std::optional<DocumentSnapshot> edgeDragBefore_;
 };
 
 }  // namespace talvoro::ui

@@ -81,8 +81,10 @@ void EditorWindow::onButtonDown() {
     }
     if (onEdge(x, project->sylLeftX)) {
       draggingSylStart = true;
+      edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
     } else if (onEdge(x, project->sylRightX)) {
       draggingSylEnd = true;
+      edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
     } else {
       if (project->pickSyllable(x)) {
         // The selected syllable was clicked again: select its range.
@@ -95,6 +97,12 @@ void EditorWindow::onButtonDown() {
 }
 
 void EditorWindow::onButtonUp() {
+  // A whole drag of a syllable's edge is one step.
+  if (edgeDragBefore_ && project) {
+    history_.record(editName(EditKind::moveSyllableEdge, language_), std::move(*edgeDragBefore_),
+                    takeSnapshot(*project, editParts(EditKind::moveSyllableEdge)));
+  }
+  edgeDragBefore_.reset();
   draggingSelection = false;
   draggingSylStart = false;
   draggingSylEnd = false;

@@ -80,7 +80,17 @@ void QtHost::enableMenuItem(int itemId, bool enabled) {
 }
 
 void QtHost::setTitle(std::string_view title) {
-  if (mainWindow_) mainWindow_->setWindowTitle(fromUtf8(title));
+  title_ = std::string(title);
+  showTitle();
+}
+
+void QtHost::setModifiedMark(bool modified) {
+  modified_ = modified;
+  showTitle();
+}
+
+void QtHost::showTitle() {
+  if (mainWindow_) mainWindow_->setWindowTitle(fromUtf8(title_ + (modified_ ? " *" : "")));
 }
 
 std::optional<std::string> QtHost::openFileDialog(const FileDialogRequest& request) {

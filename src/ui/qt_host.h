@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 #include "ui/progress_notice.h"
@@ -36,7 +37,11 @@ class QtHost final : public Host {
   bool isChecked(int controlId) override;
   void enableControl(int controlId, bool enabled) override;
   void enableMenuItem(int itemId, bool enabled) override;
+  // The title as the document sets it; the window shows it with " *" after it
+  // while the document has changes its file does not hold.
   void setTitle(std::string_view title) override;
+  const std::string& title() const { return title_; }
+  void setModifiedMark(bool modified);
   std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
   void beginProgress() override;
@@ -49,6 +54,7 @@ class QtHost final : public Host {
 
  private:
   std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool save);
+  void showTitle();
 
   UiLanguage language_;
   QPointer<QWidget> mainWindow_;
@@ -56,6 +62,8 @@ class QtHost final : public Host {
   std::map<int, QPointer<QWidget>> controls_;
   std::map<int, QPointer<QAction>> menuItems_;
   std::unique_ptr<ProgressNotice> progress_;
+  std::string title_ = "Talvoro";
+  bool modified_ = false;
 };
 
 }  // namespace talvoro::ui

@@ -147,7 +147,10 @@ void StartupTest::japaneseMenu() {
                                {menu::exportSmf, "smf出力(&M)"},
                                {0, ""},
                                {menu::exitProgram, "終了(&X)"}}));
-  QCOMPARE(popups[1], entries({{menu::clearF0, "Ｆ0→0 (&F)"},
+  QCOMPARE(popups[1], entries({{menu::undo, "元に戻す(&U)"},
+                               {menu::redo, "やり直し(&Y)"},
+                               {0, ""},
+                               {menu::clearF0, "Ｆ0→0 (&F)"},
                                {menu::doubleF0, "Ｆ0→*2(&B)"},
                                {menu::halveF0, "Ｆ0→/2(&D)"},
                                {0, ""},
@@ -180,7 +183,10 @@ void StartupTest::chineseMenuUnderChineseLocale() {
                                {menu::exportSmf, "smf输出(&M)"},
                                {0, ""},
                                {menu::exitProgram, "退出(&X)"}}));
-  QCOMPARE(popups[1], entries({{menu::clearF0, "F0→0 (&F)"},
+  QCOMPARE(popups[1], entries({{menu::undo, "撤销(&U)"},
+                               {menu::redo, "重做(&Y)"},
+                               {0, ""},
+                               {menu::clearF0, "F0→0 (&F)"},
                                {menu::doubleF0, "F0→*2(&B)"},
                                {menu::halveF0, "F0→/2(&D)"},
                                {0, ""},

@@ -52,11 +52,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
 }
 
 void openTestDocument(ui::EditorWindow& window, const TestDocumentLength& length) {
-  window.project = makeTestDocument(window, length);
-  window.enableDocumentUi();
-  window.host().enableControl(controlId::zoomOut, false);
-  window.shownScrollPos = 10;
-  window.selStart = window.selEnd = 0;
+  window.adoptDocument(makeTestDocument(window, length));
 }
 
 }  // namespace talvoro::testing

@@ -13,6 +13,7 @@ std::unique_ptr<QObject> makePointerTest();
 std::unique_ptr<QObject> makeScrollZoomTest();
 std::unique_ptr<QObject> makeCommandTest();
 std::unique_ptr<QObject> makeDocumentCommandTest();
+std::unique_ptr<QObject> makeUndoTest();
 
 inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   std::vector<std::unique_ptr<QObject>> suites;
@@ -22,6 +23,7 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makeScrollZoomTest());
   suites.push_back(makeCommandTest());
   suites.push_back(makeDocumentCommandTest());
+  suites.push_back(makeUndoTest());
   return suites;
 }
 
