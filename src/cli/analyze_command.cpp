@@ -7,6 +7,7 @@
 
 #include "cli/command_options.h"
 #include "cli/exit_codes.h"
+#include "cli/octave_fix_option.h"
 #include "cli/output_set.h"
 
 namespace talvoro {
@@ -47,6 +48,7 @@ FileResult analyzeFile(const std::string& input, const std::string& projectPath,
     result.reason = failureReason(host, 0);
     return result;
   }
+  if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
   const std::size_t messagesBefore = host.shown.size();
   if (!writeOutputs(session.project(), host, {{OutputKind::project, projectPath}}, ViewRange{})) {
     result.reason = failureReason(host, messagesBefore);
@@ -71,6 +73,7 @@ void defineAnalyzeOptions(CLI::App& command, AnalyzeOptions& options) {
       ->type_name("DIR")
       ->excludes(output);
   defineF0LimitOptions(command, options.limits);
+  defineFixOctavesOption(command, options.fixOctaves);
   command.add_option("-j,--jobs", options.jobs, "files analysed at once (default: processors)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);

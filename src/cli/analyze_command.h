@@ -21,6 +21,7 @@ struct AnalyzeOptions {
   std::string outDir;  // --out-dir
   F0Limits limits;
   int jobs = 0;  // 0: one per processor
+  bool fixOctaves = false;
 };
 
 void defineAnalyzeOptions(CLI::App& command, AnalyzeOptions& options);

@@ -8,6 +8,7 @@
 #include "cli/exit_codes.h"
 #include "cli/label_import.h"
 #include "cli/labels_command.h"
+#include "cli/octave_fix_option.h"
 #include "cli/offscreen_gui.h"
 #include "cli/output_set.h"
 
@@ -55,6 +56,7 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
   command.add_flag("--partial", options.partial,
                    "write the outputs even when some label lines are refused (exit code 0)");
   defineF0LimitOptions(command, options.limits);
+  defineFixOctavesOption(command, options.fixOctaves);
 }
 
 int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
@@ -83,6 +85,7 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   const bool imported = session.importRecording(options.input, options.limits);
   output.endBatch();
   if (!imported) return exitcode::failure;
+  if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
   const LabelImportResult result = importLabels(session.project(), host, labels, options.labels);
   if (!reportLabelImport(host, result.registered, result.refused, options.partial, true)) {
     return exitcode::failure;

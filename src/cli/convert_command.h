@@ -25,6 +25,7 @@ struct ConvertOptions {
   ViewRange pictureRange;
   bool partial = false;
   F0Limits limits;
+  bool fixOctaves = false;
 };
 
 void defineConvertOptions(CLI::App& command, ConvertOptions& options);

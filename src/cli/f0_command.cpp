@@ -6,6 +6,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/f0_table.h"
+#include "cli/octave_fix_option.h"
 #include "cli/output_set.h"
 #include "platform/atomic_file.h"
 
@@ -40,6 +41,7 @@ void defineF0Options(CLI::App& command, F0Options& options) {
   command.add_option("-o,--output", options.output, "file to write instead of standard output")
       ->type_name("OUT");
   defineF0LimitOptions(command, options.limits);
+  defineFixOctavesOption(command, options.fixOctaves);
   defineProjectLoadOptions(command, options.load);
 }
 
@@ -48,6 +50,10 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
   applyProjectLoadOptions(options.load, host);
   if (isProjectPath(options.input) && options.limits.any()) {
     host.note("f0: --f0-min and --f0-max apply to recordings; a project keeps its own F0");
+    return exitcode::usage;
+  }
+  if (isProjectPath(options.input) && options.fixOctaves) {
+    host.note("f0: --fix-octaves applies to recordings; a project keeps its own F0");
     return exitcode::usage;
   }
   if (!options.output.empty() &&
@@ -60,6 +66,7 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
   const bool opened = session.open(options.input, options.limits);
   output.endBatch();
   if (!opened) return exitcode::failure;
+  if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
   const std::string table = formatF0Table(session.project(), options.format == "tsv" ? '\t' : ',');
   return writeTable(table, options.output, host) ? exitcode::success : exitcode::failure;
 }

@@ -17,6 +17,7 @@ struct F0Options {
   std::string format = "csv";
   std::string output;  // empty: standard output
   F0Limits limits;
+  bool fixOctaves = false;
   ProjectLoadOptions load;
 };
 

@@ -20,12 +20,13 @@ inline constexpr int clearVolume = 111;
 inline constexpr int doubleF0 = 112;
 inline constexpr int halveF0 = 113;
 inline constexpr int recalcVolume = 114;
+inline constexpr int fixOctaves = 115;
 // Undo and redo: enabled by the undo history, not by the document alone.
 inline constexpr int undo = 140;
 inline constexpr int redo = 141;
 // The items that need an open document.
 inline constexpr int firstDocumentItem = saveProject;
-inline constexpr int lastDocumentItem = recalcVolume;
+inline constexpr int lastDocumentItem = fixOctaves;
 }  // namespace menu
 
 // Child controls of the client area.

@@ -41,14 +41,19 @@ void applyToRange(std::vector<Value>& track, const FrameRange& range, Operation 
   for (std::int64_t i = range.first; i < end; ++i) track[i] = operation(track[i]);
 }
 
+// The display updates after every F0 edit.
+void f0Changed(VoiceProject& project) {
+  project.updateF0Axis();
+  project.buildPixelCaches();
+}
+
 // One F0 edit: the operation over the range, then the F0 axis and the caches.
 template <typename Operation>
 void editF0(VoiceProject& project, float a, float b, Operation operation) {
   const FrameRange range = editRange(project, a, b);
   if (!range.apply) return;
   applyToRange(project.f0Track, range, operation);
-  project.updateF0Axis();
-  project.buildPixelCaches();
+  f0Changed(project);
 }
 
 }  // namespace
@@ -63,6 +68,23 @@ void VoiceProject::doubleF0(float a, float b) {
 
 void VoiceProject::halveF0(float a, float b) {
   editF0(*this, a, b, [](float f0) { return f0 * 0.5f; });
+}
+
+OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
+  if (!tracker) return {};
+  FrameRange range{true, 0, frameCount()};
+  if (a != b) range = editRange(*this, a, b);
+  if (!range.apply) return {};
+  const std::vector<OctaveFix> fixes =
+      findOctaveErrors(signal, f0Track, octaveCheckSetup(tracker->params, signal.sampleRate),
+                       range.first, range.end);
+  if (fixes.empty()) return {};
+  for (const OctaveFix& fix : fixes) {
+    applyToRange(f0Track, {true, fix.first, fix.end},
+                 [factor = fix.factor](float f0) { return f0 * factor; });
+  }
+  f0Changed(*this);
+  return countOctaveFixes(fixes);
 }
 
 void VoiceProject::clearVolume(float a, float b) {

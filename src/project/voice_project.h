@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
 #include "pitch/signal_buffer.h"
 #include "platform/clock.h"
@@ -116,6 +117,10 @@ class VoiceProject {
   void clearF0(float a, float b);
   void doubleF0(float a, float b);
   void halveF0(float a, float b);
+  // The octave check over the edit range of a..b, or over the whole track when
+  // a = b: each run it finds is doubled or halved, then the display updates
+  // as after the other F0 edits. Returns what changed.
+  OctaveFixCount fixOctaves(float a, float b);
   void clearVolume(float a, float b);
   bool retrack();
 

@@ -22,6 +22,7 @@ constexpr EditDefinition editDefinitions[] = {
     {EditKind::clearF0, "Ｆ0→0", "F0→0", f0Part},
     {EditKind::doubleF0, "Ｆ0→*2", "F0→*2", f0Part},
     {EditKind::halveF0, "Ｆ0→/2", "F0→/2", f0Part},
+    {EditKind::fixOctaves, "オクターブ誤りを補正", "修正八度错误", f0Part},
     {EditKind::clearVolume, "音量→0", "音量→0", volumePart},
     {EditKind::recalcVolume, "音量再計算", "重新计算音量", volumePart},
     {EditKind::retrack, "Ｆ0の再計算", "重新计算F0", trackParts},

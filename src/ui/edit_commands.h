@@ -26,6 +26,7 @@ enum class EditKind {
   clearF0,
   doubleF0,
   halveF0,
+  fixOctaves,
   clearVolume,
   recalcVolume,
   retrack,  // the whole old track set comes back on undo

@@ -58,6 +58,22 @@ const char* confirmationText(int id) {
   }
 }
 
+const char* octaveCheckQuestion(UiLanguage language) {
+  return language == UiLanguage::simplifiedChinese
+             ? "修正所选范围内F0的八度错误\n(未选择时为全部)\n\n确定吗？"
+             : "選択範囲のＦ０のオクターブ誤りを補正します\n(選択がなければ全体)"
+               "\n\nよろしいですか？";
+}
+
+std::string octaveCheckReport(UiLanguage language, const OctaveFixCount& count) {
+  const bool chinese = language == UiLanguage::simplifiedChinese;
+  if (count.frames == 0) return chinese ? "未发现八度错误" : "オクターブ誤りは見つかりませんでした";
+  const std::string runs = std::to_string(count.runs);
+  const std::string frames = std::to_string(count.frames);
+  return chinese ? "已修正 " + runs + " 段中的 " + frames + " 帧"
+                 : runs + " 区間の " + frames + " フレームを補正しました";
+}
+
 }  // namespace
 
 void EditorWindow::onCommand(int id) {
@@ -115,6 +131,9 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::recalcVolume:
       confirmThen(id, EditKind::recalcVolume, [](VoiceProject& p) { p.recalcVolume(); });
+      break;
+    case menu::fixOctaves:
+      fixOctaves();
       break;
     case controlId::zoomIn:
       zoomIn();
@@ -249,6 +268,19 @@ void EditorWindow::confirmThen(int id, EditKind kind,
   }
   recordEdit(kind, edit);
   redraw();
+}
+
+void EditorWindow::fixOctaves() {
+  if (!project) return;
+  if (host_.messageBox(octaveCheckQuestion(language_), "Talvoro", Buttons::okCancel,
+                       Owner::mainWindow) != Answer::ok) {
+    return;
+  }
+  OctaveFixCount count;
+  recordEdit(EditKind::fixOctaves,
+             [this, &count](VoiceProject& p) { count = p.fixOctaves(selStart, selEnd); });
+  redraw();
+  host_.messageBox(octaveCheckReport(language_, count), "Talvoro", Buttons::ok, Owner::mainWindow);
 }
 
 bool EditorWindow::f0LimitsAccepted() {

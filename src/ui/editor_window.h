@@ -146,6 +146,8 @@ class EditorWindow : public QMainWindow {
   void play(float from, float to);
   // Asks the edit's question, then runs it as one undoable step.
   void confirmThen(int id, EditKind kind, const std::function<void(VoiceProject&)>& edit);
+  // The octave check over the selection (or everything), then its report.
+  void fixOctaves();
   // Checks the F0 limit boxes before re-analysis; shows why when they are refused.
   bool f0LimitsAccepted();
   // redrawViews with the current selection, which it records as drawn.

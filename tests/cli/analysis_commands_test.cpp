@@ -220,6 +220,55 @@ TEST(CliConvert, RefusedLabelsStopTheOutputsUnlessPartial) {
   EXPECT_TRUE(std::filesystem::exists(dir.path("take.mid")));
 }
 
+// The median F0 column of an f0 table.
+double medianTableF0(const std::string& table) {
+  std::vector<double> voiced;
+  const std::vector<std::string> rows = lines(table);
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const double f0 = std::stod(rows[i].substr(rows[i].find(',') + 1));
+    if (f0 > 0) voiced.push_back(f0);
+  }
+  if (voiced.empty()) return 0;
+  std::nth_element(voiced.begin(), voiced.begin() + voiced.size() / 2, voiced.end());
+  return voiced[voiced.size() / 2];
+}
+
+TEST(CliFixOctaves, CorrectsTheTrackRightAfterEachAnalysis) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("high.wav"), octaveLowNoteWav()));
+  const CliRun plain = runCli({"f0", dir.path("high.wav")});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_NEAR(medianTableF0(plain.out), 400, 8) << "the tracker's own track is an octave low";
+
+  const CliRun fixed = runCli({"f0", dir.path("high.wav"), "--fix-octaves"});
+  ASSERT_EQ(fixed.exitCode, 0) << fixed.err;
+  EXPECT_NEAR(medianTableF0(fixed.out), 800, 16);
+  EXPECT_THAT(fixed.err, HasSubstr("octave check: changed "));
+  EXPECT_THAT(fixed.err, HasSubstr(" frames in 1 runs"));
+
+  ASSERT_EQ(runCli({"analyze", dir.path("high.wav"), "--fix-octaves"}).exitCode, 0);
+  Loaded analyzed(dir.path("high.tlo"));
+  ASSERT_TRUE(analyzed.ok);
+  EXPECT_NEAR(medianF0(analyzed.project), 800, 16);
+
+  std::ofstream(dir.path("high.txt")) << "0.2\t0.8\tあ\n";
+  const CliRun converted =
+      runCli({"convert", dir.path("high.wav"), "--labels", dir.path("high.txt"), "-o",
+              dir.path("converted.tlo"), "--fix-octaves"});
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  Loaded convertedProject(dir.path("converted.tlo"));
+  ASSERT_TRUE(convertedProject.ok);
+  EXPECT_NEAR(medianF0(convertedProject.project), 800, 16);
+}
+
+TEST(CliFixOctaves, AProjectKeepsItsOwnF0) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.path(""), 0.5, 220.0f, {});
+  const CliRun run = runCli({"f0", project, "--fix-octaves"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_THAT(run.err, HasSubstr("--fix-octaves applies to recordings"));
+}
+
 // The late step take at 22.05 and 11.025 kHz, where a frame is 220 / 22050 s
 // = 9.977 ms: 50 s into it the frames run 0.11 s ahead of 10 ms frames.
 constexpr int takeRates[] = {22050, 11025};

@@ -38,7 +38,7 @@ std::vector<float> synthVoice(const VoiceSpec& voice) {
 
   // Glottal source with the usual −12 dB per octave tilt (two one-pole
   // low-passes), lip radiation (+6 dB per octave) and formants.
-  const double pole = std::exp(-2.0 * pi * 100.0 / rate);
+  const double pole = std::exp(-2.0 * pi * voice.sourceCornerHz / rate);
   std::vector<Resonator> filters;
   for (const Formant& formant : voice.formants) {
     if (formant.frequencyHz < 0.45 * rate) {
@@ -55,6 +55,13 @@ std::vector<float> synthVoice(const VoiceSpec& voice) {
   double glottal = 0.0;
   double previous = 0.0;
   double largest = 0.0;
+  // Aspiration, kept apart until it is mixed in at its level.
+  const bool breathy = voice.breathHnrDb > 0.0;
+  std::vector<double> breath(breathy ? n : 0, 0.0);
+  std::vector<Resonator> breathFilters = filters;
+  std::mt19937 breathGenerator(voice.breathSeed);
+  std::normal_distribution<double> breathNoise(0.0, 1.0);
+  double breathPrevious = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
     pulse = nextPulse;
     nextPulse = 0.0;
@@ -72,6 +79,13 @@ std::vector<float> synthVoice(const VoiceSpec& voice) {
     } else {
       phase = 0.0;
     }
+    if (breathy && voiced) {
+      const double noise = breathNoise(breathGenerator) * 0.5 * (1.0 + std::cos(2.0 * pi * phase));
+      double y = noise - breathPrevious;
+      breathPrevious = noise;
+      for (Resonator& r : breathFilters) y = r.step(y);
+      breath[i] = y;
+    }
     smooth = pole * smooth + (1.0 - pole) * pulse;
     glottal = pole * glottal + (1.0 - pole) * smooth;
     double x = glottal - previous;
@@ -80,6 +94,25 @@ std::vector<float> synthVoice(const VoiceSpec& voice) {
     const double value = voiced ? x : 0.0;
     samples[i] = static_cast<float>(value);
     largest = std::max(largest, std::fabs(value));
+  }
+
+  if (breathy) {
+    double voicePower = 0.0;
+    double breathPower = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      voicePower += static_cast<double>(samples[i]) * samples[i];
+      breathPower += breath[i] * breath[i];
+    }
+    const double gain =
+        breathPower > 0.0
+            ? std::sqrt(voicePower / breathPower * std::pow(10.0, -voice.breathHnrDb / 10.0))
+            : 0.0;
+    largest = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double value = samples[i] + gain * breath[i];
+      samples[i] = static_cast<float>(value);
+      largest = std::max(largest, std::fabs(value));
+    }
   }
 
   const double scale = largest > 0.0 ? voice.peak / largest : 0.0;
@@ -127,6 +160,45 @@ F0Contour melodyF0(double baseHz) {
     const double hz = baseHz * std::pow(2.0, step / 12.0);
     return hz * (1.0 + 0.02 * std::sin(2.0 * pi * 5.5 * t));
   };
+}
+
+F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds, double vibratoDepth,
+                  double vibratoHz) {
+  return [notes = std::move(notes), glideSeconds, vibratoDepth, vibratoHz](double t) {
+    double start = 0.0;
+    double previousHz = 0.0;
+    for (const SungNote& note : notes) {
+      const double end = start + note.seconds;
+      if (t < end) {
+        if (note.hz <= 0.0) return 0.0;
+        const double within = t - start;
+        double hz = note.hz;
+        if (previousHz > 0.0 && within < glideSeconds) {
+          hz = previousHz * std::pow(note.hz / previousHz, within / glideSeconds);
+        }
+        return hz * (1.0 + vibratoDepth * std::sin(2.0 * pi * vibratoHz * t));
+      }
+      previousHz = note.hz;
+      start = end;
+    }
+    return 0.0;
+  };
+}
+
+void addNoiseAtSnr(std::vector<float>& samples, double snrDb, std::uint32_t seed) {
+  double power = 0.0;
+  std::size_t sounding = 0;
+  for (const float v : samples) {
+    if (v == 0.0f) continue;
+    power += static_cast<double>(v) * v;
+    ++sounding;
+  }
+  if (sounding == 0) return;
+  const double deviation =
+      std::sqrt(power / static_cast<double>(sounding)) * std::pow(10.0, -snrDb / 20.0);
+  std::mt19937 generator(seed);
+  std::normal_distribution<double> gaussian(0.0, deviation);
+  for (float& v : samples) v = static_cast<float>(v + gaussian(generator));
 }
 
 void addNoise(std::vector<float>& samples, std::size_t first, std::size_t last, double peak,

@@ -31,6 +31,14 @@ struct VoiceSpec {
   F0Contour f0;
   std::vector<Formant> formants = vowelI();
   double peak = 12000.0;  // largest magnitude of the result
+  // Corner of the two one-pole low-passes that tilt the glottal source: a
+  // higher corner gives a brighter voice, a lower one a darker voice.
+  double sourceCornerHz = 100.0;
+  // Aspiration while voiced: Gaussian noise pulsed with the glottal cycle
+  // through the same radiation and formants, this many dB below the voice's
+  // power (12 is a breathy voice); 0 adds none.
+  double breathHnrDb = 0.0;
+  std::uint32_t breathSeed = 1;
 };
 
 std::vector<float> synthVoice(const VoiceSpec& voice);
@@ -52,6 +60,22 @@ F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds);
 // with 5.5 Hz vibrato of ±2 %, and a breath of 0.1 s of silence after every
 // eighth note.
 F0Contour melodyF0(double baseHz = 196.0);
+
+// One note of a sung line: `hz` for `seconds` (0 Hz is a rest).
+struct SungNote {
+  double hz;
+  double seconds;
+};
+
+// A line of notes, each gliding in from the previous sounding note over
+// `glideSeconds` and carrying vibrato of ±`vibratoDepth` (a fraction) at
+// `vibratoHz`; rests are silence.
+F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds = 0.04,
+                  double vibratoDepth = 0.0, double vibratoHz = 5.5);
+
+// Adds white Gaussian noise `snrDb` below the mean power of the nonzero
+// samples, over the whole of `samples`.
+void addNoiseAtSnr(std::vector<float>& samples, double snrDb, std::uint32_t seed);
 
 // Adds white noise of the given peak to samples [first, last).
 void addNoise(std::vector<float>& samples, std::size_t first, std::size_t last, double peak,

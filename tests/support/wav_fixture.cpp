@@ -1,5 +1,6 @@
 #include "support/wav_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,25 @@ std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::
   const auto riffSize = static_cast<std::uint32_t>(out.size() - 8);
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<std::uint8_t>(riffSize >> (8 * i));
   return out;
+}
+
+std::vector<std::uint8_t> voiceWav16(const VoiceSpec& voice) {
+  const std::vector<float> generated = synthVoice(voice);
+  std::vector<std::int16_t> samples(generated.size());
+  for (std::size_t i = 0; i < generated.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(std::lround(generated[i]));
+  }
+  WavSpec layout;
+  layout.sampleRate = static_cast<std::uint32_t>(voice.sampleRate);
+  return makeWav16(layout, samples);
+}
+
+std::vector<std::uint8_t> octaveLowNoteWav() {
+  VoiceSpec spec;
+  spec.sampleRate = 44100;
+  spec.seconds = 1.0;
+  spec.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
+  return voiceWav16(spec);
 }
 
 std::vector<std::uint8_t> makeWav16(const WavSpec& layout,

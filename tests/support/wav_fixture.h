@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/synth_voice.h"
+
 namespace talvoro::testing {
 
 struct WavSpec {
@@ -31,6 +33,13 @@ std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::
 // 16-bit samples, interleaved when stereo.
 std::vector<std::uint8_t> makeWav16(const WavSpec& layout,
                                     const std::vector<std::int16_t>& samples);
+
+// A generated voice (synth_voice.h) as a 16-bit mono WAV at its rate, each
+// sample rounded to the nearest integer.
+std::vector<std::uint8_t> voiceWav16(const VoiceSpec& voice);
+// One second at 44.1 kHz holding a note sung at 800 Hz from 0.1 to 0.9 s,
+// which the tracker reports an octave low.
+std::vector<std::uint8_t> octaveLowNoteWav();
 
 // Writes bytes to a file; returns false on failure.
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

@@ -70,6 +70,7 @@ class DocumentCommandTest : public QObject {
   void failedStartupLoadKeepsDocumentUiDisabled();
   void saveAfterWaveAsksForName();
   void cancelledConfirmationChangesNothing();
+  void octaveCheckAsksFixesAndReports();
   void registerAndDeleteSyllable();
   void playSelectionToTheEndAndStop();
   void followedCursorStaysInTheMiddle();
@@ -452,6 +453,61 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   QCOMPARE(p.f0Track[60], 0.0f);
   QCOMPARE(p.f0Track[20], f0[20]);
   QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
+  TempDir dir;
+  const std::string wav = dir.path("high.wav");
+  QVERIFY(writeFile(wav, octaveLowNoteWav()));
+  for (const ui::UiLanguage language :
+       {ui::UiLanguage::japanese, ui::UiLanguage::simplifiedChinese}) {
+    const bool chinese = language == ui::UiLanguage::simplifiedChinese;
+    EditorWindow window(std::string(), {language, {}});
+    ModalAnswerer answerer;
+    openWaveByCommand(window, answerer, wav);
+    VoiceProject& p = *window.project;
+    QVERIFY(window.menuItem(menu::fixOctaves)->isEnabled());
+    const std::vector<float> before = p.f0Track;
+    QVERIFY(before[50] > 380.0f && before[50] < 420.0f);
+
+    QString question;
+    QString caption;
+    QWidget* parent = nullptr;
+    answerer.expect(clickMessageButton(QMessageBox::Cancel, &question, &caption, &parent));
+    window.menuItem(menu::fixOctaves)->trigger();
+    QCOMPARE(question,
+             QString::fromUtf8(chinese ? "修正所选范围内F0的八度错误\n(未选择时为全部)\n\n确定吗？"
+                                       : "選択範囲のＦ０のオクターブ誤りを補正します\n"
+                                         "(選択がなければ全体)\n\nよろしいですか？"));
+    QCOMPARE(caption, QStringLiteral("Talvoro"));
+    QCOMPARE(parent, &window);
+    QCOMPARE(p.f0Track, before);
+
+    // With nothing selected the whole recording is checked; the report says
+    // how many frames in how many runs changed.
+    QString report;
+    answerer.expect(clickMessageButton(QMessageBox::Ok));
+    answerer.expect(clickMessageButton(QMessageBox::Ok, &report));
+    window.onCommand(menu::fixOctaves);
+    int changed = 0;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      if (p.f0Track[k] == before[k]) continue;
+      QCOMPARE(p.f0Track[k], before[k] * 2.0f);
+      ++changed;
+    }
+    QVERIFY(changed > 60);
+    QCOMPARE(report, QString::fromUtf8(chinese ? "已修正 1 段中的 " : "1 区間の ") +
+                         QString::number(changed) +
+                         QString::fromUtf8(chinese ? " 帧" : " フレームを補正しました"));
+
+    // A second run finds nothing left.
+    answerer.expect(clickMessageButton(QMessageBox::Ok));
+    answerer.expect(clickMessageButton(QMessageBox::Ok, &report));
+    window.onCommand(menu::fixOctaves);
+    QCOMPARE(report, QString::fromUtf8(chinese ? "未发现八度错误"
+                                               : "オクターブ誤りは見つかりませんでした"));
+    QCOMPARE(answerer.unexpectedModals(), 0);
+  }
 }
 
 void DocumentCommandTest::registerAndDeleteSyllable() {

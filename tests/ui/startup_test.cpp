@@ -153,6 +153,7 @@ void StartupTest::japaneseMenu() {
                                {menu::clearF0, "Ｆ0→0 (&F)"},
                                {menu::doubleF0, "Ｆ0→*2(&B)"},
                                {menu::halveF0, "Ｆ0→/2(&D)"},
+                               {menu::fixOctaves, "オクターブ誤りを補正(&O)"},
                                {0, ""},
                                {menu::clearVolume, "音量→0(&P)"},
                                {menu::recalcVolume, "音量再計算(&R)"}}));
@@ -189,6 +190,7 @@ void StartupTest::chineseMenuUnderChineseLocale() {
                                {menu::clearF0, "F0→0 (&F)"},
                                {menu::doubleF0, "F0→*2(&B)"},
                                {menu::halveF0, "F0→/2(&D)"},
+                               {menu::fixOctaves, "修正八度错误(&O)"},
                                {0, ""},
                                {menu::clearVolume, "音量→0(&P)"},
                                {menu::recalcVolume, "重新计算音量(&R)"}}));

@@ -31,13 +31,7 @@ std::vector<std::uint8_t> generatedTake() {
   voice.sampleRate = 22050;
   voice.seconds = 2.0;
   voice.f0 = gatedF0(melodyF0(), 0.2, 1.8);
-  const std::vector<float> samples = synthVoice(voice);
-  std::vector<std::int16_t> pcm(samples.size());
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
-  WavSpec format;
-  format.sampleRate = 22050;
-  return makeWav16(format, pcm);
+  return voiceWav16(voice);
 }
 
 // Imports `wav` into a fresh document of the window, as the WAV command does.
@@ -87,35 +81,41 @@ class UndoTest : public QObject {
  private:
   TempDir dir_;
   std::string wav_;
+  std::string octaveLowWav_;
 };
 
 void UndoTest::initTestCase() {
   wav_ = dir_.path("take.wav");
   QVERIFY(writeFile(wav_, generatedTake()));
+  octaveLowWav_ = dir_.path("octave low.wav");
+  QVERIFY(writeFile(octaveLowWav_, octaveLowNoteWav()));
 }
 
 void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys_data() {
   QTest::addColumn<int>("command");  // 0: an edge drag with the pointer
+  QTest::addColumn<bool>("octaveLowTake");
   QTest::addColumn<bool>("asks");
   QTest::addColumn<QString>("step");
-  QTest::newRow("register") << controlId::registerSyllable << false << "音節の登録";
-  QTest::newRow("delete") << controlId::deleteSyllable << false << "音節の削除";
-  QTest::newRow("edge drag") << 0 << false << "音節の境界の移動";
-  QTest::newRow("F0 zero") << menu::clearF0 << true << "Ｆ0→0";
-  QTest::newRow("F0 x2") << menu::doubleF0 << true << "Ｆ0→*2";
-  QTest::newRow("F0 /2") << menu::halveF0 << true << "Ｆ0→/2";
-  QTest::newRow("volume zero") << menu::clearVolume << true << "音量→0";
-  QTest::newRow("volume recalc") << menu::recalcVolume << true << "音量再計算";
-  QTest::newRow("re-analysis") << controlId::retrack << false << "Ｆ0の再計算";
+  QTest::newRow("register") << controlId::registerSyllable << false << false << "音節の登録";
+  QTest::newRow("delete") << controlId::deleteSyllable << false << false << "音節の削除";
+  QTest::newRow("edge drag") << 0 << false << false << "音節の境界の移動";
+  QTest::newRow("F0 zero") << menu::clearF0 << false << true << "Ｆ0→0";
+  QTest::newRow("F0 x2") << menu::doubleF0 << false << true << "Ｆ0→*2";
+  QTest::newRow("F0 /2") << menu::halveF0 << false << true << "Ｆ0→/2";
+  QTest::newRow("octave check") << menu::fixOctaves << true << true << "オクターブ誤りを補正";
+  QTest::newRow("volume zero") << menu::clearVolume << false << true << "音量→0";
+  QTest::newRow("volume recalc") << menu::recalcVolume << false << true << "音量再計算";
+  QTest::newRow("re-analysis") << controlId::retrack << false << false << "Ｆ0の再計算";
 }
 
 void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
   QFETCH(int, command);
+  QFETCH(bool, octaveLowTake);
   QFETCH(bool, asks);
   QFETCH(QString, step);
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   window.show();
-  openTake(window, wav_);
+  openTake(window, octaveLowTake ? octaveLowWav_ : wav_);
   ModalAnswerer answerer;
   const std::string file = dir_.path("step.tlo");
 
@@ -135,8 +135,10 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
     window.selEnd = 1.5f;
   }
   if (command == controlId::retrack) window.host().setEditText(controlId::f0Floor, "150");
+  if (command == menu::fixOctaves) window.selStart = window.selEnd = 0.0f;  // the whole take
   const std::vector<std::uint8_t> before = savedBytes(window, file);
   if (asks) answerer.expect(clickMessageButton(QMessageBox::Ok));
+  if (command == menu::fixOctaves) answerer.expect(clickMessageButton(QMessageBox::Ok));
   if (command == 0) {
     dragStartEdge(window, -15);
   } else {
@@ -250,7 +252,7 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
   const char* floors[] = {"80", "120", "150"};
 
   for (int operation = 0; operation < 30; ++operation) {
-    switch (random.bounded(11)) {
+    switch (random.bounded(12)) {
       case 0:
       case 1:
         selectRandomRange();
@@ -300,6 +302,11 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
         edit(ui::EditKind::retrack, [](VoiceProject& d) { d.retrack(); });
         break;
       case 9:
+        selectRandomRange();
+        edit(ui::EditKind::fixOctaves,
+             [&](VoiceProject& d) { d.fixOctaves(window.selStart, window.selEnd); });
+        break;
+      case 10:
         if (at > 0) {
           window.onCommand(menu::undo);
           --at;

@@ -1,0 +1,223 @@
+#include "pitch/octave_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "pitch/octave_measures.h"
+#include "pitch/tracker_settings.h"
+
+namespace talvoro {
+namespace {
+
+// The check's settings, chosen by measurement on generated singing (see
+// tests/pitch/octave_check_quality_test.cpp for the table they give).
+namespace tuning {
+// Analysis windows hold whole periods of the reported F0 and at least 15 ms.
+constexpr double minimumWindowSeconds = 0.015;
+constexpr int minimumWindowPeriods = 2;
+// Evidence is measured on every second frame of a steady stretch; a frame
+// whose F0 is more than 2 % off the last measured one is measured itself.
+constexpr int evidenceHop = 2;
+constexpr float evidenceReuseTolerance = 0.02f;
+// Odd-harmonic share of f below which 2f is the likelier pitch, and the
+// clearer gap asked for when 2f lies above the ceiling.
+constexpr float doubleBelowShare = 0.08f;
+constexpr float doubleAboveCeilingBelowShare = 0.06f;
+// Odd-harmonic share of f/2 above which f/2 is the likelier pitch, raised by
+// this part of the aperiodic energy at 2T: in a breathy or noisy high voice
+// the share of f/2 scatters by about the aperiodic part, while a voice that
+// truly sings at f/2 repeats cleanly after 2T.
+constexpr float halveAboveShare = 0.04f;
+constexpr float halveAperiodicWeight = 0.5f;
+// Share difference that makes a frame's vote full (cost ±1).
+constexpr float shareScale = 0.04f;
+// Below this periodicity at the reported period a frame carries no vote.
+constexpr float minimumPeriodicity = 0.5f;
+// Path costs: entering or leaving a state, and each octave the corrected
+// contour jumps between neighbouring frames. A jump costs more than a switch,
+// so a run an octave off its neighbours is pulled back; a sung leap keeps its
+// octave because its frames vote against the switch.
+constexpr float switchCost = 1.0f;
+constexpr float jumpCostPerOctave = 1.5f;
+}  // namespace tuning
+
+enum State { asReported = 0, doubled = 1, halved = 2, stateCount = 3 };
+constexpr std::array<float, stateCount> stateFactor = {1.0f, 2.0f, 0.5f};
+constexpr std::array<float, stateCount> stateOctaves = {0.0f, 1.0f, -1.0f};
+constexpr float impossible = std::numeric_limits<float>::infinity();
+
+float vote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f, 1.0f); }
+
+// Local cost of each state at one frame: negative where the signal favours it.
+std::array<float, stateCount> localCosts(const OctaveEvidence& e, float f0,
+                                         const OctaveCheckSetup& setup) {
+  std::array<float, stateCount> cost = {0.0f, 0.0f, 0.0f};
+  if (!(f0 * 0.5f >= setup.f0Floor)) cost[halved] = impossible;
+  if (!e.measured || e.atPeriod < tuning::minimumPeriodicity) return cost;
+  const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
+  const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
+  const float doubleLimit =
+      f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare : tuning::doubleBelowShare;
+  cost[doubled] = vote(oddOfF - doubleLimit);
+  if (cost[halved] != impossible) {
+    const float aperiodic = 1.0f - std::max(e.atDoublePeriod, 0.0f);
+    const float halveLimit = tuning::halveAboveShare + tuning::halveAperiodicWeight * aperiodic;
+    cost[halved] = vote(halveLimit - oddOfHalf);
+  }
+  return cost;
+}
+
+// The cheapest state sequence over one voiced run (Viterbi).
+std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& costs,
+                            const std::vector<float>& f0) {
+  const std::size_t n = costs.size();
+  std::vector<std::array<std::uint8_t, stateCount>> from(n);
+  std::array<float, stateCount> total = costs[0];
+  for (std::size_t k = 1; k < n; ++k) {
+    const float reportedJump = std::log2(f0[k] / f0[k - 1]);
+    std::array<float, stateCount> next{};
+    for (int s = 0; s < stateCount; ++s) {
+      float best = impossible;
+      int bestFrom = asReported;
+      for (int p = 0; p < stateCount; ++p) {
+        if (total[p] == impossible) continue;
+        const float jump = std::fabs(reportedJump + stateOctaves[s] - stateOctaves[p]);
+        const float c =
+            total[p] + (s == p ? 0.0f : tuning::switchCost) + tuning::jumpCostPerOctave * jump;
+        if (c < best) {
+          best = c;
+          bestFrom = p;
+        }
+      }
+      next[s] = best + costs[k][s];
+      from[k][s] = static_cast<std::uint8_t>(bestFrom);
+    }
+    total = next;
+  }
+  std::vector<State> path(n);
+  int s = asReported;
+  for (int t = 1; t < stateCount; ++t) {
+    if (total[t] < total[s]) s = t;
+  }
+  for (std::size_t k = n; k-- > 0;) {
+    path[k] = static_cast<State>(s);
+    s = from[k][s];
+  }
+  return path;
+}
+
+// Appends the fixes of one voiced run that starts at `first`.
+void appendRunFixes(const std::vector<State>& path, std::int32_t first,
+                    std::vector<OctaveFix>& fixes) {
+  for (std::size_t k = 0; k < path.size();) {
+    std::size_t e = k;
+    while (e < path.size() && path[e] == path[k]) ++e;
+    if (path[k] != asReported) {
+      fixes.push_back({first + static_cast<std::int32_t>(k), first + static_cast<std::int32_t>(e),
+                       stateFactor[path[k]]});
+    }
+    k = e;
+  }
+}
+
+}  // namespace
+
+OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
+  OctaveCheckSetup setup;
+  setup.f0Floor = params.f0Floor;
+  setup.f0Ceiling = params.f0Ceiling;
+  const bool usable = sampleRate > 0 && params.frameInterval > 0.0f &&
+                      params.frameInterval <= 1.0f && params.correlationWindow > 0.0f &&
+                      params.correlationWindow <= 1.0f;
+  if (!usable) return setup;
+  setup.stepSamples = frameStepSamples(params.frameInterval, sampleRate);
+  setup.windowSamples =
+      static_cast<int>(std::lround(static_cast<double>(params.correlationWindow) * sampleRate));
+  return setup;
+}
+
+OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
+                                     std::int32_t frame, float f0, const SignalKernels& kernels) {
+  OctaveEvidence evidence;
+  const double rate = signal.sampleRate;
+  if (!(f0 > 0.0f) || rate <= 0.0 || setup.stepSamples <= 0) return evidence;
+  const double period = rate / f0;
+  // Half a period of fewer than 4 samples cannot show its harmonics.
+  if (!(period >= 8.0)) return evidence;
+  const double periods = std::max<double>(tuning::minimumWindowPeriods,
+                                          std::ceil(tuning::minimumWindowSeconds * rate / period));
+  const double window = periods * period;
+  const double longest = 2.0 * period + periodicityReach(2.0 * period) + 2.0;
+  const double centre = static_cast<double>(frame) * setup.stepSamples + 0.5 * setup.windowSamples;
+  const double usable = static_cast<double>(
+      std::min<std::int64_t>(signal.capacity, static_cast<std::int64_t>(signal.samples.size())));
+  // The reference window starts (W + P)/2 before the centre; the longest lag
+  // reads W + longest samples from there.
+  const double from = centre - (window + period) / 2.0;
+  if (!(window >= 2.0 && window < 1e7) || from - 1.0 < 0.0 ||
+      from + window + longest + 2.0 >= usable) {
+    return evidence;
+  }
+  const int w = static_cast<int>(std::lround(window));
+  // One reference window for the three lags, placed so that the pair at the
+  // reported period is centred on the frame.
+  const int a = static_cast<int>(centre - (window + period) / 2.0);
+  const ReferenceWindow reference = referenceWindow(kernels, signal.samples.data(), a, w);
+  evidence.measured = true;
+  evidence.atHalfPeriod = periodicity(kernels, reference, 0.5 * period);
+  evidence.atPeriod = periodicity(kernels, reference, period);
+  evidence.atDoublePeriod = periodicity(kernels, reference, 2.0 * period);
+  return evidence;
+}
+
+std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
+                                        const OctaveCheckSetup& setup, std::int32_t first,
+                                        std::int32_t end, const SignalKernels& kernels) {
+  std::vector<OctaveFix> fixes;
+  first = std::max(first, 0);
+  end =
+      static_cast<std::int32_t>(std::min<std::int64_t>(end, static_cast<std::int64_t>(f0.size())));
+  if (setup.stepSamples <= 0) return fixes;
+  for (std::int32_t k = first; k < end;) {
+    if (!(f0[k] > 0.0f)) {
+      ++k;
+      continue;
+    }
+    std::int32_t runEnd = k;
+    while (runEnd < end && f0[runEnd] > 0.0f) ++runEnd;
+    std::vector<std::array<float, stateCount>> costs;
+    std::vector<float> runF0(f0.begin() + k, f0.begin() + runEnd);
+    costs.reserve(runF0.size());
+    // Neighbouring frames share most of their window: a frame whose F0 is
+    // close to that of the last measured one takes its evidence.
+    OctaveEvidence evidence;
+    float measuredF0 = 0.0f;
+    std::int32_t measuredFrame = k;
+    for (std::int32_t j = k; j < runEnd; ++j) {
+      const bool reuse = j - measuredFrame < tuning::evidenceHop &&
+                         std::fabs(f0[j] - measuredF0) <= tuning::evidenceReuseTolerance * f0[j];
+      if (!reuse) {
+        evidence = measureOctaveEvidence(signal, setup, j, f0[j], kernels);
+        measuredF0 = f0[j];
+        measuredFrame = j;
+      }
+      costs.push_back(localCosts(evidence, f0[j], setup));
+    }
+    appendRunFixes(bestPath(costs, runF0), k, fixes);
+    k = runEnd;
+  }
+  return fixes;
+}
+
+OctaveFixCount countOctaveFixes(const std::vector<OctaveFix>& fixes) {
+  OctaveFixCount count;
+  for (const OctaveFix& fix : fixes) {
+    count.frames += fix.end - fix.first;
+    ++count.runs;
+  }
+  return count;
+}
+
+}  // namespace talvoro

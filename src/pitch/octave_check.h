@@ -1,0 +1,74 @@
+#pragma once
+// The octave check: finds the runs of frames whose F0 the tracker reported an
+// octave off, from the signal itself, and says how to fix them. It reads the
+// signal and an F0 track and changes nothing; applying its result is the
+// caller's edit.
+//
+// Per voiced frame it weighs the reported F0 f against 2f and f/2 (see
+// octave_measures.h): a true pitch of 2f leaves the odd harmonics of f
+// silent, so their share of the energy is near 0; a true pitch of f/2 shows
+// as odd harmonics of f/2 that a voice at f cannot have. A path search over
+// each voiced run then chooses one of three octave states per frame (as
+// reported, doubled, halved); its switching cost keeps a note in one octave
+// and lets a sung octave leap with its harmonics intact through.
+
+#include <cstdint>
+#include <vector>
+
+#include "pitch/f0_params.h"
+#include "pitch/signal_buffer.h"
+#include "pitch/signal_kernels.h"
+
+namespace talvoro {
+
+// Where the frames lie in the signal and which F0 the analysis allowed.
+struct OctaveCheckSetup {
+  int stepSamples = 0;     // frame k's window starts at sample k · stepSamples
+  int windowSamples = 0;   // the frame's own analysis window; its middle is the frame's centre
+  float f0Floor = 0.0f;    // Hz: nothing is halved below it
+  float f0Ceiling = 0.0f;  // Hz: doubling above it needs clearer evidence
+};
+
+// The frames of a track that `params` produced from a signal at `sampleRate`,
+// and its limits. A step of 0 (frame interval not usable) makes the check
+// find nothing.
+OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate);
+
+// Frames first .. end − 1 whose F0 is to be multiplied by `factor` (2 or 0.5).
+struct OctaveFix {
+  std::int32_t first = 0;
+  std::int32_t end = 0;
+  float factor = 1.0f;
+
+  bool operator==(const OctaveFix&) const = default;
+};
+
+// What the signal says about one voiced frame with reported F0 f (period T
+// samples): periodicity ρ at T/2, T and 2T (octave_measures.h).
+struct OctaveEvidence {
+  bool measured = false;  // false when the frame's span leaves the signal
+  float atHalfPeriod = 0.0f;
+  float atPeriod = 0.0f;
+  float atDoublePeriod = 0.0f;
+};
+
+OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
+                                     std::int32_t frame, float f0,
+                                     const SignalKernels& kernels = vectorKernels());
+
+// The fixes for frames first .. end − 1 of `f0` (Hz, 0 unvoiced), clamped to
+// the track, in frame order, never overlapping. Runs are judged whole: a
+// voiced run that the range cuts is judged on its part inside the range.
+std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
+                                        const OctaveCheckSetup& setup, std::int32_t first,
+                                        std::int32_t end,
+                                        const SignalKernels& kernels = vectorKernels());
+
+// Frames and runs that `fixes` change.
+struct OctaveFixCount {
+  std::int32_t frames = 0;
+  std::int32_t runs = 0;
+};
+OctaveFixCount countOctaveFixes(const std::vector<OctaveFix>& fixes);
+
+}  // namespace talvoro

@@ -1,0 +1,216 @@
+// The octave check's measures and decisions on generated voices whose F0
+// track is the known truth, bent an octave where a case says so.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "pitch/octave_check.h"
+#include "pitch/octave_measures.h"
+#include "reference_kernels.h"
+#include "support/synth_voice.h"
+#include "tracker_run.h"
+
+namespace talvoro::testing {
+namespace {
+
+constexpr int rate = 44100;
+
+struct Take {
+  SignalBuffer signal;
+  OctaveCheckSetup setup;
+  std::vector<float> truth;  // F0 per frame at the frame's centre, 0 where silent
+};
+
+Take makeTake(const F0Contour& f0, double seconds, std::vector<Formant> formants = vowelI()) {
+  VoiceSpec spec;
+  spec.sampleRate = rate;
+  spec.seconds = seconds;
+  spec.f0 = f0;
+  spec.formants = std::move(formants);
+  Take take;
+  take.signal = makeSignal(synthVoice(spec), rate);
+  take.setup = octaveCheckSetup(F0Params{}, rate);
+  const int frames = static_cast<int>(seconds / 0.01);
+  for (int k = 0; k < frames; ++k) {
+    const double centre =
+        (static_cast<double>(k) * take.setup.stepSamples + 0.5 * take.setup.windowSamples) / rate;
+    take.truth.push_back(static_cast<float>(f0(centre)));
+  }
+  return take;
+}
+
+std::vector<OctaveFix> check(const Take& take, const std::vector<float>& track) {
+  return findOctaveErrors(take.signal, track, take.setup, 0,
+                          static_cast<std::int32_t>(track.size()));
+}
+
+std::vector<float> bent(std::vector<float> track, int first, int end, float factor) {
+  for (int k = first; k < end; ++k) track[k] *= factor;
+  return track;
+}
+
+TEST(OctaveMeasures, OddShareFollowsItsFormula) {
+  struct Case {
+    float atPeriod, atHalf, share;
+  };
+  const Case cases[] = {
+      {1.0f, -1.0f, 1.0f},                        // only odd harmonics (a sine)
+      {1.0f, 1.0f, 0.0f},                         // only even harmonics: the period is half as long
+      {1.0f, 0.0f, 0.5f},  {0.5f, 0.25f, 0.25f},  // noise lowers both alike
+      {0.5f, 0.7f, 0.0f},                         // clipped at 0
+      {0.0f, -0.5f, 0.0f},                        // no periodicity at all
+      {-0.3f, 0.2f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(oddShare(c.atPeriod, c.atHalf), c.share) << c.atPeriod << " " << c.atHalf;
+  }
+}
+
+TEST(OctaveMeasures, PeriodicityOfAVoiceAtItsPeriodHalfAndDouble) {
+  const Take take = makeTake(steadyF0(200.0), 0.5);
+  const double period = rate / 200.0;
+  const int w = static_cast<int>(std::lround(4 * period));
+  const int a = rate / 4 - static_cast<int>((w + period) / 2);
+  const ReferenceWindow reference =
+      referenceWindow(vectorKernels(), take.signal.samples.data(), a, w);
+  const float atPeriod = periodicity(vectorKernels(), reference, period);
+  const float atDouble = periodicity(vectorKernels(), reference, 2.0 * period);
+  const float atHalf = periodicity(vectorKernels(), reference, 0.5 * period);
+  EXPECT_GT(atPeriod, 0.99f);
+  EXPECT_GT(atDouble, 0.99f);
+  // A voice at 200 Hz has its odd harmonics; one reported at 100 Hz has none.
+  EXPECT_GT(oddShare(atPeriod, atHalf), 0.1f);
+  EXPECT_LT(oddShare(atDouble, atPeriod), 0.01f);
+  // An off-by-some-samples period climbs to the same peak.
+  EXPECT_NEAR(periodicity(vectorKernels(), reference, period + 2.4), atPeriod, 1e-6f);
+}
+
+TEST(OctaveMeasures, VectorAndPlainKernelsGiveTheSameEvidence) {
+  const Take take = makeTake(vibratoF0(330.0, 0.03, 5.5), 0.6);
+  for (int frame = 5; frame < 50; frame += 7) {
+    const OctaveEvidence vector =
+        measureOctaveEvidence(take.signal, take.setup, frame, take.truth[frame]);
+    const OctaveEvidence plain =
+        measureOctaveEvidence(take.signal, take.setup, frame, take.truth[frame], plainKernels());
+    ASSERT_TRUE(vector.measured);
+    EXPECT_NEAR(vector.atHalfPeriod, plain.atHalfPeriod, 1e-4f) << frame;
+    EXPECT_NEAR(vector.atPeriod, plain.atPeriod, 1e-4f) << frame;
+    EXPECT_NEAR(vector.atDoublePeriod, plain.atDoublePeriod, 1e-4f) << frame;
+  }
+}
+
+struct DecisionCase {
+  std::string name;
+  F0Contour f0;
+  double seconds;
+  int first;  // frames bent by `bend` (none when first = end)
+  int end;
+  float bend;
+  std::vector<OctaveFix> expected;
+  float floor = 100.0f;
+  float ceiling = 800.0f;
+  std::vector<Formant> formants = vowelI();
+};
+
+TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
+  const DecisionCase cases[] = {
+      {"a run of a high note reported an octave low",
+       steadyF0(600.0),
+       1.0,
+       40,
+       70,
+       0.5f,
+       {{40, 70, 2.0f}}},
+      {"a whole note reported an octave low", steadyF0(600.0), 1.0, 0, 100, 0.5f, {{0, 100, 2.0f}}},
+      {"a low note reported an octave high", steadyF0(150.0), 1.0, 30, 60, 2.0f, {{30, 60, 0.5f}}},
+      {"no halving below the floor", steadyF0(150.0), 1.0, 30, 60, 2.0f, {}, 160.0f},
+      {"raised above the ceiling when the odd harmonics are missing",
+       steadyF0(850.0),
+       1.0,
+       0,
+       100,
+       0.5f,
+       {{0, 100, 2.0f}}},
+      {"a correct track", steadyF0(600.0), 1.0, 0, 0, 1.0f, {}},
+      {"a sung octave leap up", stepF0(300.0, 600.0, 0.5), 1.0, 0, 0, 1.0f, {}},
+      {"a sung octave leap down", stepF0(440.0, 220.0, 0.5), 1.0, 0, 0, 1.0f, {}},
+      {"a low voice whose second harmonic sits on the first formant",
+       steadyF0(150.0),
+       1.0,
+       0,
+       0,
+       1.0f,
+       {}},
+      {"an open vowel with vibrato",
+       vibratoF0(500.0, 0.04, 5.5),
+       1.0,
+       0,
+       0,
+       1.0f,
+       {},
+       100.0f,
+       800.0f,
+       vowelA()},
+  };
+  for (const DecisionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Take take = makeTake(c.f0, c.seconds, c.formants);
+    take.setup.f0Floor = c.floor;
+    take.setup.f0Ceiling = c.ceiling;
+    const std::vector<float> track = bent(take.truth, c.first, c.end, c.bend);
+    const std::vector<OctaveFix> fixes = check(take, track);
+    ASSERT_EQ(fixes.size(), c.expected.size());
+    for (std::size_t i = 0; i < fixes.size(); ++i) {
+      EXPECT_EQ(fixes[i].factor, c.expected[i].factor);
+      // The frames at a note's very edge may lack the span to be measured.
+      EXPECT_NEAR(fixes[i].first, c.expected[i].first, c.expected[i].first == 0 ? 3 : 0);
+      EXPECT_NEAR(fixes[i].end, c.expected[i].end, c.expected[i].end == 100 ? 3 : 0);
+    }
+  }
+}
+
+TEST(OctaveCheck, JudgesOnlyTheFramesAskedForAndCountsWhatItFixes) {
+  const Take take = makeTake(steadyF0(600.0), 1.0);
+  std::vector<float> track = bent(take.truth, 40, 70, 0.5f);
+  for (int k = 20; k < 25; ++k) track[k] = 0.0f;  // an unvoiced gap splits the runs
+  track = bent(track, 10, 18, 0.5f);
+
+  const std::vector<OctaveFix> all = check(take, track);
+  EXPECT_EQ(all, (std::vector<OctaveFix>{{10, 18, 2.0f}, {40, 70, 2.0f}}));
+  const OctaveFixCount count = countOctaveFixes(all);
+  EXPECT_EQ(count.frames, 38);
+  EXPECT_EQ(count.runs, 2);
+
+  EXPECT_EQ(findOctaveErrors(take.signal, track, take.setup, 30, 55),
+            (std::vector<OctaveFix>{{40, 55, 2.0f}}));
+  EXPECT_EQ(findOctaveErrors(take.signal, track, take.setup, -10, 19),
+            (std::vector<OctaveFix>{{10, 18, 2.0f}}));
+  EXPECT_TRUE(findOctaveErrors(take.signal, track, take.setup, 60, 40).empty());
+}
+
+TEST(OctaveCheck, FindsNothingWhereThereIsNothingToJudge) {
+  const Take take = makeTake(steadyF0(600.0), 1.0);
+  const std::vector<float> halved = bent(take.truth, 0, 100, 0.5f);
+  // Silence, an empty track, a track far longer than the signal, an unusable
+  // frame interval and a signal without samples.
+  EXPECT_TRUE(check(take, std::vector<float>(100, 0.0f)).empty());
+  EXPECT_TRUE(check(take, {}).empty());
+  std::vector<float> beyond(100000, 0.0f);
+  for (std::size_t k = 500; k < beyond.size(); ++k) beyond[k] = 300.0f;
+  EXPECT_TRUE(check(take, beyond).empty());
+  F0Params unusable;
+  unusable.frameInterval = 0.0f;
+  Take broken = take;
+  broken.setup = octaveCheckSetup(unusable, rate);
+  EXPECT_EQ(broken.setup.stepSamples, 0);
+  EXPECT_TRUE(check(broken, halved).empty());
+  Take empty = take;
+  empty.signal = SignalBuffer{};
+  EXPECT_TRUE(check(empty, halved).empty());
+}
+
+}  // namespace
+}  // namespace talvoro::testing

@@ -1,0 +1,216 @@
+#include "octave_voices.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "pitch/octave_check.h"
+#include "pitch/pitch_tracker.h"
+#include "pitch/tracker_settings.h"
+#include "tracker_run.h"
+
+namespace talvoro::testing {
+namespace {
+
+double seconds(const std::vector<SungNote>& notes) {
+  double total = 0.0;
+  for (const SungNote& note : notes) total += note.seconds;
+  return total;
+}
+
+// Sustained high notes, each followed by a short breath.
+std::vector<SungNote> sustainedHighNotes() {
+  std::vector<SungNote> notes = {{0.0, 0.1}};
+  for (double hz : {400.0, 500.0, 600.0, 700.0, 750.0, 780.0, 800.0, 820.0, 850.0, 900.0, 950.0}) {
+    notes.push_back({hz, 1.0});
+    notes.push_back({0.0, 0.15});
+  }
+  return notes;
+}
+
+// Sung octave leaps up and down inside legato phrases.
+std::vector<SungNote> octaveLeaps() {
+  return {{0.0, 0.1},   {220.0, 0.6}, {440.0, 0.6}, {220.0, 0.6}, {440.0, 0.6}, {0.0, 0.15},
+          {330.0, 0.6}, {660.0, 0.6}, {330.0, 0.6}, {0.0, 0.15},  {262.0, 0.6}, {523.0, 0.6},
+          {262.0, 0.6}, {0.0, 0.15},  {150.0, 0.6}, {300.0, 0.6}, {150.0, 0.6}, {0.0, 0.1}};
+}
+
+// Octave leaps up to high notes, which the tracker then reports an octave
+// low: the leap vanishes from its track.
+std::vector<SungNote> leapsToHighNotes() {
+  return {{0.0, 0.1},   {380.0, 0.6}, {760.0, 0.8}, {380.0, 0.6}, {0.0, 0.15},
+          {410.0, 0.6}, {820.0, 0.8}, {410.0, 0.6}, {0.0, 0.15},  {440.0, 0.6},
+          {880.0, 0.8}, {440.0, 0.6}, {0.0, 0.1}};
+}
+
+std::vector<SungNote> lowNotes() {
+  std::vector<SungNote> notes = {{0.0, 0.1}};
+  for (double hz : {80.0, 90.0, 100.0, 110.0, 125.0, 140.0, 150.0, 165.0, 180.0, 200.0}) {
+    notes.push_back({hz, 0.6});
+    notes.push_back({0.0, 0.1});
+  }
+  return notes;
+}
+
+std::vector<SungNote> vibratoNotes() {
+  std::vector<SungNote> notes = {{0.0, 0.1}};
+  for (double hz : {250.0, 350.0, 420.0, 500.0, 600.0, 700.0}) {
+    notes.push_back({hz, 1.0});
+    notes.push_back({0.0, 0.1});
+  }
+  return notes;
+}
+
+OctaveVoice voice(std::string name, bool provokes, int rate, const std::vector<SungNote>& notes,
+                  double vibratoDepth, double vibratoHz) {
+  OctaveVoice v;
+  v.name = std::move(name) + (rate == 22050 ? " 22k" : " 44k");
+  v.provokes = provokes;
+  v.spec.sampleRate = rate;
+  v.spec.seconds = seconds(notes);
+  v.spec.f0 = notesF0(notes, 0.04, vibratoDepth, vibratoHz);
+  return v;
+}
+
+}  // namespace
+
+std::vector<OctaveVoice> octaveVoices() {
+  std::vector<OctaveVoice> voices;
+  for (int rate : {22050, 44100}) {
+    voices.push_back(voice("high plain", true, rate, sustainedHighNotes(), 0.005, 5.0));
+    OctaveVoice breathy = voice("high breathy", true, rate, sustainedHighNotes(), 0.005, 5.0);
+    breathy.spec.breathHnrDb = 12.0;
+    breathy.spec.sourceCornerHz = 70.0;
+    voices.push_back(breathy);
+    OctaveVoice bright = voice("high bright", true, rate, sustainedHighNotes(), 0.005, 5.0);
+    bright.spec.sourceCornerHz = 400.0;
+    bright.spec.formants = vowelA();
+    voices.push_back(bright);
+    OctaveVoice noisy = voice("high 20 dB noise", true, rate, sustainedHighNotes(), 0.005, 5.0);
+    noisy.snrDb = 20.0;
+    voices.push_back(noisy);
+    voices.push_back(voice("high vibrato 3%", true, rate, sustainedHighNotes(), 0.03, 5.5));
+    voices.push_back(voice("leaps to high notes", true, rate, leapsToHighNotes(), 0.01, 5.5));
+  }
+  for (int rate : {22050, 44100}) {
+    voices.push_back(voice("octave leaps", false, rate, octaveLeaps(), 0.01, 5.5));
+    OctaveVoice lowA = voice("low a, floor 60", false, rate, lowNotes(), 0.01, 5.5);
+    lowA.spec.formants = vowelA();
+    lowA.f0Floor = 60.0f;
+    voices.push_back(lowA);
+    OctaveVoice lowI = voice("low i, floor 60", false, rate, lowNotes(), 0.01, 5.5);
+    lowI.f0Floor = 60.0f;
+    voices.push_back(lowI);
+    voices.push_back(voice("vibrato 4%", false, rate, vibratoNotes(), 0.04, 5.5));
+  }
+  return voices;
+}
+
+OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
+  std::vector<float> samples = synthVoice(voice.spec);
+  if (voice.snrDb > 0.0) addNoiseAtSnr(samples, voice.snrDb, 11);
+  const int rate = voice.spec.sampleRate;
+  const SignalBuffer signal = makeSignal(samples, rate);
+  PitchTracker tracker;
+  tracker.params.f0Floor = voice.f0Floor;
+  OctaveScore score;
+  const auto started = std::chrono::steady_clock::now();
+  if (!tracker.run(signal).succeeded) return score;
+  const auto tracked = std::chrono::steady_clock::now();
+  const TrackerSettings s = deriveSettings(tracker.params, rate);
+  const OctaveCheckSetup setup = octaveCheckSetup(tracker.params, rate);
+  const std::vector<float> before(tracker.output.f0.begin(),
+                                  tracker.output.f0.begin() + tracker.output.count);
+  const std::vector<OctaveFix> fixes =
+      findOctaveErrors(signal, before, setup, 0, static_cast<std::int32_t>(before.size()));
+  const auto checked = std::chrono::steady_clock::now();
+  score.trackerSeconds = std::chrono::duration<double>(tracked - started).count();
+  score.checkSeconds = std::chrono::duration<double>(checked - tracked).count();
+  std::vector<float> after = before;
+  for (const OctaveFix& fix : fixes) {
+    for (std::int32_t k = fix.first; k < fix.end; ++k) after[k] *= fix.factor;
+  }
+
+  // The frame's centre, and whether the true F0 is steady over the frame's
+  // window and 10 ms either side.
+  const auto centreOf = [&](std::size_t k) {
+    return (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
+  };
+  const auto steadyAt = [&](double centre) {
+    const double truth = voice.spec.f0(centre);
+    if (!(truth > 0.0)) return false;
+    for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
+      const double near = voice.spec.f0(centre + offset);
+      if (!(near > 0.0) || std::fabs(near - truth) > 0.03 * truth) return false;
+    }
+    return true;
+  };
+
+  std::vector<float> truthTrack(before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    truthTrack[k] = static_cast<float>(voice.spec.f0(centreOf(k)));
+  }
+  std::vector<float> truthAfter = truthTrack;
+  for (const OctaveFix& fix : findOctaveErrors(signal, truthTrack, setup, 0,
+                                               static_cast<std::int32_t>(truthTrack.size()))) {
+    for (std::int32_t k = fix.first; k < fix.end; ++k) truthAfter[k] *= fix.factor;
+  }
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (!steadyAt(centreOf(k))) continue;
+    ++score.truthJudged;
+    if (truthAfter[k] != truthTrack[k]) ++score.truthChanged;
+  }
+
+  const auto within = [](double f, double truth) { return std::fabs(f - truth) <= 0.2 * truth; };
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (!(before[k] > 0.0f)) continue;
+    // The true F0 over the frame's window and 10 ms either side must be steady.
+    const double centre = (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
+    const double truth = voice.spec.f0(centre);
+    if (!(truth > 0.0)) continue;
+    bool steady = true;
+    for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
+      const double near = voice.spec.f0(centre + offset);
+      steady = steady && near > 0.0 && std::fabs(near - truth) <= 0.03 * truth;
+    }
+    if (!steady) continue;
+    ++score.judged;
+    const bool goodBefore = within(before[k], truth);
+    const bool goodAfter = within(after[k], truth);
+    score.grossBefore += goodBefore ? 0 : 1;
+    score.grossAfter += goodAfter ? 0 : 1;
+    if (goodBefore) {
+      ++score.correctBefore;
+      if (after[k] != before[k]) ++score.correctChanged;
+    } else if (within(before[k], 2.0 * truth) || within(before[k], 0.5 * truth)) {
+      ++score.octaveErrorsBefore;
+      if (goodAfter) ++score.octaveErrorsFixed;
+    }
+  }
+  return score;
+}
+
+std::string octaveScoreTable(const std::vector<OctaveVoice>& voices,
+                             const std::vector<OctaveScore>& scores) {
+  std::string table;
+  char line[256];
+  std::snprintf(line, sizeof line, "%-26s %7s %12s %12s %14s %16s %14s\n", "voice", "judged",
+                "gross before", "gross after", "octave fixed", "correct changed", "truth changed");
+  table += line;
+  const auto percent = [](int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; };
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    const OctaveScore& s = scores[i];
+    std::snprintf(
+        line, sizeof line,
+        "%-26s %7d %5d %5.1f%% %5d %5.1f%% %5d/%-5d %3.0f%% %6d %7.2f%% %5d/%-5d\n",
+        voices[i].name.c_str(), s.judged, s.grossBefore, percent(s.grossBefore, s.judged),
+        s.grossAfter, percent(s.grossAfter, s.judged), s.octaveErrorsFixed, s.octaveErrorsBefore,
+        s.octaveErrorsBefore > 0 ? percent(s.octaveErrorsFixed, s.octaveErrorsBefore) : 100.0,
+        s.correctChanged, percent(s.correctChanged, s.correctBefore), s.truthChanged,
+        s.truthJudged);
+    table += line;
+  }
+  return table;
+}
+
+}  // namespace talvoro::testing

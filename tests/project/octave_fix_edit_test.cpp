@@ -1,0 +1,105 @@
+// The octave check as a document edit: which frames it may touch, that only
+// F0 values change, and the display updates afterwards.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "pitch/tracker_settings.h"
+#include "project/attached_project.h"
+#include "support/synth_voice.h"
+
+namespace talvoro {
+namespace {
+
+using testing::AttachedProject;
+
+constexpr int rate = 44100;
+constexpr int frames = 100;
+
+// One second of a voice at 600 Hz whose F0 track reads 300 Hz on frames
+// 20 .. 39 and 60 .. 79 (two runs an octave low), with volume and one
+// syllable.
+void fillProject(AttachedProject& fixture) {
+  testing::VoiceSpec spec;
+  spec.sampleRate = rate;
+  spec.seconds = 1.0;
+  spec.f0 = testing::steadyF0(600.0);
+  VoiceProject& p = fixture.project;
+  p.signal.samples = testing::synthVoice(spec);
+  p.signal.sampleRate = rate;
+  p.signal.endSample = static_cast<std::int32_t>(p.signal.samples.size());
+  p.signal.capacity = p.signal.endSample;
+  fixture.giveFrames(frames);
+  for (int k = 0; k < frames; ++k) {
+    const bool low = (k >= 20 && k < 40) || (k >= 60 && k < 80);
+    p.f0Track[k] = low ? 300.0f : 600.0f;
+    p.volumeTrack[k] = static_cast<std::int8_t>(k % 70);
+  }
+  p.syllables[0].start = 10;
+  p.syllables[0].end = 50;
+  p.syllables[0].lyric = {'\x82', '\xa0'};
+  p.updateF0Axis();
+}
+
+TEST(OctaveFixEdit, DoublesTheRunsOfTheSelectionOrOfTheWholeTrack) {
+  struct Case {
+    const char* name;
+    float a;
+    float b;
+    int runs;
+    int framesChanged;
+    std::vector<std::pair<int, int>> raised;  // frame ranges that end at 600 Hz
+  };
+  const Case cases[] = {
+      {"no selection: the whole recording", 0.5f, 0.5f, 2, 40, {{20, 40}, {60, 80}}},
+      {"a selection over one run", 0.1f, 0.45f, 1, 20, {{20, 40}}},
+      {"a selection cutting a run", 0.3f, 0.7f, 2, 20, {{30, 40}, {60, 70}}},
+      {"a selection without errors", 0.41f, 0.59f, 0, 0, {}},
+      {"a selection past the recording", 2.0f, 3.0f, 0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AttachedProject fixture;
+    fillProject(fixture);
+    VoiceProject& p = fixture.project;
+    const std::vector<std::int8_t> volume = p.volumeTrack;
+    const Syllable syllable = p.syllables[0];
+    std::vector<float> expected = p.f0Track;
+    for (const auto& [first, end] : c.raised) {
+      for (int k = first; k < end; ++k) expected[k] = 600.0f;
+    }
+    const OctaveFixCount count = p.fixOctaves(c.a, c.b);
+    EXPECT_EQ(count.runs, c.runs);
+    EXPECT_EQ(count.frames, c.framesChanged);
+    EXPECT_EQ(p.f0Track, expected);
+    EXPECT_EQ(p.volumeTrack, volume);
+    EXPECT_EQ(p.syllables[0].start, syllable.start);
+    EXPECT_EQ(p.syllables[0].end, syllable.end);
+    EXPECT_EQ(p.syllables[0].lyric, syllable.lyric);
+    EXPECT_EQ(p.frameCount(), frames);
+  }
+}
+
+TEST(OctaveFixEdit, TheF0AxisFollowsTheFixedTrack) {
+  AttachedProject fixture;
+  fillProject(fixture);
+  VoiceProject& p = fixture.project;
+  ASSERT_EQ(p.f0AxisBottom, 300);
+  p.fixOctaves(0.0f, 0.0f);
+  EXPECT_EQ(p.f0AxisBottom, 600);
+  EXPECT_EQ(p.f0AxisTop, 700);
+}
+
+TEST(OctaveFixEdit, NothingToCheckWithoutATrackerOrASignal) {
+  AttachedProject fixture;
+  EXPECT_EQ(fixture.project.fixOctaves(0.0f, 1.0f).frames, 0);
+  fixture.giveFrames(frames);
+  std::fill(fixture.project.f0Track.begin(), fixture.project.f0Track.end(), 300.0f);
+  EXPECT_EQ(fixture.project.fixOctaves(0.0f, 1.0f).frames, 0);
+  EXPECT_EQ(fixture.project.f0Track, std::vector<float>(frames, 300.0f));
+}
+
+}  // namespace
+}  // namespace talvoro
