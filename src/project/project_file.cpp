@@ -253,7 +253,7 @@ std::string windowTitle(const std::string& path) { return "Talvoro [" + path + "
 
 }  // namespace
 
-bool VoiceProject::saveProject(const std::string& path) {
+std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   const F0Params params = tracker ? tracker->params : F0Params{};
   const std::int32_t frames = std::max(frameCount(), 0);
   const auto volumeAt = [this, frames](std::int64_t i) -> std::uint8_t {
@@ -288,8 +288,11 @@ bool VoiceProject::saveProject(const std::string& path) {
     putInt32(bytes, slot.end);
     bytes.insert(bytes.end(), slot.lyric.begin(), slot.lyric.end());
   }
+  return bytes;
+}
 
-  const int error = replaceFileAtomically(path, bytes);
+bool VoiceProject::saveProject(const std::string& path) {
+  const int error = replaceFileAtomically(path, projectFileBytes());
   if (error != 0) {
     if (host) {
       // The number first, as it always was; then which file and why.

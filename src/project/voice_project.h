@@ -42,10 +42,10 @@ inline constexpr int viewWidthPixels = 754;
 
 // One slot of the syllable table; a free slot has start -1.
 struct Syllable {
-  std::int32_t start = -1;  // first frame
-  std::int32_t end = 0;     // frame at which it ends, exclusive
+  std::int32_t start = -1;               // first frame
+  std::int32_t end = 0;                  // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;    // semitones above 55 Hz, written by the exports
+  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 
   bool operator==(const Syllable&) const = default;
 };
@@ -125,6 +125,8 @@ class VoiceProject {
   bool retrack();
 
   // ---- project file ----------------------------------------------------------
+  // The bytes a save writes.
+  std::vector<std::uint8_t> projectFileBytes() const;
   bool saveProject(const std::string& path);
   bool loadProject(const std::string& path);
 
@@ -180,7 +182,7 @@ class VoiceProject {
   std::int32_t dataBytes = 0;
   std::int32_t readPos = 0;
   std::int32_t dataOffset = 0;
-  int readHandle = -1;  // file descriptor of the streaming reader
+  int readHandle = -1;                     // file descriptor of the streaming reader
   std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;

@@ -51,12 +51,16 @@ void EditorWindow::restoreEdit(const DocumentSnapshot& snapshot) {
 bool EditorWindow::saveTo(const std::string& path) {
   if (!project || !project->saveProject(path)) return false;
   history_.stack().setClean();
+  recovery_.remove();
   return true;
 }
 
 void EditorWindow::connectHistory() {
   QUndoStack& stack = history_.stack();
-  connect(&stack, &QUndoStack::indexChanged, this, [this] { updateUndoItems(); });
+  connect(&stack, &QUndoStack::indexChanged, this, [this] {
+    recoveryStale_ = true;
+    updateUndoItems();
+  });
   connect(&stack, &QUndoStack::cleanChanged, this, [this] { updateUndoItems(); });
   updateUndoItems();
 }

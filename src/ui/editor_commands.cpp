@@ -183,6 +183,7 @@ void EditorWindow::play(float from, float to) {
 }
 
 void EditorWindow::openProject() {
+  if (!mayReplaceDocument()) return;
   const auto chosen = host_.openFileDialog(openProjectRequest());
   if (!chosen) return;
   const std::string path = *chosen;
@@ -192,6 +193,7 @@ void EditorWindow::openProject() {
 }
 
 void EditorWindow::openWave() {
+  if (!mayReplaceDocument()) return;
   const auto chosen = host_.openFileDialog(openWaveRequest());
   if (!chosen) return;
   const std::string path = *chosen;

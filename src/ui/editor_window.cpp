@@ -94,6 +94,7 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
   createMenu();
   createControls();
   connectHistory();
+  connectSession();
   loadStartupProject(startupProjectPath);
 
   tickTimer_.setSingleShot(true);

@@ -27,6 +27,7 @@
 #include "ui/client_area_widget.h"
 #include "ui/edit_commands.h"
 #include "ui/qt_host.h"
+#include "ui/recovery_file.h"
 #include "ui/ui_language.h"
 
 class QAction;
@@ -78,6 +79,20 @@ class EditorWindow : public QMainWindow {
   bool documentModified() const { return !history_.stack().isClean(); }
   // Puts `document` into the window as a freshly opened, unmodified one.
   void adoptDocument(std::unique_ptr<VoiceProject> document);
+
+  // ---- no lost work --------------------------------------------------------------
+  // Before the document is closed or replaced: asks whether to save unsaved
+  // changes. True when the caller may go on (saved, or not to be saved).
+  bool mayReplaceDocument();
+  // Keeps unsaved changes in `folder` every minute (RecoveryFile); the window
+  // keeps none until this is called.
+  void keepRecoveryIn(const std::string& folder);
+  // Offers the changes a run that ended without saving left behind.
+  void offerRecovery();
+  // Keeps the unsaved changes in the recovery file (the minute timer's work).
+  void writeRecovery();
+  RecoveryFile& recovery() { return recovery_; }
+  QTimer& recoveryTimer() { return recoveryTimer_; }
 
   // ---- pointer, scrolling, zoom and the tick --------------------------------
   void onPointerMove(int x, int y);
@@ -154,6 +169,8 @@ class EditorWindow : public QMainWindow {
   void redraw();
   bool selectionDrawn() const;
   void showAbout();
+  void closeEvent(QCloseEvent* event) override;
+  void connectSession();
   // Clears `playing` and repaints the strips where the cursor line was drawn.
   void endPlaying();
   void invalidateCursorStrips(int x);
@@ -184,6 +201,10 @@ class EditorWindow : public QMainWindow {
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
   EditHistory history_;
+  RecoveryFile recovery_{std::string()};
+  QTimer recoveryTimer_;
+  bool recoveryStale_ = false;     // edits since the recovery file was written
+  bool changesDismissed_ = false;  // the session's logout was told not to save
   // The syllable table when a drag of a syllable's edge began.
   std::optional<DocumentSnapshot> edgeDragBefore_;
 };

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   }
 
   talvoro::ui::EditorWindow window(startup.path);
+  window.keepRecoveryIn(talvoro::ui::RecoveryFile::defaultFolder());
   window.show();
+  if (startup.path.empty()) window.offerRecovery();
   return application.exec();
 }

@@ -208,6 +208,8 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
       QVERIFY(writeFile(wav, {'R', 'I', 'F', 'X', 0, 0, 0, 0}));
     }
     bool heldDuringLoad = false;
+    // The unsaved edit brings the save question first; it is not saved.
+    answerer.expect(clickMessageButton(QMessageBox::Discard));
     answerer.expect(chooseFile(QString::fromStdString(dir.path(c.file))));
     answerer.expect([&](QWidget& modal) {
       heldDuringLoad = window.project.get() == open;
