@@ -14,6 +14,7 @@ std::unique_ptr<QObject> makeScrollZoomTest();
 std::unique_ptr<QObject> makeCommandTest();
 std::unique_ptr<QObject> makeDocumentCommandTest();
 std::unique_ptr<QObject> makeUndoTest();
+std::unique_ptr<QObject> makeUnsavedChangesTest();
 
 inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   std::vector<std::unique_ptr<QObject>> suites;
@@ -24,6 +25,7 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makeCommandTest());
   suites.push_back(makeDocumentCommandTest());
   suites.push_back(makeUndoTest());
+  suites.push_back(makeUnsavedChangesTest());
   return suites;
 }
 
