@@ -38,24 +38,24 @@ struct TenMinuteProject {
       project.envelopeMaxY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 - swing);
       project.envelopeMinY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 + swing);
     }
-    project.f0Track.resize(frames);
-    project.volumeTrack.resize(frames);
+    std::vector<float> f0(frames);
+    std::vector<std::int8_t> volume(frames);
     for (std::int32_t k = 0; k < frames; ++k) {
       const bool voiced = (k / 50) % 3 != 0;
-      project.f0Track[static_cast<std::size_t>(k)] =
+      f0[static_cast<std::size_t>(k)] =
           voiced ? static_cast<float>(220.0 + 40.0 * std::sin(k * 0.01)) : 0.0f;
-      project.volumeTrack[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(voiced ? 50 : 3);
+      volume[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(voiced ? 50 : 3);
     }
-    project.tracker = std::make_unique<PitchTracker>();
-    project.tracker->output.count = frames;
+    project.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
     // A syllable every 1.5 s, 1 s long: 400 used slots.
     for (int i = 0; i < 400; ++i) {
-      Syllable& s = project.syllables[static_cast<std::size_t>(i)];
+      Syllable s;
       s.start = i * 150;
       s.end = i * 150 + 100;
       s.lyric = {'\x82', '\xa0'};
+      project.syllables.put(static_cast<std::size_t>(i), s);
     }
-    project.selectedSyllable = 200;
+    project.syllables.select(200);
     project.updateF0Axis();
   }
 

@@ -42,23 +42,19 @@ void prepareLikeAttach(VoiceProject& p, Host& host, Clock& clock, TextRenderer& 
   p.textRenderer = &text;
   p.soundDevice = nullptr;
   p.prepareClock();
-  for (Syllable& slot : p.syllables) {
-    slot = Syllable{};
-    slot.start = -1;
-  }
-  p.selectedSyllable = -1;
+  p.syllables = SyllableTable{};
   p.invLn2 = 1.0f / static_cast<float>(std::log(2.0));
 }
 
 bool sameModel(const VoiceProject& a, const VoiceProject& b) {
-  for (std::size_t i = 0; i < a.syllables.size(); ++i) {
+  for (std::size_t i = 0; i < syllableSlotCount; ++i) {
     if (a.syllables[i].start != b.syllables[i].start || a.syllables[i].end != b.syllables[i].end ||
         a.syllables[i].lyric != b.syllables[i].lyric ||
         a.syllables[i].note != b.syllables[i].note) {
       return false;
     }
   }
-  return a.selectedSyllable == b.selectedSyllable && a.invLn2 == b.invLn2 &&
+  return a.syllables.selected() == b.syllables.selected() && a.invLn2 == b.invLn2 &&
          a.hiResClock == b.hiResClock && a.secondsPerTick == b.secondsPerTick && a.host == b.host &&
          a.clock == b.clock && a.textRenderer == b.textRenderer;
 }

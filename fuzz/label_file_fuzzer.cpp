@@ -20,10 +20,9 @@ namespace {
 constexpr std::int32_t projectFrames = 500;
 
 void giveTracks(talvoro::VoiceProject& project) {
-  project.tracker = std::make_unique<talvoro::PitchTracker>();
-  project.tracker->output.count = projectFrames;
-  project.f0Track.assign(projectFrames, 220.0f);
-  project.volumeTrack.assign(projectFrames, 40);
+  project.tracks.restore(talvoro::F0Params{}, projectFrames,
+                         std::vector<float>(projectFrames, 220.0f),
+                         std::vector<std::int8_t>(projectFrames, 40));
 }
 
 }  // namespace
@@ -49,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   talvoro::VoiceProject& project = attached.project;
   giveTracks(project);
   for (const talvoro::Label& label : file.labels) {
-    attached.host.setEditText(talvoro::controlId::lyric, label.lyric);
     project.registerSyllable(static_cast<float>(label.startSeconds),
-                             static_cast<float>(label.endSeconds));
+                             static_cast<float>(label.endSeconds), label.lyric);
   }
   for (const talvoro::Syllable& slot : project.syllables) {
     if (slot.start < 0) continue;

@@ -28,10 +28,11 @@ void playStart(talvoro::fuzzing::AttachedProject& attached) {
   std::atomic<bool> parked{false};
   attached.clock.at(attached.clock.nowMicroseconds() + 1000, [&project, &parked] {
     parked = true;
-    while (project.playState.load() == 0) std::this_thread::yield();
+    while (project.playState.load() == talvoro::PlayState::running) std::this_thread::yield();
   });
   if (!talvoro::playRange(project, 0.0f, 0.05f)) return;
-  while (project.playState.load() != 2 && !parked.load()) std::this_thread::yield();
+  while (project.playState.load() != talvoro::PlayState::finished && !parked.load())
+    std::this_thread::yield();
   project.stopPlayback();
   require(project.soundBuffer == nullptr && project.readHandle < 0,
           "a stopped playback holds no buffer and no file");
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     talvoro::VoiceProject& project = attached.project;
     if (project.importWave(path)) {
       const auto frames = static_cast<std::size_t>(project.frameCount());
-      require(project.f0Track.size() == frames, "F0 track has the frame count");
-      require(project.volumeTrack.size() >= frames, "volume track covers every frame");
+      require(project.tracks.f0().size() == frames, "F0 track has the frame count");
+      require(project.tracks.volume().size() >= frames, "volume track covers every frame");
       require(project.envelopeMaxY.size() == static_cast<std::size_t>(project.columnCount),
               "envelope has one row pair per column");
       for (std::size_t c = 0; c < project.envelopeMaxY.size(); ++c) {

@@ -19,7 +19,7 @@ struct AnalyzeOptions {
   std::vector<std::string> inputs;
   std::string output;  // -o, only with one input
   std::string outDir;  // --out-dir
-  F0Limits limits;
+  F0LimitOptions limits;
   int jobs = 0;  // 0: one per processor
   bool fixOctaves = false;
 };

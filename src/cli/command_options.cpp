@@ -17,7 +17,7 @@ void addHertzOption(CLI::App& command, const std::string& name, const std::strin
 
 }  // namespace
 
-void defineF0LimitOptions(CLI::App& command, F0Limits& limits) {
+void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits) {
   addHertzOption(command, "--f0-min", "lowest F0 the tracker looks for (default 100)",
                  limits.floorHz);
   addHertzOption(command, "--f0-max", "highest F0 the tracker looks for (default 800)",

@@ -11,7 +11,7 @@
 namespace talvoro {
 
 // --f0-min, --f0-max.
-void defineF0LimitOptions(CLI::App& command, F0Limits& limits);
+void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
 
 // How a command that loads a project answers the question of a missing
 // recording: --wav PATH offers a recording (and accepts the search), --yes

@@ -26,32 +26,13 @@ Answer ConsoleHost::messageBox(std::string_view text, std::string_view caption, 
   shown.push_back({std::string(text), std::string(caption), buttons});
   const bool confirmation = buttons == Buttons::okCancel;
   const Answer answer = (!confirmation || assumeYes) ? Answer::ok : Answer::cancel;
-  if (!holdMessages) {
-    std::string line = formatMessage(caption, text);
-    if (confirmation) {
-      line += answer == Answer::ok ? " [yes: --yes given]" : " [no: give --yes to confirm]";
-    }
-    note(line);
+  std::string line = formatMessage(caption, text);
+  if (confirmation) {
+    line += answer == Answer::ok ? " [yes: --yes given]" : " [no: give --yes to confirm]";
   }
+  note(line);
   return answer;
 }
-
-std::string ConsoleHost::editText(int controlId) {
-  const auto found = editTexts_.find(controlId);
-  return found == editTexts_.end() ? std::string() : found->second;
-}
-
-void ConsoleHost::setEditText(int controlId, std::string_view text) {
-  editTexts_[controlId] = std::string(text);
-}
-
-bool ConsoleHost::isChecked(int) { return false; }
-
-void ConsoleHost::enableControl(int, bool) {}
-
-void ConsoleHost::enableMenuItem(int, bool) {}
-
-void ConsoleHost::setTitle(std::string_view text) { title = std::string(text); }
 
 std::optional<std::string> ConsoleHost::openFileDialog(const FileDialogRequest& request) {
   if (!openDialogAnswer) {

@@ -3,13 +3,12 @@
 // "caption: text" (after an optional prefix naming the file being worked on);
 // a confirmation (OK/Cancel) is accepted only when the user gave --yes; open
 // dialogs answer with the path the command offers for them, if any, and save
-// dialogs answer nothing; the edit boxes hold their texts in memory; the
-// progress notice drives the progress bar of the shared ConsoleOutput.
+// dialogs answer nothing; the progress notice drives the progress bar of the
+// shared ConsoleOutput.
 //
 // Thread affinity: one host serves one VoiceProject on one thread; hosts on
 // other threads may share the same ConsoleOutput.
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,12 +32,6 @@ class ConsoleHost final : public Host {
 
   Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                     Owner owner) override;
-  std::string editText(int controlId) override;
-  void setEditText(int controlId, std::string_view text) override;
-  bool isChecked(int controlId) override;
-  void enableControl(int controlId, bool enabled) override;
-  void enableMenuItem(int itemId, bool enabled) override;
-  void setTitle(std::string_view title) override;
   std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
   void beginProgress() override;
@@ -53,19 +46,13 @@ class ConsoleHost final : public Host {
   bool assumeYes = false;                       // --yes: confirmations are accepted
   std::optional<std::string> openDialogAnswer;  // path an open dialog is answered with
 
-  // While set, message boxes are recorded but not written; the command reports
-  // them itself (the label import words them per line).
-  bool holdMessages = false;
-
   // Every message box shown, in order.
   std::vector<ShownMessage> shown;
-  std::string title;
 
  private:
   ConsoleOutput& output_;
   std::string prefix_;
   int task_;
-  std::map<int, std::string> editTexts_;
 };
 
 // One line for a message box: "caption: text", line breaks of the text

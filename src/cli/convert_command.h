@@ -24,7 +24,7 @@ struct ConvertOptions {
   std::string outDir;  // every output not named otherwise, under the input's name
   ViewRange pictureRange;
   bool partial = false;
-  F0Limits limits;
+  F0LimitOptions limits;
   bool fixOctaves = false;
 };
 

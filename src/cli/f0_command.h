@@ -16,7 +16,7 @@ struct F0Options {
   std::string input;
   std::string format = "csv";
   std::string output;  // empty: standard output
-  F0Limits limits;
+  F0LimitOptions limits;
   bool fixOctaves = false;
   ProjectLoadOptions load;
 };

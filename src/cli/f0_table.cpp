@@ -26,13 +26,14 @@ std::string formatF0Table(const VoiceProject& project, char separator) {
   const double period = project.framePeriod();
   const int decimals = timeDecimals(period);
   for (std::int32_t k = 0; k < frames; ++k) {
-    const float f0 = static_cast<std::size_t>(k) < project.f0Track.size() ? project.f0Track[k] : 0;
-    const bool hasVolume = static_cast<std::size_t>(k) < project.volumeTrack.size();
+    const float f0 =
+        static_cast<std::size_t>(k) < project.tracks.f0().size() ? project.tracks.f0()[k] : 0;
+    const bool hasVolume = static_cast<std::size_t>(k) < project.tracks.volume().size();
     const double seconds = k * period;
     char row[160];  // widest row: a float of 39 digits and a few short fields
     const int length =
         hasVolume ? std::snprintf(row, sizeof row, "%.*f%s%.3f%s%d%s%d\n", decimals, seconds, sep,
-                                  f0, sep, f0 > 0 ? 1 : 0, sep, project.volumeTrack[k])
+                                  f0, sep, f0 > 0 ? 1 : 0, sep, project.tracks.volume()[k])
                   : std::snprintf(row, sizeof row, "%.*f%s%.3f%s%d%s\n", decimals, seconds, sep, f0,
                                   sep, f0 > 0 ? 1 : 0, sep);
     if (length > 0 && length < static_cast<int>(sizeof row))

@@ -11,11 +11,6 @@
 namespace talvoro {
 namespace {
 
-int usedSlots(const VoiceProject& project) {
-  return static_cast<int>(std::count_if(project.syllables.begin(), project.syllables.end(),
-                                        [](const Syllable& slot) { return slot.start >= 0; }));
-}
-
 std::string secondsText(double seconds) {
   std::ostringstream text;
   text.precision(6);
@@ -23,20 +18,24 @@ std::string secondsText(double seconds) {
   return text.str();
 }
 
-// Why registerSyllable refused a range without a message: its silent checks,
-// in its own order.
-std::string silentRefusal(const VoiceProject& project, float a, float b) {
-  if (a == b) return "start and end are the same time";
-  const std::int32_t c = project.secondsToFrame(a);
-  const std::int32_t d = project.secondsToFrame(b);
-  if (c == d) return "start and end fall into the same analysis frame";
-  const std::int32_t lastFrame = project.frameCount() - 1;
-  if (c > lastFrame || d < 0) {
-    return "lies outside the recording, which ends at " +
-           secondsText(std::max(lastFrame, 0) * project.framePeriod()) + " s";
+// How a line whose syllable was refused is worded: the window's message for
+// the refusals that show one, folded to one line; words of the command line's
+// own for the silent ones.
+std::string refusalText(SyllableRefusal refusal, std::int32_t lastFrame, double framePeriod) {
+  if (const auto notice = syllableRefusalNotice(refusal)) return formatMessage({}, notice->text);
+  switch (refusal) {
+    case SyllableRefusal::sameTime:
+      return "start and end are the same time";
+    case SyllableRefusal::sameFrame:
+      return "start and end fall into the same analysis frame";
+    case SyllableRefusal::outsideRecording:
+      return "lies outside the recording, which ends at " +
+             secondsText(std::max(lastFrame, 0) * framePeriod) + " s";
+    case SyllableRefusal::startsOnLastFrame:
+      return "starts on the recording's last frame";
+    default:
+      return "the syllable was not registered";
   }
-  if (std::max(c, 0) >= std::min(d, lastFrame)) return "starts on the recording's last frame";
-  return "the syllable was not registered";
 }
 
 // Reads a whole file; on failure returns false with a readable `error`.
@@ -93,15 +92,8 @@ LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const L
   for (const Label& label : labels.labels) {
     const auto a = static_cast<float>(label.startSeconds);
     const auto b = static_cast<float>(label.endSeconds);
-    host.setEditText(controlId::lyric, label.lyric);
-
-    const int before = usedSlots(project);
-    const std::size_t messagesBefore = host.shown.size();
-    host.holdMessages = true;
-    project.registerSyllable(a, b);
-    host.holdMessages = false;
-
-    if (usedSlots(project) > before) {
+    const SyllableRefusal refusal = project.registerSyllable(a, b, label.lyric);
+    if (refusal == SyllableRefusal::none) {
       ++result.registered;
       if (project.secondsToFrame(b) > lastFrame) {
         reports.push_back({label.line, "end cut to the recording's last frame (" +
@@ -110,9 +102,7 @@ LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const L
       continue;
     }
     ++result.refused;
-    const std::string reason = host.shown.size() > messagesBefore
-                                   ? formatMessage({}, host.shown[messagesBefore].text)
-                                   : silentRefusal(project, a, b);
+    const std::string reason = refusalText(refusal, lastFrame, project.framePeriod());
     reports.push_back({label.line, "refused: " + reason});
   }
 

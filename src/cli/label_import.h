@@ -1,7 +1,7 @@
 #pragma once
 // Registers the labels of a label file as syllables, each one exactly as the
-// register button does it (lyric into edit box 207, then registerSyllable with
-// the label's times), and words every line that was not registered as
+// register button does it (registerSyllable with the label's times and
+// lyric), and words every line that was not registered as
 // "FILE:LINE: refused: reason".
 
 #include <string>

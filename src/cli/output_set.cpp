@@ -19,7 +19,7 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
   bool ok = false;
   switch (request.kind) {
     case OutputKind::project:
-      ok = project.saveProject(path);
+      ok = host.report(project.saveProject(path));
       break;
     case OutputKind::vsq:
       ok = exportVsq(project, path);

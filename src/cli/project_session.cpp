@@ -2,20 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <filesystem>
 
 namespace talvoro {
-namespace {
-
-std::string hertzText(double hertz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", hertz);
-  return text;
-}
-
-}  // namespace
-
 bool isProjectPath(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -43,7 +32,7 @@ void ProjectSession::dropProject() {
   project_.reset();
 }
 
-bool ProjectSession::importRecording(const std::string& wavPath, const F0Limits& limits) {
+bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOptions& limits) {
   // The project keeps the recording's path; an absolute one still finds it
   // when the project is opened from another folder.
   std::error_code error;
@@ -51,14 +40,18 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0Limits&
   const std::string storedPath = error ? wavPath : absolute.lexically_normal().string();
 
   VoiceProject& project = createProject();
-  if (!project.importWave(storedPath)) {
+  const OpenOutcome imported = project.importWave(storedPath);
+  if (!host_.report(imported.outcome)) {
     dropProject();
     return false;
   }
   if (!limits.any()) return true;
-  if (limits.floorHz) host_.setEditText(controlId::f0Floor, hertzText(*limits.floorHz));
-  if (limits.ceilingHz) host_.setEditText(controlId::f0Ceiling, hertzText(*limits.ceilingHz));
-  if (!project.retrack()) {
+  // As the window's re-analysis does it: the limits not given stay as the
+  // import's tracker had them.
+  F0Limits asked = *imported.limits;
+  if (limits.floorHz) asked.floorHz = static_cast<float>(*limits.floorHz);
+  if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
+  if (!host_.report(project.retrack(asked))) {
     dropProject();
     return false;
   }
@@ -67,14 +60,14 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0Limits&
 
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   VoiceProject& project = createProject();
-  if (!project.loadProject(projectPath)) {
+  if (!host_.report(project.loadProject(projectPath).outcome)) {
     dropProject();
     return false;
   }
   return true;
 }
 
-bool ProjectSession::open(const std::string& path, const F0Limits& limits) {
+bool ProjectSession::open(const std::string& path, const F0LimitOptions& limits) {
   if (isProjectPath(path)) return loadProjectFile(path);
   return importRecording(path, limits);
 }

@@ -20,7 +20,7 @@ namespace talvoro {
 
 // F0 search range asked for on the command line; unset fields keep the
 // tracker's defaults.
-struct F0Limits {
+struct F0LimitOptions {
   std::optional<double> floorHz;
   std::optional<double> ceilingHz;
   bool any() const { return floorHz.has_value() || ceilingHz.has_value(); }
@@ -34,13 +34,13 @@ class ProjectSession {
   ProjectSession(const ProjectSession&) = delete;
   ProjectSession& operator=(const ProjectSession&) = delete;
 
-  // importWave; with limits, the tracker then runs again with them through the
-  // F0 edit boxes, as the window's re-analysis button does.
-  bool importRecording(const std::string& wavPath, const F0Limits& limits);
+  // importWave; with limits, the tracker then runs again with them, as the
+  // window's re-analysis button does.
+  bool importRecording(const std::string& wavPath, const F0LimitOptions& limits);
   // loadProject.
   bool loadProjectFile(const std::string& projectPath);
   // A path ending in ".tlo" is loaded as a project, anything else imported.
-  bool open(const std::string& path, const F0Limits& limits);
+  bool open(const std::string& path, const F0LimitOptions& limits);
 
   bool loaded() const { return project_ != nullptr; }
   // Only while loaded().

@@ -20,7 +20,7 @@ constexpr float dynamicsFullScale = 100.0f;
 // Frames every track can be read at. A project whose tracks are shorter than
 // the tracker's count is read only as far as its tracks go.
 std::int32_t readableFrames(const VoiceProject& project) {
-  const std::size_t tracks = std::min(project.f0Track.size(), project.volumeTrack.size());
+  const std::size_t tracks = std::min(project.tracks.f0().size(), project.tracks.volume().size());
   const std::int32_t count = project.frameCount();
   if (count <= 0) return 0;
   return static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count), tracks));
@@ -40,7 +40,7 @@ std::int32_t segmentSensitivity(const VoiceProject& project, std::int32_t first,
   float smallest = sensitivityMinStart;
   bool anyVoiced = false;
   for (std::int32_t f = first; f < end; ++f) {
-    const float hz = project.f0Track[static_cast<std::size_t>(f)];
+    const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
     if (!voicedForCurves(hz)) continue;
     anyVoiced = true;
     largest = std::max(largest, hz);
@@ -64,7 +64,7 @@ std::int32_t bendValueAt(const VoiceProject& project, float hz, std::int32_t not
 }
 
 std::int32_t dynamicsAt(const VoiceProject& project, float scale, std::int32_t frame) {
-  const std::int8_t volume = project.volumeTrack[static_cast<std::size_t>(frame)];
+  const std::int8_t volume = project.tracks.volume()[static_cast<std::size_t>(frame)];
   // A negative volume (only a damaged project file holds one) counts as silence.
   if (scale == 0.0f || volume <= 0) return 0;
   return static_cast<std::int8_t>(static_cast<float>(volume) * scale);
@@ -104,7 +104,7 @@ void substituteHighNotes(VoiceProject& project, std::vector<ScoreNote>& notes) {
       });
       note.noteIndex = (later != notes.end()) ? later->noteIndex : highestVsqNoteIndex;
     }
-    project.syllables[static_cast<std::size_t>(note.slot)].note = note.noteIndex;
+    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }
 }
 
@@ -119,7 +119,7 @@ std::vector<NoteSegment> walkSegments(const VoiceProject& project,
     NoteSegment segment{first, note.endFrame, i, 0, {}, {}};
     segment.sensitivity = segmentSensitivity(project, first, note.endFrame, note.noteIndex);
     for (std::int32_t f = first; f < note.endFrame; ++f) {
-      const float hz = project.f0Track[static_cast<std::size_t>(f)];
+      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
       appendThinned(segment.bends, f, bendValueAt(project, hz, note.noteIndex, segment.sensitivity),
                     f == first);
       appendThinned(segment.dynamics, f, dynamicsAt(project, scale, f), f == first);
@@ -144,7 +144,7 @@ float dynamicsScale(const VoiceProject& project) {
   std::int8_t largest = 0;
   const std::int32_t frames = readableFrames(project);
   for (std::int32_t f = 0; f < frames; ++f) {
-    largest = std::max(largest, project.volumeTrack[static_cast<std::size_t>(f)]);
+    largest = std::max(largest, project.tracks.volume()[static_cast<std::size_t>(f)]);
   }
   if (largest == 0) return 0.0f;
   return dynamicsFullScale / static_cast<float>(largest);
@@ -182,7 +182,7 @@ std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::in
   std::vector<int> histogram(static_cast<std::size_t>(histogramBins), 0);
   const float topBin = static_cast<float>(histogramBins - 1);
   for (std::int32_t f = startFrame; f < endFrame; ++f) {
-    const float hz = project.f0Track[static_cast<std::size_t>(f)];
+    const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
     if (!voicedForHistogram(hz)) continue;
     // Out-of-range frames vote for the nearest end bin (bin 0 is never chosen).
     const float semitones = std::clamp(semitonesAbove55(hz, project.invLn2), 0.0f, topBin);
@@ -230,8 +230,8 @@ Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   score.framePeriod = project.framePeriod();
   score.notes = collectNotes(project);
   // Syllables dropped as empty get the index of a note without voiced frames.
-  for (Syllable& syllable : project.syllables) {
-    if (syllable.start >= 0) syllable.note = settings.histogramBins - 1;
+  for (std::size_t slot = 0; slot < syllableSlotCount; ++slot) {
+    if (project.syllables[slot].used()) project.syllables.setNote(slot, settings.histogramBins - 1);
   }
   std::vector<std::optional<std::int32_t>> sung;
   sung.reserve(score.notes.size());
@@ -241,7 +241,7 @@ Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   }
   giveUnsungNotesAPitch(score.notes, sung);
   for (const ScoreNote& note : score.notes) {
-    project.syllables[static_cast<std::size_t>(note.slot)].note = note.noteIndex;
+    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }
   if (settings.substituteHighNotes) substituteHighNotes(project, score.notes);
   score.segments = walkSegments(project, score.notes);

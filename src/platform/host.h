@@ -1,7 +1,7 @@
 #pragma once
-// Window-system services the core calls: message boxes, edit-box text, control
-// and menu state, the window title, file dialogs, the analysis progress notice
-// and repaint requests. Implemented on Qt (ui/), on the console (cli/) and as a
+// What only a front end can do for the core: message boxes (questions, and the
+// front end's own notices), file dialogs, the analysis progress notice and
+// repaint requests. Implemented on Qt (ui/), on the console (cli/) and as a
 // scripted fake (tests/support).
 //
 // Thread affinity: every call comes from the user-interface thread.
@@ -11,14 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_ids.h"
+#include "platform/notice.h"
 
 namespace talvoro {
 
 enum class Buttons { ok, okCancel };
 enum class Answer { ok, cancel };
-// Who owns a message box: nobody, or the main window.
-enum class Owner { none, mainWindow };
 
 struct FileFilter {
   std::string description;  // "Wave files(*.wav)"
@@ -49,17 +47,15 @@ class Host {
   // Shows a message box with UTF-8 text and caption; returns the button pressed.
   virtual Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                             Owner owner) = 0;
-
-  // Text of an edit box (207, 211, 212), UTF-8.
-  virtual std::string editText(int controlId) = 0;
-  // Replaces the whole text of an edit box.
-  virtual void setEditText(int controlId, std::string_view text) = 0;
-  // State of a check button (216, follow playback).
-  virtual bool isChecked(int controlId) = 0;
-
-  virtual void enableControl(int controlId, bool enabled) = 0;
-  virtual void enableMenuItem(int itemId, bool enabled) = 0;
-  virtual void setTitle(std::string_view title) = 0;
+  // Shows a notice the core handed back, with an OK button.
+  void show(const Notice& notice) {
+    messageBox(notice.text, notice.caption, Buttons::ok, notice.owner);
+  }
+  // Shows the notice of an outcome, if it has one; returns whether it was done.
+  bool report(const Outcome& outcome) {
+    if (outcome.notice) show(*outcome.notice);
+    return outcome.done;
+  }
 
   // Returns the chosen path, or nothing when the dialog was closed without a choice.
   virtual std::optional<std::string> openFileDialog(const FileDialogRequest& request) = 0;

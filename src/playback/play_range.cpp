@@ -72,7 +72,7 @@ bool playRange(VoiceProject& project, float from, float to) {
   project.stopPlayback();
   if (!project.clock) return false;
   if (!openStream(project)) return false;
-  project.playState.store(0);
+  project.playState.store(PlayState::running);
   project.endCount = 0;
 
   // Nothing lies before the recording's start; its part of the range is left
@@ -105,7 +105,7 @@ bool playRange(VoiceProject& project, float from, float to) {
     project.soundBuffer.reset();
     ::close(project.readHandle);
     project.readHandle = -1;
-    project.playState.store(2);
+    project.playState.store(PlayState::finished);
     return false;
   }
   return true;

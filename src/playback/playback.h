@@ -7,7 +7,7 @@
 //
 // Thread affinity: playRange, openStream and playbackTime run on the
 // user-interface thread; streamLoop is the worker's body. The only hand-over
-// is `VoiceProject::playState` (0 running, 1 stop requested, 2 finished).
+// is `VoiceProject::playState` (running, stop requested, finished).
 
 #include "project/voice_project.h"
 
@@ -24,7 +24,7 @@ bool openStream(VoiceProject& project);
 
 // Worker body: fills both halves of the ring, plays it in a loop, refills the
 // half the cursor has left, and stops the buffer on the third short fill or on
-// a stop request. Releases the buffer and sets `playState` to 2 as its very
+// a stop request. Releases the buffer and sets `playState` to finished as its very
 // last access to the project.
 void streamLoop(VoiceProject& project);
 

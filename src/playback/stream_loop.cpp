@@ -58,7 +58,7 @@ class StreamWorker {
   }
 
  private:
-  bool stopRequested() const { return project_.playState.load() == 1; }
+  bool stopRequested() const { return project_.playState.load() == PlayState::stopRequested; }
 
   // Locks one section; a lost buffer is restored and locked once more.
   bool lockSection(std::uint32_t offset, LockedRegions& regions) {
@@ -108,7 +108,7 @@ void streamLoop(VoiceProject& project) {
   // Finish: stop and release the buffer, then hand the project back.
   project.soundBuffer->stop();
   project.soundBuffer.reset();
-  project.playState.store(2);
+  project.playState.store(PlayState::finished);
 }
 
 }  // namespace talvoro

@@ -56,26 +56,38 @@ void verticalLine(Surface& target, int x, int top, int bottom, std::uint32_t col
 void drawEmptyLayout(Surface& target) {
   target.rectangle(33, 8, 788, 28, view::black, view::scaleBackground);
   target.rectangle(8, 312, 34, 414, view::black, view::scaleBackground);
-  target.rectangle(33, 27, 788, 157, view::black, view::white);
-  target.rectangle(33, 227, 788, 257, view::black, view::white);
-  target.rectangle(33, 312, 788, 414, view::black, view::white);
-  target.rectangle(33, 459, 788, 550, view::black, view::white);
+  for (const view::ViewRows& rows : view::cursorRows) {
+    target.rectangle(view::viewFrameLeftX, rows.top, view::viewFrameRightX, rows.bottom,
+                     view::black, view::white);
+  }
   target.moveTo(33, 92);
   target.lineTo(788, 92, view::black);
 }
 
 }  // namespace
 
-void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
-                       TextRenderer& textRenderer) {
-  target.fill(view::black);
+ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer)
+    : picture_(clientAreaWidth, clientAreaHeight) {
+  picture_.fill(view::black);
   for (const PanelRect& panel : panelRects) {
-    target.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,
-                     view::panelGrey);
+    picture_.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,
+                       view::panelGrey);
   }
   for (const Label& label : labels) {
-    textRenderer.drawText(target, label.text, label.cellHeight, label.x, label.y, label.colour);
+    textRenderer.drawText(picture_, label.text, label.cellHeight, label.x, label.y, label.colour);
   }
+}
+
+void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
+                       TextRenderer& textRenderer) {
+  composeClientArea(target, ClientAreaBackdrop(textRenderer), project, playing, cursorX);
+}
+
+void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
+                       const VoiceProject* project, bool playing, int cursorX) {
+  // A larger target keeps a black margin; a smaller one is clipped.
+  target.fill(view::black);
+  target.copyFrom(0, 0, clientAreaWidth, clientAreaHeight, backdrop.picture(), 0, 0);
 
   if (project == nullptr) {
     drawEmptyLayout(target);
@@ -88,10 +100,9 @@ void composeClientArea(Surface& target, const VoiceProject* project, bool playin
   copyWhole(target, project->f0AxisSurface, view::f0AxisPlacement);
   copyWhole(target, project->volumeSurface, view::volumePlacement);
   if (playing && cursorX >= 0) {
-    verticalLine(target, cursorX, 27, 157, view::cursorRed);
-    verticalLine(target, cursorX, 227, 257, view::cursorRed);
-    verticalLine(target, cursorX, 312, 414, view::cursorRed);
-    verticalLine(target, cursorX, 459, 550, view::cursorRed);
+    for (const view::ViewRows& rows : view::cursorRows) {
+      verticalLine(target, cursorX, rows.top, rows.bottom, view::cursorRed);
+    }
   }
 }
 

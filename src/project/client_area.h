@@ -16,11 +16,26 @@ class VoiceProject;
 inline constexpr int clientAreaWidth = 794;
 inline constexpr int clientAreaHeight = 556;
 
+// The part of the client area that never changes: the black ground, the four
+// grey panels and the eleven labels, drawn once with a text renderer and
+// copied under every picture.
+class ClientAreaBackdrop {
+ public:
+  explicit ClientAreaBackdrop(TextRenderer& textRenderer);
+  const Surface& picture() const { return picture_; }
+
+ private:
+  Surface picture_;
+};
+
 // Draws the whole client area into `target` (normally clientAreaWidth x
 // clientAreaHeight; anything outside a smaller target is clipped). `project`
 // is null when no document is open; the surfaces are shown as they were last
 // drawn. The cursor line is drawn at client x `cursorX` when `playing` and
 // `cursorX` >= 0. The background between the panels is black.
+void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
+                       const VoiceProject* project, bool playing, int cursorX);
+// The same for a single picture: the backdrop is drawn for it.
 void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
                        TextRenderer& textRenderer);
 

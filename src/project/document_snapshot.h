@@ -8,13 +8,13 @@
 //
 // Thread affinity: the thread that owns the document.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "pitch/f0_params.h"
+#include "project/syllable_table.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -29,12 +29,6 @@ enum DocumentPart : unsigned {
   trackParts = f0Part | volumePart | analysisPart,
 };
 
-struct SyllableTableState {
-  std::array<Syllable, syllableSlotCount> table{};
-  std::int32_t selected = -1;
-  bool operator==(const SyllableTableState&) const = default;
-};
-
 struct AnalysisState {
   bool tracked = false;  // a tracker (run or loaded) exists
   F0Params settings;
@@ -43,7 +37,7 @@ struct AnalysisState {
 };
 
 struct DocumentSnapshot {
-  std::optional<SyllableTableState> syllables;
+  std::optional<SyllableTable> syllables;
   std::optional<std::vector<float>> f0;
   std::optional<std::vector<std::int8_t>> volume;
   std::optional<AnalysisState> analysis;

@@ -24,10 +24,11 @@ void VoiceProject::updateF0Axis() {
   // The largest F0 and the smallest voiced one.
   float maximum = scanMaximumStart;
   float minimum = scanMinimumStart;
+  const std::vector<float>& f0 = tracks.f0();
   const std::size_t frames =
-      std::min(f0Track.size(), static_cast<std::size_t>(std::max(frameCount(), 0)));
+      std::min(f0.size(), static_cast<std::size_t>(std::max(frameCount(), 0)));
   for (std::size_t k = 0; k < frames; ++k) {
-    const float value = f0Track[k];
+    const float value = f0[k];
     if (value > maximum) maximum = value;
     if (value > 0 && value < minimum) minimum = value;
   }

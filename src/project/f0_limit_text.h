@@ -1,6 +1,6 @@
 #pragma once
-// Reading an F0 limit as the user typed it into edit box 211 or 212, and
-// writing one there.
+// The text of an F0 limit in edit box 211 or 212: how a limit is shown and
+// how a typed one is read.
 
 #include <optional>
 #include <string>
@@ -13,7 +13,8 @@ namespace talvoro {
 // number ("abc", "", "nan", "inf").
 std::optional<float> parseF0LimitText(const std::string& text);
 
-// A limit as the boxes show an analysis's settings: whole hertz, "%3.0f".
+// "%3.0f": whole hertz, right-aligned in three places (" 80", "650"). It has
+// no decimals, so it reads the same under every locale.
 std::string f0LimitText(float hertz);
 
 }  // namespace talvoro

@@ -45,14 +45,16 @@ void waveformPass(VoiceProject& project, float secondsPerPixel) {
 }
 
 void curvePass(VoiceProject& project, float secondsPerPixel) {
-  if (!project.tracker) return;
+  if (!project.tracks.tracker()) return;
   const auto frameStep = static_cast<float>(project.framePeriod());
+  const std::vector<float>& f0Track = project.tracks.f0();
+  const std::vector<std::int8_t>& volumeTrack = project.tracks.volume();
   // A damaged project file can store any frame step; without a positive one
   // no pixel maps to a frame and the curves keep their initial rows.
   if (!(frameStep > 0)) return;
-  const std::int32_t frames = std::min<std::int64_t>(
-      {project.frameCount(), static_cast<std::int64_t>(project.f0Track.size()),
-       static_cast<std::int64_t>(project.volumeTrack.size())});
+  const std::int32_t frames =
+      std::min<std::int64_t>({project.frameCount(), static_cast<std::int64_t>(f0Track.size()),
+                              static_cast<std::int64_t>(volumeTrack.size())});
   const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
   const float axisBottom = static_cast<float>(project.f0AxisBottom);
   const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
@@ -64,8 +66,8 @@ void curvePass(VoiceProject& project, float secondsPerPixel) {
     float f0 = 0;
     std::int32_t volume = 0;
     if (span < 1) {
-      f0 = project.f0Track[static_cast<std::size_t>(first)];
-      volume = project.volumeTrack[static_cast<std::size_t>(first)];
+      f0 = f0Track[static_cast<std::size_t>(first)];
+      volume = volumeTrack[static_cast<std::size_t>(first)];
     } else {
       float f0Sum = 0;
       std::int32_t voiced = 0;
@@ -73,10 +75,10 @@ void curvePass(VoiceProject& project, float secondsPerPixel) {
       const std::int64_t end =
           std::min<std::int64_t>(static_cast<std::int64_t>(first) + span, frames);
       for (std::int64_t k = first; k < end; ++k) {
-        const float value = project.f0Track[static_cast<std::size_t>(k)];
+        const float value = f0Track[static_cast<std::size_t>(k)];
         f0Sum += value;
         if (value != 0) ++voiced;
-        volumeSum += project.volumeTrack[static_cast<std::size_t>(k)];
+        volumeSum += volumeTrack[static_cast<std::size_t>(k)];
       }
       f0 = voiced > 0 ? f0Sum / static_cast<float>(voiced) : 0.0f;
       volume = volumeSum / static_cast<std::int32_t>(end - first);
@@ -100,7 +102,7 @@ void VoiceProject::buildPixelCaches() {
   pixelF0Y.assign(entries, view::f0RowBelowView);
   pixelVolumeY.assign(entries, view::volumeRowBelowView);
 
-  columnsPerPixel = ((columnCount / 754) >> level) + 1;
+  columnsPerPixel = ((columnCount / view::viewWidthPixels) >> level) + 1;
   const float secondsPerPixel = static_cast<float>(columnsPerPixel) * secondsPerColumn;
 
   waveformPass(*this, secondsPerPixel);

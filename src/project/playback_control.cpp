@@ -21,11 +21,11 @@ void VoiceProject::prepareClock() {
 
 void VoiceProject::stopPlayback() {
   if (playThread.joinable()) {
-    // Ask a running worker to stop; one that has already asked itself to
-    // finish (2), or was asked before, is only joined.
-    std::int32_t running = 0;
-    if (playState.compare_exchange_strong(running, 1)) {
-      while (playState.load() != 2) {
+    // Ask a running worker to stop; one that has already finished, or was
+    // asked before, is only joined.
+    PlayState running = PlayState::running;
+    if (playState.compare_exchange_strong(running, PlayState::stopRequested)) {
+      while (playState.load() != PlayState::finished) {
         if (clock) {
           clock->sleepMilliseconds(1);
         } else {
@@ -34,7 +34,7 @@ void VoiceProject::stopPlayback() {
       }
       std::this_thread::yield();
     }
-    // The worker's last access to the project is its store of 2; joining
+    // The worker's last access to the project is its store of finished; joining
     // only reclaims the thread.
     playThread.join();
   }

@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,8 +32,8 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/little_endian.h"
 #include "platform/regular_file.h"
-#include "project/f0_limit_text.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -47,24 +46,10 @@ constexpr std::int64_t frameRecordBytes = 8;
 constexpr std::int64_t syllableRecordBytes = 18;
 constexpr std::int64_t syllableCountBytes = 4;
 
-// ---- little-endian fields ----------------------------------------------------
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-void putInt32(std::vector<std::uint8_t>& out, std::int32_t value) {
-  put32(out, static_cast<std::uint32_t>(value));
-}
-void putFloat(std::vector<std::uint8_t>& out, float value) {
-  put32(out, std::bit_cast<std::uint32_t>(value));
-}
-
-std::uint32_t get32(const std::uint8_t* in) {
-  return static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-         (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
-}
-std::int32_t getInt32(const std::uint8_t* in) { return static_cast<std::int32_t>(get32(in)); }
-float getFloat(const std::uint8_t* in) { return std::bit_cast<float>(get32(in)); }
+using le::getFloat;
+using le::getInt32;
+using le::putFloat;
+using le::putInt32;
 
 // ---- reading -----------------------------------------------------------------
 
@@ -249,14 +234,14 @@ std::optional<std::string> faultText(LoadFault fault) {
   return std::nullopt;
 }
 
-std::string windowTitle(const std::string& path) { return "Talvoro [" + path + "]"; }
-
 }  // namespace
 
 std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
-  const F0Params params = tracker ? tracker->params : F0Params{};
+  const F0Params params = tracks.settings();
+  const std::vector<float>& f0Track = tracks.f0();
+  const std::vector<std::int8_t>& volumeTrack = tracks.volume();
   const std::int32_t frames = std::max(frameCount(), 0);
-  const auto volumeAt = [this, frames](std::int64_t i) -> std::uint8_t {
+  const auto volumeAt = [&volumeTrack, frames](std::int64_t i) -> std::uint8_t {
     if (i >= frames || i >= static_cast<std::int64_t>(volumeTrack.size())) return 0;
     return static_cast<std::uint8_t>(volumeTrack[static_cast<std::size_t>(i)]);
   };
@@ -279,9 +264,7 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
     putFloat(bytes, i < static_cast<std::int32_t>(f0Track.size()) ? f0Track[i] : 0.0f);
     for (int j = 0; j < 4; ++j) bytes.push_back(volumeAt(static_cast<std::int64_t>(i) + j));
   }
-  std::int32_t used = 0;
-  for (const Syllable& slot : syllables) used += slot.start >= 0 ? 1 : 0;
-  putInt32(bytes, used);
+  putInt32(bytes, syllables.usedCount());
   for (const Syllable& slot : syllables) {
     if (slot.start < 0) continue;
     putInt32(bytes, slot.start);
@@ -291,26 +274,21 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   return bytes;
 }
 
-bool VoiceProject::saveProject(const std::string& path) {
+Outcome VoiceProject::saveProject(const std::string& path) {
   const int error = replaceFileAtomically(path, projectFileBytes());
   if (error != 0) {
-    if (host) {
-      // The number first, as it always was; then which file and why.
-      host->messageBox("ファイルが保存できません:" + std::to_string(error) + " " + path + " (" +
-                           std::strerror(error) + ")",
-                       "ファイル保存", Buttons::ok, Owner::none);
-    }
-    return false;
+    // The number first, as it always was; then which file and why.
+    return Outcome::refused({"ファイルが保存できません:" + std::to_string(error) + " " + path +
+                                 " (" + std::strerror(error) + ")",
+                             "ファイル保存", Owner::none});
   }
-  if (host) host->setTitle(windowTitle(path));
-  return true;
+  return Outcome::success();
 }
 
-bool VoiceProject::loadProject(const std::string& path) {
-  if (host == nullptr) return false;
-  const auto refuse = [this](const std::string& text) {
-    host->messageBox(text, "ファイル読込", Buttons::ok, Owner::mainWindow);
-    return false;
+OpenOutcome VoiceProject::loadProject(const std::string& path) {
+  if (host == nullptr) return {Outcome::failure()};
+  const auto refuse = [](const std::string& text) {
+    return OpenOutcome{Outcome::refused({text, "ファイル読込", Owner::mainWindow})};
   };
   const auto readFailed = [&refuse](int error) {
     return refuse("ファイルが読み込めません:" + std::to_string(error));
@@ -326,30 +304,27 @@ bool VoiceProject::loadProject(const std::string& path) {
   if (const auto text = faultText(fault)) return refuse(*text);
 
   wavePath = image.wavePath;
-  tracker = std::make_unique<PitchTracker>();
-  tracker->params.f0Floor = image.f0Floor;
-  tracker->params.f0Ceiling = image.f0Ceiling;
-  host->setEditText(controlId::f0Floor, f0LimitText(image.f0Floor));
-  host->setEditText(controlId::f0Ceiling, f0LimitText(image.f0Ceiling));
-  tracker->params.frameInterval = image.frameInterval;
-  tracker->output.count = static_cast<std::int32_t>(image.f0.size());
-  f0Track = std::move(image.f0);
-  volumeTrack = std::move(image.volume);
+  F0Params settings;
+  settings.f0Floor = image.f0Floor;
+  settings.f0Ceiling = image.f0Ceiling;
+  settings.frameInterval = image.frameInterval;
+  const auto frames = static_cast<std::int32_t>(image.f0.size());
+  tracks.restore(settings, frames, std::move(image.f0), std::move(image.volume));
 
-  if (!reopenWave(image.dataBytes)) return false;
+  // The limits are the project's from here on, even when its recording fails.
+  const F0Limits limits{image.f0Floor, image.f0Ceiling};
+  if (Outcome reopened = reopenWave(image.dataBytes); !reopened) {
+    return {std::move(reopened), limits};
+  }
 
   // The used syllables come back contiguous from slot 0.
-  for (std::size_t i = 0; i < syllables.size(); ++i) {
-    syllables[i] = i < image.syllables.size() ? image.syllables[i] : Syllable{};
-  }
-  selectedSyllable = -1;
+  syllables.restore(image.syllables);
 
   zoom = 0;
   scrollPos = 0;
   updateF0Axis();
   buildPixelCaches();
-  host->setTitle(windowTitle(path));
-  return true;
+  return {Outcome::success(), limits};
 }
 
 }  // namespace talvoro

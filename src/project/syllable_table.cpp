@@ -1,10 +1,6 @@
-// The syllable table: registering the selection as a syllable, deleting the
-// selected one, picking one with the mouse and dragging its edges.
-//
-// Every operation is a linear scan of the 1000 slots in slot order. A slot is
-// used when its `start` is 0 or more; registration takes the first slot whose
-// `start` is exactly -1. Boundaries are AnalysisFrames; a syllable covers
-// `start` .. `end` - 1.
+// The syllable table, and the document's syllable operations on it:
+// registering the selection as a syllable, deleting the selected one, picking
+// one with the mouse and dragging its edges.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -17,117 +13,157 @@ namespace {
 
 constexpr int lyricTextBytes = lyricBytes - 1;
 
-bool isUsed(const Syllable& slot) { return slot.start >= 0; }
+}  // namespace
 
-// True when frame k lies strictly inside a used syllable other than `except`.
-bool strictlyInsideAnother(const std::array<Syllable, syllableSlotCount>& syllables, int except,
-                           std::int32_t k) {
+int SyllableTable::usedCount() const {
+  int used = 0;
+  for (const Syllable& slot : slots_) used += slot.used() ? 1 : 0;
+  return used;
+}
+
+SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::string_view lyric) {
+  for (const Syllable& slot : slots_) {
+    if (!slot.used()) continue;
+    if ((slot.start <= first && first < slot.end) || (first <= slot.start && slot.start < end)) {
+      return SyllableRefusal::overlaps;
+    }
+  }
   for (int i = 0; i < syllableSlotCount; ++i) {
-    const Syllable& slot = syllables[i];
-    if (i != except && isUsed(slot) && slot.start < k && k < slot.end) return true;
+    Syllable& slot = slots_[i];
+    if (slot.start != -1) continue;
+    slot.start = first;
+    slot.end = end;
+    slot.lyric.fill(0);
+    std::copy(lyric.begin(), lyric.end(), slot.lyric.begin());
+    selected_ = i;
+    return SyllableRefusal::none;
+  }
+  return SyllableRefusal::tableFull;
+}
+
+void SyllableTable::removeSelected() {
+  if (selected_ < 0 || selected_ >= syllableSlotCount) return;
+  Syllable& slot = slots_[selected_];
+  slot.start = -1;
+  slot.end = 0;
+  slot.lyric.fill(0);
+  selected_ = -1;
+}
+
+std::int32_t SyllableTable::slotAtFrame(std::int32_t frame) const {
+  for (int i = 0; i < syllableSlotCount; ++i) {
+    const Syllable& slot = slots_[i];
+    if (slot.used() && slot.start <= frame && frame <= slot.end) return i;
+  }
+  return -1;
+}
+
+Syllable* SyllableTable::selectedSlot() {
+  if (selected_ < 0 || selected_ >= syllableSlotCount) return nullptr;
+  Syllable& slot = slots_[selected_];
+  return slot.used() ? &slot : nullptr;
+}
+
+// True when frame k lies strictly inside a used syllable other than the
+// selected one.
+bool SyllableTable::insideAnotherThanSelected(std::int32_t k) const {
+  for (int i = 0; i < syllableSlotCount; ++i) {
+    const Syllable& slot = slots_[i];
+    if (i != selected_ && slot.used() && slot.start < k && k < slot.end) return true;
   }
   return false;
 }
 
-}  // namespace
+void SyllableTable::moveSelectedStart(std::int32_t frame) {
+  Syllable* selected = selectedSlot();
+  if (!selected) return;
+  // A start below frame 0 would mark the slot free and drop the syllable, so
+  // a drag past the beginning of the recording stops at frame 0.
+  const std::int32_t k = std::max(frame, 0);
+  if (k >= selected->end) return;
+  if (insideAnotherThanSelected(k)) return;
+  selected->start = k;
+}
 
-void VoiceProject::registerSyllable(float a, float b) {
-  if (a == b || host == nullptr) return;
-  const std::string typed = host->editText(controlId::lyric);
+void SyllableTable::moveSelectedEnd(std::int32_t frame) {
+  Syllable* selected = selectedSlot();
+  if (!selected) return;
+  if (frame <= selected->start) return;
+  if (insideAnotherThanSelected(frame)) return;
+  selected->end = frame;
+}
 
+void SyllableTable::restore(std::span<const Syllable> used) {
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    slots_[i] = i < used.size() ? used[i] : Syllable{};
+  }
+  selected_ = -1;
+}
+
+// ---- the document's syllable operations ----------------------------------------
+
+SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_view typedLyric) {
+  if (a == b) return SyllableRefusal::sameTime;
   std::int32_t c = secondsToFrame(a);
   std::int32_t d = secondsToFrame(b);
-  if (c == d) return;
+  if (c == d) return SyllableRefusal::sameFrame;
   const std::int32_t lastFrame = frameCount() - 1;
-  if (c > lastFrame || d < 0) return;
+  if (c > lastFrame || d < 0) return SyllableRefusal::outsideRecording;
   c = std::max(c, 0);
   d = std::min(d, lastFrame);
   // A range that clamps to nothing (it began on the last frame) would make a
   // slot with start >= end.
-  if (c >= d) return;
+  if (c >= d) return SyllableRefusal::startsOnLastFrame;
 
   // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
-  const std::optional<std::string> lyric = utf8ToCp932(typed);
-  if (!lyric) {
-    host->messageBox("歌詞にShift-JISで書けない文字があります", "Talvoro", Buttons::ok,
-                     Owner::mainWindow);
-    return;
-  }
-  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes)) {
-    host->messageBox("歌詞が長すぎます\n\n歌詞はShift-JISで9バイト（全角4文字）までです", "Talvoro",
-                     Buttons::ok, Owner::mainWindow);
-    return;
-  }
-
-  for (const Syllable& slot : syllables) {
-    if (!isUsed(slot)) continue;
-    if ((slot.start <= c && c < slot.end) || (c <= slot.start && slot.start < d)) {
-      host->messageBox("すでにある音節と重なります", "やり直して下さい", Buttons::ok,
-                       Owner::mainWindow);
-      return;
-    }
-  }
-
-  for (int i = 0; i < syllableSlotCount; ++i) {
-    Syllable& slot = syllables[i];
-    if (slot.start != -1) continue;
-    slot.start = c;
-    slot.end = d;
-    slot.lyric.fill(0);
-    std::copy(lyric->begin(), lyric->end(), slot.lyric.begin());
-    selectedSyllable = i;
-    return;
-  }
-  host->messageBox("音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Talvoro",
-                   Buttons::ok, Owner::mainWindow);
+  const std::optional<std::string> lyric = utf8ToCp932(typedLyric);
+  if (!lyric) return SyllableRefusal::notShiftJis;
+  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes))
+    return SyllableRefusal::lyricTooLong;
+  return syllables.add(c, d, *lyric);
 }
 
-void VoiceProject::deleteSyllable() {
-  if (selectedSyllable < 0 || selectedSyllable >= syllableSlotCount) return;
-  Syllable& slot = syllables[selectedSyllable];
-  slot.start = -1;
-  slot.end = 0;
-  slot.lyric.fill(0);
-  selectedSyllable = -1;
+std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
+  switch (refusal) {
+    case SyllableRefusal::notShiftJis:
+      return Notice{"歌詞にShift-JISで書けない文字があります", "Talvoro", Owner::mainWindow};
+    case SyllableRefusal::lyricTooLong:
+      return Notice{"歌詞が長すぎます\n\n歌詞はShift-JISで9バイト（全角4文字）までです", "Talvoro",
+                    Owner::mainWindow};
+    case SyllableRefusal::overlaps:
+      return Notice{"すでにある音節と重なります", "やり直して下さい", Owner::mainWindow};
+    case SyllableRefusal::tableFull:
+      return Notice{"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Talvoro",
+                    Owner::mainWindow};
+    case SyllableRefusal::none:
+    case SyllableRefusal::sameTime:
+    case SyllableRefusal::sameFrame:
+    case SyllableRefusal::outsideRecording:
+    case SyllableRefusal::startsOnLastFrame:
+      break;
+  }
+  return std::nullopt;
 }
+
+void VoiceProject::deleteSyllable() { syllables.removeSelected(); }
 
 bool VoiceProject::pickSyllable(int clientX) {
-  const std::int32_t k = secondsToFrame(clientXToSeconds(clientX));
-  for (int i = 0; i < syllableSlotCount; ++i) {
-    const Syllable& slot = syllables[i];
-    if (!isUsed(slot) || k < slot.start || k > slot.end) continue;
-    if (i != selectedSyllable) {
-      selectedSyllable = i;
-      return false;
-    }
-    sylStart = frameToSeconds(slot.start);
-    sylEnd = frameToSeconds(slot.end);
-    return true;
+  const std::int32_t slot = syllables.slotAtFrame(secondsToFrame(clientXToSeconds(clientX)));
+  if (slot != syllables.selected() || slot < 0) {
+    syllables.select(slot);
+    return false;
   }
-  selectedSyllable = -1;
-  return false;
+  sylStart = frameToSeconds(syllables[slot].start);
+  sylEnd = frameToSeconds(syllables[slot].end);
+  return true;
 }
 
 void VoiceProject::moveSyllableStart(int clientX) {
-  if (selectedSyllable < 0 || selectedSyllable >= syllableSlotCount) return;
-  Syllable& selected = syllables[selectedSyllable];
-  if (!isUsed(selected)) return;
-  // A start below frame 0 would mark the slot free and drop the syllable, so
-  // a drag past the beginning of the recording stops at frame 0.
-  const std::int32_t k = std::max(secondsToFrame(clientXToSeconds(clientX)), 0);
-  if (k >= selected.end) return;
-  if (strictlyInsideAnother(syllables, selectedSyllable, k)) return;
-  selected.start = k;
+  syllables.moveSelectedStart(secondsToFrame(clientXToSeconds(clientX)));
 }
 
 void VoiceProject::moveSyllableEnd(int clientX) {
-  if (selectedSyllable < 0 || selectedSyllable >= syllableSlotCount) return;
-  Syllable& selected = syllables[selectedSyllable];
-  if (!isUsed(selected)) return;
-  const std::int32_t k = secondsToFrame(clientXToSeconds(clientX));
-  if (k <= selected.start) return;
-  if (strictlyInsideAnother(syllables, selectedSyllable, k)) return;
-  selected.end = k;
+  syllables.moveSelectedEnd(secondsToFrame(clientXToSeconds(clientX)));
 }
 
 }  // namespace talvoro

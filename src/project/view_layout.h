@@ -25,6 +25,27 @@ inline constexpr SurfacePlacement volumePlacement{755, 91, 33, 459};
 inline constexpr int highlightWidth = 755;
 inline constexpr int highlightHeight = 130;
 
+// The frame of each view in the window, bounds included. The pointer hits a
+// view inside it; the empty layout draws it; the playback cursor's line runs
+// from its top to its bottom row.
+struct ViewRows {
+  int top;
+  int bottom;
+  bool contain(int y) const { return y >= top && y <= bottom; }
+};
+inline constexpr int viewFrameLeftX = 33;
+inline constexpr int viewFrameRightX = 788;
+inline constexpr ViewRows waveRows{27, 157};
+inline constexpr ViewRows syllableRows{227, 257};
+inline constexpr ViewRows f0Rows{312, 414};
+inline constexpr ViewRows volumeRows{459, 550};
+inline constexpr ViewRows cursorRows[] = {waveRows, syllableRows, f0Rows, volumeRows};
+// View pixel at the middle of the view: centring puts a time here.
+inline constexpr int centrePixel = 377;
+// Client x of view pixel 0 and the number of view pixels.
+inline constexpr int viewLeftX = 34;
+inline constexpr int viewWidthPixels = 754;
+
 // Surface x of view pixel 0; the curves run from here to the last curve x.
 inline constexpr int firstCurveX = 1;
 inline constexpr int lastCurveX = 753;

@@ -125,7 +125,7 @@ void VoiceProject::redrawViews(float selectionStart, float selectionEnd) {
     left = std::max(left, 0);
     right = std::min(right, view::lastViewPixel);
     if (left == right) right = left + 1;
-    const bool selected = slot == selectedSyllable;
+    const bool selected = slot == syllables.selected();
     syllableSurface.rectangle(left + 2, 5, right + 2, 25, view::black,
                               selected ? view::selectedSyllableFill : view::syllableFill);
     if (selected) {

@@ -21,11 +21,7 @@ bool VoiceProject::attach(Host& hostServices, std::unique_ptr<SoundDevice> devic
   // Model steps. They run even without a sound device, so that a project on a
   // machine without sound (or in the command line) has a usable syllable
   // table; only playback is then unavailable.
-  for (Syllable& slot : syllables) {
-    slot = Syllable{};
-    slot.start = -1;
-  }
-  selectedSyllable = -1;
+  syllables = SyllableTable{};
   invLn2 = 1.0f / static_cast<float>(std::log(2.0));
   return soundDevice != nullptr;
 }
@@ -41,14 +37,12 @@ void VoiceProject::destroy() {
   signal = SignalBuffer{};
   envelopeMaxY.clear();
   envelopeMinY.clear();
-  tracker.reset();
+  tracks.clear();
   pixelWaveMinY.clear();
   pixelWaveMaxY.clear();
   pixelF0Y.clear();
   pixelVolumeY.clear();
   pixelCount = 0;
-  volumeTrack.clear();
-  f0Track.clear();
   smfbuf.clear();
   for (Surface* surface : {&waveSurface, &rulerSurface, &syllableSurface, &f0Surface,
                            &f0AxisSurface, &volumeSurface, &highlightSurface}) {
@@ -56,7 +50,7 @@ void VoiceProject::destroy() {
   }
 }
 
-std::int32_t VoiceProject::frameCount() const { return tracker ? tracker->output.count : 0; }
+std::int32_t VoiceProject::frameCount() const { return tracks.frameCount(); }
 
 std::int32_t VoiceProject::roundNearest(float x) {
   // Values no 32-bit frame index can hold saturate instead of overflowing.
@@ -75,7 +69,7 @@ std::int32_t VoiceProject::roundNearest(float x) {
 }
 
 double VoiceProject::framePeriod() const {
-  const float interval = tracker ? tracker->params.frameInterval : F0Params{}.frameInterval;
+  const float interval = tracks.settings().frameInterval;
   return framePeriodSeconds(interval, static_cast<int>(waveFormat.sampleRate));
 }
 
@@ -98,7 +92,8 @@ float VoiceProject::clientXToSeconds(int clientX) const {
 void VoiceProject::centreView(float a, float b) {
   if (!(secondsPerColumn > 0)) return;  // no recording: no time axis to centre on
   const float middle = (a + b) * 0.5f;
-  const auto column = static_cast<std::int32_t>(middle / secondsPerColumn - 377 * columnsPerPixel);
+  const auto column =
+      static_cast<std::int32_t>(middle / secondsPerColumn - view::centrePixel * columnsPerPixel);
   scrollPos = column >> 6;
 }
 

@@ -12,14 +12,16 @@
 // Thread affinity: the user-interface thread owns every member, except that a
 // running playback worker uses the streaming reader members (`readHandle`,
 // `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it sets
-// `playState` to 2.
+// `playState` to finished.
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,26 +30,44 @@
 #include "pitch/signal_buffer.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/notice.h"
 #include "platform/sound_device.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
+#include "project/syllable_table.h"
+#include "project/tracks.h"
+#include "project/view_layout.h"
 
 namespace talvoro {
 
-inline constexpr int syllableSlotCount = 1000;
-inline constexpr int lyricBytes = 10;  // 9 bytes of CP932 text and a NUL
 inline constexpr int wavePathBytes = 256;
-inline constexpr int viewLeftX = 34;  // client x of view pixel 0
-inline constexpr int viewWidthPixels = 754;
+// Client x of view pixel 0 and the number of view pixels (view_layout.h).
+inline constexpr int viewLeftX = view::viewLeftX;
+inline constexpr int viewWidthPixels = view::viewWidthPixels;
 
-// One slot of the syllable table; a free slot has start -1.
-struct Syllable {
-  std::int32_t start = -1;               // first frame
-  std::int32_t end = 0;                  // frame at which it ends, exclusive
-  std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
+// The F0 search range of the tracker, in Hz.
+struct F0Limits {
+  float floorHz = 0;
+  float ceilingHz = 0;
+};
 
-  bool operator==(const Syllable&) const = default;
+// What opening a recording or a project did. `limits` are the ones the
+// document now holds: an import's once it has tracked, a project's once its
+// file was read (even when its recording then failed).
+struct OpenOutcome {
+  OpenOutcome(Outcome what, std::optional<F0Limits> heldLimits = std::nullopt)
+      : outcome(std::move(what)), limits(heldLimits) {}
+  Outcome outcome;
+  std::optional<F0Limits> limits;
+  explicit operator bool() const { return outcome.done; }
+};
+
+// Where a playback worker is: the only hand-over between it and the
+// user-interface thread.
+enum class PlayState : std::int32_t {
+  running,
+  stopRequested,  // asked to stop by the user-interface thread
+  finished,       // the worker's last access to the project is this store
 };
 
 // How one sample frame of the data chunk is laid out.
@@ -93,8 +113,11 @@ class VoiceProject {
   void centreView(float a, float b);
 
   // ---- WAV import and the streaming reader -------------------------------
-  bool importWave(const std::string& path);
-  bool reopenWave(std::int32_t expectedDataBytes);
+  // Imports a WAV recording and tracks it; `limits` are the tracker's.
+  OpenOutcome importWave(const std::string& path);
+  // Opens the recording of a loaded project again, asking for it through the
+  // host when it is not at its stored path.
+  Outcome reopenWave(std::int32_t expectedDataBytes);
   // The recording's path held in `wavePath`, up to its NUL.
   std::string wavePathText() const;
   bool findDataChunk();
@@ -107,28 +130,32 @@ class VoiceProject {
   void recalcVolume();
 
   // ---- syllables -----------------------------------------------------------
-  void registerSyllable(float a, float b);
+  // Registers a..b (seconds) with the UTF-8 `lyric` in the first free slot
+  // and selects it; returns why it did not.
+  SyllableRefusal registerSyllable(float a, float b, std::string_view lyric);
   void deleteSyllable();
   bool pickSyllable(int clientX);
   void moveSyllableStart(int clientX);
   void moveSyllableEnd(int clientX);
 
   // ---- track edits and re-analysis ----------------------------------------
-  void clearF0(float a, float b);
-  void doubleF0(float a, float b);
-  void halveF0(float a, float b);
+  // Each returns whether the selection a..b covered any frame.
+  bool clearF0(float a, float b);
+  bool doubleF0(float a, float b);
+  bool halveF0(float a, float b);
   // The octave check over the edit range of a..b, or over the whole track when
   // a = b: each run it finds is doubled or halved, then the display updates
   // as after the other F0 edits. Returns what changed.
   OctaveFixCount fixOctaves(float a, float b);
-  void clearVolume(float a, float b);
-  bool retrack();
+  bool clearVolume(float a, float b);
+  // Runs the tracker again with `limits`; a failed run keeps the old tracks.
+  Outcome retrack(const F0Limits& limits);
 
   // ---- project file ----------------------------------------------------------
   // The bytes a save writes.
   std::vector<std::uint8_t> projectFileBytes() const;
-  bool saveProject(const std::string& path);
-  bool loadProject(const std::string& path);
+  Outcome saveProject(const std::string& path);
+  OpenOutcome loadProject(const std::string& path);
 
   // ---- views -----------------------------------------------------------------
   void createSurfaces();
@@ -145,16 +172,14 @@ class VoiceProject {
   void stopPlayback();
 
   // ---- members, in the document's order --------------------------------------
-  Host* host = nullptr;  // main window services: owner of messages, edit boxes
+  Host* host = nullptr;  // the front end: questions, file dialogs, the progress notice
   Clock* clock = nullptr;
   TextRenderer* textRenderer = nullptr;
 
   std::vector<std::uint8_t> envelopeMaxY;  // graph row of each column's maximum, 1..65
   std::vector<std::uint8_t> envelopeMinY;  // graph row of each column's minimum, 65..130
-  std::array<Syllable, syllableSlotCount> syllables{};
-  std::vector<std::int8_t> volumeTrack;  // one per frame, 0..72
-  std::vector<float> f0Track;            // Hz per frame, 0 = unvoiced
-  std::unique_ptr<PitchTracker> tracker;
+  SyllableTable syllables;
+  Tracks tracks;
   std::int32_t f0AxisTop = 0;
   std::int32_t f0AxisBottom = 0;
   std::vector<std::uint8_t> pixelWaveMinY;
@@ -168,7 +193,6 @@ class VoiceProject {
   double playFrom = 0;
   double playTo = 0;
   float secondsPerTick = 0;
-  std::int32_t selectedSyllable = 0;  // -1 once attached: none
   std::int32_t smfLength = 0;
   std::vector<std::uint8_t> smfbuf;  // export buffer, only during an export
   float invLn2 = 0;
@@ -182,8 +206,8 @@ class VoiceProject {
   std::int32_t dataBytes = 0;
   std::int32_t readPos = 0;
   std::int32_t dataOffset = 0;
-  int readHandle = -1;                     // file descriptor of the streaming reader
-  std::atomic<std::int32_t> playState{0};  // 0 running, 1 stop requested, 2 finished
+  int readHandle = -1;  // file descriptor of the streaming reader
+  std::atomic<PlayState> playState{PlayState::running};
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;
   std::int32_t maxZoom = 0;

@@ -14,12 +14,17 @@
 namespace talvoro {
 
 void VoiceProject::computeVolume() {
-  const auto frames = std::min<std::size_t>(volumeTrack.size(),
-                                            static_cast<std::size_t>(std::max(frameCount(), 0)));
-  std::fill(volumeTrack.begin(), volumeTrack.end(), std::int8_t{0});
-  if (secondsPerColumn <= 0 || columnCount <= 0) return;
-  const auto halfWindow = 4 * static_cast<std::int32_t>(0.5 * 0.01 / secondsPerColumn);
-  if (halfWindow <= 0) return;
+  // The track keeps its length; frames past the frame count stay 0.
+  std::vector<std::int8_t> volume(tracks.volume().size(), 0);
+  const auto frames =
+      std::min<std::size_t>(volume.size(), static_cast<std::size_t>(std::max(frameCount(), 0)));
+  const auto halfWindow = secondsPerColumn > 0 && columnCount > 0
+                              ? 4 * static_cast<std::int32_t>(0.5 * 0.01 / secondsPerColumn)
+                              : 0;
+  if (halfWindow <= 0) {
+    tracks.setVolume(std::move(volume));
+    return;
+  }
   const double period = framePeriod();
   const auto columns = std::min<std::int64_t>(
       columnCount, static_cast<std::int64_t>(std::min(envelopeMaxY.size(), envelopeMinY.size())));
@@ -37,12 +42,14 @@ void VoiceProject::computeVolume() {
     const float mean = static_cast<float>(sum) / static_cast<float>(halfWindow) * 0.5f;
     if (mean <= 0) continue;  // log10(0) is minus infinity
     const float decibels = 40.0f * static_cast<float>(std::log10(static_cast<double>(mean)));
-    if (decibels > 0) volumeTrack[j] = static_cast<std::int8_t>(decibels);
+    if (decibels > 0) volume[j] = static_cast<std::int8_t>(decibels);
   }
+  tracks.setVolume(std::move(volume));
 }
 
 void VoiceProject::recalcVolume() {
-  volumeTrack.assign(static_cast<std::size_t>(std::max(frameCount(), 0)), 0);
+  tracks.setVolume(
+      std::vector<std::int8_t>(static_cast<std::size_t>(std::max(frameCount(), 0)), 0));
   computeVolume();
   buildPixelCaches();
 }

@@ -24,6 +24,7 @@
 #include <new>
 #include <optional>
 
+#include "platform/little_endian.h"
 #include "platform/regular_file.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
@@ -61,15 +62,8 @@ bool readExact(std::FILE* file, std::uint8_t* bytes, std::size_t count) {
   return std::fread(bytes, 1, count, file) == count;
 }
 
-std::uint16_t little16(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-}
-
-std::uint32_t little32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
+using le::get16;
+using le::get32;
 
 SampleKind chooseSampleKind(const WaveFormat& format) {
   if (format.channels == 1) return format.blockAlign == 1 ? SampleKind::mono8 : SampleKind::mono16;
@@ -86,7 +80,7 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
     if constexpr (sampleBytes == 1) {
       return static_cast<std::int32_t>(bytes[0]) - 128;
     } else {
-      return static_cast<std::int32_t>(static_cast<std::int16_t>(little16(bytes)));
+      return static_cast<std::int32_t>(static_cast<std::int16_t>(get16(bytes)));
     }
   };
   for (std::int32_t at = 0; at + frameBytes <= blockBytes; at += frameBytes) {
@@ -120,11 +114,11 @@ WaveFormat formatFields(const std::uint8_t* header) {
   WaveFormat format{};
   format.formatTag = 1;
   format.extraSize = 18;
-  format.channels = little16(header + 22);
-  format.sampleRate = little32(header + 24);
-  format.avgBytesPerSecond = little32(header + 28);
-  format.blockAlign = little16(header + 32);
-  format.bitsPerSample = little16(header + 34);
+  format.channels = get16(header + 22);
+  format.sampleRate = get32(header + 24);
+  format.avgBytesPerSecond = get32(header + 28);
+  format.blockAlign = get16(header + 32);
+  format.bitsPerSample = get16(header + 34);
   return format;
 }
 
@@ -168,7 +162,7 @@ bool VoiceProject::findDataChunk() {
   // The first "data" anywhere from here on; chunk boundaries are not followed.
   if (!parseFile) return false;
   std::uint32_t window = 0;
-  const std::uint32_t dataId = little32(reinterpret_cast<const std::uint8_t*>("data"));
+  const std::uint32_t dataId = get32(reinterpret_cast<const std::uint8_t*>("data"));
   for (;;) {
     const int byte = std::fgetc(parseFile);
     if (byte == EOF) return false;
@@ -179,7 +173,7 @@ bool VoiceProject::findDataChunk() {
   if (!readExact(parseFile, size, sizeof size)) return false;
   const long offset = std::ftell(parseFile);
   if (offset < 0 || offset > std::numeric_limits<std::int32_t>::max()) return false;
-  dataBytes = static_cast<std::int32_t>(little32(size));
+  dataBytes = static_cast<std::int32_t>(get32(size));
   readPos = 0;
   dataOffset = static_cast<std::int32_t>(offset);
 
@@ -208,12 +202,11 @@ void closeStreams(VoiceProject& project) {
 // The fixed-offset header parse from the open `parseFile`: "RIFF" at 0, the
 // format tag at 20, the format fields at 22..35, then the data chunk, the
 // size check of a re-open, and the unbuffered read handle at the data.
-bool parseHeader(VoiceProject& p, const std::string& path,
-                 std::optional<std::int32_t> expectedDataBytes) {
+Outcome parseHeader(VoiceProject& p, const std::string& path,
+                    std::optional<std::int32_t> expectedDataBytes) {
   auto refuse = [&](const char* text) {
-    p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
     closeStreams(p);
-    return false;
+    return Outcome::refused({text, waveCaption, Owner::none});
   };
 
   std::uint8_t header[waveHeaderBytes];
@@ -225,29 +218,27 @@ bool parseHeader(VoiceProject& p, const std::string& path,
 
   if (!p.findDataChunk()) return refuse(noDataText);
   if (expectedDataBytes && p.dataBytes != *expectedDataBytes) {
-    p.host->messageBox(sizeMismatchText, appCaption, Buttons::ok, Owner::mainWindow);
     closeStreams(p);
-    return false;
+    return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
   }
   p.streamBufferBytes = static_cast<std::int32_t>(2 * p.waveFormat.avgBytesPerSecond);
 
   p.readHandle = openRegularFile(path);
   if (p.readHandle < 0 || ::lseek(p.readHandle, p.dataOffset, SEEK_SET) != p.dataOffset) {
     closeStreams(p);
-    return false;
+    return Outcome::failure();
   }
   std::fclose(p.parseFile);
   p.parseFile = nullptr;
-  return true;
+  return Outcome::success();
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the data chunk block by block.
-bool buildEnvelope(VoiceProject& p, bool createTracker) {
+Outcome buildEnvelope(VoiceProject& p) {
   auto refuse = [&](const char* text) {
-    p.host->messageBox(text, waveCaption, Buttons::ok, Owner::none);
     closeStreams(p);
-    return false;
+    return Outcome::refused({text, waveCaption, Owner::none});
   };
 
   const auto byteRate = static_cast<float>(p.waveFormat.avgBytesPerSecond);
@@ -280,7 +271,6 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.sampleKind = chooseSampleKind(p.waveFormat);
     p.readLimit = p.dataBytes;
-    if (createTracker) p.tracker = std::make_unique<PitchTracker>();
     p.signal = SignalBuffer{};
     p.signal.sampleRate = static_cast<std::int32_t>(p.waveFormat.sampleRate);
     p.signal.firstSample = 0;
@@ -329,7 +319,7 @@ bool buildEnvelope(VoiceProject& p, bool createTracker) {
     }
     if (!complete) break;
   }
-  return true;
+  return Outcome::success();
 }
 
 }  // namespace
@@ -338,48 +328,33 @@ std::string VoiceProject::wavePathText() const {
   return std::string(wavePath.data(), ::strnlen(wavePath.data(), wavePath.size()));
 }
 
-bool VoiceProject::importWave(const std::string& path) {
+OpenOutcome VoiceProject::importWave(const std::string& path) {
   if (parseFile || readHandle >= 0) stopPlayback();
   waveFormat = WaveFormat{};
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
-    host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
-    return false;
+    return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
   }
   wavePath.fill('\0');
   std::copy(path.begin(), path.end(), wavePath.begin());
   parseFile = openRegularStream(path);
-  if (!parseFile) {
-    host->messageBox(notFoundText, notFoundCaption, Buttons::ok, Owner::none);
-    return false;
-  }
-  if (!parseHeader(*this, path, std::nullopt)) return false;
-  if (!buildEnvelope(*this, true)) return false;
+  if (!parseFile) return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
+  if (Outcome header = parseHeader(*this, path, std::nullopt); !header) return {std::move(header)};
+  if (Outcome envelope = buildEnvelope(*this); !envelope) return {std::move(envelope)};
 
   // The tracking steps.
   zoom = 0;
   scrollPos = 0;
-  if (!runTrackerWithNotice(*host, *tracker, signal)) return false;
-
-  char text[32];
-  std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Floor));
-  host->setEditText(controlId::f0Floor, text);
-  std::snprintf(text, sizeof text, "%3.0f", static_cast<double>(tracker->params.f0Ceiling));
-  host->setEditText(controlId::f0Ceiling, text);
-
-  TrackerOutput& output = tracker->output;
-  const auto frames = static_cast<std::size_t>(std::max(output.count, 0));
-  f0Track.assign(frames, 0.0f);
-  std::copy_n(output.f0.begin(), std::min(frames, output.f0.size()), f0Track.begin());
-  std::vector<float>().swap(output.f0);
-
-  volumeTrack.assign(frames, 0);
+  auto fresh = std::make_unique<PitchTracker>();
+  if (!runTrackerWithNotice(*host, *fresh, signal)) return {Outcome::failure()};
+  const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
+  tracks.takeRun(std::move(fresh));
   computeVolume();
   updateF0Axis();
   buildPixelCaches();
-  return true;
+  return {Outcome::success(), limits};
 }
 
-bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
+Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
   if (parseFile || readHandle >= 0) stopPlayback();
   waveFormat = WaveFormat{};
   std::string path = wavePathText();
@@ -387,7 +362,7 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
   if (!parseFile) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
         Answer::ok) {
-      return false;
+      return Outcome::failure();
     }
     FileDialogRequest request;
     request.title = "WAVEファイルを開く";
@@ -396,22 +371,18 @@ bool VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     request.initialName = "";
     request.mustExist = true;
     const std::optional<std::string> chosen = host->openFileDialog(request);
-    if (!chosen) return false;
+    if (!chosen) return Outcome::failure();
     if (chosen->size() > static_cast<std::size_t>(maxPathBytes)) {
-      host->messageBox(pathTooLongText, waveCaption, Buttons::ok, Owner::none);
-      return false;
+      return Outcome::refused({pathTooLongText, waveCaption, Owner::none});
     }
     parseFile = openRegularStream(*chosen);
-    if (!parseFile) {
-      host->messageBox(cannotOpenText, appCaption, Buttons::ok, Owner::mainWindow);
-      return false;
-    }
+    if (!parseFile) return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
     path = *chosen;
     wavePath.fill('\0');
     std::copy(path.begin(), path.end(), wavePath.begin());
   }
-  if (!parseHeader(*this, path, expectedDataBytes)) return false;
-  return buildEnvelope(*this, false);
+  if (Outcome header = parseHeader(*this, path, expectedDataBytes); !header) return header;
+  return buildEnvelope(*this);
 }
 
 }  // namespace talvoro

@@ -19,8 +19,8 @@ ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
 }
 
 void ClientAreaWidget::paintEvent(QPaintEvent* event) {
-  composeClientArea(picture_, window_.project.get(), window_.playing, window_.cursorX,
-                    window_.textRenderer());
+  if (!backdrop_) backdrop_.emplace(window_.textRenderer());
+  composeClientArea(picture_, *backdrop_, window_.project.get(), window_.playing, window_.cursorX);
   const QRect area = event->rect() & rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));

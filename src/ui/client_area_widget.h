@@ -7,7 +7,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 #include "platform/surface.h"
+#include "project/client_area.h"
 
 namespace talvoro::ui {
 
@@ -31,7 +34,9 @@ class ClientAreaWidget : public QWidget {
 
   EditorWindow& window_;
   Surface picture_;  // the composed client area
-  QImage image_;     // its pixels as the screen takes them
+  // The panels and labels, drawn on the first paint.
+  std::optional<ClientAreaBackdrop> backdrop_;
+  QImage image_;  // its pixels as the screen takes them
 };
 
 }  // namespace talvoro::ui

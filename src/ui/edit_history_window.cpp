@@ -48,13 +48,6 @@ void EditorWindow::restoreEdit(const DocumentSnapshot& snapshot) {
   redraw();
 }
 
-bool EditorWindow::saveTo(const std::string& path) {
-  if (!project || !project->saveProject(path)) return false;
-  history_.stack().setClean();
-  recovery_.remove();
-  return true;
-}
-
 void EditorWindow::connectHistory() {
   QUndoStack& stack = history_.stack();
   connect(&stack, &QUndoStack::indexChanged, this, [this] {

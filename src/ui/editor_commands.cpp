@@ -4,6 +4,7 @@
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
 #include "playback/playback.h"
+#include "project/f0_limit_text.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
 #include "ui/main_menu.h"
@@ -157,8 +158,14 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::registerSyllable:
       if (!project) break;
-      recordEdit(EditKind::registerSyllable,
-                 [this](VoiceProject& p) { p.registerSyllable(selStart, selEnd); });
+      // An empty selection registers nothing and leaves the lyric unread.
+      if (selStart != selEnd) {
+        const std::string lyric = host_.editText(controlId::lyric);
+        SyllableRefusal refusal = SyllableRefusal::none;
+        recordEdit(EditKind::registerSyllable,
+                   [&](VoiceProject& p) { refusal = p.registerSyllable(selStart, selEnd, lyric); });
+        if (const auto notice = syllableRefusalNotice(refusal)) host_.show(*notice);
+      }
       redraw();
       break;
     case controlId::deleteSyllable:
@@ -168,7 +175,8 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::retrack:
       if (!project || !f0LimitsAccepted()) break;
-      recordEdit(EditKind::retrack, [](VoiceProject& p) { p.retrack(); });
+      recordEdit(EditKind::retrack,
+                 [this](VoiceProject& p) { host_.report(p.retrack(typedF0Limits())); });
       redraw();
       break;
     default:
@@ -188,7 +196,8 @@ void EditorWindow::openProject() {
   if (!chosen) return;
   const std::string path = *chosen;
   if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
-    projectPath = path;  // the loader has set the title
+    projectPath = path;
+    setDocumentTitle(path);
   }
 }
 
@@ -198,7 +207,7 @@ void EditorWindow::openWave() {
   if (!chosen) return;
   const std::string path = *chosen;
   if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
-    host_.setTitle("Talvoro [" + path + "]");
+    setDocumentTitle(path);
     projectPath.clear();
   }
 }
@@ -211,7 +220,34 @@ void EditorWindow::saveProjectAs() {
   if (saveTo(*chosen)) projectPath = *chosen;
 }
 
-bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) {
+bool EditorWindow::saveTo(const std::string& path) {
+  if (!host_.report(project->saveProject(path))) return false;
+  setDocumentTitle(path);
+  // The file now holds this point of the history and nothing is left to recover.
+  history_.stack().setClean();
+  recovery_.remove();
+  return true;
+}
+
+bool EditorWindow::showOpened(const OpenOutcome& opened) {
+  if (opened.limits) {
+    host_.setEditText(controlId::f0Floor, f0LimitText(opened.limits->floorHz));
+    host_.setEditText(controlId::f0Ceiling, f0LimitText(opened.limits->ceilingHz));
+  }
+  return host_.report(opened.outcome);
+}
+
+F0Limits EditorWindow::typedF0Limits() {
+  // A box without a number gives 0, which the tracker's check refuses.
+  return {parseF0LimitText(host_.editText(controlId::f0Floor)).value_or(0.0f),
+          parseF0LimitText(host_.editText(controlId::f0Ceiling)).value_or(0.0f)};
+}
+
+void EditorWindow::setDocumentTitle(const std::string& path) {
+  host_.setTitle("Talvoro [" + path + "]");
+}
+
+bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>& load) {
   if (project) project->stopPlayback();
   endPlaying();
   // What a failed load may have changed in the window, to put back.
@@ -223,7 +259,7 @@ bool EditorWindow::openDocument(const std::function<bool(VoiceProject&)>& load) 
   // opening a second device beside it.
   std::unique_ptr<VoiceProject> fresh =
       project ? createProject(std::move(project->soundDevice)) : createProject();
-  if (load(*fresh)) {
+  if (showOpened(load(*fresh))) {
     destroyProject();
     project = std::move(fresh);
     documentOpened();

@@ -220,10 +220,11 @@ void EditorWindow::loadStartupProject(const std::string& path) {
   if (path.empty()) return;
   projectPath = path;
   std::unique_ptr<VoiceProject> fresh = createProject();
-  if (fresh->loadProject(projectPath)) {
+  if (showOpened(fresh->loadProject(projectPath))) {
     project = std::move(fresh);
     history_.reset(true);
     updateUndoItems();
+    setDocumentTitle(projectPath);
     // Unlike after a menu load, the zoom-out button stays enabled here.
     enableDocumentUi();
     shownScrollPos = 10;

@@ -148,13 +148,22 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
+  // Saves the project; the title names `path` once it is saved. True when saved.
+  bool saveTo(const std::string& path);
+  // Shows what opening a document did: its F0 limits in their edit boxes, its
+  // notice; returns whether it opened.
+  bool showOpened(const OpenOutcome& opened);
+  // The F0 limits typed into their edit boxes.
+  F0Limits typedF0Limits();
+  // "Talvoro [path]".
+  void setDocumentTitle(const std::string& path);
   // Stops any playback and runs `load` on a freshly attached project. The
   // window takes it only once it has loaded, so the tick and the paint handler
   // never see a half-loaded document while a load shows its dialogs and the
   // progress notice. On failure the open document, its edits, the title and
   // the F0 limit boxes stay as they were (with no document open the window
   // returns to the no-document state). True when the new document is open.
-  bool openDocument(const std::function<bool(VoiceProject&)>& load);
+  bool openDocument(const std::function<OpenOutcome(VoiceProject&)>& load);
   void documentOpened();
   // Back to the no-document state after a failed menu load.
   void loadFailed();
@@ -177,8 +186,6 @@ class EditorWindow : public QMainWindow {
   void showResizeCursor(bool shown);
   void capturePointer(bool captured);
   void connectScrollBar();
-  // Saves to `path`; on success the document is clean at this point of its history.
-  bool saveTo(const std::string& path);
   // Puts an undone or redone step's parts back and shows them.
   void restoreEdit(const DocumentSnapshot& snapshot);
   void connectHistory();

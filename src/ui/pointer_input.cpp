@@ -10,23 +10,21 @@ namespace talvoro::ui {
 
 namespace {
 
-// Hit areas in client coordinates, bounds included.
-bool inWaveView(int y) { return y >= 27 && y <= 157; }
-bool inF0View(int y) { return y >= 312 && y <= 414; }
-bool inVolumeView(int y) { return y >= 459 && y <= 550; }
-bool inGraphView(int y) { return inWaveView(y) || inF0View(y) || inVolumeView(y); }
-bool inSyllableView(int y) { return y >= 227 && y <= 257; }
+// Hit areas in client coordinates: the views' frames.
+bool inGraphView(int y) {
+  return view::waveRows.contain(y) || view::f0Rows.contain(y) || view::volumeRows.contain(y);
+}
+bool inSyllableView(int y) { return view::syllableRows.contain(y); }
 
 // The zone around an edge recorded at `edge` by the last redraw.
 bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 
 // Scroll units of the view geometry.
-int maxScroll(const VoiceProject& p) { return (p.columnCount - 754 * p.columnsPerPixel) >> 6; }
-int pageUnits(const VoiceProject& p) { return (754 * p.columnsPerPixel) >> 6; }
+int maxScroll(const VoiceProject& p) {
+  return (p.columnCount - view::viewWidthPixels * p.columnsPerPixel) >> 6;
+}
+int pageUnits(const VoiceProject& p) { return (view::viewWidthPixels * p.columnsPerPixel) >> 6; }
 int lineUnits(const VoiceProject& p) { return p.columnsPerPixel >= 4 ? p.columnsPerPixel >> 2 : 1; }
-
-// The four strips of the playback cursor line at client x.
-constexpr int cursorStripRows[4][2] = {{27, 158}, {227, 257}, {312, 414}, {459, 550}};
 
 }  // namespace
 
@@ -58,7 +56,7 @@ void EditorWindow::onPointerMove(int x, int y) {
 void EditorWindow::onButtonDown() {
   const int x = mouseX;
   const int y = mouseY;
-  if (!project || x < 33 || x > 788) return;
+  if (!project || x < view::viewFrameLeftX || x > view::viewFrameRightX) return;
   if (inGraphView(y)) {
     if (playing) {
       project->stopPlayback();
@@ -182,12 +180,12 @@ void EditorWindow::zoomOut() {
 
 void EditorWindow::onTimerTick() {
   if (playing && project) {
-    if (project->playState.load() == 2) {
+    if (project->playState.load() == PlayState::finished) {
       project->stopPlayback();
       endPlaying();
     } else {
       invalidateCursorStrips(cursorX);
-      cursorX = cursorPixel() + 34;
+      cursorX = cursorPixel() + view::viewLeftX;
       invalidateCursorStrips(cursorX);
     }
   }
@@ -215,16 +213,17 @@ int EditorWindow::cursorPixel() {
   const PlaybackPosition position = playbackTime(p);
   const float t = position.seconds;
   if (p.followPlayback) {
-    const float column = t / p.secondsPerColumn - static_cast<float>(377 * p.columnsPerPixel);
+    const float column =
+        t / p.secondsPerColumn - static_cast<float>(view::centrePixel * p.columnsPerPixel);
     p.scrollPos = view::truncateToInt(column) >> 6;
-    if (!position.atEnd) return 377;
+    if (!position.atEnd) return view::centrePixel;
     const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
     return view::truncateToInt((t - viewStart) /
                                (static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn));
   }
   const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
   const float secondsPerPixel = static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn;
-  return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, 753);
+  return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, view::lastViewPixel);
 }
 
 void EditorWindow::endPlaying() {
@@ -233,7 +232,10 @@ void EditorWindow::endPlaying() {
 }
 
 void EditorWindow::invalidateCursorStrips(int x) {
-  for (const auto& rows : cursorStripRows) host_.invalidate({x, rows[0], x + 1, rows[1]});
+  // The line's whole height in every view, its last row included.
+  for (const view::ViewRows& rows : view::cursorRows) {
+    host_.invalidate({x, rows.top, x + 1, rows.bottom + 1});
+  }
 }
 
 void EditorWindow::showResizeCursor(bool shown) {

@@ -1,7 +1,7 @@
 #pragma once
-// Host on Qt Widgets: real message boxes and file dialogs, the main window's
-// edit boxes, buttons, menu items and title, the analysis progress notice and
-// repaint requests for the client area.
+// Host on Qt Widgets: real message boxes and file dialogs, the analysis
+// progress notice and repaint requests for the client area; for the window
+// itself also its edit boxes, buttons, menu items and title.
 //
 // Thread affinity: the user-interface thread only.
 
@@ -32,22 +32,25 @@ class QtHost final : public Host {
 
   Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                     Owner owner) override;
-  std::string editText(int controlId) override;
-  void setEditText(int controlId, std::string_view text) override;
-  bool isChecked(int controlId) override;
-  void enableControl(int controlId, bool enabled) override;
-  void enableMenuItem(int itemId, bool enabled) override;
-  // The title as the document sets it; the window shows it with " *" after it
-  // while the document has changes its file does not hold.
-  void setTitle(std::string_view title) override;
-  const std::string& title() const { return title_; }
-  void setModifiedMark(bool modified);
   std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
   void beginProgress() override;
   void reportProgress(double fractionDone) override;
   void endProgress() override;
   void invalidate(const Rect& area) override;
+
+  // The window's own controls: edit-box texts (UTF-8), check states, enabled
+  // states and the title.
+  std::string editText(int controlId);
+  void setEditText(int controlId, std::string_view text);
+  bool isChecked(int controlId);
+  void enableControl(int controlId, bool enabled);
+  void enableMenuItem(int itemId, bool enabled);
+  // The title as the document sets it; the window shows it with " *" after it
+  // while the document has changes its file does not hold.
+  void setTitle(std::string_view title);
+  const std::string& title() const { return title_; }
+  void setModifiedMark(bool modified);
 
   // The notice while an analysis runs, else null.
   ProgressNotice* progressNotice() const { return progress_.get(); }

@@ -50,7 +50,7 @@ std::vector<std::string> lines(const std::string& text) {
 // Median F0 of the voiced frames.
 float medianF0(const VoiceProject& project) {
   std::vector<float> voiced;
-  for (float f0 : project.f0Track) {
+  for (float f0 : project.tracks.f0()) {
     if (f0 > 0) voiced.push_back(f0);
   }
   if (voiced.empty()) return 0;
@@ -83,8 +83,8 @@ TEST(CliAnalyze, UsesTheGivenF0LimitsAndOutputName) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Loaded loaded(project);
   ASSERT_TRUE(loaded.ok);
-  EXPECT_FLOAT_EQ(loaded.project.tracker->params.f0Floor, 60);
-  EXPECT_FLOAT_EQ(loaded.project.tracker->params.f0Ceiling, 400);
+  EXPECT_FLOAT_EQ(loaded.project.tracks.tracker()->params.f0Floor, 60);
+  EXPECT_FLOAT_EQ(loaded.project.tracks.tracker()->params.f0Ceiling, 400);
   EXPECT_NEAR(medianF0(loaded.project), 150, 4);
 }
 

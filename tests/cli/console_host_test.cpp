@@ -64,25 +64,9 @@ TEST(ConsoleHost, RefusesConfirmationsUnlessYesWasGiven) {
   EXPECT_NE(text.find("Talvoro: 探しますか？ [yes: --yes given]\n"), std::string::npos);
 }
 
-TEST(ConsoleHost, HeldMessagesAreRecordedButNotWritten) {
+TEST(ConsoleHost, AnswersDialogsOnlyWithAnOfferedPath) {
   CapturedOutput captured(false);
   ConsoleHost host(captured.output());
-  host.holdMessages = true;
-  host.messageBox("すでにある音節と重なります", "やり直して下さい", Buttons::ok, Owner::mainWindow);
-  EXPECT_EQ(captured.text(), "");
-  ASSERT_EQ(host.shown.size(), 1u);
-  EXPECT_EQ(host.shown[0].text, "すでにある音節と重なります");
-}
-
-TEST(ConsoleHost, KeepsEditTextsAndAnswersDialogsOnlyWithAnOfferedPath) {
-  CapturedOutput captured(false);
-  ConsoleHost host(captured.output());
-  EXPECT_EQ(host.editText(controlId::lyric), "");
-  host.setEditText(controlId::f0Floor, " 80");
-  host.setEditText(controlId::lyric, "きゃ");
-  EXPECT_EQ(host.editText(controlId::f0Floor), " 80");
-  EXPECT_EQ(host.editText(controlId::lyric), "きゃ");
-  EXPECT_FALSE(host.isChecked(controlId::follow));
 
   FileDialogRequest request;
   request.title = "WAVEファイルを開く";

@@ -83,7 +83,7 @@ std::string writeToneProject(const std::string& folder, double seconds, float he
 Loaded::Loaded(const std::string& path) {
   project.attach(host, nullptr, clock, textRenderer);
   project.resetStream();
-  ok = project.loadProject(path);
+  ok = host.report(project.loadProject(path).outcome);
 }
 
 std::vector<Syllable> Loaded::used() const {

@@ -1,4 +1,5 @@
 #include "export_fixtures.h"
+#include "support/track_frames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,31 +12,30 @@ namespace talvoro::testing {
 
 ExportProject::ExportProject(std::int32_t frames) {
   project.attach(host, nullptr, clock, renderer);
-  project.tracker = std::make_unique<PitchTracker>();
-  project.tracker->output.count = frames;
-  project.f0Track.assign(static_cast<std::size_t>(frames), 0.0f);
-  project.volumeTrack.assign(static_cast<std::size_t>(frames), 0);
+  project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
+  project.tracks.setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
+  project.tracks.setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
 }
 
 void ExportProject::setF0(std::int32_t from, std::int32_t to, float hz) {
-  for (std::int32_t f = from; f < to; ++f) project.f0Track[static_cast<std::size_t>(f)] = hz;
+  for (std::int32_t f = from; f < to; ++f) setF0At(project.tracks, static_cast<std::size_t>(f), hz);
 }
 
 void ExportProject::setVolume(std::int32_t from, std::int32_t to, std::int8_t volume) {
   for (std::int32_t f = from; f < to; ++f)
-    project.volumeTrack[static_cast<std::size_t>(f)] = volume;
+    setVolumeAt(project.tracks, static_cast<std::size_t>(f), volume);
 }
 
 int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::string& lyricUtf8) {
   for (int slot = 0; slot < syllableSlotCount; ++slot) {
-    Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
-    if (syllable.start >= 0) continue;
+    if (project.syllables[static_cast<std::size_t>(slot)].used()) continue;
     const std::string bytes = utf8ToCp932(lyricUtf8).value_or(lyricUtf8);
+    Syllable syllable;
     syllable.start = start;
     syllable.end = end;
-    syllable.lyric.fill(0);
     std::memcpy(syllable.lyric.data(), bytes.data(),
                 std::min(bytes.size(), syllable.lyric.size() - 1));
+    project.syllables.put(static_cast<std::size_t>(slot), syllable);
     return slot;
   }
   return -1;
@@ -54,8 +54,9 @@ std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames) {
   for (std::int32_t f = 0; f < frames; ++f) {
     // A vibrato of about a semitone around 220 Hz and a volume that alternates.
     const float hz = 220.0f * std::pow(2.0f, 0.08f * static_cast<float>(f % 13 - 6) / 12.0f);
-    busy->project.f0Track[static_cast<std::size_t>(f)] = hz;
-    busy->project.volumeTrack[static_cast<std::size_t>(f)] = static_cast<std::int8_t>(30 + f % 7);
+    setF0At(busy->project.tracks, static_cast<std::size_t>(f), hz);
+    setVolumeAt(busy->project.tracks, static_cast<std::size_t>(f),
+                static_cast<std::int8_t>(30 + f % 7));
   }
   // At most one note per slot.
   const std::int32_t noteFrames = std::max(100, frames / (syllableSlotCount - 10));
@@ -74,7 +75,7 @@ std::unique_ptr<ExportProject> makeFullUpwardBend() {
   while (semitonesAbove55(hz, invLn2) - 24.0f < 1.0f - 1.0f / 16384.0f) {
     hz = std::nextafter(hz, 1000.0f);
   }
-  p->project.f0Track[10] = hz;
+  setF0At(p->project.tracks, 10, hz);
   p->addSyllable(0, 20, "あ");
   return p;
 }
@@ -97,7 +98,8 @@ std::vector<NamedProject> readBackProjects() {
          p->setF0(120, 130, 600.0f);  // in the gap: widens the third note's range
          p->setF0(130, 190, 196.0f);
          for (std::int32_t f = 0; f < 200; ++f) {
-           p->project.volumeTrack[static_cast<std::size_t>(f)] = static_cast<std::int8_t>(f % 60);
+           setVolumeAt(p->project.tracks, static_cast<std::size_t>(f),
+                       static_cast<std::int8_t>(f % 60));
          }
          p->addSyllable(10, 60, "あ");
          p->addSyllable(60, 120, "きゃ");

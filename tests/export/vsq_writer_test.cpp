@@ -281,8 +281,7 @@ TEST(VsqWriter, TextWhoseLengthIsAMultipleOfTheChunk) {
       testing::ExportProject p(100);
       p.setF0(0, 100, 220.0f);
       for (int s = 0; s < steps; ++s)
-        p.project.volumeTrack[static_cast<std::size_t>(s)] =
-            static_cast<std::int8_t>(s % 2 == 0 ? 10 : 20);
+        p.setVolume(s, s + 1, static_cast<std::int8_t>(s % 2 == 0 ? 10 : 20));
       p.addSyllable(10, 90, std::string(static_cast<std::size_t>(lyricLength), 'q'));
       const Score score = deriveScore(p.project, vsqScoreSettings);
       std::size_t length = 0;

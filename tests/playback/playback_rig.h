@@ -36,11 +36,11 @@ inline void setWavePath(VoiceProject& project, const std::string& path) {
               std::min(path.size(), project.wavePath.size() - 1));
 }
 
-// Waits until the worker has set `playState` to 2. The wall-clock limit only
+// Waits until the worker has set `playState` to finished. The wall-clock limit only
 // turns a hang into a failure.
 inline bool waitUntilFinished(const VoiceProject& project) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (project.playState.load() != 2) {
+  while (project.playState.load() != PlayState::finished) {
     if (std::chrono::steady_clock::now() > limit) return false;
     std::this_thread::yield();
   }
@@ -64,7 +64,7 @@ inline void parkWorkerAt(ManualClock& clock, const VoiceProject& project, Worker
                          std::int64_t atMicroseconds) {
   clock.at(atMicroseconds, [&project, &park] {
     park.reached = true;
-    while (project.playState.load() == 0) std::this_thread::yield();
+    while (project.playState.load() == PlayState::running) std::this_thread::yield();
   });
 }
 

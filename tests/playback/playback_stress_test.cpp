@@ -79,7 +79,7 @@ TEST(PlaybackStress, StartAndStopSdlPlaybacks) {
     ASSERT_TRUE(playRange(project, 0.0f, 3.0f)) << i;
     if (random() % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(random() % 30));
     project.stopPlayback();
-    ASSERT_EQ(project.playState.load(), 2) << i;
+    ASSERT_EQ(project.playState.load(), PlayState::finished) << i;
   }
   EXPECT_EQ(project.soundBuffer, nullptr);
 }

@@ -222,7 +222,7 @@ TEST_F(SdlSoundDeviceTest, PlaysARangeAndStopsByItself) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(playRange(rig.project, 0.2f, 0.5f));
   EXPECT_TRUE(eventually([&] { return playbackTime(rig.project).atEnd; }));
-  ASSERT_TRUE(eventually([&] { return rig.project.playState.load() == 2; }));
+  ASSERT_TRUE(eventually([&] { return rig.project.playState.load() == PlayState::finished; }));
   // The cursor must have entered the second section: a second of audio
   // consumed by SDL.
   EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
@@ -236,10 +236,10 @@ TEST_F(SdlSoundDeviceTest, StopInTheMiddleEndsIt) {
   ASSERT_NE(rig.project.soundDevice, nullptr);
   ASSERT_TRUE(playRange(rig.project, 0.0f, 6.0f));
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(rig.project.playState.load(), 0);
+  EXPECT_EQ(rig.project.playState.load(), PlayState::running);
   EXPECT_FALSE(playbackTime(rig.project).atEnd);
   rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.playState.load(), 2);
+  EXPECT_EQ(rig.project.playState.load(), PlayState::finished);
   EXPECT_EQ(rig.project.soundBuffer, nullptr);
   EXPECT_FALSE(rig.project.playThread.joinable());
 }
@@ -256,7 +256,7 @@ TEST(SdlDiskOutput, WritesExactlyTheRange) {
     SdlPlaybackRig rig(1.0f);  // 8000 Hz 16-bit mono: 16000 bytes per second
     ASSERT_NE(rig.project.soundDevice, nullptr);
     ASSERT_TRUE(playRange(rig.project, 0.25f, 0.5f));
-    ASSERT_TRUE(eventually([&] { return rig.project.playState.load() == 2; }));
+    ASSERT_TRUE(eventually([&] { return rig.project.playState.load() == PlayState::finished; }));
     rig.project.stopPlayback();
     const std::vector<std::uint8_t> played = readFile(outputPath);
     const auto first = std::find_if(played.begin(), played.end(), [](auto b) { return b != 0; });

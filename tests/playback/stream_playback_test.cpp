@@ -157,7 +157,7 @@ TEST(StreamPlayback, StopDuringAWaitIsHonouredWithinOneStep) {
   EXPECT_GT(buffer.releaseMicroseconds, requestAt);
   EXPECT_LE(buffer.releaseMicroseconds, requestAt + 10'000);
   EXPECT_EQ(buffer.stopMicroseconds, buffer.releaseMicroseconds);
-  EXPECT_EQ(rig.project.playState.load(), 2);
+  EXPECT_EQ(rig.project.playState.load(), PlayState::finished);
   EXPECT_EQ(rig.project.soundBuffer, nullptr);
   EXPECT_EQ(rig.project.readHandle, -1);
   EXPECT_FALSE(rig.project.playThread.joinable());
@@ -200,7 +200,7 @@ TEST(StreamPlayback, DestroyingTheProjectEndsThePlayback) {
 
   const std::vector<std::string> expected = {"create 1", "play 1", "stop 1", "release 1"};
   EXPECT_EQ(rig.sound->events(), expected);
-  EXPECT_EQ(rig.project.playState.load(), 2);
+  EXPECT_EQ(rig.project.playState.load(), PlayState::finished);
   EXPECT_FALSE(rig.project.playThread.joinable());
   EXPECT_EQ(rig.project.readHandle, -1);
 }

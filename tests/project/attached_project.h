@@ -3,6 +3,8 @@
 // for the editing and project-file tests. Tracks can be filled in code.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/text_renderer.h"
@@ -19,10 +21,9 @@ struct AttachedProject {
 
   // A tracker holding `frames` frames with zero tracks, as after an analysis.
   void giveFrames(std::int32_t frames) {
-    project.tracker = std::make_unique<PitchTracker>();
-    project.tracker->output.count = frames;
-    project.f0Track.assign(static_cast<std::size_t>(frames), 0.0f);
-    project.volumeTrack.assign(static_cast<std::size_t>(frames), 0);
+    project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
+    project.tracks.setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
+    project.tracks.setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
   }
 
   // View geometry in which client x = 34 + 10 k lies on frame k.
@@ -32,6 +33,18 @@ struct AttachedProject {
     project.secondsPerColumn = 0.001f;
   }
   static int clientXOfFrame(int frame) { return viewLeftX + 10 * frame; }
+
+  // The file operations with their notices shown through `host`, as a front
+  // end shows them.
+  bool save(const std::string& path) { return host.report(project.saveProject(path)); }
+  bool load(const std::string& path) { return host.report(project.loadProject(path).outcome); }
+  // Registers as the window's register button does: a refusal's notice is
+  // shown through `host`.
+  SyllableRefusal registerSyllable(float a, float b, std::string_view lyric = {}) {
+    const SyllableRefusal refusal = project.registerSyllable(a, b, lyric);
+    if (const auto notice = syllableRefusalNotice(refusal)) host.show(*notice);
+    return refusal;
+  }
 
   ScriptedHost host;
   SteadyClock clock;

@@ -57,8 +57,7 @@ TEST_P(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
   const double period = truePeriod();
   EXPECT_DOUBLE_EQ(project.framePeriod(), period);
 
-  session.host.editTexts[controlId::lyric] = "か";
-  project.registerSyllable(50.0f, 51.0f);
+  ASSERT_EQ(project.registerSyllable(50.0f, 51.0f, "か"), SyllableRefusal::none);
   const Syllable& slot = project.syllables[0];
   EXPECT_EQ(slot.start, nearestFrame(50.0));  // 5011 at 22.05 kHz
   EXPECT_EQ(slot.end, nearestFrame(51.0));
@@ -81,8 +80,9 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
   for (const std::int32_t frame : {100, 2500, 5011}) {
     SCOPED_TRACE(frame);
     // One voiced frame, and one envelope column marked at the frame's time.
-    std::fill(project.f0Track.begin(), project.f0Track.end(), 0.0f);
-    project.f0Track[static_cast<std::size_t>(frame)] = 300.0f;
+    std::vector<float> f0(project.tracks.f0().size(), 0.0f);
+    f0[static_cast<std::size_t>(frame)] = 300.0f;
+    project.tracks.setF0(std::move(f0));
     std::fill(project.envelopeMaxY.begin(), project.envelopeMaxY.end(), std::uint8_t{65});
     const auto column = static_cast<std::size_t>(frame * period / project.secondsPerColumn);
     project.envelopeMaxY[column] = 1;
@@ -108,7 +108,8 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
 // the first frame with a volume begins just before the singing does.
 TEST_P(FrameTiming, VolumeRisesWhereTheVoiceBegins) {
   std::int32_t first = 0;
-  while (first < project.frameCount() && project.volumeTrack[static_cast<std::size_t>(first)] == 0)
+  while (first < project.frameCount() &&
+         project.tracks.volume()[static_cast<std::size_t>(first)] == 0)
     ++first;
   ASSERT_LT(first, project.frameCount());
   EXPECT_NEAR(first * truePeriod(), LateStepTake{}.voiceFrom, 0.04);

@@ -31,15 +31,19 @@ void fillProject(AttachedProject& fixture) {
   p.signal.sampleRate = rate;
   p.signal.endSample = static_cast<std::int32_t>(p.signal.samples.size());
   p.signal.capacity = p.signal.endSample;
-  fixture.giveFrames(frames);
+  std::vector<float> f0(frames);
+  std::vector<std::int8_t> volume(frames);
   for (int k = 0; k < frames; ++k) {
     const bool low = (k >= 20 && k < 40) || (k >= 60 && k < 80);
-    p.f0Track[k] = low ? 300.0f : 600.0f;
-    p.volumeTrack[k] = static_cast<std::int8_t>(k % 70);
+    f0[k] = low ? 300.0f : 600.0f;
+    volume[k] = static_cast<std::int8_t>(k % 70);
   }
-  p.syllables[0].start = 10;
-  p.syllables[0].end = 50;
-  p.syllables[0].lyric = {'\x82', '\xa0'};
+  p.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
+  Syllable syllable;
+  syllable.start = 10;
+  syllable.end = 50;
+  syllable.lyric = {'\x82', '\xa0'};
+  p.syllables.put(0, syllable);
   p.updateF0Axis();
 }
 
@@ -64,17 +68,17 @@ TEST(OctaveFixEdit, DoublesTheRunsOfTheSelectionOrOfTheWholeTrack) {
     AttachedProject fixture;
     fillProject(fixture);
     VoiceProject& p = fixture.project;
-    const std::vector<std::int8_t> volume = p.volumeTrack;
+    const std::vector<std::int8_t> volume = p.tracks.volume();
     const Syllable syllable = p.syllables[0];
-    std::vector<float> expected = p.f0Track;
+    std::vector<float> expected = p.tracks.f0();
     for (const auto& [first, end] : c.raised) {
       for (int k = first; k < end; ++k) expected[k] = 600.0f;
     }
     const OctaveFixCount count = p.fixOctaves(c.a, c.b);
     EXPECT_EQ(count.runs, c.runs);
     EXPECT_EQ(count.frames, c.framesChanged);
-    EXPECT_EQ(p.f0Track, expected);
-    EXPECT_EQ(p.volumeTrack, volume);
+    EXPECT_EQ(p.tracks.f0(), expected);
+    EXPECT_EQ(p.tracks.volume(), volume);
     EXPECT_EQ(p.syllables[0].start, syllable.start);
     EXPECT_EQ(p.syllables[0].end, syllable.end);
     EXPECT_EQ(p.syllables[0].lyric, syllable.lyric);
@@ -96,9 +100,9 @@ TEST(OctaveFixEdit, NothingToCheckWithoutATrackerOrASignal) {
   AttachedProject fixture;
   EXPECT_EQ(fixture.project.fixOctaves(0.0f, 1.0f).frames, 0);
   fixture.giveFrames(frames);
-  std::fill(fixture.project.f0Track.begin(), fixture.project.f0Track.end(), 300.0f);
+  fixture.project.tracks.setF0(std::vector<float>(frames, 300.0f));
   EXPECT_EQ(fixture.project.fixOctaves(0.0f, 1.0f).frames, 0);
-  EXPECT_EQ(fixture.project.f0Track, std::vector<float>(frames, 300.0f));
+  EXPECT_EQ(fixture.project.tracks.f0(), std::vector<float>(frames, 300.0f));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "project/attached_project.h"
+#include "support/track_frames.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -49,9 +50,12 @@ void setWavePath(VoiceProject& project, const std::string& path) {
   std::memcpy(project.wavePath.data(), path.data(), path.size());
 }
 
-void setLyric(Syllable& slot, const std::string& cp932) {
-  slot.lyric.fill(0);
+Syllable syllable(std::int32_t start, std::int32_t end, const std::string& cp932) {
+  Syllable slot;
+  slot.start = start;
+  slot.end = end;
   std::memcpy(slot.lyric.data(), cp932.data(), cp932.size());
+  return slot;
 }
 
 // 500 frames (F0 200 + i, volume i % 73) and syllables in slots 0, 2 and 5.
@@ -59,23 +63,20 @@ void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int
   fixture.giveFrames(500);
   VoiceProject& project = fixture.project;
   for (int i = 0; i < 500; ++i) {
-    project.f0Track[i] = 200.0f + static_cast<float>(i) * 0.5f;
-    project.volumeTrack[i] = static_cast<std::int8_t>(i % 73);
+    setF0At(project.tracks, i, 200.0f + static_cast<float>(i) * 0.5f);
+    setVolumeAt(project.tracks, i, static_cast<std::int8_t>(i % 73));
   }
-  project.tracker->params.f0Floor = 80.0f;
-  project.tracker->params.f0Ceiling = 650.0f;
+  F0Params settings;
+  settings.f0Floor = 80.0f;
+  settings.f0Ceiling = 650.0f;
+  setSettings(project.tracks, settings);
   setWavePath(project, wavePath);
   project.dataBytes = dataBytes;
-  project.syllables[0].start = 10;
-  project.syllables[0].end = 20;
-  setLyric(project.syllables[0], "\x82\xa0");  // あ
-  project.syllables[2].start = 30;
-  project.syllables[2].end = 45;
-  setLyric(project.syllables[2], "\x82\xab\x82\xe1");  // きゃ
-  project.syllables[5].start = 50;
-  project.syllables[5].end = 60;
-  setLyric(project.syllables[5], "la");
-  project.syllables[5].note = 17;  // not stored
+  project.syllables.put(0, syllable(10, 20, "\x82\xa0"));          // あ
+  project.syllables.put(2, syllable(30, 45, "\x82\xab\x82\xe1"));  // きゃ
+  Syllable la = syllable(50, 60, "la");
+  la.note = 17;  // not stored
+  project.syllables.put(5, la);
 }
 
 // A short tone as a recording; returns its data chunk size.
@@ -93,7 +94,7 @@ TEST(SaveProject, WritesTheLayoutFieldByField) {
   AttachedProject fixture;
   fillProject(fixture, "/music/voice.wav", 123456);
   const std::string path = dir.path("song.tlo");
-  ASSERT_TRUE(fixture.project.saveProject(path));
+  ASSERT_TRUE(fixture.save(path));
 
   const Bytes bytes = readFile(path);
   ASSERT_EQ(bytes.size(), 4344u);  // 290 + 8 * 500 + 18 * 3
@@ -132,7 +133,6 @@ TEST(SaveProject, WritesTheLayoutFieldByField) {
                     bytes.begin() + static_cast<long>(at) + 18),
               lyric);
   }
-  EXPECT_EQ(fixture.host.title, "Talvoro [" + path + "]");
   EXPECT_TRUE(fixture.host.messages.empty());
 }
 
@@ -141,7 +141,7 @@ TEST(SaveProject, WithoutSyllablesEndsWithACountOfZero) {
   AttachedProject fixture;
   fixture.giveFrames(7);
   const std::string path = dir.path("empty.tlo");
-  ASSERT_TRUE(fixture.project.saveProject(path));
+  ASSERT_TRUE(fixture.save(path));
   const Bytes bytes = readFile(path);
   ASSERT_EQ(bytes.size(), 290u + 8 * 7);
   EXPECT_EQ(int32At(bytes, bytes.size() - 4), 0);
@@ -153,7 +153,7 @@ TEST(SaveProject, ReplacesAnOldFileAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(writeFile(path, Bytes(9000, 0xaa)));
   AttachedProject fixture;
   fixture.giveFrames(3);
-  ASSERT_TRUE(fixture.project.saveProject(path));
+  ASSERT_TRUE(fixture.save(path));
   EXPECT_EQ(readFile(path).size(), 290u + 24);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.dir()),
                           std::filesystem::directory_iterator()),
@@ -168,7 +168,7 @@ TEST(SaveProject, ThroughASymbolicLinkReplacesTheFileItNames) {
   std::filesystem::create_symlink(real, link);
   AttachedProject fixture;
   fixture.giveFrames(3);
-  ASSERT_TRUE(fixture.project.saveProject(link));
+  ASSERT_TRUE(fixture.save(link));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(readFile(real).size(), 290u + 24);
 }
@@ -195,7 +195,6 @@ void expectSaveError(const testing::ScriptedHost& host, int error, const std::st
   EXPECT_EQ(host.messages[0].caption, "ファイル保存");
   EXPECT_EQ(host.messages[0].owner, Owner::none);
   EXPECT_EQ(host.messages[0].buttons, Buttons::ok);
-  EXPECT_EQ(host.title, "");
 }
 
 TEST(SaveProject, ReportsAMissingFolderWithItsErrorNumber) {
@@ -203,7 +202,7 @@ TEST(SaveProject, ReportsAMissingFolderWithItsErrorNumber) {
   AttachedProject fixture;
   fixture.giveFrames(3);
   const std::string path = dir.path("missing/song.tlo");
-  EXPECT_FALSE(fixture.project.saveProject(path));
+  EXPECT_FALSE(fixture.save(path));
   expectSaveError(fixture.host, ENOENT, path);
   EXPECT_EQ(fixture.host.messages[0].text,
             "ファイルが保存できません:2 " + path + " (No such file or directory)");
@@ -216,7 +215,7 @@ TEST(SaveProject, AFolderInPlaceOfTheTargetStaysAsItWas) {
   ASSERT_TRUE(writeFile(path + "/inside", Bytes{1, 2, 3}));
   AttachedProject fixture;
   fixture.giveFrames(3);
-  EXPECT_FALSE(fixture.project.saveProject(path));
+  EXPECT_FALSE(fixture.save(path));
   expectSaveError(fixture.host, EISDIR, path);
   EXPECT_TRUE(std::filesystem::is_directory(path));
   EXPECT_EQ(readFile(path + "/inside"), (Bytes{1, 2, 3}));
@@ -231,7 +230,7 @@ int saveUnderSizeLimit(const std::string& path) {
   if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
   AttachedProject fixture;
   fixture.giveFrames(500);
-  const bool saved = fixture.project.saveProject(path);
+  const bool saved = fixture.save(path);
   const bool reported = fixture.host.messages.size() == 1 &&
                         fixture.host.messages[0].text == saveErrorText(EFBIG, path);
   return !saved && reported ? 0 : 1;
@@ -256,7 +255,7 @@ int saveAsOrdinaryUser(const std::string& path) {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
   AttachedProject fixture;
   fixture.giveFrames(3);
-  const bool saved = fixture.project.saveProject(path);
+  const bool saved = fixture.save(path);
   const bool reported = fixture.host.messages.size() == 1 &&
                         fixture.host.messages[0].text == saveErrorText(EACCES, path);
   return !saved && reported ? 0 : 1;
@@ -286,7 +285,7 @@ TEST(SaveProject, AReadOnlyFolderKeepsTheOldFile) {
   ::chmod(folder.c_str(), 0555);
   AttachedProject fixture;
   fixture.giveFrames(3);
-  EXPECT_FALSE(fixture.project.saveProject(path));
+  EXPECT_FALSE(fixture.save(path));
   ::chmod(folder.c_str(), 0755);
   expectSaveError(fixture.host, EACCES, path);
   EXPECT_EQ(readFile(path), Bytes(50, 7));
@@ -300,7 +299,7 @@ struct SavedProject {
     dataBytes = writeRecording(wavePath);
     AttachedProject source;
     fillProject(source, wavePath, dataBytes);
-    source.project.saveProject(projectPath);
+    source.save(projectPath);
     bytes = readFile(projectPath);
   }
   TempDir dir;
@@ -313,24 +312,21 @@ struct SavedProject {
 TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   SavedProject saved;
   AttachedProject fixture;
-  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  ASSERT_TRUE(fixture.load(saved.projectPath));
   VoiceProject& project = fixture.project;
 
   EXPECT_TRUE(fixture.host.messages.empty());
   EXPECT_EQ(project.frameCount(), 500);
-  EXPECT_EQ(project.tracker->params.f0Floor, 80.0f);
-  EXPECT_EQ(project.tracker->params.f0Ceiling, 650.0f);
-  EXPECT_EQ(project.tracker->params.frameInterval, 0.01f);
-  ASSERT_EQ(project.f0Track.size(), 500u);
-  EXPECT_EQ(project.f0Track[499], 200.0f + 499 * 0.5f);
-  ASSERT_GE(project.volumeTrack.size(), 500u);
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(project.volumeTrack[i], i % 73) << i;
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], " 80");
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Ceiling], "650");
-  EXPECT_EQ(fixture.host.title, "Talvoro [" + saved.projectPath + "]");
+  EXPECT_EQ(project.tracks.tracker()->params.f0Floor, 80.0f);
+  EXPECT_EQ(project.tracks.tracker()->params.f0Ceiling, 650.0f);
+  EXPECT_EQ(project.tracks.tracker()->params.frameInterval, 0.01f);
+  ASSERT_EQ(project.tracks.f0().size(), 500u);
+  EXPECT_EQ(project.tracks.f0()[499], 200.0f + 499 * 0.5f);
+  ASSERT_GE(project.tracks.volume().size(), 500u);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(project.tracks.volume()[i], i % 73) << i;
   EXPECT_EQ(std::string(project.wavePath.data()), saved.wavePath);
   EXPECT_EQ(project.dataBytes, saved.dataBytes);
-  EXPECT_EQ(project.selectedSyllable, -1);
+  EXPECT_EQ(project.syllables.selected(), -1);
   EXPECT_EQ(project.zoom, 0);
   EXPECT_EQ(project.scrollPos, 0);
 
@@ -351,9 +347,9 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
 TEST(LoadProject, ARoundTripReproducesEveryByte) {
   SavedProject saved;
   AttachedProject fixture;
-  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  ASSERT_TRUE(fixture.load(saved.projectPath));
   const std::string again = saved.dir.path("again.tlo");
-  ASSERT_TRUE(fixture.project.saveProject(again));
+  ASSERT_TRUE(fixture.save(again));
   EXPECT_EQ(readFile(again), saved.bytes);
 }
 
@@ -370,7 +366,7 @@ TEST(LoadProject, ReportsAFileThatCannotBeReadWithItsErrorNumber) {
                {dir.path("pipe.tlo"), EINVAL}};
   for (const auto& c : cases) {
     AttachedProject fixture;
-    EXPECT_FALSE(fixture.project.loadProject(c.path));
+    EXPECT_FALSE(fixture.load(c.path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.path;
     EXPECT_EQ(fixture.host.messages[0].text, "ファイルが読み込めません:" + std::to_string(c.error));
     EXPECT_EQ(fixture.host.messages[0].caption, loadCaption);
@@ -417,7 +413,7 @@ TEST(LoadProject, RefusesDamagedFiles) {
     ASSERT_TRUE(writeFile(path, bytes));
 
     AttachedProject fixture;
-    EXPECT_FALSE(fixture.project.loadProject(path)) << c.name;
+    EXPECT_FALSE(fixture.load(path)) << c.name;
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
     const auto& message = fixture.host.messages[0];
     if (c.text) {
@@ -428,9 +424,8 @@ TEST(LoadProject, RefusesDamagedFiles) {
     EXPECT_EQ(message.caption, loadCaption) << c.name;
     EXPECT_EQ(message.owner, Owner::mainWindow) << c.name;
     EXPECT_TRUE(fixture.host.dialogs.empty()) << c.name;
-    EXPECT_EQ(fixture.project.tracker, nullptr) << c.name;
-    EXPECT_TRUE(fixture.project.f0Track.empty()) << c.name;
-    EXPECT_EQ(fixture.host.title, "") << c.name;
+    EXPECT_EQ(fixture.project.tracks.tracker(), nullptr) << c.name;
+    EXPECT_TRUE(fixture.project.tracks.f0().empty()) << c.name;
   }
 }
 
@@ -440,7 +435,7 @@ TEST(LoadProject, ReadsAVersionWhateverTheReservedByte) {
   bytes[9] = 0x7f;
   ASSERT_TRUE(writeFile(saved.projectPath, bytes));
   AttachedProject fixture;
-  EXPECT_TRUE(fixture.project.loadProject(saved.projectPath));
+  EXPECT_TRUE(fixture.load(saved.projectPath));
 }
 
 TEST(LoadProject, CutsALyricThatFillsItsWholeField) {
@@ -455,7 +450,7 @@ TEST(LoadProject, CutsALyricThatFillsItsWholeField) {
   ASSERT_TRUE(writeFile(saved.projectPath, bytes));
 
   AttachedProject fixture;
-  ASSERT_TRUE(fixture.project.loadProject(saved.projectPath));
+  ASSERT_TRUE(fixture.load(saved.projectPath));
   EXPECT_STREQ(fixture.project.syllables[0].lyric.data(), "abcdefgh");
   EXPECT_STREQ(fixture.project.syllables[1].lyric.data(), "aaaaaaaaa");
 }
@@ -477,18 +472,18 @@ TEST(LoadProject, FindsAMovedRecordingThroughTheSearchAndSavesItsNewPath) {
     AttachedProject source;
     fillProject(source, c.storedPath, dataBytes);
     const std::string projectPath = dir.path("song.tlo");
-    ASSERT_TRUE(source.project.saveProject(projectPath));
+    ASSERT_TRUE(source.save(projectPath));
 
     AttachedProject fixture;
     fixture.host.answers.push_back(Answer::ok);  // look for it
     fixture.host.dialogAnswers.push_back(wav);
-    ASSERT_TRUE(fixture.project.loadProject(projectPath)) << c.name;
+    ASSERT_TRUE(fixture.load(projectPath)) << c.name;
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
     EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません\n\n探しますか？");
     EXPECT_EQ(fixture.host.dialogs.size(), 1u);
     EXPECT_EQ(fixture.project.frameCount(), 500);
 
-    ASSERT_TRUE(fixture.project.saveProject(projectPath));
+    ASSERT_TRUE(fixture.save(projectPath));
     const Bytes bytes = readFile(projectPath);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data() + 10)), wav) << c.name;
   }
@@ -498,10 +493,40 @@ TEST(LoadProject, RefusesARecordingOfAnotherSize) {
   SavedProject saved;
   writeRecording(saved.wavePath, 4001);  // one sample more
   AttachedProject fixture;
-  EXPECT_FALSE(fixture.project.loadProject(saved.projectPath));
+  EXPECT_FALSE(fixture.load(saved.projectPath));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_EQ(fixture.host.messages[0].text, "Waveファイルがtloファイルの.wavと異なります");
-  EXPECT_EQ(fixture.host.title, "");
+}
+
+// The window shows the project's F0 limits once the file is read, even when
+// its recording then fails; a refused file has none.
+TEST(LoadProject, ReturnsTheLimitsOnceTheFileIsRead) {
+  SavedProject saved;
+  {
+    AttachedProject fixture;
+    const OpenOutcome loaded = fixture.project.loadProject(saved.projectPath);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loaded.limits);
+    EXPECT_EQ(loaded.limits->floorHz, 80.0f);
+    EXPECT_EQ(loaded.limits->ceilingHz, 650.0f);
+  }
+  writeRecording(saved.wavePath, 4001);
+  {
+    AttachedProject fixture;
+    const OpenOutcome loaded = fixture.project.loadProject(saved.projectPath);
+    EXPECT_FALSE(loaded);
+    ASSERT_TRUE(loaded.outcome.notice);
+    EXPECT_EQ(loaded.outcome.notice->owner, Owner::mainWindow);
+    ASSERT_TRUE(loaded.limits);
+    EXPECT_EQ(loaded.limits->floorHz, 80.0f);
+  }
+  const std::string other = saved.dir.path("other.tlo");
+  ASSERT_TRUE(writeFile(other, Bytes{'x', 'y', 'z'}));
+  AttachedProject fixture;
+  const OpenOutcome refused = fixture.project.loadProject(other);
+  EXPECT_FALSE(refused);
+  EXPECT_FALSE(refused.limits);
+  EXPECT_TRUE(fixture.host.messages.empty());  // the core shows nothing itself
 }
 
 TEST(LoadProject, SearchCancelledFails) {
@@ -509,9 +534,8 @@ TEST(LoadProject, SearchCancelledFails) {
   std::filesystem::remove(saved.wavePath);
   AttachedProject fixture;
   fixture.host.answers.push_back(Answer::cancel);
-  EXPECT_FALSE(fixture.project.loadProject(saved.projectPath));
+  EXPECT_FALSE(fixture.load(saved.projectPath));
   EXPECT_TRUE(fixture.host.dialogs.empty());
-  EXPECT_EQ(fixture.host.title, "");
 }
 
 }  // namespace

@@ -27,8 +27,10 @@ std::vector<std::pair<int, int>> usedSlots(const VoiceProject& project) {
 }
 
 void place(VoiceProject& project, int slot, int start, int end) {
-  project.syllables[slot].start = start;
-  project.syllables[slot].end = end;
+  Syllable syllable;
+  syllable.start = start;
+  syllable.end = end;
+  project.syllables.put(static_cast<std::size_t>(slot), syllable);
 }
 
 TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
@@ -37,6 +39,7 @@ TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
     float a;
     float b;
     std::optional<std::pair<int, int>> stored;
+    SyllableRefusal refusal = SyllableRefusal::none;
   };
   // 100 frames: the last frame is 99 and never belongs to a syllable.
   const Case cases[] = {
@@ -44,26 +47,26 @@ TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
       {"half a frame rounds up", 0.125f, 0.204f, std::pair{13, 20}},
       {"end past the last frame", 0.9f, 1.5f, std::pair{90, 99}},
       {"start before the recording", -0.5f, 0.05f, std::pair{0, 5}},
-      {"empty selection", 0.3f, 0.3f, std::nullopt},
-      {"same frame at both ends", 0.101f, 0.104f, std::nullopt},
-      {"starts after the last frame", 1.0f, 1.2f, std::nullopt},
-      {"ends before the recording", -0.5f, -0.1f, std::nullopt},
-      {"starts on the last frame", 0.99f, 1.5f, std::nullopt},
+      {"empty selection", 0.3f, 0.3f, std::nullopt, SyllableRefusal::sameTime},
+      {"same frame at both ends", 0.101f, 0.104f, std::nullopt, SyllableRefusal::sameFrame},
+      {"starts after the last frame", 1.0f, 1.2f, std::nullopt, SyllableRefusal::outsideRecording},
+      {"ends before the recording", -0.5f, -0.1f, std::nullopt, SyllableRefusal::outsideRecording},
+      {"starts on the last frame", 0.99f, 1.5f, std::nullopt, SyllableRefusal::startsOnLastFrame},
   };
   for (const Case& c : cases) {
     AttachedProject fixture;
     fixture.giveFrames(100);
-    fixture.host.editTexts[controlId::lyric] = "あ";
-    fixture.project.registerSyllable(c.a, c.b);
+    EXPECT_EQ(fixture.registerSyllable(c.a, c.b, "あ"), c.refusal) << c.name;
 
+    // These refusals are silent.
     EXPECT_TRUE(fixture.host.messages.empty()) << c.name;
     if (c.stored) {
       ASSERT_EQ(usedSlots(fixture.project), (std::vector{*c.stored})) << c.name;
-      EXPECT_EQ(fixture.project.selectedSyllable, 0) << c.name;
+      EXPECT_EQ(fixture.project.syllables.selected(), 0) << c.name;
       EXPECT_EQ(lyricOf(fixture.project.syllables[0]), "\x82\xa0") << c.name;
     } else {
       EXPECT_TRUE(usedSlots(fixture.project).empty()) << c.name;
-      EXPECT_EQ(fixture.project.selectedSyllable, -1) << c.name;
+      EXPECT_EQ(fixture.project.syllables.selected(), -1) << c.name;
     }
   }
 }
@@ -88,7 +91,7 @@ TEST(RegisterSyllable, RefusesOverlapsButAllowsSharedBoundaries) {
     AttachedProject fixture;
     fixture.giveFrames(100);
     place(fixture.project, 0, 20, 30);
-    fixture.project.registerSyllable(c.a, c.b);
+    fixture.registerSyllable(c.a, c.b);
 
     if (c.overlaps) {
       ASSERT_EQ(fixture.host.messages.size(), 1u) << c.a;
@@ -98,11 +101,11 @@ TEST(RegisterSyllable, RefusesOverlapsButAllowsSharedBoundaries) {
       EXPECT_EQ(message.buttons, Buttons::ok);
       EXPECT_EQ(message.owner, Owner::mainWindow);
       EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{20, 30}})) << c.a;
-      EXPECT_EQ(fixture.project.selectedSyllable, -1);
+      EXPECT_EQ(fixture.project.syllables.selected(), -1);
     } else {
       EXPECT_TRUE(fixture.host.messages.empty()) << c.a;
       EXPECT_EQ(usedSlots(fixture.project).size(), 2u) << c.a;
-      EXPECT_EQ(fixture.project.selectedSyllable, 1) << c.a;
+      EXPECT_EQ(fixture.project.syllables.selected(), 1) << c.a;
     }
   }
 }
@@ -111,18 +114,17 @@ TEST(RegisterSyllable, ReusesTheFirstFreedSlot) {
   AttachedProject fixture;
   fixture.giveFrames(100);
   for (int i = 0; i < 6; ++i) {
-    fixture.project.registerSyllable(0.1f * static_cast<float>(i),
-                                     0.1f * static_cast<float>(i) + 0.05f);
+    fixture.registerSyllable(0.1f * static_cast<float>(i), 0.1f * static_cast<float>(i) + 0.05f);
   }
-  fixture.project.selectedSyllable = 3;
+  fixture.project.syllables.select(3);
   fixture.project.deleteSyllable();
   EXPECT_EQ(fixture.project.syllables[3].start, -1);
   EXPECT_EQ(fixture.project.syllables[3].end, 0);
 
-  fixture.project.registerSyllable(0.70f, 0.75f);
+  fixture.registerSyllable(0.70f, 0.75f);
   EXPECT_EQ(fixture.project.syllables[3].start, 70);
   EXPECT_EQ(fixture.project.syllables[3].end, 75);
-  EXPECT_EQ(fixture.project.selectedSyllable, 3);
+  EXPECT_EQ(fixture.project.syllables.selected(), 3);
   EXPECT_TRUE(fixture.host.messages.empty());
 }
 
@@ -130,7 +132,7 @@ TEST(RegisterSyllable, ReportsAFullTable) {
   AttachedProject fixture;
   fixture.giveFrames(5000);
   for (int i = 0; i < syllableSlotCount; ++i) place(fixture.project, i, 2 * i, 2 * i + 1);
-  fixture.project.registerSyllable(45.0f, 46.0f);
+  fixture.registerSyllable(45.0f, 46.0f);
 
   ASSERT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_EQ(fixture.host.messages[0].text, tableFullText);
@@ -161,8 +163,7 @@ TEST(RegisterSyllable, StoresLyricsAsShiftJisAndRefusesWhatDoesNotFit) {
   for (const Case& c : cases) {
     AttachedProject fixture;
     fixture.giveFrames(100);
-    fixture.host.editTexts[controlId::lyric] = c.typed;
-    fixture.project.registerSyllable(0.1f, 0.2f);
+    fixture.registerSyllable(0.1f, 0.2f, c.typed);
     if (c.stored) {
       EXPECT_TRUE(fixture.host.messages.empty()) << c.typed;
       EXPECT_EQ(lyricOf(fixture.project.syllables[0]), *c.stored) << c.typed;
@@ -173,7 +174,7 @@ TEST(RegisterSyllable, StoresLyricsAsShiftJisAndRefusesWhatDoesNotFit) {
       EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
       EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
       EXPECT_TRUE(usedSlots(fixture.project).empty()) << c.typed;
-      EXPECT_EQ(fixture.project.selectedSyllable, -1);
+      EXPECT_EQ(fixture.project.syllables.selected(), -1);
     }
   }
 }
@@ -182,20 +183,23 @@ TEST(DeleteSyllable, FreesTheSelectedSlotOnly) {
   AttachedProject fixture;
   fixture.giveFrames(100);
   place(fixture.project, 0, 10, 20);
-  place(fixture.project, 1, 20, 30);
-  fixture.project.syllables[1].lyric[0] = 'a';
-  fixture.project.syllables[1].note = 12;
+  Syllable second;
+  second.start = 20;
+  second.end = 30;
+  second.lyric[0] = 'a';
+  second.note = 12;
+  fixture.project.syllables.put(1, second);
 
   fixture.project.deleteSyllable();  // nothing selected
   EXPECT_EQ(usedSlots(fixture.project).size(), 2u);
 
-  fixture.project.selectedSyllable = 1;
+  fixture.project.syllables.select(1);
   fixture.project.deleteSyllable();
   EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{10, 20}}));
   EXPECT_EQ(fixture.project.syllables[1].end, 0);
   EXPECT_EQ(lyricOf(fixture.project.syllables[1]), "");
   EXPECT_EQ(fixture.project.syllables[1].note, 12);
-  EXPECT_EQ(fixture.project.selectedSyllable, -1);
+  EXPECT_EQ(fixture.project.syllables.selected(), -1);
 }
 
 TEST(PickSyllable, SelectsThenConfirmsOnTheSecondClick) {
@@ -205,13 +209,13 @@ TEST(PickSyllable, SelectsThenConfirmsOnTheSecondClick) {
   place(fixture.project, 0, 20, 30);
 
   EXPECT_FALSE(fixture.project.pickSyllable(AttachedProject::clientXOfFrame(25)));
-  EXPECT_EQ(fixture.project.selectedSyllable, 0);
+  EXPECT_EQ(fixture.project.syllables.selected(), 0);
   EXPECT_TRUE(fixture.project.pickSyllable(AttachedProject::clientXOfFrame(30)));  // end inclusive
   EXPECT_EQ(fixture.project.sylStart, 20 * 0.01f);
   EXPECT_EQ(fixture.project.sylEnd, 30 * 0.01f);
 
   EXPECT_FALSE(fixture.project.pickSyllable(AttachedProject::clientXOfFrame(50)));
-  EXPECT_EQ(fixture.project.selectedSyllable, -1);
+  EXPECT_EQ(fixture.project.syllables.selected(), -1);
 }
 
 TEST(PickSyllable, SharedBoundaryFindsTheLowerSlot) {
@@ -221,18 +225,18 @@ TEST(PickSyllable, SharedBoundaryFindsTheLowerSlot) {
   place(fixture.project, 0, 20, 30);
   place(fixture.project, 1, 10, 20);
   fixture.project.pickSyllable(AttachedProject::clientXOfFrame(20));
-  EXPECT_EQ(fixture.project.selectedSyllable, 0);
+  EXPECT_EQ(fixture.project.syllables.selected(), 0);
   fixture.project.pickSyllable(AttachedProject::clientXOfFrame(15));
-  EXPECT_EQ(fixture.project.selectedSyllable, 1);
+  EXPECT_EQ(fixture.project.syllables.selected(), 1);
 }
 
 TEST(PickSyllable, FreeSlotsAreNeverFound) {
   AttachedProject fixture;
   fixture.giveFrames(100);
   fixture.useTenPixelsPerFrame();
-  fixture.project.selectedSyllable = -1;
+  fixture.project.syllables.select(-1);
   EXPECT_FALSE(fixture.project.pickSyllable(AttachedProject::clientXOfFrame(0)));
-  EXPECT_EQ(fixture.project.selectedSyllable, -1);
+  EXPECT_EQ(fixture.project.syllables.selected(), -1);
 }
 
 TEST(MoveSyllableEdges, RefuseOnlyPositionsStrictlyInsideAnother) {
@@ -265,7 +269,7 @@ TEST(MoveSyllableEdges, RefuseOnlyPositionsStrictlyInsideAnother) {
     fixture.useTenPixelsPerFrame();
     place(fixture.project, 0, 10, 20);
     place(fixture.project, 1, 30, 40);
-    fixture.project.selectedSyllable = c.selected;
+    fixture.project.syllables.select(c.selected);
     const int x = AttachedProject::clientXOfFrame(c.toFrame);
     if (c.edge == Edge::start) {
       fixture.project.moveSyllableStart(x);
@@ -274,7 +278,7 @@ TEST(MoveSyllableEdges, RefuseOnlyPositionsStrictlyInsideAnother) {
     }
     const Syllable& slot = fixture.project.syllables[c.selected];
     EXPECT_EQ(std::pair(slot.start, slot.end), c.expected) << c.name;
-    EXPECT_EQ(fixture.project.selectedSyllable, c.selected) << c.name;
+    EXPECT_EQ(fixture.project.syllables.selected(), c.selected) << c.name;
   }
 }
 
@@ -283,7 +287,7 @@ TEST(MoveSyllableEdges, DoNothingWithoutASelection) {
   fixture.giveFrames(100);
   fixture.useTenPixelsPerFrame();
   place(fixture.project, 0, 10, 20);
-  fixture.project.selectedSyllable = -1;
+  fixture.project.syllables.select(-1);
   fixture.project.moveSyllableStart(AttachedProject::clientXOfFrame(5));
   fixture.project.moveSyllableEnd(AttachedProject::clientXOfFrame(25));
   EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{10, 20}}));

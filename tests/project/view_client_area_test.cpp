@@ -33,10 +33,13 @@ TEST(ClientArea, PanelsAreGreyWithBlackBetweenThem) {
   for (const Probe& p : probes) EXPECT_EQ(area.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
 }
 
-TEST(ClientArea, ElevenLabels) {
+// The labels are drawn once on the backdrop, not again for every picture.
+TEST(ClientArea, ElevenLabelsDrawnOnce) {
   Surface area(clientAreaWidth, clientAreaHeight);
   RecordingTextRenderer text;
-  composeClientArea(area, nullptr, false, -1, text);
+  const ClientAreaBackdrop backdrop(text);
+  composeClientArea(area, backdrop, nullptr, false, -1);
+  composeClientArea(area, backdrop, nullptr, true, 100);
   ASSERT_EQ(text.calls.size(), 11u);
   EXPECT_EQ(text.calls[0].text, "音波");
   EXPECT_EQ(text.calls[0].cellHeight, 24);
@@ -50,7 +53,7 @@ TEST(ClientArea, ElevenLabels) {
   EXPECT_EQ(text.calls[10].text, "最大");
   EXPECT_EQ(text.calls[10].x, 260);
   EXPECT_EQ(text.calls[10].colour, view::white);
-  for (const auto& call : text.calls) EXPECT_EQ(call.target, &area);
+  for (const auto& call : text.calls) EXPECT_EQ(call.target, &backdrop.picture());
 }
 
 TEST(ClientArea, NoDocumentLayout) {

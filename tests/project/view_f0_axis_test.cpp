@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "project/view_layout.h"
+#include "support/track_frames.h"
 #include "view_fixture.h"
 
 namespace talvoro {
@@ -24,7 +25,8 @@ TEST(F0Axis, RangeFollowsTheTrack) {
   };
   for (const Case& c : cases) {
     ViewFixture f;
-    for (std::size_t i = 0; i < c.voiced.size(); ++i) f.project.f0Track[10 + i] = c.voiced[i];
+    for (std::size_t i = 0; i < c.voiced.size(); ++i)
+      setF0At(f.project.tracks, 10 + i, c.voiced[i]);
     f.project.updateF0Axis();
     EXPECT_EQ(f.project.f0AxisBottom, c.bottom) << c.voiced.size();
     EXPECT_EQ(f.project.f0AxisTop, c.top) << c.voiced.size();
@@ -48,8 +50,8 @@ TEST(F0Axis, NoVoicedFrameDrawsNoLabelAndPutsTheCurveAboveTheView) {
 
 TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
   ViewFixture f;
-  f.project.f0Track[5] = 150.0f;
-  f.project.f0Track[6] = 420.0f;  // range 100 .. 500
+  setF0At(f.project.tracks, 5, 150.0f);
+  setF0At(f.project.tracks, 6, 420.0f);  // range 100 .. 500
   f.project.updateF0Axis();
   const auto labels = f.text.callsOn(f.project.f0AxisSurface);
   ASSERT_EQ(labels.size(), 4u);
@@ -80,9 +82,9 @@ TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
 
 TEST(F0Axis, OutlandishValuesFromADamagedFileStayBounded) {
   ViewFixture f;
-  f.project.f0Track[3] = std::numeric_limits<float>::infinity();
-  f.project.f0Track[4] = std::numeric_limits<float>::quiet_NaN();
-  f.project.f0Track[5] = 3e30f;
+  setF0At(f.project.tracks, 3, std::numeric_limits<float>::infinity());
+  setF0At(f.project.tracks, 4, std::numeric_limits<float>::quiet_NaN());
+  setF0At(f.project.tracks, 5, 3e30f);
   f.render();
   EXPECT_GT(f.project.f0AxisTop, f.project.f0AxisBottom);
   EXPECT_LE(f.text.callsOn(f.project.f0AxisSurface).size(), 1000u);

@@ -59,19 +59,18 @@ class ViewFixture {
     project.scrollPos = 0;
     project.envelopeMaxY.assign(fixtureColumns, 65);
     project.envelopeMinY.assign(fixtureColumns, 65);
-    project.f0Track.assign(fixtureFrames, 0.0f);
-    project.volumeTrack.assign(fixtureFrames, 0);
-    project.tracker = std::make_unique<PitchTracker>();
-    project.tracker->output.count = fixtureFrames;
+    project.tracks.setF0(std::vector<float>(fixtureFrames, 0.0f));
+    project.tracks.setVolume(std::vector<std::int8_t>(fixtureFrames, 0));
+    project.tracks.restore(F0Params{}, fixtureFrames, project.tracks.f0(), project.tracks.volume());
   }
 
   // Adds a used syllable slot with a CP932 lyric.
   void addSyllable(int slot, int startFrame, int endFrame, const char* cp932Lyric = "") {
-    Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+    Syllable syllable;
     syllable.start = startFrame;
     syllable.end = endFrame;
-    syllable.lyric.fill(0);
     std::strncpy(syllable.lyric.data(), cp932Lyric, syllable.lyric.size() - 1);
+    project.syllables.put(static_cast<std::size_t>(slot), syllable);
   }
 
   // The view updates in the order every edit asks for them.

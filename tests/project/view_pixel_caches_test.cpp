@@ -2,6 +2,7 @@
 // envelope columns of each pixel and the curve pass with its voiced mean.
 #include <gtest/gtest.h>
 
+#include "support/track_frames.h"
 #include "view_fixture.h"
 
 namespace talvoro {
@@ -29,8 +30,8 @@ TEST(PixelCaches, SizeAndScaleFollowTheZoom) {
 
 TEST(PixelCaches, PixelsBeyondTheRecordingKeepTheirInitialRows) {
   ViewFixture f;
-  f.project.f0Track.assign(testing::fixtureFrames, 200.0f);
-  f.project.volumeTrack.assign(testing::fixtureFrames, 50);
+  f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
+  f.project.tracks.setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 50));
   f.project.f0AxisBottom = 100;
   f.project.f0AxisTop = 300;
   f.project.zoom = 0;  // 750 pixels of data, 755 cached
@@ -66,12 +67,12 @@ TEST(PixelCaches, F0MeanCountsOnlyVoicedFramesAndVolumeAllFrames) {
   f.project.f0AxisBottom = 100;
   f.project.f0AxisTop = 300;
   // Pixel 10 at zoom 0 covers frames 20 and 21.
-  f.project.f0Track[20] = 200.0f;
-  f.project.f0Track[21] = 0.0f;
-  f.project.volumeTrack[20] = 10;
-  f.project.volumeTrack[21] = 21;  // mean 15 (integer), row 90 - trunc(13.65)
-  f.project.f0Track[22] = 150.0f;
-  f.project.f0Track[23] = 250.0f;  // pixel 11: mean 200
+  setF0At(f.project.tracks, 20, 200.0f);
+  setF0At(f.project.tracks, 21, 0.0f);
+  setVolumeAt(f.project.tracks, 20, 10);
+  setVolumeAt(f.project.tracks, 21, 21);  // mean 15 (integer), row 90 - trunc(13.65)
+  setF0At(f.project.tracks, 22, 150.0f);
+  setF0At(f.project.tracks, 23, 250.0f);  // pixel 11: mean 200
   f.project.buildPixelCaches();
   EXPECT_EQ(f.project.pixelF0Y[10], 51);
   EXPECT_EQ(f.project.pixelVolumeY[10], 77);
@@ -86,8 +87,8 @@ TEST(PixelCaches, PixelShorterThanAFrameTakesItsFirstFrame) {
   f.project.f0AxisBottom = 100;
   f.project.f0AxisTop = 300;
   f.project.zoom = 2;  // half a frame per pixel
-  f.project.f0Track[7] = 300.0f;
-  f.project.volumeTrack[7] = 100;
+  setF0At(f.project.tracks, 7, 300.0f);
+  setVolumeAt(f.project.tracks, 7, 100);
   f.project.buildPixelCaches();
   EXPECT_EQ(f.project.pixelF0Y[14], 0);
   EXPECT_EQ(f.project.pixelF0Y[15], 0);
@@ -97,19 +98,22 @@ TEST(PixelCaches, PixelShorterThanAFrameTakesItsFirstFrame) {
 
 TEST(PixelCaches, VolumeRowWrapsInEightBits) {
   ViewFixture f;
-  f.project.volumeTrack[0] = -128;
-  f.project.volumeTrack[1] = -128;  // 90 + 116 = 206, kept as a signed byte
+  setVolumeAt(f.project.tracks, 0, -128);
+  setVolumeAt(f.project.tracks, 1, -128);  // 90 + 116 = 206, kept as a signed byte
   f.project.buildPixelCaches();
   EXPECT_EQ(f.project.pixelVolumeY[0], static_cast<std::int8_t>(206 - 256));
 }
 
 TEST(PixelCaches, NonPositiveFrameStepLeavesTheCurvesAtTheirInitialRows) {
   ViewFixture f;
-  f.project.tracker->params.frameInterval = 0.0f;
-  f.project.f0Track.assign(testing::fixtureFrames, 200.0f);
+  F0Params settings;
+  settings.frameInterval = 0.0f;
+  setSettings(f.project.tracks, settings);
+  f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
   f.project.buildPixelCaches();
   EXPECT_EQ(f.project.pixelF0Y[0], 102);
-  f.project.tracker->params.frameInterval = -0.01f;
+  settings.frameInterval = -0.01f;
+  setSettings(f.project.tracks, settings);
   f.project.buildPixelCaches();
   EXPECT_EQ(f.project.pixelVolumeY[5], 91);
 }

@@ -44,8 +44,10 @@ TEST(RedrawViews, FullScaleNegativePeakReachesTheBottomBorder) {
 
 TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
   ViewFixture f;
-  f.project.f0Track.assign(testing::fixtureFrames, 250.0f);  // axis 200..300: row 51
-  f.project.volumeTrack.assign(testing::fixtureFrames, 36);  // row 90 - 32 = 58
+  f.project.tracks.setF0(
+      std::vector<float>(testing::fixtureFrames, 250.0f));  // axis 200..300: row 51
+  f.project.tracks.setVolume(
+      std::vector<std::int8_t>(testing::fixtureFrames, 36));  // row 90 - 32 = 58
   f.project.envelopeMaxY.assign(testing::fixtureColumns, 30);
   f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
   f.project.updateF0Axis();
@@ -75,8 +77,8 @@ TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
 
 TEST(RedrawViews, BeyondTheEndTheViewsStayWhite) {
   ViewFixture f;
-  f.project.f0Track.assign(testing::fixtureFrames, 250.0f);
-  f.project.volumeTrack.assign(testing::fixtureFrames, 36);
+  f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 250.0f));
+  f.project.tracks.setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 36));
   f.project.envelopeMaxY.assign(testing::fixtureColumns, 30);
   f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
   f.render();  // 750 pixels of recording, view pixels 750.. beyond it
@@ -208,8 +210,11 @@ TEST(RedrawViews, LyricNeedsMoreThanTenPixelsAndAStartLeftOf743) {
 
 TEST(RedrawViews, UnterminatedLyricIsReadUpToItsTenBytes) {
   ViewFixture f;
-  f.addSyllable(0, 501, 600);
-  f.project.syllables[0].lyric.fill('a');  // no NUL
+  Syllable unterminated;
+  unterminated.start = 501;
+  unterminated.end = 600;
+  unterminated.lyric.fill('a');  // no NUL
+  f.project.syllables.put(0, unterminated);
   f.render();
   const auto lyrics = f.text.callsOn(f.project.syllableSurface);
   ASSERT_EQ(lyrics.size(), 1u);
@@ -220,7 +225,7 @@ TEST(RedrawViews, SelectedSyllableIsRedAndRecordsItsEdges) {
   ViewFixture f;
   f.addSyllable(3, 501, 523);
   f.addSyllable(7, 601, 701);
-  f.project.selectedSyllable = 7;
+  f.project.syllables.select(7);
   f.render();
   const Surface& bars = f.project.syllableSurface;
   EXPECT_EQ(bars.pixel(260, 15), view::syllableFill);

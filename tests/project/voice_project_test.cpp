@@ -53,7 +53,7 @@ void expectFreshModel(const VoiceProject& project) {
     ASSERT_EQ(slot.lyric[0], '\0');
     ASSERT_EQ(slot.note, 0);
   }
-  EXPECT_EQ(project.selectedSyllable, -1);
+  EXPECT_EQ(project.syllables.selected(), -1);
   EXPECT_EQ(project.zoom, 0);
   EXPECT_EQ(project.invLn2, 1.0f / static_cast<float>(std::log(2.0)));
 }
@@ -105,7 +105,7 @@ TEST(VoiceProjectLifecycle, DestroyClosesTheReaderAndReleasesTheRecording) {
   EXPECT_TRUE(project.envelopeMaxY.empty());
   EXPECT_TRUE(project.envelopeMinY.empty());
   EXPECT_TRUE(project.signal.samples.empty());
-  EXPECT_EQ(project.tracker, nullptr);
+  EXPECT_EQ(project.tracks.tracker(), nullptr);
   project.destroy();  // a second teardown (the destructor's) is harmless
 }
 

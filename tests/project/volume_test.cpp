@@ -22,9 +22,8 @@ std::unique_ptr<VoiceProject> projectWithExcursion(int columns, int frames, int 
                          static_cast<std::uint8_t>(65 - excursion));
   p->envelopeMinY.assign(static_cast<std::size_t>(columns),
                          static_cast<std::uint8_t>(65 + excursion));
-  p->tracker = std::make_unique<PitchTracker>();
-  p->tracker->output.count = frames;
-  p->volumeTrack.assign(static_cast<std::size_t>(frames), 99);
+  p->tracks.restore(F0Params{}, frames, {},
+                    std::vector<std::int8_t>(static_cast<std::size_t>(frames), 99));
   return p;
 }
 
@@ -35,7 +34,7 @@ int volumeOf(double meanExcursion) {
 TEST(ComputeVolume, SilenceIsZeroEverywhere) {
   auto p = projectWithExcursion(1000, 50, 0);
   p->computeVolume();
-  for (std::int8_t v : p->volumeTrack) ASSERT_EQ(v, 0);
+  for (std::int8_t v : p->tracks.volume()) ASSERT_EQ(v, 0);
 }
 
 struct SteadyCase {
@@ -49,7 +48,7 @@ class SteadyExcursion : public ::testing::TestWithParam<SteadyCase> {};
 TEST_P(SteadyExcursion, InteriorFrames) {
   auto p = projectWithExcursion(1000, 50, GetParam().excursion);
   p->computeVolume();
-  for (int j = 2; j <= 45; ++j) ASSERT_EQ(p->volumeTrack[j], GetParam().expected) << j;
+  for (int j = 2; j <= 45; ++j) ASSERT_EQ(p->tracks.volume()[j], GetParam().expected) << j;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SteadyExcursion,
@@ -65,7 +64,7 @@ TEST(ComputeVolume, LargerExcursionOfEachColumnCounts) {
     p->envelopeMinY[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k % 2 ? 67 : 75);
   }
   p->computeVolume();
-  EXPECT_EQ(p->volumeTrack[20], 40);
+  EXPECT_EQ(p->tracks.volume()[20], 40);
 }
 
 // Column 0 never counts and columns past the end are missing, but the sum is
@@ -75,15 +74,15 @@ TEST(ComputeVolume, EdgesDivideByTheFullWindow) {
   p->envelopeMaxY[0] = 0;  // a spike in column 0 must not show
   p->envelopeMinY[0] = 130;
   p->computeVolume();
-  EXPECT_EQ(p->volumeTrack[0], volumeOf(59 * 10 / 80.0));   // centre 20: columns 1..59
-  EXPECT_EQ(p->volumeTrack[1], volumeOf(79 * 10 / 80.0));   // centre 40: columns 1..79
-  EXPECT_EQ(p->volumeTrack[2], 40);                         // centre 61: all 80
-  EXPECT_EQ(p->volumeTrack[48], volumeOf(37 * 10 / 80.0));  // centre 1003: columns 963..999
-  EXPECT_EQ(p->volumeTrack[49], volumeOf(16 * 10 / 80.0));  // centre 1024: columns 984..999
-  EXPECT_EQ(p->volumeTrack[0], 34);
-  EXPECT_EQ(p->volumeTrack[1], 39);
-  EXPECT_EQ(p->volumeTrack[48], 26);
-  EXPECT_EQ(p->volumeTrack[49], 12);
+  EXPECT_EQ(p->tracks.volume()[0], volumeOf(59 * 10 / 80.0));   // centre 20: columns 1..59
+  EXPECT_EQ(p->tracks.volume()[1], volumeOf(79 * 10 / 80.0));   // centre 40: columns 1..79
+  EXPECT_EQ(p->tracks.volume()[2], 40);                         // centre 61: all 80
+  EXPECT_EQ(p->tracks.volume()[48], volumeOf(37 * 10 / 80.0));  // centre 1003: columns 963..999
+  EXPECT_EQ(p->tracks.volume()[49], volumeOf(16 * 10 / 80.0));  // centre 1024: columns 984..999
+  EXPECT_EQ(p->tracks.volume()[0], 34);
+  EXPECT_EQ(p->tracks.volume()[1], 39);
+  EXPECT_EQ(p->tracks.volume()[48], 26);
+  EXPECT_EQ(p->tracks.volume()[49], 12);
 }
 
 // The window is 2 x 4 x trunc(0.005 / secondsPerColumn) columns: at the 5 s
@@ -96,20 +95,22 @@ TEST(ComputeVolume, HalfWindowIsFourTimesTheTruncatedHalfFrame) {
     p->envelopeMaxY[static_cast<std::size_t>(k)] = 55;
   }
   p->computeVolume();
-  EXPECT_EQ(p->volumeTrack[99], 40);
+  EXPECT_EQ(p->tracks.volume()[99], 40);
   // A column 2498 or 2401 would have been outside; frame 98 (centre 2425)
   // sees 71 of the 96 columns.
-  EXPECT_EQ(p->volumeTrack[98], volumeOf(71 * 10 / 96.0));
+  EXPECT_EQ(p->tracks.volume()[98], volumeOf(71 * 10 / 96.0));
 }
 
 TEST(RecalcVolume, RestoresClearedValuesAndResizesToTheFrameCount) {
   auto p = projectWithExcursion(1000, 50, 10);
   p->computeVolume();
-  const std::vector<std::int8_t> computed = p->volumeTrack;
-  std::fill(p->volumeTrack.begin() + 10, p->volumeTrack.begin() + 20, std::int8_t{0});
-  p->volumeTrack.resize(30);
+  const std::vector<std::int8_t> computed = p->tracks.volume();
+  // The first 30 frames, ten of them cleared.
+  std::vector<std::int8_t> damaged(computed.begin(), computed.begin() + 30);
+  for (std::size_t i = 10; i < 20; ++i) damaged[i] = 0;
+  p->tracks.setVolume(damaged);
   p->recalcVolume();
-  EXPECT_EQ(p->volumeTrack, computed);
+  EXPECT_EQ(p->tracks.volume(), computed);
 }
 
 }  // namespace

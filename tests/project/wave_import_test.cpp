@@ -57,10 +57,12 @@ struct AttachedProject {
     project.resetStream();
   }
 
+  // Each operation shows its notice through `host`, as a front end does.
+  bool import(const std::string& path) { return host.report(project.importWave(path).outcome); }
   bool reopen(const std::string& path, std::int32_t expectedDataBytes) {
     project.wavePath.fill('\0');
     std::copy(path.begin(), path.end(), project.wavePath.begin());
-    return project.reopenWave(expectedDataBytes);
+    return host.report(project.reopenWave(expectedDataBytes));
   }
 };
 
@@ -127,7 +129,7 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.parseFile, nullptr);
   EXPECT_GE(p.readHandle, 0);
   // The re-open builds no tracker: the tracks come from the project file.
-  EXPECT_EQ(p.tracker, nullptr);
+  EXPECT_EQ(p.tracks.tracker(), nullptr);
 }
 
 // The import runs the same pass, makes a tracker and resets the view before
@@ -139,13 +141,13 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   VoiceProject& p = fixture.project;
   p.zoom = 3;
   p.scrollPos = -5;
-  p.importWave(path);
+  fixture.import(path);
   EXPECT_EQ(std::string(p.wavePath.data()), path);
   EXPECT_EQ(p.columnCount, 12251);
   EXPECT_EQ(p.signal.samples.size(), 222018u);
-  ASSERT_NE(p.tracker, nullptr);
-  EXPECT_EQ(p.tracker->params.f0Floor, 100.0f);
-  EXPECT_EQ(p.tracker->params.f0Ceiling, 800.0f);
+  ASSERT_NE(p.tracks.tracker(), nullptr);
+  EXPECT_EQ(p.tracks.tracker()->params.f0Floor, 100.0f);
+  EXPECT_EQ(p.tracks.tracker()->params.f0Ceiling, 800.0f);
   EXPECT_EQ(p.zoom, 0);
   EXPECT_EQ(p.scrollPos, 0);
 }
@@ -288,8 +290,7 @@ TEST_P(WaveImportRefusal, EndsInItsMessageWithNothingLeftOpen) {
   const int descriptorsBefore = openDescriptorCount();
   for (bool reopen : {false, true}) {
     AttachedProject fixture;
-    const bool ok =
-        reopen ? fixture.reopen(path, GetParam().dataBytes) : fixture.project.importWave(path);
+    const bool ok = reopen ? fixture.reopen(path, GetParam().dataBytes) : fixture.import(path);
     EXPECT_FALSE(ok);
     ASSERT_EQ(fixture.host.messages.size(), 1u) << (reopen ? "reopen" : "import");
     EXPECT_EQ(fixture.host.messages[0].text, GetParam().text);
@@ -308,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, WaveImportRefusal, ::testing::ValuesIn(refusal
 TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
   TempDir dir;
   AttachedProject fixture;
-  EXPECT_FALSE(fixture.project.importWave(dir.path("absent.wav")));
+  EXPECT_FALSE(fixture.import(dir.path("absent.wav")));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません");
   EXPECT_EQ(fixture.host.messages[0].caption, "WAVE読込");
@@ -325,7 +326,7 @@ TEST(WaveImportPath, PipeAndFolderAreReportedAsNotFoundWithoutWaiting) {
   std::filesystem::create_directory(dir.path("folder.wav"));
   for (const std::string& path : {dir.path("pipe.wav"), dir.path("folder.wav")}) {
     AttachedProject fixture;
-    EXPECT_FALSE(fixture.project.importWave(path));
+    EXPECT_FALSE(fixture.import(path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << path;
     EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません") << path;
     EXPECT_EQ(fixture.project.parseFile, nullptr);
@@ -352,7 +353,7 @@ TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
     const std::string path = writeTemp(dir, wav, name + ".wav");
     ASSERT_EQ(path.size(), length);
     AttachedProject fixture;
-    fixture.project.importWave(path);
+    fixture.import(path);
     if (length == 256) {
       ASSERT_EQ(fixture.host.messages.size(), 1u);
       EXPECT_EQ(fixture.host.messages[0].text, pathTooLong);
@@ -602,7 +603,7 @@ TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
     TempDir dir;
     const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject first;
-    first.project.importWave(path);
+    first.import(path);
     EXPECT_EQ(first.project.dataBytes, 8820) << forged;
     EXPECT_EQ(first.project.columnCount, 883) << forged;
     EXPECT_EQ(first.project.signal.samples[4409], 300.0f) << forged;
@@ -760,8 +761,8 @@ TEST(ReopenWave, ChosenFileReplacesTheStoredPath) {
   EXPECT_EQ(std::string(fixture.project.wavePath.data()), found);
   EXPECT_EQ(fixture.project.columnCount, 883);
   // The re-open leaves tracks, zoom and scroll to the loader.
-  EXPECT_EQ(fixture.project.tracker, nullptr);
-  EXPECT_TRUE(fixture.project.f0Track.empty());
+  EXPECT_EQ(fixture.project.tracks.tracker(), nullptr);
+  EXPECT_TRUE(fixture.project.tracks.f0().empty());
 }
 
 // ---- the tracking steps ----------------------------------------------------------
@@ -784,32 +785,34 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
   TempDir dir;
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
-  fixture.host.editTexts[controlId::f0Floor] = "55";
-  fixture.host.editTexts[controlId::f0Ceiling] = "1200";
-  ASSERT_TRUE(p.importWave(writeTemp(dir, makeWav16({}, toneBetweenSilences()))));
+  const OpenOutcome imported = p.importWave(writeTemp(dir, makeWav16({}, toneBetweenSilences())));
+  ASSERT_TRUE(imported);
+  EXPECT_FALSE(imported.outcome.notice);
   EXPECT_TRUE(fixture.host.messages.empty());
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Floor], "100");
-  EXPECT_EQ(fixture.host.editTexts[controlId::f0Ceiling], "800");
+  // The tracker's limits, for the window's edit boxes.
+  ASSERT_TRUE(imported.limits);
+  EXPECT_EQ(imported.limits->floorHz, 100.0f);
+  EXPECT_EQ(imported.limits->ceilingHz, 800.0f);
   EXPECT_EQ(p.zoom, 0);
   EXPECT_EQ(p.scrollPos, 0);
 
   const std::int32_t frames = p.frameCount();
   ASSERT_GT(frames, 150);
-  EXPECT_EQ(p.f0Track.size(), static_cast<std::size_t>(frames));
-  EXPECT_TRUE(p.tracker->output.f0.empty()) << "the project owns the F0 values now";
-  EXPECT_EQ(p.tracker->output.count, frames);
-  EXPECT_EQ(p.volumeTrack.size(), static_cast<std::size_t>(frames));
+  EXPECT_EQ(p.tracks.f0().size(), static_cast<std::size_t>(frames));
+  EXPECT_TRUE(p.tracks.tracker()->output.f0.empty()) << "the project owns the F0 values now";
+  EXPECT_EQ(p.tracks.tracker()->output.count, frames);
+  EXPECT_EQ(p.tracks.volume().size(), static_cast<std::size_t>(frames));
 
   // Frames well inside the tone are voiced at 220 Hz and loud; frames well
   // inside the silences are unvoiced and silent.
   for (int k = 50; k < 130; ++k) {
-    EXPECT_NEAR(p.f0Track[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
-    EXPECT_GT(p.volumeTrack[static_cast<std::size_t>(k)], 40) << k;
+    EXPECT_NEAR(p.tracks.f0()[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
+    EXPECT_GT(p.tracks.volume()[static_cast<std::size_t>(k)], 40) << k;
   }
   for (int k : {5, 20, 160, 170}) {
     if (k >= frames) continue;
-    EXPECT_EQ(p.f0Track[static_cast<std::size_t>(k)], 0.0f) << k;
-    EXPECT_EQ(p.volumeTrack[static_cast<std::size_t>(k)], 0) << k;
+    EXPECT_EQ(p.tracks.f0()[static_cast<std::size_t>(k)], 0.0f) << k;
+    EXPECT_EQ(p.tracks.volume()[static_cast<std::size_t>(k)], 0) << k;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "project/view_layout.h"
 #include "qtsupport/png_writer.h"
 #include "qtsupport/qt_text_renderer.h"
+#include "support/track_frames.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -76,9 +77,9 @@ void fillGeneratedRecording(ViewFixture& f) {
   }
   for (int frame = 0; frame < testing::fixtureFrames; ++frame) {
     const double t = frame * 0.01;
-    p.f0Track[static_cast<std::size_t>(frame)] = static_cast<float>(pitchAt(t));
-    p.volumeTrack[static_cast<std::size_t>(frame)] =
-        static_cast<std::int8_t>(std::lround(72 * loudness(t) / 0.85));
+    setF0At(p.tracks, static_cast<std::size_t>(frame), static_cast<float>(pitchAt(t)));
+    setVolumeAt(p.tracks, static_cast<std::size_t>(frame),
+                static_cast<std::int8_t>(std::lround(72 * loudness(t) / 0.85)));
   }
   for (int i = 0; i < 5; ++i)
     f.addSyllable(i, notes[i].startFrame, notes[i].endFrame, notes[i].cp932Lyric);
@@ -98,7 +99,7 @@ TEST(ClientAreaPicture, GeneratedRecordingWithSyllables) {
   QtTextRenderer renderer;
   f.project.textRenderer = &renderer;
   fillGeneratedRecording(f);
-  f.project.selectedSyllable = 2;
+  f.project.syllables.select(2);
   f.render(4.6f, 5.4f);
 
   Surface area(clientAreaWidth, clientAreaHeight);

@@ -48,7 +48,7 @@ struct Writer {
 std::vector<Writer> writers() {
   return {
       {"project save", 100000,
-       [](VoiceProject& p, const std::string& path) { return p.saveProject(path); },
+       [](VoiceProject& p, const std::string& path) { return p.host->report(p.saveProject(path)); },
        "ファイル保存|ファイルが保存できません:", true},
       {"VSQ export", 40000,
        [](VoiceProject& p, const std::string& path) { return exportVsq(p, path); },
@@ -60,7 +60,7 @@ std::vector<Writer> writers() {
 std::vector<std::uint8_t> oldFileBytes() {
   TempDir dir;
   FilledProject small(300, 9);
-  EXPECT_TRUE(small.project.saveProject(dir.path("old.tlo")));
+  EXPECT_TRUE(small.project.saveProject(dir.path("old.tlo")).done);
   return readFile(dir.path("old.tlo"));
 }
 

@@ -8,8 +8,7 @@ namespace talvoro::testing {
 
 FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
   project.attach(host, nullptr, clock, text);
-  project.tracker = std::make_unique<PitchTracker>();
-  project.tracker->output.count = frames;
+  project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
   project.dataBytes = frames * 882;
   const std::string wave = "/recordings/take-" + std::to_string(seed) + ".wav";
   std::memcpy(project.wavePath.data(), wave.c_str(), wave.size() + 1);
@@ -17,19 +16,22 @@ FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> hertz(90.0f, 700.0f);
   std::uniform_int_distribution<int> volume(0, 72);
-  project.f0Track.resize(static_cast<std::size_t>(frames));
-  project.volumeTrack.resize(static_cast<std::size_t>(frames));
+  std::vector<float> f0(static_cast<std::size_t>(frames));
+  std::vector<std::int8_t> volumes(static_cast<std::size_t>(frames));
   for (std::int32_t i = 0; i < frames; ++i) {
-    project.f0Track[i] = (i % 50 < 10) ? 0.0f : hertz(random);
-    project.volumeTrack[i] = static_cast<std::int8_t>(volume(random));
+    f0[i] = (i % 50 < 10) ? 0.0f : hertz(random);
+    volumes[i] = static_cast<std::int8_t>(volume(random));
   }
+  project.tracks.setF0(std::move(f0));
+  project.tracks.setVolume(std::move(volumes));
   // One syllable per second of recording, up to the table's size; "か" in CP932.
   const char lyric[] = "\x82\xa9";
   for (std::int32_t slot = 0; slot < syllableSlotCount && (slot + 1) * 100 <= frames; ++slot) {
-    Syllable& syllable = project.syllables[slot];
+    Syllable syllable;
     syllable.start = slot * 100 + 10;
     syllable.end = slot * 100 + 60 + static_cast<std::int32_t>(seed % 30);
     std::memcpy(syllable.lyric.data(), lyric, sizeof lyric);
+    project.syllables.put(static_cast<std::size_t>(slot), syllable);
   }
 }
 

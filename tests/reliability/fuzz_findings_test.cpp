@@ -131,9 +131,10 @@ TEST_P(ForgedRate, ImportRefusesTheHeader) {
   const std::string path = dir.path("found.wav");
   ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
   PlayableProject playable;
-  EXPECT_FALSE(playable.project.importWave(path));
-  ASSERT_EQ(playable.host.messages.size(), 1u);
-  EXPECT_EQ(playable.host.messages[0].text,
+  const OpenOutcome imported = playable.project.importWave(path);
+  EXPECT_FALSE(imported);
+  ASSERT_TRUE(imported.outcome.notice);
+  EXPECT_EQ(imported.outcome.notice->text,
             "このWAVEファイルの形式には対応していません\n\n"
             "読めるのは8ビットか16ビットのモノラルかステレオのPCMです");
 }

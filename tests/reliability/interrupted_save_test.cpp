@@ -111,10 +111,10 @@ TEST(InterruptedSave, ProjectFileIsOldOrNewAtEveryKillPoint) {
   FilledProject oldProject(100000, 1);
   FilledProject newProject(100500, 2);
   const auto saveOld = [&](const std::string& path) {
-    return oldProject.project.saveProject(path);
+    return oldProject.project.saveProject(path).done;
   };
   const auto saveNew = [&](const std::string& path) {
-    return newProject.project.saveProject(path);
+    return newProject.project.saveProject(path).done;
   };
   const std::vector<std::uint8_t> oldBytes = bytesWrittenBy(saveOld, scratch.path("old.tlo"));
   const std::vector<std::uint8_t> newBytes = bytesWrittenBy(saveNew, scratch.path("new.tlo"));

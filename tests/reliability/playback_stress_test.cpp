@@ -55,7 +55,7 @@ void setWavePath(VoiceProject& project, const std::string& path) {
 
 // After a stop the project is idle: no worker, no buffer, no open file.
 void expectIdle(const VoiceProject& project, int cycle) {
-  ASSERT_EQ(project.playState.load(), 2) << "cycle " << cycle;
+  ASSERT_EQ(project.playState.load(), PlayState::finished) << "cycle " << cycle;
   ASSERT_FALSE(project.playThread.joinable()) << "cycle " << cycle;
   ASSERT_EQ(project.soundBuffer, nullptr) << "cycle " << cycle;
   ASSERT_EQ(project.readHandle, -1) << "cycle " << cycle;
@@ -102,7 +102,8 @@ TEST(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
           // The gap passes on the simulated clock, which the worker moves on
           // as it sleeps; a worker that ended earlier ends the wait too.
           const std::int64_t until = clock.nowMicroseconds() + gapMicroseconds(random);
-          while (clock.nowMicroseconds() < until && project.playState.load() != 2) {
+          while (clock.nowMicroseconds() < until &&
+                 project.playState.load() != PlayState::finished) {
             std::this_thread::yield();
           }
           project.stopPlayback();
@@ -114,7 +115,7 @@ TEST(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
           ++restarted;  // the next playRange ends this one first
           break;
         case Ending::runToEnd:
-          while (project.playState.load() != 2) std::this_thread::yield();
+          while (project.playState.load() != PlayState::finished) std::this_thread::yield();
           project.stopPlayback();
           expectIdle(project, cycle);
           ++ranToEnd;

@@ -11,22 +11,6 @@ Answer ScriptedHost::messageBox(std::string_view text, std::string_view caption,
   return answer;
 }
 
-std::string ScriptedHost::editText(int controlId) { return editTexts[controlId]; }
-
-void ScriptedHost::setEditText(int controlId, std::string_view text) {
-  editTexts[controlId] = std::string(text);
-}
-
-bool ScriptedHost::isChecked(int controlId) { return checked[controlId]; }
-
-void ScriptedHost::enableControl(int controlId, bool enabled) {
-  controlsEnabled[controlId] = enabled;
-}
-
-void ScriptedHost::enableMenuItem(int itemId, bool enabled) { menuItemsEnabled[itemId] = enabled; }
-
-void ScriptedHost::setTitle(std::string_view text) { title = std::string(text); }
-
 std::optional<std::string> ScriptedHost::openFileDialog(const FileDialogRequest& request) {
   dialogs.push_back({false, request});
   if (dialogAnswers.empty()) return std::nullopt;
@@ -44,7 +28,9 @@ std::optional<std::string> ScriptedHost::saveFileDialog(const FileDialogRequest&
 }
 
 void ScriptedHost::beginProgress() { ++progressBegun; }
-void ScriptedHost::reportProgress(double fractionDone) { progressFractions.push_back(fractionDone); }
+void ScriptedHost::reportProgress(double fractionDone) {
+  progressFractions.push_back(fractionDone);
+}
 void ScriptedHost::endProgress() { ++progressEnded; }
 void ScriptedHost::invalidate(const Rect& area) { invalidated.push_back(area); }
 

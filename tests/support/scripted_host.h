@@ -1,9 +1,8 @@
 #pragma once
-// A Host for tests: records every call, answers message boxes and file dialogs
-// from a script, and holds the edit-box texts and check states.
+// A Host for tests: records every call and answers message boxes and file
+// dialogs from a script.
 
 #include <deque>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,12 +27,6 @@ class ScriptedHost : public Host {
  public:
   Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                     Owner owner) override;
-  std::string editText(int controlId) override;
-  void setEditText(int controlId, std::string_view text) override;
-  bool isChecked(int controlId) override;
-  void enableControl(int controlId, bool enabled) override;
-  void enableMenuItem(int itemId, bool enabled) override;
-  void setTitle(std::string_view title) override;
   std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
   void beginProgress() override;
@@ -49,11 +42,6 @@ class ScriptedHost : public Host {
   // Recorded state.
   std::vector<RecordedMessage> messages;
   std::vector<RecordedDialog> dialogs;
-  std::map<int, std::string> editTexts;
-  std::map<int, bool> checked;
-  std::map<int, bool> controlsEnabled;
-  std::map<int, bool> menuItemsEnabled;
-  std::string title;
   int progressBegun = 0;
   int progressEnded = 0;
   std::vector<double> progressFractions;

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "modal_answerer.h"
+#include "support/track_frames.h"
 #include "support/wav_fixture.h"
 #include "ui/editor_window.h"
 #include "ui/startup_argument.h"
@@ -173,8 +174,10 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     EditorWindow other;
     ModalAnswerer answerer;
     openWaveByCommand(other, answerer, wav);
-    other.project->tracker->params.f0Floor = 70.0f;
-    QVERIFY(other.project->saveProject(dir.path("moved.tlo")));
+    F0Params settings = other.project->tracks.settings();
+    settings.f0Floor = 70.0f;
+    setSettings(other.project->tracks, settings);
+    QVERIFY(other.project->saveProject(dir.path("moved.tlo")).done);
     QVERIFY(writeFile(wav + ".kept", readFile(wav)));
   }
   struct Case {
@@ -198,7 +201,7 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     window.selEnd = 0.6f;
     answerer.expect(clickMessageButton(QMessageBox::Ok));
     window.onCommand(menu::clearF0);  // an unsaved edit
-    const std::vector<float> edited = open->f0Track;
+    const std::vector<float> edited = open->tracks.f0();
     window.host().setEditText(controlId::f0Floor, "90");
     const QString title = window.windowTitle();
     window.playing = true;  // as if a playback had been started
@@ -221,7 +224,7 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
 
     QVERIFY2(heldDuringLoad, name);
     QVERIFY2(window.project.get() == open, name);
-    QVERIFY2(open->f0Track == edited, name);
+    QVERIFY2(open->tracks.f0() == edited, name);
     QVERIFY2(!window.playing, name);
     QCOMPARE(window.projectPath, project);
     QCOMPARE(window.windowTitle(), title);
@@ -305,7 +308,7 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
     EditorWindow window(std::string(), {c.language, {}});
     ModalAnswerer answerer;
     openWaveByCommand(window, answerer, wav);
-    const std::vector<float> f0 = window.project->f0Track;
+    const std::vector<float> f0 = window.project->tracks.f0();
     window.host().setEditText(controlId::f0Floor, c.floor);
     window.host().setEditText(controlId::f0Ceiling, c.ceiling);
     QString message;
@@ -324,7 +327,7 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(owner, &window);
     QVERIFY(!trackerRan);
-    QVERIFY(window.project->f0Track == f0);
+    QVERIFY(window.project->tracks.f0() == f0);
     QCOMPARE(window.host().editText(controlId::f0Floor), std::string(c.floor));
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
@@ -337,7 +340,7 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
   window.host().setEditText(controlId::f0Floor, "150");
   window.host().setEditText(controlId::f0Ceiling, "600");
   window.onCommand(controlId::retrack);
-  QCOMPARE(window.project->tracker->params.f0Floor, 150.0f);
+  QCOMPARE(window.project->tracks.settings().f0Floor, 150.0f);
   QCOMPARE(answerer.answered(), answered);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -361,6 +364,7 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
     QVERIFY(seen.confirmsOverwrite);
     QCOMPARE(seen.defaultSuffix, QStringLiteral("tlo"));
     QCOMPARE(window.projectPath, project);
+    QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + project + "]"));
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
   const ui::StartupArgument startup = ui::parseStartupArgument({"\"" + project + "\""});
@@ -368,6 +372,8 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
   QVERIFY(window.project);
   QCOMPARE(window.projectPath, project);
   QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + project + "]"));
+  QCOMPARE(window.host().editText(controlId::f0Floor), std::string("100"));
+  QCOMPARE(window.host().editText(controlId::f0Ceiling), std::string("800"));
   // After a start-up load the zoom-out button stays enabled.
   for (int id = controlId::first; id <= controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(control->isEnabled());
@@ -403,6 +409,18 @@ void DocumentCommandTest::saveAfterWaveAsksForName() {
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
   window.onCommand(menu::saveProjectAs);
   QCOMPARE(window.projectPath, dir.path("first.tlo"));
+  const QString savedTitle = QString::fromStdString("Talvoro [" + dir.path("first.tlo") + "]");
+  QCOMPARE(window.windowTitle(), savedTitle);
+
+  // A save that fails says why and keeps the title.
+  QString text;
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("missing/second.tlo"))));
+  answerer.expect(clickMessageButton(QMessageBox::Ok, &text));
+  window.onCommand(menu::saveProjectAs);
+  QCOMPARE(text,
+           QString::fromStdString("ファイルが保存できません:2 " + dir.path("missing/second.tlo") +
+                                  " (No such file or directory)"));
+  QCOMPARE(window.windowTitle(), savedTitle);
 
   // Open that project, then a WAV: saving asks again instead of overwriting.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
@@ -428,8 +446,8 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   VoiceProject& p = *window.project;
   window.selStart = 0.4f;
   window.selEnd = 1.0f;
-  const std::vector<float> f0 = p.f0Track;
-  const std::vector<std::int8_t> volume = p.volumeTrack;
+  const std::vector<float> f0 = p.tracks.f0();
+  const std::vector<std::int8_t> volume = p.tracks.volume();
   const char* texts[] = {
       "選択範囲のＦ０の値を0にします\n\nよろしいですか？",
       "選択範囲の音量の値を0にします\n\nよろしいですか？",
@@ -446,14 +464,14 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
     QCOMPARE(text, QString::fromUtf8(texts[id - menu::clearF0]));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(parent, &window);
-    QCOMPARE(p.f0Track, f0);
-    QCOMPARE(p.volumeTrack, volume);
+    QCOMPARE(p.tracks.f0(), f0);
+    QCOMPARE(p.tracks.volume(), volume);
   }
   // OK proceeds: the F0 of the selection becomes 0.
   answerer.expect(clickMessageButton(QMessageBox::Ok));
   window.onCommand(menu::clearF0);
-  QCOMPARE(p.f0Track[60], 0.0f);
-  QCOMPARE(p.f0Track[20], f0[20]);
+  QCOMPARE(p.tracks.f0()[60], 0.0f);
+  QCOMPARE(p.tracks.f0()[20], f0[20]);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
@@ -469,7 +487,7 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
     openWaveByCommand(window, answerer, wav);
     VoiceProject& p = *window.project;
     QVERIFY(window.menuItem(menu::fixOctaves)->isEnabled());
-    const std::vector<float> before = p.f0Track;
+    const std::vector<float> before = p.tracks.f0();
     QVERIFY(before[50] > 380.0f && before[50] < 420.0f);
 
     QString question;
@@ -483,7 +501,7 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
                                          "(選択がなければ全体)\n\nよろしいですか？"));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(parent, &window);
-    QCOMPARE(p.f0Track, before);
+    QCOMPARE(p.tracks.f0(), before);
 
     // With nothing selected the whole recording is checked; the report says
     // how many frames in how many runs changed.
@@ -493,8 +511,8 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
     window.onCommand(menu::fixOctaves);
     int changed = 0;
     for (std::size_t k = 0; k < before.size(); ++k) {
-      if (p.f0Track[k] == before[k]) continue;
-      QCOMPARE(p.f0Track[k], before[k] * 2.0f);
+      if (p.tracks.f0()[k] == before[k]) continue;
+      QCOMPARE(p.tracks.f0()[k], before[k] * 2.0f);
       ++changed;
     }
     QVERIFY(changed > 60);
@@ -526,7 +544,7 @@ void DocumentCommandTest::registerAndDeleteSyllable() {
   static_cast<QPushButton*>(window.control(controlId::registerSyllable))->click();
   QCOMPARE(p.syllables[0].start, 30);
   QCOMPARE(p.syllables[0].end, 60);
-  p.selectedSyllable = 0;
+  p.syllables.select(0);
   static_cast<QPushButton*>(window.control(controlId::deleteSyllable))->click();
   QCOMPARE(p.syllables[0].start, -1);
   QCOMPARE(answerer.unexpectedModals(), 0);

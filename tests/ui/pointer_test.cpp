@@ -236,12 +236,12 @@ void registerAndPick(EditorWindow& window) {
   window.onCommand(controlId::registerSyllable);
   QCOMPARE(window.project->syllables[0].start, 100);
   QCOMPARE(window.project->syllables[0].end, 150);
-  QCOMPARE(window.project->selectedSyllable, 0);
+  QCOMPARE(window.project->syllables.selected(), 0);
   window.selStart = window.selEnd = 0.0f;
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
-  QCOMPARE(window.project->selectedSyllable, -1);
+  QCOMPARE(window.project->syllables.selected(), -1);
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(200, syllableY));
-  QCOMPARE(window.project->selectedSyllable, 0);
+  QCOMPARE(window.project->syllables.selected(), 0);
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ void PointerTest::syllableClickedTwiceSelectsItsRange() {
   QVERIFY(!window.pointerCaptured());
   // A click on empty space in the syllable view deselects.
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
-  QCOMPARE(p.selectedSyllable, -1);
+  QCOMPARE(p.syllables.selected(), -1);
   QCOMPARE(p.sylLeftX, -100);
 }
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "modal_answerer.h"
+#include "project/f0_limit_text.h"
 #include "support/wav_fixture.h"
 #include "ui/editor_window.h"
 #include "ui/fitting_line_edit.h"
@@ -26,6 +27,7 @@ class QtHostTest : public QObject {
   void cancelledDialogGivesNothing();
   void overlongChosenPathIsRefused();
   void editBoxesTextInAndOut();
+  void f0LimitTextsShowAndReadWholeHertz();
   void editBoxHoldsOnlyWhatFits();
   void enablingTitleAndFollowButton();
   void progressNoticeIsShownAndPainted();
@@ -158,6 +160,18 @@ void QtHostTest::editBoxesTextInAndOut() {
   window.host().setEditText(controlId::f0Ceiling, "700");
   QCOMPARE(window.host().editText(controlId::f0Ceiling), std::string("700"));
   QCOMPARE(window.host().editText(controlId::lyric), std::string("あ"));
+}
+
+void QtHostTest::f0LimitTextsShowAndReadWholeHertz() {
+  QCOMPARE(f0LimitText(80.0f), std::string(" 80"));
+  QCOMPARE(f0LimitText(650.0f), std::string("650"));
+  QCOMPARE(f0LimitText(1200.4f), std::string("1200"));
+  // Read as the C library reads a leading number: the rest is ignored.
+  const struct {
+    const char* typed;
+    float hertz;
+  } typed[] = {{" 150.0", 150.0f}, {"400Hz", 400.0f}, {"1e2", 100.0f}};
+  for (const auto& t : typed) QCOMPARE(parseF0LimitText(t.typed).value_or(-1.0f), t.hertz);
 }
 
 void QtHostTest::editBoxHoldsOnlyWhatFits() {

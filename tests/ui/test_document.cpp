@@ -36,16 +36,15 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
   }
 
   // Tracks: voiced from 1 s to 4 s around 220 Hz.
-  p.tracker = std::make_unique<PitchTracker>();
   const int frames = static_cast<int>(p.duration / 0.01f);
-  p.tracker->output.count = frames;
-  p.f0Track.assign(frames, 0.0f);
-  p.volumeTrack.assign(frames, 0);
+  std::vector<float> f0(frames, 0.0f);
+  std::vector<std::int8_t> volume(frames, 0);
   for (int k = 0; k < frames; ++k) {
     const double t = k * 0.01;
-    if (t >= 1.0 && t < 4.0) p.f0Track[k] = static_cast<float>(220.0 + 30.0 * std::sin(t * 4.0));
-    p.volumeTrack[k] = static_cast<std::int8_t>(40 + 30 * std::fabs(std::sin(t * 3.0)));
+    if (t >= 1.0 && t < 4.0) f0[k] = static_cast<float>(220.0 + 30.0 * std::sin(t * 4.0));
+    volume[k] = static_cast<std::int8_t>(40 + 30 * std::fabs(std::sin(t * 3.0)));
   }
+  p.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
   p.updateF0Axis();
   p.buildPixelCaches();
   return project;

@@ -34,13 +34,13 @@ std::vector<std::uint8_t> generatedTake() {
   return voiceWav16(voice);
 }
 
-// Imports `wav` into a fresh document of the window, as the WAV command does.
+// Opens `wav` through the WAV command.
 void openTake(EditorWindow& window, const std::string& wav) {
-  auto project = std::make_unique<VoiceProject>();
-  project->attach(window.host(), nullptr, window.clock(), window.textRenderer());
-  project->resetStream();
-  QVERIFY(project->importWave(wav));
-  window.adoptDocument(std::move(project));
+  ModalAnswerer answerer;
+  answerer.expect(chooseFile(QString::fromStdString(wav)));
+  window.onCommand(menu::openWave);
+  QVERIFY(window.project);
+  QCOMPARE(answerer.unexpectedModals(), 0);
   window.onTimerTick();
 }
 
@@ -124,7 +124,7 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
   window.selEnd = 1.0f;
   window.host().setEditText(controlId::lyric, "か");
   window.onCommand(controlId::registerSyllable);
-  window.project->volumeTrack[60] = 1;
+  window.project->tracks.editVolume(60, 61, [](std::int8_t) { return std::int8_t{1}; });
   window.history().reset(true);
   QVERIFY(!window.menuItem(menu::undo)->isEnabled());
   QVERIFY(!window.menuItem(menu::redo)->isEnabled());
@@ -187,17 +187,16 @@ void UndoTest::historyKeepsItsNewestStepsWithinLimits() {
   QCOMPARE(window.history().stack().undoLimit(), 200);
 
   VoiceProject& p = *window.project;
-  std::vector<float> original = p.f0Track;
   const DocumentSnapshot sample = takeSnapshot(p, f0Part);
   // Room for the steps of three F0 edits, each holding the track twice.
   ui::EditHistory history([&p](const DocumentSnapshot& snapshot) { restoreSnapshot(p, snapshot); },
                           200, 6 * sample.bytes());
-  std::vector<std::vector<float>> tracks{p.f0Track};
+  std::vector<std::vector<float>> tracks{p.tracks.f0()};
   for (int i = 0; i < 5; ++i) {
     DocumentSnapshot before = takeSnapshot(p, f0Part);
-    p.f0Track[static_cast<std::size_t>(i)] += 1.0f;
+    p.tracks.editF0(i, i + 1, [](float f0) { return f0 + 1.0f; });
     QVERIFY(history.record(QString::number(i), std::move(before), takeSnapshot(p, f0Part)));
-    tracks.push_back(p.f0Track);
+    tracks.push_back(p.tracks.f0());
     if (i == 2) history.stack().setClean();
   }
   QCOMPARE(history.stack().count(), 3);
@@ -207,10 +206,10 @@ void UndoTest::historyKeepsItsNewestStepsWithinLimits() {
   history.stack().undo();
   history.stack().undo();
   QVERIFY(history.stack().isClean());
-  QCOMPARE(p.f0Track, tracks[3]);
+  QCOMPARE(p.tracks.f0(), tracks[3]);
   history.stack().undo();
   QVERIFY(!history.stack().canUndo());
-  QCOMPARE(p.f0Track, tracks[2]);
+  QCOMPARE(p.tracks.f0(), tracks[2]);
   // An edit that changes nothing is no step.
   QVERIFY(
       !history.record(QStringLiteral("none"), takeSnapshot(p, f0Part), takeSnapshot(p, f0Part)));
@@ -249,23 +248,23 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
       ++at;
     }
   };
-  const char* floors[] = {"80", "120", "150"};
+  const float floors[] = {80.0f, 120.0f, 150.0f};
 
   for (int operation = 0; operation < 30; ++operation) {
     switch (random.bounded(12)) {
       case 0:
       case 1:
         selectRandomRange();
-        window.host().setEditText(controlId::lyric, lyrics[random.bounded(5)]);
-        edit(ui::EditKind::registerSyllable,
-             [&](VoiceProject& d) { d.registerSyllable(window.selStart, window.selEnd); });
+        edit(ui::EditKind::registerSyllable, [&](VoiceProject& d) {
+          d.registerSyllable(window.selStart, window.selEnd, lyrics[random.bounded(5)]);
+        });
         break;
       case 2:
-        p.selectedSyllable = static_cast<std::int32_t>(random.bounded(4)) - 1;
+        p.syllables.select(static_cast<std::int32_t>(random.bounded(4)) - 1);
         edit(ui::EditKind::deleteSyllable, [](VoiceProject& d) { d.deleteSyllable(); });
         break;
       case 3: {
-        p.selectedSyllable = static_cast<std::int32_t>(random.bounded(3));
+        p.syllables.select(static_cast<std::int32_t>(random.bounded(3)));
         const int index = window.history().stack().index();
         dragStartEdge(window, static_cast<int>(random.bounded(40)) - 20);
         if (window.history().stack().index() != index) {
@@ -298,8 +297,9 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
           edit(ui::EditKind::recalcVolume, [](VoiceProject& d) { d.recalcVolume(); });
         break;
       case 8:
-        window.host().setEditText(controlId::f0Floor, floors[random.bounded(3)]);
-        edit(ui::EditKind::retrack, [](VoiceProject& d) { d.retrack(); });
+        edit(ui::EditKind::retrack, [&](VoiceProject& d) {
+          d.retrack(F0Limits{floors[random.bounded(3)], 800.0f});
+        });
         break;
       case 9:
         selectRandomRange();

@@ -1,0 +1,69 @@
+#pragma once
+// The tracks of a document: F0 (Hz, 0 = unvoiced) and volume (0..72) per
+// AnalysisFrame, and the tracker whose settings and frame count they belong
+// to. The frame count is the tracker's; a track may be shorter (a damaged
+// file), so every reader stays within both.
+//
+// Thread affinity: the user-interface thread (or the one thread of a
+// command-line document).
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pitch/f0_params.h"
+#include "pitch/pitch_tracker.h"
+
+namespace talvoro {
+
+class Tracks {
+ public:
+  // ---- reading -------------------------------------------------------------
+  // The tracker output's frame count, 0 without a tracker.
+  std::int32_t frameCount() const { return tracker_ ? tracker_->output.count : 0; }
+  // The tracker that made (or a file that loaded) the tracks; null before.
+  const PitchTracker* tracker() const { return tracker_.get(); }
+  // Its settings, the defaults without a tracker.
+  F0Params settings() const { return tracker_ ? tracker_->params : F0Params{}; }
+  const std::vector<float>& f0() const { return f0_; }
+  const std::vector<std::int8_t>& volume() const { return volume_; }
+
+  // ---- replacing -------------------------------------------------------------
+  // Takes over `tracker` after its successful run: its settings, its frame
+  // count and its F0 (the run's own copy is freed). The volume track keeps its
+  // frames when it already has the new count; otherwise it becomes that many
+  // zeros and true is returned, for the caller to compute it.
+  bool takeRun(std::unique_ptr<PitchTracker> tracker);
+  // Tracks as a project file holds them: a tracker with `settings` and
+  // `frames` frames that has not run, and the two tracks.
+  void restore(const F0Params& settings, std::int32_t frames, std::vector<float> f0,
+               std::vector<std::int8_t> volume);
+  void clear();
+
+  // ---- editing ---------------------------------------------------------------
+  // Applies `operation` to the F0 of frames first .. end - 1, within the track.
+  template <typename Operation>
+  void editF0(std::int64_t first, std::int64_t end, Operation operation) {
+    const auto last = std::min<std::int64_t>(end, static_cast<std::int64_t>(f0_.size()));
+    for (std::int64_t i = first; i < last; ++i) f0_[i] = operation(f0_[i]);
+  }
+  template <typename Operation>
+  void editVolume(std::int64_t first, std::int64_t end, Operation operation) {
+    const auto last = std::min<std::int64_t>(end, static_cast<std::int64_t>(volume_.size()));
+    for (std::int64_t i = first; i < last; ++i) volume_[i] = operation(volume_[i]);
+  }
+  // Whole tracks for the current frame count: a computed volume track, or
+  // tracks a caller built frame by frame.
+  void setF0(std::vector<float> f0) { f0_ = std::move(f0); }
+  void setVolume(std::vector<std::int8_t> volume) { volume_ = std::move(volume); }
+
+ private:
+  void takeF0FromOutput();
+
+  std::unique_ptr<PitchTracker> tracker_;
+  std::vector<float> f0_;
+  std::vector<std::int8_t> volume_;
+};
+
+}  // namespace talvoro
