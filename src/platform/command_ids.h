@@ -24,6 +24,11 @@ inline constexpr int fixOctaves = 115;
 // Undo and redo: enabled by the undo history, not by the document alone.
 inline constexpr int undo = 140;
 inline constexpr int redo = 141;
+// The File menu's submenu of recent projects and recordings; its entries are
+// firstRecentFile, firstRecentFile + 1, ... newest first.
+inline constexpr int recentFiles = 142;
+inline constexpr int firstRecentFile = 150;
+inline constexpr int recentFileCount = 8;
 // The items that need an open document.
 inline constexpr int firstDocumentItem = saveProject;
 inline constexpr int lastDocumentItem = fixOctaves;

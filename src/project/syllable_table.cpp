@@ -102,6 +102,21 @@ void SyllableTable::restore(std::span<const Syllable> used) {
 
 // ---- the document's syllable operations ----------------------------------------
 
+namespace {
+
+// The typed (UTF-8) lyric as the CP932 bytes a slot holds. The slot refuses
+// what does not fit rather than cut it.
+SyllableRefusal slotLyric(std::string_view typed, std::string& bytes) {
+  const std::optional<std::string> lyric = utf8ToCp932(typed);
+  if (!lyric) return SyllableRefusal::notShiftJis;
+  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes))
+    return SyllableRefusal::lyricTooLong;
+  bytes = *lyric;
+  return SyllableRefusal::none;
+}
+
+}  // namespace
+
 SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_view typedLyric) {
   if (a == b) return SyllableRefusal::sameTime;
   std::int32_t c = secondsToFrame(a);
@@ -115,12 +130,26 @@ SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_vie
   // slot with start >= end.
   if (c >= d) return SyllableRefusal::startsOnLastFrame;
 
-  // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
-  const std::optional<std::string> lyric = utf8ToCp932(typedLyric);
-  if (!lyric) return SyllableRefusal::notShiftJis;
-  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes))
-    return SyllableRefusal::lyricTooLong;
-  return syllables.add(c, d, *lyric);
+  std::string lyric;
+  if (const SyllableRefusal refusal = slotLyric(typedLyric, lyric);
+      refusal != SyllableRefusal::none)
+    return refusal;
+  return syllables.add(c, d, lyric);
+}
+
+SyllableRefusal VoiceProject::relyricSyllable(std::string_view typedLyric) {
+  const std::int32_t selected = syllables.selected();
+  if (selected < 0 || selected >= syllableSlotCount || !syllables[selected].used())
+    return SyllableRefusal::none;
+  std::string lyric;
+  if (const SyllableRefusal refusal = slotLyric(typedLyric, lyric);
+      refusal != SyllableRefusal::none)
+    return refusal;
+  Syllable changed = syllables[selected];
+  changed.lyric.fill(0);
+  std::copy(lyric.begin(), lyric.end(), changed.lyric.begin());
+  syllables.put(static_cast<std::size_t>(selected), changed);
+  return SyllableRefusal::none;
 }
 
 std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {

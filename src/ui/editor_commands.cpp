@@ -110,11 +110,11 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::exportVsq:
       if (!project) break;
-      if (const auto path = host_.saveFileDialog(exportVsqRequest())) exportVsq(*project, *path);
+      if (const auto path = fileDialog(exportVsqRequest(), true)) exportVsq(*project, *path);
       break;
     case menu::exportSmf:
       if (!project) break;
-      if (const auto path = host_.saveFileDialog(exportSmfRequest())) exportSmf(*project, *path);
+      if (const auto path = fileDialog(exportSmfRequest(), true)) exportSmf(*project, *path);
       break;
     case menu::clearF0:
       confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });
@@ -192,32 +192,41 @@ void EditorWindow::play(float from, float to) {
 
 void EditorWindow::openProject() {
   if (!mayReplaceDocument()) return;
-  const auto chosen = host_.openFileDialog(openProjectRequest());
-  if (!chosen) return;
-  const std::string path = *chosen;
+  const auto chosen = fileDialog(openProjectRequest(), false);
+  if (chosen) openProjectFile(*chosen);
+}
+
+void EditorWindow::openProjectFile(const std::string& path) {
   if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
     projectPath = path;
     setDocumentTitle(path);
+    rememberRecent(path);
   }
 }
 
 void EditorWindow::openWave() {
   if (!mayReplaceDocument()) return;
-  const auto chosen = host_.openFileDialog(openWaveRequest());
-  if (!chosen) return;
-  const std::string path = *chosen;
+  const auto chosen = fileDialog(openWaveRequest(), false);
+  if (chosen) openWaveFile(*chosen);
+}
+
+void EditorWindow::openWaveFile(const std::string& path) {
   if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
     setDocumentTitle(path);
     projectPath.clear();
+    rememberRecent(path);
   }
 }
 
 void EditorWindow::saveProjectAs() {
   if (!project) return;
-  const auto chosen = host_.saveFileDialog(saveProjectRequest());
+  const auto chosen = fileDialog(saveProjectRequest(), true);
   if (!chosen) return;
   // Save keeps writing to the old file until a save to the new one has worked.
-  if (saveTo(*chosen)) projectPath = *chosen;
+  if (saveTo(*chosen)) {
+    projectPath = *chosen;
+    rememberRecent(projectPath);
+  }
 }
 
 bool EditorWindow::saveTo(const std::string& path) {
@@ -334,6 +343,7 @@ void EditorWindow::redraw() {
   if (!project) return;
   project->redrawViews(selStart, selEnd);
   drawnSelection_ = {std::min(selStart, selEnd), std::max(selStart, selEnd)};
+  showSelectedLyric();
 }
 
 bool EditorWindow::selectionDrawn() const {
@@ -341,10 +351,16 @@ bool EditorWindow::selectionDrawn() const {
 }
 
 void EditorWindow::showAbout() {
+  // Only the program's own texts, in the menu's language.
+  if (language_ == UiLanguage::simplifiedChinese) {
+    host_.messageBox("Talvoro " TALVORO_VERSION
+                     "\n\n从歌声录音制作歌声合成用的乐谱。\n\nTalvoro 开发者",
+                     "关于 Talvoro", Buttons::ok, Owner::mainWindow);
+    return;
+  }
   host_.messageBox("Talvoro " TALVORO_VERSION
-                   "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\n"
-                   "Written by the Talvoro developers.",
-                   "About Talvoro", Buttons::ok, Owner::mainWindow);
+                   "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\nTalvoro 開発者",
+                   "Talvoro について", Buttons::ok, Owner::mainWindow);
 }
 
 }  // namespace talvoro::ui

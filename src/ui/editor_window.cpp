@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -66,6 +67,7 @@ constexpr MenuShortcut menuShortcuts[] = {
     {menu::saveProject, Qt::CTRL | Qt::Key_S},
     {menu::exitProgram, Qt::CTRL | Qt::Key_Q},
     {menu::undo, Qt::CTRL | Qt::Key_Z},
+    {menu::saveProjectAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
 };
 
 }  // namespace
@@ -95,6 +97,12 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
   createControls();
   connectHistory();
   connectSession();
+  createKeys();
+  createStatusBar();
+  updateRecentMenu();
+  setAcceptDrops(true);
+  connect(static_cast<QLineEdit*>(control(controlId::lyric)), &QLineEdit::returnPressed, this,
+          &EditorWindow::changeLyric);
   loadStartupProject(startupProjectPath);
 
   tickTimer_.setSingleShot(true);

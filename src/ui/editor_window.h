@@ -31,7 +31,10 @@
 #include "ui/ui_language.h"
 
 class QAction;
+class QLabel;
+class QMenu;
 class QScrollBar;
+class QStatusBar;
 
 namespace talvoro::ui {
 
@@ -93,6 +96,25 @@ class EditorWindow : public QMainWindow {
   void writeRecovery();
   RecoveryFile& recovery() { return recovery_; }
   QTimer& recoveryTimer() { return recoveryTimer_; }
+
+  // ---- comforts ---------------------------------------------------------------
+  // Shows a short text in the status bar (reports of the commands).
+  void showStatus(const QString& text);
+  QStatusBar& statusLine() const;
+  // The pointer wheel over the client area at x: `notches` (positive away
+  // from the user) scroll the views in time, or zoom about x with `zoom`.
+  void onWheel(int x, int notches, bool zoom);
+  void scrollToStart();
+  void scrollToEnd();
+  // Space: plays the selection, or stops a playback.
+  void playOrStop();
+  // Enter in the lyric box: the selected syllable takes its text.
+  void changeLyric();
+  // Opens a project (.tlo) or a recording by its path, asking first about
+  // unsaved changes (recent files, dropped files).
+  void openPath(const std::string& path);
+  // The recent projects and recordings, newest first.
+  std::vector<std::string> recentFiles() const;
 
   // ---- pointer, scrolling, zoom and the tick --------------------------------
   void onPointerMove(int x, int y);
@@ -179,6 +201,20 @@ class EditorWindow : public QMainWindow {
   bool selectionDrawn() const;
   void showAbout();
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void createKeys();
+  void createStatusBar();
+  void updateStatus();
+  // The lyric box shows the selected syllable's lyric when the selection changes.
+  void showSelectedLyric();
+  void openProjectFile(const std::string& path);
+  void openWaveFile(const std::string& path);
+  // A file dialog starting in the document's folder, else in the last folder
+  // a dialog chose from (kept between runs).
+  std::optional<std::string> fileDialog(FileDialogRequest request, bool save);
+  void rememberRecent(const std::string& path);
+  void updateRecentMenu();
   void connectSession();
   // Clears `playing` and repaints the strips where the cursor line was drawn.
   void endPlaying();
@@ -210,8 +246,13 @@ class EditorWindow : public QMainWindow {
   EditHistory history_;
   RecoveryFile recovery_{std::string()};
   QTimer recoveryTimer_;
-  bool recoveryStale_ = false;     // edits since the recovery file was written
-  bool changesDismissed_ = false;  // the session's logout was told not to save
+  bool recoveryStale_ = false;        // edits since the recovery file was written
+  bool changesDismissed_ = false;     // the session's logout was told not to save
+  QLabel* statusPosition_ = nullptr;  // selection, time and F0 under the pointer
+  QMenu* recentMenu_ = nullptr;
+  // The slot and lyric the lyric box last showed.
+  std::int32_t lyricShownSlot_ = -1;
+  std::string lyricShown_;
   // The syllable table when a drag of a syllable's edge began.
   std::optional<DocumentSnapshot> edgeDragBefore_;
 };

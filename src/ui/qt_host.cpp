@@ -110,6 +110,8 @@ std::optional<std::string> QtHost::runFileDialog(const FileDialogRequest& reques
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && request.promptOverwrite));
+  if (!request.initialFolder.empty())
+    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.initialFolder)));
   if (!request.initialName.empty()) dialog.selectFile(QString::fromStdString(request.initialName));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();

@@ -146,6 +146,8 @@ void StartupTest::japaneseMenu() {
                                {menu::exportVsq, "vsq出力(&V)"},
                                {menu::exportSmf, "smf出力(&M)"},
                                {0, ""},
+                               {menu::recentFiles, "最近使ったファイル(&R)"},
+                               {0, ""},
                                {menu::exitProgram, "終了(&X)"}}));
   QCOMPARE(popups[1], entries({{menu::undo, "元に戻す(&U)"},
                                {menu::redo, "やり直し(&Y)"},
@@ -182,6 +184,8 @@ void StartupTest::chineseMenuUnderChineseLocale() {
                                {0, ""},
                                {menu::exportVsq, "vsq输出(&V)"},
                                {menu::exportSmf, "smf输出(&M)"},
+                               {0, ""},
+                               {menu::recentFiles, "最近的文件(&R)"},
                                {0, ""},
                                {menu::exitProgram, "退出(&X)"}}));
   QCOMPARE(popups[1], entries({{menu::undo, "撤销(&U)"},
