@@ -59,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     attached.destroyProject();
-    require(project.parseFile == nullptr && project.readHandle < 0,
-            "a destroyed project holds no file");
+    require(project.recording == nullptr, "a destroyed project holds no file");
   }
   descriptors.expectNoneLeft("the project loader");
   return 0;

@@ -1,19 +1,25 @@
-// Feeds arbitrary bytes to the WAV import: header parse, data-chunk search,
-// envelope pass, streaming reader and (for inputs that get that far) the
-// pitch tracker; then starts a playback of every file the import accepted on
-// a virtual sound device, which reads the header again and streams the data
-// chunk through the reader. The bytes live in an in-memory file.
+// Feeds arbitrary bytes to the recording reader and the import: what the
+// reader makes of the file (libsndfile is fuzzed on its own; this checks what
+// the system does with what it returns), the envelope pass, the streaming
+// reader and (for inputs that get that far) the pitch tracker; then starts a
+// playback of every file the import accepted on a virtual sound device, which
+// opens the recording again and streams it through the reader. The bytes live
+// in an in-memory file.
 //
-// Promises checked beyond the sanitizers: a refused file leaves no stream
-// open, a successful import has tracks of its frame count and an envelope
-// inside the 130-row graph, a stopped playback leaves nothing behind, and
-// nothing stays open once the project is gone.
+// Promises checked beyond the sanitizers: the reader's sizes and frame counts
+// agree with what it reads, a refused file leaves nothing open, a successful
+// import has tracks of its frame count and an envelope inside the 130-row
+// graph, a stopped playback leaves nothing behind, and nothing stays open
+// once the project is gone.
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "fd_probe.h"
 #include "fuzz_support.h"
 #include "playback/playback.h"
+#include "project/recording_reader.h"
 
 using talvoro::fuzzing::require;
 
@@ -34,8 +40,38 @@ void playStart(talvoro::fuzzing::AttachedProject& attached) {
   while (project.playState.load() != talvoro::PlayState::finished && !parked.load())
     std::this_thread::yield();
   project.stopPlayback();
-  require(project.soundBuffer == nullptr && project.readHandle < 0,
+  require(project.soundBuffer == nullptr && project.recording == nullptr,
           "a stopped playback holds no buffer and no file");
+}
+
+// Reads the whole recording in runs of frames: no run yields more than it
+// asked for, and the frames read are the frames the format counts, also when
+// the decoding stops early.
+void readThrough(const std::string& path) {
+  talvoro::RecordingOpening opening = talvoro::RecordingReader::open(path);
+  if (!opening.reader) {
+    require(opening.fault != talvoro::RecordingOpening::Fault::none, "no reader has a reason");
+    return;
+  }
+  talvoro::RecordingReader& reader = *opening.reader;
+  const talvoro::RecordingFormat& format = reader.format();
+  require(format.channels >= 1 && format.frames >= 0 && format.sampleRate >= 1,
+          "a reader has channels, frames and a rate");
+  const std::int64_t frameBytes = format.channels * (format.eightBit ? 1 : 2);
+  require(format.plainPcm ? format.dataBytes / frameBytes == format.frames
+                          : format.dataBytes == format.frames * frameBytes,
+          "the data bytes are the frames' bytes");
+  if (format.channels > 2) return;
+  constexpr std::int64_t run = 1000;
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(run * format.channels));
+  std::int64_t total = 0;
+  for (;;) {
+    const std::int64_t got = reader.readFrames(total, run, samples.data());
+    require(got >= 0 && got <= run, "a read yields at most the frames asked for");
+    total += got;
+    if (got < run) break;
+  }
+  require(total == reader.format().frames, "the frames read are the frames counted");
 }
 
 }  // namespace
@@ -43,6 +79,7 @@ void playStart(talvoro::fuzzing::AttachedProject& attached) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = talvoro::fuzzing::writeInput(data, size);
   const talvoro::fuzzing::DescriptorCheck descriptors;
+  readThrough(path);
   {
     talvoro::fuzzing::AttachedProject attached;
     attached.giveVirtualSound();
@@ -57,15 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(project.envelopeMaxY[c] <= 130 && project.envelopeMinY[c] <= 130,
                 "envelope rows inside the graph");
       }
-      require(project.dataBytes <= static_cast<std::int64_t>(size),
-              "data size no larger than the file");
+      require(!project.recording->format().plainPcm ||
+                  project.dataBytes <= static_cast<std::int64_t>(size),
+              "a PCM WAV's data size no larger than the file");
       playStart(attached);
     } else {
-      require(project.parseFile == nullptr, "a refused import closes its parse stream");
+      require(project.recording == nullptr, "a refused import holds no file");
     }
     attached.destroyProject();
-    require(project.parseFile == nullptr && project.readHandle < 0,
-            "a destroyed project holds no file");
+    require(project.recording == nullptr, "a destroyed project holds no file");
   }
   descriptors.expectNoneLeft("the WAV import");
   return 0;

@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libsdl2-dev
+  libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   python3 python3-mido

@@ -61,9 +61,11 @@ FileResult analyzeFile(const std::string& input, const std::string& projectPath,
 }  // namespace
 
 void defineAnalyzeOptions(CLI::App& command, AnalyzeOptions& options) {
-  command.add_option("inputs", options.inputs, "WAV recordings to analyse")
+  command
+      .add_option("inputs", options.inputs,
+                  "recordings to analyse (WAV, FLAC, AIFF, Ogg, Opus, MP3)")
       ->required()
-      ->type_name("IN.wav");
+      ->type_name("IN.wav|IN.flac|...");
   auto* output = command
                      .add_option("-o,--output", options.output,
                                  "project file to write (one input only; default: the "

@@ -39,7 +39,7 @@ void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits) {
 void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {
   command
       .add_option("--wav", options.wavPath,
-                  "recording to use when the project's own WAV file is not found")
+                  "recording to use when the project's own recording is not found")
       ->type_name("PATH");
   command.add_flag("-y,--yes", options.yes, "answer yes to every confirmation");
 }

@@ -40,7 +40,9 @@ std::vector<OutputRequest> plannedOutputs(const ConvertOptions& options) {
 }  // namespace
 
 void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
-  command.add_option("input", options.input, "WAV recording")->required()->type_name("IN.wav");
+  command.add_option("input", options.input, "recording (WAV, FLAC, AIFF, Ogg, Opus, MP3)")
+      ->required()
+      ->type_name("IN.wav|IN.flac|...");
   command.add_option("--labels", options.labels, "label file: start<TAB>end<TAB>lyric per line")
       ->required()
       ->type_name("LABELS.txt");

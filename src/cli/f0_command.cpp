@@ -32,9 +32,11 @@ bool writeTable(const std::string& table, const std::string& path, ConsoleHost& 
 }  // namespace
 
 void defineF0Options(CLI::App& command, F0Options& options) {
-  command.add_option("input", options.input, "WAV recording (analysed) or project file")
+  command
+      .add_option("input", options.input,
+                  "recording (analysed; WAV, FLAC, AIFF, Ogg, Opus, MP3) or project file")
       ->required()
-      ->type_name("IN.wav|PROJECT.tlo");
+      ->type_name("IN.wav|IN.flac|...|PROJECT.tlo");
   command.add_option("--format", options.format, "csv (commas) or tsv (tabs)")
       ->check(CLI::IsMember({"csv", "tsv"}))
       ->capture_default_str();

@@ -1,34 +1,20 @@
-// Starting a playback: the header read again, the reader positioned on the
-// range's first whole sample frame, the byte limit of the range, the clock
-// stamp and the worker thread.
-
-#include <fcntl.h>
-#include <unistd.h>
+// Starting a playback: the recording opened again, the reader positioned on
+// the range's first whole sample frame, the byte limit of the range, the
+// clock stamp and the worker thread.
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
 
-#include "platform/regular_file.h"
 #include "playback/playback.h"
-#include "project/wave_layout.h"
+#include "project/recording_reader.h"
 
 namespace talvoro {
 namespace {
-
-// The format fields again, without testing "RIFF" or the format tag: the
-// file was accepted when it was imported.
-bool readFormat(std::FILE* file, WaveFormat& format) {
-  std::uint8_t header[waveHeaderBytes];
-  if (std::fread(header, 1, sizeof header, file) != sizeof header) return false;
-  format = formatFields(header);
-  return true;
-}
 
 // Data-chunk byte of time `seconds`: trunc(ba * (avg * seconds / ba)), kept
 // inside 0..limit so that the conversion is always defined.
@@ -43,24 +29,17 @@ std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t limit)
 }  // namespace
 
 bool openStream(VoiceProject& project) {
-  if (project.parseFile) project.stopPlayback();
-  const std::string path = project.wavePathText();
-  project.parseFile = openRegularStream(path);
-  if (!project.parseFile) return false;
-  if (!readFormat(project.parseFile, project.waveFormat)) return false;
-  // A header changed since the import could make the ring arithmetic divide
-  // by zero or overflow, or ask for a ring the file does not justify; such a
-  // file does not play.
-  if (!isReadableLayout(project.waveFormat)) return false;
-  const std::uint32_t avg = project.waveFormat.avgBytesPerSecond;
-  if (!project.findDataChunk()) return false;
-  project.streamBufferBytes = static_cast<std::int32_t>(2 * avg);
-
-  project.readHandle = openRegularFile(path);
-  if (project.readHandle < 0) return false;
-  if (::lseek(project.readHandle, project.dataOffset, SEEK_SET) < 0) return false;
-  std::fclose(project.parseFile);
-  project.parseFile = nullptr;
+  if (project.recording) project.stopPlayback();
+  // The file may have changed since the import: one that no longer opens, or
+  // no longer in a layout the ring is made for, does not play.
+  RecordingOpening opening = RecordingReader::open(project.wavePathText());
+  const std::int32_t measured = project.dataBytes;
+  if (!opening.reader || !project.takeRecording(std::move(opening.reader))) return false;
+  // A decoded recording keeps the size its import measured by decoding: a
+  // file cut short claims more than it holds, and the project stores the size.
+  if (measured > 0 && !project.recording->format().plainPcm) {
+    project.dataBytes = std::min(project.dataBytes, measured);
+  }
 
   if (!project.soundDevice) return false;
   project.soundBuffer = project.soundDevice->createBuffer(
@@ -87,11 +66,7 @@ bool playRange(VoiceProject& project, float from, float to) {
   startByte -= startByte % format.blockAlign;
   const std::int32_t endByte = byteAt(format, to, dataBytes);
   project.readLimit = std::max(endByte - startByte, 0);
-  const off_t filePosition = static_cast<off_t>(project.dataOffset) + startByte;
-  if (::lseek(project.readHandle, filePosition, SEEK_SET) < 0) {
-    project.stopPlayback();
-    return false;
-  }
+  project.startStreamAt(startByte);
 
   Clock& clock = *project.clock;
   project.playStartStamp =
@@ -103,8 +78,7 @@ bool playRange(VoiceProject& project, float from, float to) {
     project.playThread = std::thread(streamLoop, std::ref(project));
   } catch (const std::system_error&) {
     project.soundBuffer.reset();
-    ::close(project.readHandle);
-    project.readHandle = -1;
+    project.recording.reset();
     project.playState.store(PlayState::finished);
     return false;
   }

@@ -1,6 +1,6 @@
 #pragma once
 // Playback of a time range of the open recording: the range is streamed from
-// the WAV file through the streaming reader into a looping two-second sound
+// the recording's file through the streaming reader into a looping two-second sound
 // buffer that a worker thread refills one second at a time. The cursor's
 // position is the time elapsed on the project's clock since the start, added
 // to the range's start.
@@ -18,8 +18,8 @@ namespace talvoro {
 // from 0 s. Returns false, without a message, when nothing plays.
 bool playRange(VoiceProject& project, float from, float to);
 
-// Reads the header again at its fixed offsets, locates the data chunk, opens
-// the streaming reader's handle and creates the sound buffer. No message.
+// Opens the recording again as the streaming reader's source and creates the
+// sound buffer for its PCM layout. No message.
 bool openStream(VoiceProject& project);
 
 // Worker body: fills both halves of the ring, plays it in a loop, refills the

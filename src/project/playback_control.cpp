@@ -1,7 +1,5 @@
 // The user-interface side of the playback hand-over: the clock set-up and the
-// stop that ends a worker, closes the playback's files and forgets them.
-
-#include <unistd.h>
+// stop that ends a worker and closes the recording's reader.
 
 #include <thread>
 
@@ -38,8 +36,6 @@ void VoiceProject::stopPlayback() {
     // only reclaims the thread.
     playThread.join();
   }
-  if (parseFile) std::fclose(parseFile);
-  if (readHandle >= 0) ::close(readHandle);
   resetStream();
 }
 

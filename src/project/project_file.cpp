@@ -313,9 +313,9 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
 
   // The limits are the project's from here on, even when its recording fails.
   const F0Limits limits{image.f0Floor, image.f0Ceiling};
-  if (Outcome reopened = reopenWave(image.dataBytes); !reopened) {
-    return {std::move(reopened), limits};
-  }
+  // A re-opened recording that ends early comes back done with its note.
+  Outcome reopened = reopenWave(image.dataBytes);
+  if (!reopened) return {std::move(reopened), limits};
 
   // The used syllables come back contiguous from slot 0.
   syllables.restore(image.syllables);
@@ -324,7 +324,7 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   scrollPos = 0;
   updateF0Axis();
   buildPixelCaches();
-  return {Outcome::success(), limits};
+  return {std::move(reopened), limits};
 }
 
 }  // namespace talvoro

@@ -27,9 +27,8 @@ bool VoiceProject::attach(Host& hostServices, std::unique_ptr<SoundDevice> devic
 }
 
 void VoiceProject::resetStream() {
-  parseFile = nullptr;
   soundBuffer.reset();
-  readHandle = -1;
+  recording.reset();
 }
 
 void VoiceProject::destroy() {

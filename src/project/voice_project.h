@@ -10,9 +10,9 @@
 // `scrollPos` counts 64 envelope columns; view pixels count from client x 34.
 //
 // Thread affinity: the user-interface thread owns every member, except that a
-// running playback worker uses the streaming reader members (`readHandle`,
-// `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it sets
-// `playState` to finished.
+// running playback worker uses the streaming reader members (`recording`,
+// `streamStart`, `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it
+// sets `playState` to finished.
 
 #include <array>
 #include <atomic>
@@ -34,6 +34,7 @@
 #include "platform/sound_device.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
+#include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/tracks.h"
 #include "project/view_layout.h"
@@ -70,7 +71,7 @@ enum class PlayState : std::int32_t {
   finished,       // the worker's last access to the project is this store
 };
 
-// How one sample frame of the data chunk is laid out.
+// How one sample frame of the recording's PCM data is laid out.
 enum class SampleKind { mono8, mono16, stereo8, stereo16 };
 
 class VoiceProject {
@@ -87,8 +88,8 @@ class VoiceProject {
   // selected syllable, invLn2). Returns false when there is no sound device.
   bool attach(Host& host, std::unique_ptr<SoundDevice> device, Clock& clock,
               TextRenderer& textRenderer);
-  // Forgets the parse stream, the playback thread, the sound buffer and the
-  // read handle without closing anything.
+  // Forgets the playback thread's sound buffer and closes the recording's
+  // reader.
   void resetStream();
   // Stops a playback and releases everything the recording produced.
   void destroy();
@@ -112,15 +113,20 @@ class VoiceProject {
   // Puts the middle of a..b at view pixel 377; sets `scrollPos` (may be negative).
   void centreView(float a, float b);
 
-  // ---- WAV import and the streaming reader -------------------------------
-  // Imports a WAV recording and tracks it; `limits` are the tracker's.
+  // ---- recording import and the streaming reader ---------------------------
+  // Imports a recording and tracks it; `limits` are the tracker's.
   OpenOutcome importWave(const std::string& path);
   // Opens the recording of a loaded project again, asking for it through the
   // host when it is not at its stored path.
   Outcome reopenWave(std::int32_t expectedDataBytes);
   // The recording's path held in `wavePath`, up to its NUL.
   std::string wavePathText() const;
-  bool findDataChunk();
+  // Takes an open recording as the one the streaming reader reads: its PCM
+  // layout in `waveFormat`, `dataBytes` and `streamBufferBytes`. False, and
+  // nothing taken, for more than two channels or a rate beyond 1 MHz.
+  bool takeRecording(std::unique_ptr<RecordingReader> reader);
+  // Moves the streaming reader to `dataByte` of the recording's PCM data.
+  void startStreamAt(std::int32_t dataByte);
   bool readData(std::uint8_t* buffer, std::int32_t lengthBytes);
   bool readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
                   std::int32_t length2);
@@ -170,8 +176,8 @@ class VoiceProject {
 
   // ---- playback (the rest lives in playback/) ---------------------------------
   void prepareClock();
-  // Ends a playback worker, releases its buffer, closes the parse stream and
-  // the read handle, then resetStream.
+  // Ends a playback worker, releases its buffer and closes the recording's
+  // reader (resetStream).
   void stopPlayback();
 
   // ---- members, in the document's order --------------------------------------
@@ -201,15 +207,14 @@ class VoiceProject {
   float invLn2 = 0;
   std::unique_ptr<SoundDevice> soundDevice;
   std::unique_ptr<SoundBuffer> soundBuffer;
-  WaveFormat waveFormat;
-  std::FILE* parseFile = nullptr;  // open only while a WAV header is parsed
+  WaveFormat waveFormat;  // the recording's PCM layout as the reader's samples give it
   std::array<char, wavePathBytes> wavePath{};
   std::int32_t streamBufferBytes = 0;
   std::thread playThread;
-  std::int32_t dataBytes = 0;
-  std::int32_t readPos = 0;
-  std::int32_t dataOffset = 0;
-  int readHandle = -1;  // file descriptor of the streaming reader
+  std::int32_t dataBytes = 0;                  // bytes of the recording's PCM data
+  std::int32_t readPos = 0;                    // bytes handed out since `streamStart`
+  std::int32_t streamStart = 0;                // data byte the streaming reader started at
+  std::unique_ptr<RecordingReader> recording;  // the streaming reader's source
   std::atomic<PlayState> playState{PlayState::running};
   std::int32_t endCount = 0;
   std::int32_t columnCount = 0;
@@ -238,6 +243,13 @@ class VoiceProject {
   // Envelope geometry kept from the last envelope pass.
   std::int32_t bytesPerColumn = 0;
   SampleKind sampleKind = SampleKind::mono16;
+
+ private:
+  // The next `count` bytes of PCM data from `streamStart` + `readPos`; fewer
+  // where the recording ends.
+  std::int32_t streamBytes(std::uint8_t* buffer, std::int32_t count);
+  std::vector<std::int16_t> streamFrames;
+  std::vector<std::uint8_t> streamFrameBytes;
 };
 
 }  // namespace talvoro

@@ -1,7 +1,6 @@
-// Opening a PCM WAV recording: the fixed-offset header parse, the forward scan
-// for the data chunk, the envelope pass that builds the display envelope and
-// the tracker's sample copy, the tracking steps of a fresh import, and the
-// streaming reader shared with playback.
+// Opening a recording for the project: the refusals, the envelope pass that
+// builds the display envelope and the tracker's sample copy, the tracking
+// steps of a fresh import, and the re-open from a project file.
 //
 // Envelope geometry (integers truncate):
 //   duration         = dataBytes / avgBytesPerSecond                  (float)
@@ -12,12 +11,9 @@
 //   F                = columnCount * bytesPerColumn / blockAlign sample frames
 // The tracker's signal holds F + 1500 floats, the tail left silent.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -25,7 +21,7 @@
 #include <optional>
 
 #include "platform/little_endian.h"
-#include "platform/regular_file.h"
+#include "project/recording_reader.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
@@ -36,9 +32,6 @@ namespace {
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr int silentTailSamples = 1500;
 constexpr std::int32_t readBlockBytes = 1 << 16;
-// No recording is sampled faster. The bound also keeps the playback ring (two
-// seconds at the byte rate) at most 8 MB.
-constexpr std::uint32_t largestSampleRate = 1'000'000;
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
@@ -50,20 +43,39 @@ constexpr const char* cannotOpenText = "WAVEファイルを開けません";
 constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.wavと異なります";
 // Refusals of this program's own, all under the caption "WAVE".
 constexpr const char* pathTooLongText = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
-constexpr const char* layoutText =
-    "このWAVEファイルの形式には対応していません\n\n"
-    "読めるのは8ビットか16ビットのモノラルかステレオのPCMです";
-constexpr const char* noDataText = "WAVEファイルにデータ(data)が見つかりません";
 constexpr const char* tooShortText = "WAVEファイルのデータが短すぎます";
 constexpr const char* noMemoryText = "メモリが足りないためWAVEファイルを読み込めません";
 
-// Reads `count` bytes; false when the stream ends first.
-bool readExact(std::FILE* file, std::uint8_t* bytes, std::size_t count) {
-  return std::fread(bytes, 1, count, file) == count;
+std::string unreadableText(const std::string& path, const std::string& reason) {
+  return "音声ファイルを読み込めません\n\n" + path + "\n" + reason;
+}
+
+std::string channelsText(const std::string& path, std::int32_t channels) {
+  return "このファイルのチャンネル数(" + std::to_string(channels) +
+         ")には対応していません\n読めるのはモノラルかステレオです\n\n" + path;
+}
+
+std::string rateText(const std::string& path, std::int32_t rate) {
+  return "このファイルのサンプリング周波数(" + std::to_string(rate) +
+         " Hz)には対応していません\n\n" + path;
+}
+
+// One decimal with a point, whatever the locale.
+std::string secondsText(double seconds) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
+  return std::string(text, result.ptr);
+}
+
+// How much of a recording that ends early could be read.
+std::string truncatedText(const std::string& path, double readSeconds, double declaredSeconds) {
+  const double percent = declaredSeconds > 0 ? 100.0 * readSeconds / declaredSeconds : 0.0;
+  const auto share = static_cast<long long>(std::floor(percent));
+  return "ファイルが途中で終わっています\n読めた" + secondsText(readSeconds) + "秒分(全" +
+         secondsText(declaredSeconds) + "秒の" + std::to_string(share) + "%)を開きます\n\n" + path;
 }
 
 using le::get16;
-using le::get32;
 
 SampleKind chooseSampleKind(const WaveFormat& format) {
   if (format.channels == 1) return format.blockAlign == 1 ? SampleKind::mono8 : SampleKind::mono16;
@@ -98,146 +110,42 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
 
 }  // namespace
 
-// The layouts the four sample kinds read truthfully, at rates that give a
-// usable time axis.
-bool isReadableLayout(const WaveFormat& format) {
-  if (format.channels != 1 && format.channels != 2) return false;
-  if (format.bitsPerSample != 8 && format.bitsPerSample != 16) return false;
-  if (format.blockAlign != format.channels * format.bitsPerSample / 8) return false;
-  if (format.sampleRate == 0 || format.sampleRate > largestSampleRate) return false;
-  // In PCM the byte rate is the sample rate times the block align. A forged
-  // one would size the playback ring by nothing the file holds.
-  return format.avgBytesPerSecond == format.sampleRate * format.blockAlign;
-}
-
-WaveFormat formatFields(const std::uint8_t* header) {
-  WaveFormat format{};
-  format.formatTag = 1;
-  format.extraSize = 18;
-  format.channels = get16(header + 22);
-  format.sampleRate = get32(header + 24);
-  format.avgBytesPerSecond = get32(header + 28);
-  format.blockAlign = get16(header + 32);
-  format.bitsPerSample = get16(header + 34);
-  return format;
-}
-
-bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
-  std::int32_t wanted = lengthBytes;
-  if (static_cast<std::int64_t>(readPos) + lengthBytes >= readLimit) wanted = readLimit - readPos;
-  wanted = std::max(wanted, 0);
-
-  std::int32_t got = 0;
-  while (got < wanted && readHandle >= 0) {
-    const ssize_t n = ::read(readHandle, buffer + got, static_cast<std::size_t>(wanted - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::int32_t>(n);
-  }
-  readPos += got;
-  if (got >= lengthBytes) return true;
-
-  if (waveFormat.bitsPerSample == 16) {
-    std::memset(buffer + got, 0, static_cast<std::size_t>(lengthBytes - got));
-  } else if (waveFormat.bitsPerSample == 8) {
-    std::memset(buffer + got, 128, static_cast<std::size_t>(lengthBytes - got));
-  }
-  return false;
-}
-
-bool VoiceProject::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
-                              std::int32_t length2) {
-  if (!readData(buffer1, length1)) {
-    ++endCount;
-    return false;
-  }
-  if (buffer2 && !readData(buffer2, length2)) {
-    ++endCount;
-    return false;
-  }
-  return true;
-}
-
-bool VoiceProject::findDataChunk() {
-  // The first "data" anywhere from here on; chunk boundaries are not followed.
-  if (!parseFile) return false;
-  std::uint32_t window = 0;
-  const std::uint32_t dataId = get32(reinterpret_cast<const std::uint8_t*>("data"));
-  for (;;) {
-    const int byte = std::fgetc(parseFile);
-    if (byte == EOF) return false;
-    window = (window >> 8) | (static_cast<std::uint32_t>(byte) << 24);
-    if (window == dataId) break;
-  }
-  std::uint8_t size[4];
-  if (!readExact(parseFile, size, sizeof size)) return false;
-  const long offset = std::ftell(parseFile);
-  if (offset < 0 || offset > std::numeric_limits<std::int32_t>::max()) return false;
-  dataBytes = static_cast<std::int32_t>(get32(size));
-  readPos = 0;
-  dataOffset = static_cast<std::int32_t>(offset);
-
-  // Recorders that never patched the size leave it negative or larger than the
-  // file: take what the file holds, so both the envelope and a later re-open
-  // work from the same figure.
-  struct stat status {};
-  if (::fstat(::fileno(parseFile), &status) != 0) return false;
-  const std::int64_t held =
-      std::min<std::int64_t>(std::max<std::int64_t>(status.st_size - dataOffset, 0),
-                             std::numeric_limits<std::int32_t>::max());
-  if (dataBytes < 0 || dataBytes > held) dataBytes = static_cast<std::int32_t>(held);
-  return true;
-}
-
 namespace {
 
-// Everything a failed import leaves open is closed again at once.
-void closeStreams(VoiceProject& project) {
-  if (project.parseFile) std::fclose(project.parseFile);
-  project.parseFile = nullptr;
-  if (project.readHandle >= 0) ::close(project.readHandle);
-  project.readHandle = -1;
-}
-
-// The fixed-offset header parse from the open `parseFile`: "RIFF" at 0, the
-// format tag at 20, the format fields at 22..35, then the data chunk, the
-// size check of a re-open, and the unbuffered read handle at the data.
-Outcome parseHeader(VoiceProject& p, const std::string& path,
-                    std::optional<std::int32_t> expectedDataBytes) {
-  auto refuse = [&](const char* text) {
-    closeStreams(p);
-    return Outcome::refused({text, waveCaption, Owner::none});
+// The recording at `path` taken into the project, or the message that says
+// why not.
+Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path) {
+  auto refuse = [](std::string text) {
+    return Outcome::refused({std::move(text), waveCaption, Owner::none});
   };
-
-  std::uint8_t header[waveHeaderBytes];
-  if (!readExact(p.parseFile, header, sizeof header)) return refuse(notPcmText);
-  if (std::memcmp(header, "RIFF", 4) != 0) return refuse(notPcmText);
-  if (header[20] != 1 || header[21] != 0) return refuse(notPcmText);
-  p.waveFormat = formatFields(header);
-  if (!isReadableLayout(p.waveFormat)) return refuse(layoutText);
-
-  if (!p.findDataChunk()) return refuse(noDataText);
-  if (expectedDataBytes && p.dataBytes != *expectedDataBytes) {
-    closeStreams(p);
-    return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
+  switch (opening.fault) {
+    case RecordingOpening::Fault::none:
+      break;
+    case RecordingOpening::Fault::notFound:
+      return refuse(notFoundText);
+    case RecordingOpening::Fault::notAudio:
+      return refuse(notPcmText);
+    case RecordingOpening::Fault::unreadable:
+      return refuse(unreadableText(path, opening.reason));
   }
-  p.streamBufferBytes = static_cast<std::int32_t>(2 * p.waveFormat.avgBytesPerSecond);
-
-  p.readHandle = openRegularFile(path);
-  if (p.readHandle < 0 || ::lseek(p.readHandle, p.dataOffset, SEEK_SET) != p.dataOffset) {
-    closeStreams(p);
-    return Outcome::failure();
+  const RecordingFormat& format = opening.reader->format();
+  switch (layoutFault(format)) {
+    case LayoutFault::none:
+      break;
+    case LayoutFault::channels:
+      return refuse(channelsText(path, format.channels));
+    case LayoutFault::sampleRate:
+      return refuse(rateText(path, format.sampleRate));
   }
-  std::fclose(p.parseFile);
-  p.parseFile = nullptr;
+  if (!p.takeRecording(std::move(opening.reader))) return Outcome::failure();
   return Outcome::success();
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
-// read of the data chunk block by block.
+// read of the recording block by block.
 Outcome buildEnvelope(VoiceProject& p) {
   auto refuse = [&](const char* text) {
-    closeStreams(p);
+    p.recording.reset();
     return Outcome::refused({text, waveCaption, Owner::none});
   };
 
@@ -271,6 +179,7 @@ Outcome buildEnvelope(VoiceProject& p) {
     p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.sampleKind = chooseSampleKind(p.waveFormat);
     p.readLimit = p.dataBytes;
+    p.startStreamAt(0);
     p.signal = SignalBuffer{};
     p.signal.sampleRate = static_cast<std::int32_t>(p.waveFormat.sampleRate);
     p.signal.firstSample = 0;
@@ -322,6 +231,31 @@ Outcome buildEnvelope(VoiceProject& p) {
   return Outcome::success();
 }
 
+// The envelope pass over what the recording holds. A file that stops
+// decoding before the end it declares is measured again by what decoded, so
+// that the envelope, the time axis and playback all end where the audio does;
+// the outcome, done, says how much could be read.
+Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
+  const RecordingFormat& format = p.recording->format();
+  const double rate = p.waveFormat.sampleRate;
+  const double declaredSeconds =
+      (static_cast<double>(format.dataBytes + format.missingBytes) / p.waveFormat.blockAlign) /
+      rate;
+  if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
+  const bool stopped = p.recording->decodeStopped();
+  if (stopped) {
+    p.dataBytes = static_cast<std::int32_t>(p.recording->format().dataBytes);
+    p.endCount = 0;
+    if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
+  }
+  if (stopped || p.recording->format().missingBytes > 0) {
+    const double readSeconds = static_cast<double>(p.recording->format().frames) / rate;
+    return {true,
+            Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none}};
+  }
+  return Outcome::success();
+}
+
 }  // namespace
 
 std::string VoiceProject::wavePathText() const {
@@ -329,44 +263,54 @@ std::string VoiceProject::wavePathText() const {
 }
 
 OpenOutcome VoiceProject::importWave(const std::string& path) {
-  if (parseFile || readHandle >= 0) stopPlayback();
+  if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
     return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
   }
   wavePath.fill('\0');
   std::copy(path.begin(), path.end(), wavePath.begin());
-  parseFile = openRegularStream(path);
-  if (!parseFile) return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
-  if (Outcome header = parseHeader(*this, path, std::nullopt); !header) return {std::move(header)};
-  if (Outcome envelope = buildEnvelope(*this); !envelope) return {std::move(envelope)};
+  RecordingOpening opening = RecordingReader::open(path);
+  if (opening.fault == RecordingOpening::Fault::notFound) {
+    return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
+  }
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+    return {std::move(accepted)};
+  }
+  // Done, with the note of a recording that ends early when it does.
+  Outcome envelope = buildWholeEnvelope(*this, path);
+  if (!envelope) return {std::move(envelope)};
 
-  // The tracking steps.
+  // The tracking steps. A failed run has shown its own messages; the note of
+  // a recording that ends early is still told.
   zoom = 0;
   scrollPos = 0;
   auto fresh = std::make_unique<PitchTracker>();
-  if (!runTrackerWithNotice(*host, *fresh, signal)) return {Outcome::failure()};
+  if (!runTrackerWithNotice(*host, *fresh, signal)) {
+    envelope.done = false;
+    return {std::move(envelope)};
+  }
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks.takeRun(std::move(fresh));
   computeVolume();
   updateF0Axis();
   buildPixelCaches();
-  return {Outcome::success(), limits};
+  return {std::move(envelope), limits};
 }
 
 Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
-  if (parseFile || readHandle >= 0) stopPlayback();
+  if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   std::string path = wavePathText();
-  parseFile = openRegularStream(path);
-  if (!parseFile) {
+  RecordingOpening opening = RecordingReader::open(path);
+  if (opening.fault == RecordingOpening::Fault::notFound) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
         Answer::ok) {
       return Outcome::failure();
     }
     FileDialogRequest request;
     request.title = "WAVEファイルを開く";
-    request.filters = {{"Wave files(*.wav)", "*.wav"}, {"All Files(*.*)", "*.*"}};
+    request.filters = recordingFileFilters();
     request.defaultExtension = "wav";
     request.initialName = "";
     request.mustExist = true;
@@ -375,14 +319,32 @@ Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     if (chosen->size() > static_cast<std::size_t>(maxPathBytes)) {
       return Outcome::refused({pathTooLongText, waveCaption, Owner::none});
     }
-    parseFile = openRegularStream(*chosen);
-    if (!parseFile) return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
+    opening = RecordingReader::open(*chosen);
+    if (opening.fault == RecordingOpening::Fault::notFound) {
+      return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
+    }
     path = *chosen;
     wavePath.fill('\0');
     std::copy(path.begin(), path.end(), wavePath.begin());
   }
-  if (Outcome header = parseHeader(*this, path, expectedDataBytes); !header) return header;
-  return buildEnvelope(*this);
+  const auto refuseSize = [this] {
+    recording.reset();
+    return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
+  };
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+    return accepted;
+  }
+  // A decoded recording is measured again by the envelope pass when it ends
+  // early: its size may still come down to the project's there.
+  const bool measuredByDecoding = !recording->format().plainPcm;
+  if (dataBytes < expectedDataBytes || (dataBytes > expectedDataBytes && !measuredByDecoding)) {
+    return refuseSize();
+  }
+  // Done, with the note of a recording that ends early when it does.
+  Outcome envelope = buildWholeEnvelope(*this, path);
+  if (!envelope) return envelope;
+  if (dataBytes != expectedDataBytes) return refuseSize();
+  return envelope;
 }
 
 }  // namespace talvoro

@@ -1,25 +1,31 @@
 #pragma once
-// The WAV layouts the system reads: 8 or 16 bits, one or two channels, a
-// block align of one sample per channel, a sample rate of at most 1 MHz and a
-// byte rate of exactly the sample rate times the block align. The import
-// refuses every other header, and playback, which reads the header again,
-// does not play one (the file may have changed since its import).
+// The recording as the envelope pass, the streaming reader and the sound
+// device take it: 8- or 16-bit PCM frames (the reader's sample scale), one or
+// two channels, at a rate of at most 1 MHz.
 
-#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "platform/host.h"
 #include "platform/sound_device.h"
+#include "project/recording_reader.h"
 
 namespace talvoro {
 
-// The fixed-offset header: "RIFF" at 0, the format tag at 20, the format
-// fields at 22..35.
-inline constexpr std::size_t waveHeaderBytes = 36;
+// No recording is sampled faster. The bound also keeps the playback ring (two
+// seconds at the byte rate) at most 8 MB.
+inline constexpr std::int32_t largestSampleRate = 1'000'000;
 
-bool isReadableLayout(const WaveFormat& format);
+enum class LayoutFault { none, channels, sampleRate };
 
-// The PCM format from the fields of a `waveHeaderBytes` header, without
-// testing "RIFF" or the format tag.
-WaveFormat formatFields(const std::uint8_t* header);
+LayoutFault layoutFault(const RecordingFormat& format);
+
+// The PCM layout of the reader's samples: 8 bits for 8-bit PCM, 16 bits
+// otherwise; for an 8- or 16-bit PCM WAV exactly its own header's fields.
+WaveFormat pcmLayout(const RecordingFormat& format);
+
+// The filters of every dialog that asks for a recording: the kinds the reader
+// opens, WAV alone, and every file.
+std::vector<FileFilter> recordingFileFilters();
 
 }  // namespace talvoro

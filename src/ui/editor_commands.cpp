@@ -5,6 +5,7 @@
 #include "export/vsq_writer.h"
 #include "playback/playback.h"
 #include "project/f0_limit_text.h"
+#include "project/wave_layout.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
 #include "ui/main_menu.h"
@@ -32,7 +33,9 @@ FileDialogRequest openProjectRequest() {
   return dialogRequest("ファイルを開く", "Talvoro files(*.tlo)", "*.tlo", "tlo", false);
 }
 FileDialogRequest openWaveRequest() {
-  return dialogRequest("WAVE読込", "Wave files(*.wav)", "*.wav", "wav", false);
+  FileDialogRequest request = dialogRequest("WAVE読込", "", "", "wav", false);
+  request.filters = recordingFileFilters();
+  return request;
 }
 FileDialogRequest saveProjectRequest() {
   return dialogRequest("ファイルを保存する", "Talvoro files(*.tlo)", "*.tlo", "tlo", true);

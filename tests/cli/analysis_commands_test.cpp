@@ -8,11 +8,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include "cli_runner.h"
 #include "project/voice_project.h"
 #include "project_fixture.h"
 #include "support/late_step_take.h"
+#include "support/recording_writer.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 
@@ -146,6 +148,37 @@ TEST(CliAnalyze, RefusesAmbiguousOutputs) {
           .exitCode,
       2)
       << "two projects would have the same name";
+}
+
+// The command line takes the other recording kinds wherever it takes a WAV,
+// and the project it writes opens the same recording again.
+TEST(CliAnalyze, TakesEveryRecordingKind) {
+  struct Case {
+    const char* name;
+    int format;
+  };
+  const Case cases[] = {{"take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+                        {"take.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+                        {"take.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
+                        {"take.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}};
+  const std::vector<std::uint8_t> wav = toneWav(1.0, 220);
+  std::vector<std::int16_t> samples((wav.size() - 44) / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(wav[44 + 2 * i] | (wav[45 + 2 * i] << 8));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path(c.name);
+    ASSERT_TRUE(writeRecording(path, c.format, 22050, 1, samples));
+    const CliRun run = runCli({"analyze", path, "-o", dir.path("take.tlo")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Loaded loaded(dir.path("take.tlo"));
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_NEAR(medianF0(loaded.project), 220, 5);
+    const CliRun f0 = runCli({"f0", path, "--format", "tsv"});
+    EXPECT_EQ(f0.exitCode, 0) << f0.err;
+  }
 }
 
 TEST(CliF0, AnalysesARecording) {

@@ -53,7 +53,7 @@ TEST(PlaybackStress, StartAndStopVirtualPlaybacks) {
   PlaybackRig rig(stereo16(), patternBytes(176400 * 4));
   runCycles(rig.project, 400, 7);
   EXPECT_EQ(rig.project.soundBuffer, nullptr);
-  EXPECT_EQ(rig.project.readHandle, -1);
+  EXPECT_EQ(rig.project.recording, nullptr);
   EXPECT_EQ(rig.sound->buffers.size(), 400u);
   for (const auto& buffer : rig.sound->buffers) EXPECT_GE(buffer->releaseMicroseconds, 0);
   EXPECT_EQ(openFileCount(), filesBefore);

@@ -4,6 +4,7 @@
 // here is exact.
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "playback/playback.h"
 #include "playback_rig.h"
+#include "support/recording_writer.h"
 
 namespace talvoro::testing {
 namespace {
@@ -159,7 +161,7 @@ TEST(StreamPlayback, StopDuringAWaitIsHonouredWithinOneStep) {
   EXPECT_EQ(buffer.stopMicroseconds, buffer.releaseMicroseconds);
   EXPECT_EQ(rig.project.playState.load(), PlayState::finished);
   EXPECT_EQ(rig.project.soundBuffer, nullptr);
-  EXPECT_EQ(rig.project.readHandle, -1);
+  EXPECT_EQ(rig.project.recording, nullptr);
   EXPECT_FALSE(rig.project.playThread.joinable());
   EXPECT_TRUE(std::equal(buffer.heard.begin(), buffer.heard.end(), rig.data.begin()));
 }
@@ -202,7 +204,7 @@ TEST(StreamPlayback, DestroyingTheProjectEndsThePlayback) {
   EXPECT_EQ(rig.sound->events(), expected);
   EXPECT_EQ(rig.project.playState.load(), PlayState::finished);
   EXPECT_FALSE(rig.project.playThread.joinable());
-  EXPECT_EQ(rig.project.readHandle, -1);
+  EXPECT_EQ(rig.project.recording, nullptr);
 }
 
 TEST(StreamPlayback, LockFailures) {
@@ -242,21 +244,21 @@ TEST(StreamPlayback, NothingPlaysWhenTheStreamCannotBeOpened) {
     const char* name;
     bool refuseBuffers;
     bool removeFile;
-    bool zeroBlockAlign;  // the file changed since the import
+    bool noChannels;  // the file changed since the import
   };
   const Case cases[] = {
       {"no sound buffer", true, false, false},
       {"recording gone", false, true, false},
-      {"header with block align 0", false, false, true},
+      {"header with no channels", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PlaybackRig rig(stereo16(), patternBytes(176400));
-    if (c.zeroBlockAlign) {
-      // Block align lives at file offset 32.
+    if (c.noChannels) {
+      // The channel count lives at file offset 22.
       std::vector<std::uint8_t> file = readFile(rig.path);
-      file[32] = 0;
-      file[33] = 0;
+      file[22] = 0;
+      file[23] = 0;
       ASSERT_TRUE(writeFile(rig.path, file));
     }
     rig.sound->refuseBuffers = c.refuseBuffers;
@@ -267,8 +269,7 @@ TEST(StreamPlayback, NothingPlaysWhenTheStreamCannotBeOpened) {
     EXPECT_EQ(rig.project.soundBuffer, nullptr);
     EXPECT_TRUE(rig.host.messages.empty());
     rig.project.stopPlayback();
-    EXPECT_EQ(rig.project.readHandle, -1);
-    EXPECT_EQ(rig.project.parseFile, nullptr);
+    EXPECT_EQ(rig.project.recording, nullptr);
   }
 }
 
@@ -303,16 +304,83 @@ TEST(StreamPlayback, PlaysAnImportedRecording) {
   }
   PlaybackRig rig(layout, data);
   ASSERT_TRUE(rig.project.importWave(rig.path));
-  EXPECT_GE(rig.project.readHandle, 0);
+  EXPECT_NE(rig.project.recording, nullptr);
 
   ASSERT_TRUE(playRange(rig.project, 0.25f, 0.5f));
   ASSERT_TRUE(waitUntilFinished(rig.project));
   rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.readHandle, -1);
+  EXPECT_EQ(rig.project.recording, nullptr);
   const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
   ASSERT_GT(heard.size(), 4000u);
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 4000, rig.data.begin() + 4000));
   EXPECT_TRUE(allEqual(heard, 4000, 0));
+}
+
+// Every encoding of the same 16-bit take plays the very bytes the 16-bit WAV
+// plays: the decoded samples, as 16-bit PCM.
+TEST(StreamPlayback, OtherEncodingsPlayTheSixteenBitSamples) {
+  struct Case {
+    const char* name;
+    int format;
+  };
+  const Case cases[] = {{"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                        {"24-bit WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+                        {"float WAV", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+                        {"AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16}};
+  const std::vector<std::uint8_t> data = patternBytes(176400 * 3);
+  std::vector<std::int16_t> samples(data.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  }
+  PlaybackRig wav(stereo16(), data);
+  ASSERT_TRUE(playRange(wav.project, 0.75f, 1.875f));
+  ASSERT_TRUE(waitUntilFinished(wav.project));
+  wav.project.stopPlayback();
+  const std::vector<std::uint8_t>& expected = wav.buffer(0).heard;
+  ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + 198450, data.begin() + 132300));
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaybackRig rig(stereo16(), {});
+    const std::string path = rig.dir.path("take.other");
+    ASSERT_TRUE(writeRecording(path, c.format, 44100, 2, samples));
+    setWavePath(rig.project, path);
+    ASSERT_TRUE(playRange(rig.project, 0.75f, 1.875f));
+    ASSERT_TRUE(waitUntilFinished(rig.project));
+    rig.project.stopPlayback();
+    EXPECT_EQ(rig.buffer(0).ringBytes, wav.buffer(0).ringBytes);
+    EXPECT_EQ(rig.buffer(0).heard, expected);
+  }
+}
+
+// A FLAC take cut short plays what decodes and then silence; playing it
+// leaves the size its import measured, which the project file stores.
+TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
+  const std::vector<std::uint8_t> data = patternBytes(88200 * 2);
+  std::vector<std::int16_t> samples(data.size() / 2);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  }
+  WavSpec mono;
+  mono.sampleRate = 44100;
+  PlaybackRig rig(mono, {});
+  const std::string path = rig.dir.path("cut.flac");
+  ASSERT_TRUE(writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+  std::vector<std::uint8_t> file = readFile(path);
+  file.resize(file.size() / 2);
+  ASSERT_TRUE(writeFile(path, file));
+  ASSERT_TRUE(rig.project.importWave(path));
+  const std::int32_t measured = rig.project.dataBytes;
+  ASSERT_LT(measured, 176400);
+
+  ASSERT_TRUE(playRange(rig.project, 0.0f, 2.0f));
+  ASSERT_TRUE(waitUntilFinished(rig.project));
+  rig.project.stopPlayback();
+  EXPECT_EQ(rig.project.dataBytes, measured);
+  const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
+  ASSERT_GT(heard.size(), static_cast<std::size_t>(measured));
+  EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + measured, data.begin()));
+  EXPECT_TRUE(allEqual(heard, static_cast<std::size_t>(measured), 0));
 }
 
 }  // namespace

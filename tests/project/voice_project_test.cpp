@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -76,15 +77,30 @@ TEST(VoiceProjectLifecycle, AttachWithoutSoundDeviceStillInitialisesTheModel) {
   EXPECT_TRUE(fixture.host.messages.empty());
 }
 
-TEST(VoiceProjectLifecycle, ResetStreamForgetsWithoutClosing) {
+int openDescriptorCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// The reader owns its file: letting go of it closes the file, and nothing
+// else is left open.
+TEST(VoiceProjectLifecycle, ResetStreamLetsGoOfTheReader) {
+  testing::TempDir dir;
+  const std::string path = dir.path("tone.wav");
+  ASSERT_TRUE(
+      testing::writeFile(path, testing::makeWav16({}, std::vector<std::int16_t>(4410, 100))));
   AttachedProject fixture;
-  const int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(descriptor, 0);
-  fixture.project.readHandle = descriptor;
+  const int descriptorsBefore = openDescriptorCount();
+  std::copy(path.begin(), path.end(), fixture.project.wavePath.begin());
+  ASSERT_TRUE(fixture.project.reopenWave(8820));
+  ASSERT_NE(fixture.project.recording, nullptr);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore + 1);
   fixture.project.resetStream();
-  EXPECT_EQ(fixture.project.readHandle, -1);
-  EXPECT_NE(::fcntl(descriptor, F_GETFD), -1) << "the handle must stay open";
-  ::close(descriptor);
+  EXPECT_EQ(fixture.project.recording, nullptr);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
 TEST(VoiceProjectLifecycle, DestroyClosesTheReaderAndReleasesTheRecording) {
@@ -94,14 +110,14 @@ TEST(VoiceProjectLifecycle, DestroyClosesTheReaderAndReleasesTheRecording) {
       testing::writeFile(path, testing::makeWav16({}, std::vector<std::int16_t>(4410, 100))));
   AttachedProject fixture;
   VoiceProject& project = fixture.project;
+  const int descriptorsBefore = openDescriptorCount();
   std::copy(path.begin(), path.end(), project.wavePath.begin());
   ASSERT_TRUE(project.reopenWave(8820));
-  const int descriptor = project.readHandle;
-  ASSERT_GE(descriptor, 0);
+  ASSERT_NE(project.recording, nullptr);
 
   project.destroy();
-  EXPECT_EQ(project.readHandle, -1);
-  EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1) << "the read handle must be closed";
+  EXPECT_EQ(project.recording, nullptr);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the reader's file must be closed";
   EXPECT_TRUE(project.envelopeMaxY.empty());
   EXPECT_TRUE(project.envelopeMinY.empty());
   EXPECT_TRUE(project.signal.samples.empty());

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "project/voice_project.h"
+#include "support/recording_writer.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 
@@ -31,10 +33,11 @@ using testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string notPcm = "WAVE(PCM)ファイルではありません";
-const std::string layoutRefused =
-    "このWAVEファイルの形式には対応していません\n\n"
-    "読めるのは8ビットか16ビットのモノラルかステレオのPCMです";
-const std::string noData = "WAVEファイルにデータ(data)が見つかりません";
+// Stands for the file's path in an expected message.
+const std::string pathMark = "<path>";
+std::string unreadable(const std::string& reason) {
+  return "音声ファイルを読み込めません\n\n" + pathMark + "\n" + reason;
+}
 const std::string tooShort = "WAVEファイルのデータが短すぎます";
 const std::string pathTooLong = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
 
@@ -104,7 +107,6 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.waveFormat.blockAlign, 2);
   EXPECT_EQ(p.waveFormat.bitsPerSample, 16);
   EXPECT_EQ(p.dataBytes, 441000);
-  EXPECT_EQ(p.dataOffset, 44);
   EXPECT_EQ(p.streamBufferBytes, 176400);
   EXPECT_FLOAT_EQ(p.duration, 5.0f);
   EXPECT_EQ(p.maxZoom, 4);
@@ -126,8 +128,7 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.endCount, 1);
   EXPECT_EQ(p.envelopeMaxY.back(), 65);
   EXPECT_EQ(p.envelopeMinY.back(), 65);
-  EXPECT_EQ(p.parseFile, nullptr);
-  EXPECT_GE(p.readHandle, 0);
+  EXPECT_NE(p.recording, nullptr);
   // The re-open builds no tracker: the tracks come from the project file.
   EXPECT_EQ(p.tracks.tracker(), nullptr);
 }
@@ -169,9 +170,6 @@ TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
   AttachedProject withList;
   ASSERT_TRUE(withList.reopen(writeTemp(dir, makeWav16(list, samples), "c.wav"), 40000));
 
-  EXPECT_EQ(reference.project.dataOffset, 44);
-  EXPECT_EQ(withEighteen.project.dataOffset, 46);
-  EXPECT_EQ(withList.project.dataOffset, 44 + 8 + 26);
   for (const AttachedProject* other : {&withEighteen, &withList}) {
     EXPECT_TRUE(other->host.messages.empty());
     EXPECT_EQ(other->project.columnCount, reference.project.columnCount);
@@ -182,10 +180,9 @@ TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
   EXPECT_EQ(reference.project.signal.samples[19999], static_cast<float>(19999 * 7 - 65536 * 2));
 }
 
-// The format tag is read at the fixed offset 20: a leading chunk passes only
-// when its bytes there happen to be 01 00, and its body is then read as the
-// format fields.
-TEST(WaveImportGeometry, LeadingChunkPassesWhenOffset20HappensToHoldPcm) {
+// A chunk before the format chunk is passed over, even when its bytes at
+// offset 20 look like a PCM format: the format chunk itself is read.
+TEST(WaveImportGeometry, LeadingChunkIsPassedOverToTheFormatChunk) {
   Bytes body;
   put16(body, 1);     // offset 20: "format tag"
   put16(body, 1);     // channels
@@ -200,9 +197,9 @@ TEST(WaveImportGeometry, LeadingChunkPassesWhenOffset20HappensToHoldPcm) {
   TempDir dir;
   AttachedProject fixture;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, Bytes(4000, 128))), 4000));
-  EXPECT_EQ(fixture.project.waveFormat.sampleRate, 8000u);
-  EXPECT_EQ(fixture.project.waveFormat.bitsPerSample, 8);
-  EXPECT_EQ(fixture.project.sampleKind, SampleKind::mono8);
+  EXPECT_EQ(fixture.project.waveFormat.sampleRate, 44100u);
+  EXPECT_EQ(fixture.project.waveFormat.bitsPerSample, 16);
+  EXPECT_EQ(fixture.project.sampleKind, SampleKind::mono16);
 }
 
 // ---- refusals ------------------------------------------------------------------
@@ -241,41 +238,37 @@ std::vector<RefusalCase> refusalCases() {
 
   return {
       {"Empty", {}, notPcm},
-      {"TruncatedHeader", Bytes(canonical.begin(), canonical.begin() + 30), notPcm},
-      {"NotRiff", riffx, notPcm},
-      {"FloatTag", withFormat([](WavSpec& s) {
-         s.formatTag = 3;
-         s.bitsPerSample = 32;
-       }),
-       notPcm},
-      {"ExtensibleTag", withFormat([](WavSpec& s) { s.formatTag = 0xFFFE; }), notPcm},
-      {"TagHighByte", tag0101, notPcm},
-      {"LeadingChunk", makeWav(junk, Bytes(20000, 0)), notPcm},
-      {"ThreeChannels", withFormat([](WavSpec& s) { s.channels = 3; }), layoutRefused},
+      {"NotAudioAtAll", Bytes(600, 'x'), notPcm},
+      {"TruncatedHeader", Bytes(canonical.begin(), canonical.begin() + 30),
+       unreadable("Error in WAV file. No 'data' chunk marker.")},
+      {"NotRiff", riffx, unreadable("Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk.")},
+      // The extensible tag without the extensible fields.
+      {"ExtensibleTagWithoutItsFields", withFormat([](WavSpec& s) { s.formatTag = 0xFFFE; }),
+       unreadable("File contains data in an unimplemented format.")},
+      {"TagHighByte", tag0101, unreadable("Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk.")},
+      {"ThreeChannels", withFormat([](WavSpec& s) { s.channels = 3; }),
+       "このファイルのチャンネル数(3)には対応していません\n読めるのはモノラルかステレオです\n\n" +
+           pathMark},
       {"NoChannels", withFormat([](WavSpec& s) {
          s.channels = 0;
          s.blockAlign = 2;
        }),
-       layoutRefused},
-      {"TwentyFourBits", withFormat([](WavSpec& s) { s.bitsPerSample = 24; }), layoutRefused},
-      {"ThirtyTwoBits", withFormat([](WavSpec& s) { s.bitsPerSample = 32; }), layoutRefused},
-      {"BlockAlignMismatch", withFormat([](WavSpec& s) { s.blockAlign = 4; }), layoutRefused},
+       unreadable("Channel count is zero.")},
       {"ZeroByteRate", withFormat([](WavSpec& s) {
          s.avgBytesPerSecond = 0;
          s.sampleRate = 0;
        }),
-       layoutRefused},
-      // Twice this rate, the playback ring buffer, would not fit a signed 32-bit size.
-      {"ByteRateTooHighForTheStreamBuffer",
-       withFormat([](WavSpec& s) { s.avgBytesPerSecond = 1u << 30; }), layoutRefused},
+       unreadable("Internal error : SF_INFO struct incomplete.")},
       {"ZeroSampleRate", withFormat([](WavSpec& s) {
          s.sampleRate = 0;
          s.avgBytesPerSecond = 88200;
        }),
-       layoutRefused},
-      {"NoDataChunk", formatOnly, noData},
-      {"ListButNoData", formatAndList, noData},
-      {"DataSizeCutOff", dataWithoutSize, noData},
+       unreadable("Internal error : SF_INFO struct incomplete.")},
+      {"SampleRateAboveOneMegahertz", withFormat([](WavSpec& s) { s.sampleRate = 1'000'001; }),
+       "このファイルのサンプリング周波数(1000001 Hz)には対応していません\n\n" + pathMark},
+      {"NoDataChunk", formatOnly, unreadable("Error in WAV file. No 'data' chunk marker.")},
+      {"ListButNoData", formatAndList, unreadable("Error in WAV file. No 'data' chunk marker.")},
+      {"DataSizeCutOff", dataWithoutSize, tooShort},
       {"EmptyData", withFormat([](WavSpec&) {}, 0), tooShort},
       // 1000 bytes < 754 x 2: not one whole sample frame per column.
       {"ShortData", withFormat([](WavSpec&) {}, 1000), tooShort, 1000},
@@ -287,24 +280,65 @@ class WaveImportRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(WaveImportRefusal, EndsInItsMessageWithNothingLeftOpen) {
   TempDir dir;
   const std::string path = writeTemp(dir, GetParam().file);
+  std::string text = GetParam().text;
+  if (const std::size_t at = text.find(pathMark); at != std::string::npos) {
+    text.replace(at, pathMark.size(), path);
+  }
   const int descriptorsBefore = openDescriptorCount();
   for (bool reopen : {false, true}) {
     AttachedProject fixture;
     const bool ok = reopen ? fixture.reopen(path, GetParam().dataBytes) : fixture.import(path);
     EXPECT_FALSE(ok);
     ASSERT_EQ(fixture.host.messages.size(), 1u) << (reopen ? "reopen" : "import");
-    EXPECT_EQ(fixture.host.messages[0].text, GetParam().text);
+    EXPECT_EQ(fixture.host.messages[0].text, text);
     EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
     EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
     EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
-    EXPECT_EQ(fixture.project.parseFile, nullptr);
-    EXPECT_EQ(fixture.project.readHandle, -1);
+    EXPECT_EQ(fixture.project.recording, nullptr);
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, WaveImportRefusal, ::testing::ValuesIn(refusalCases()),
                          [](const auto& info) { return info.param.name; });
+
+// Headers the reader takes that the fixed-offset parse used to refuse: the
+// widths and tags it did not read, a byte rate or block align that disagrees
+// with the format (both follow from channels, width and rate), and a chunk
+// before the format chunk.
+TEST(WaveImportHeaders, FormerlyRefusedHeadersOpen) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::uint16_t bitsPerSample;  // of the PCM layout the samples come in
+  };
+  WavSpec junk;
+  junk.leadingChunks = {{"JUNK", Bytes(16, 0)}};
+  const Case cases[] = {
+      {"FloatTag", withFormat([](WavSpec& s) {
+         s.formatTag = 3;
+         s.bitsPerSample = 32;
+       }),
+       16},
+      {"TwentyFourBits", withFormat([](WavSpec& s) { s.bitsPerSample = 24; }, 20001), 16},
+      {"ThirtyTwoBits", withFormat([](WavSpec& s) { s.bitsPerSample = 32; }), 16},
+      {"BlockAlignMismatch", withFormat([](WavSpec& s) { s.blockAlign = 4; }), 16},
+      {"ByteRateTooHighForTheStreamBuffer",
+       withFormat([](WavSpec& s) { s.avgBytesPerSecond = 1u << 30; }), 16},
+      {"LeadingChunk", makeWav(junk, Bytes(20000, 0)), 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    AttachedProject fixture;
+    ASSERT_TRUE(fixture.import(writeTemp(dir, c.file)));
+    EXPECT_TRUE(fixture.host.messages.empty());
+    const WaveFormat& layout = fixture.project.waveFormat;
+    EXPECT_EQ(layout.bitsPerSample, c.bitsPerSample);
+    EXPECT_EQ(layout.avgBytesPerSecond, layout.sampleRate * layout.blockAlign);
+    EXPECT_EQ(fixture.project.streamBufferBytes, 2 * 44100 * 2);
+  }
+}
 
 TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
   TempDir dir;
@@ -315,7 +349,7 @@ TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
   EXPECT_EQ(fixture.host.messages[0].caption, "WAVE読込");
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
-  EXPECT_EQ(fixture.project.parseFile, nullptr);
+  EXPECT_EQ(fixture.project.recording, nullptr);
 }
 
 // A pipe or a folder at the path is no recording: refused at once as not
@@ -329,7 +363,7 @@ TEST(WaveImportPath, PipeAndFolderAreReportedAsNotFoundWithoutWaiting) {
     EXPECT_FALSE(fixture.import(path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << path;
     EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません") << path;
-    EXPECT_EQ(fixture.project.parseFile, nullptr);
+    EXPECT_EQ(fixture.project.recording, nullptr);
   }
 }
 
@@ -624,6 +658,69 @@ TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
   EXPECT_EQ(fixture.project.readPos, 8000);
 }
 
+// ---- recordings that end early ----------------------------------------------------
+
+// A take cut short, as a recorder that crashed leaves it, opens with what can
+// be read; the message names the file and how much of it that is. The
+// envelope, the signal and the time axis end where the audio does.
+TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
+  struct Case {
+    const char* name;
+    const char* file;
+    bool flac;
+  };
+  const Case cases[] = {{"16-bit WAV", "cut.wav", false}, {"FLAC", "cut.flac", true}};
+  std::vector<std::int16_t> samples(88200);  // 2 s at 44.1 kHz
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(9000 * std::sin(0.05 * static_cast<double>(i)));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path(c.file);
+    if (c.flac) {
+      ASSERT_TRUE(
+          testing::writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+    } else {
+      ASSERT_TRUE(writeFile(path, makeWav16({}, samples)));
+    }
+    Bytes bytes = testing::readFile(path);
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(writeFile(path, bytes));
+
+    AttachedProject fixture;
+    VoiceProject& p = fixture.project;
+    ASSERT_TRUE(fixture.import(path));
+    ASSERT_EQ(fixture.host.messages.size(), 1u);
+    const std::string& text = fixture.host.messages[0].text;
+    EXPECT_EQ(text.rfind("ファイルが途中で終わっています\n読めた", 0), 0u) << text;
+    EXPECT_NE(text.find("(全2.0秒の"), std::string::npos) << text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
+
+    // About half of the take, as whole 16-bit frames.
+    EXPECT_GT(p.dataBytes, 80000);
+    EXPECT_LT(p.dataBytes, 100000);
+    EXPECT_FLOAT_EQ(p.duration, static_cast<float>(p.dataBytes) / 88200.0f);
+    const std::size_t frames = static_cast<std::size_t>(p.dataBytes / 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+      ASSERT_EQ(p.signal.samples[i], samples[i]) << i;
+    }
+    // No column past the audio's end is left unread.
+    for (std::size_t column = 0; column < p.envelopeMaxY.size(); ++column) {
+      ASSERT_NE(p.envelopeMaxY[column], 0) << column;
+    }
+
+    // The project made from it re-opens the same cut file.
+    AttachedProject again;
+    ASSERT_TRUE(again.reopen(path, p.dataBytes));
+    EXPECT_EQ(again.project.signal.samples, p.signal.samples);
+    AttachedProject whole;
+    EXPECT_FALSE(whole.reopen(path, 176400));
+    EXPECT_EQ(whole.host.messages.back().text, "Waveファイルがtloファイルの.wavと異なります");
+  }
+}
+
 // ---- the streaming reader ----------------------------------------------------------
 
 class StreamingReader : public ::testing::Test {
@@ -637,8 +734,7 @@ class StreamingReader : public ::testing::Test {
   // Rewinds the reader to data byte 0 and stops it at `limit`.
   void rewind(std::int32_t limit) {
     VoiceProject& p = fixture.project;
-    ASSERT_EQ(::lseek(p.readHandle, p.dataOffset, SEEK_SET), p.dataOffset);
-    p.readPos = 0;
+    p.startStreamAt(0);
     p.readLimit = limit;
     p.endCount = 0;
   }
@@ -695,7 +791,7 @@ TEST(ReopenWave, DataSizeDifferingByOneByteIsRefused) {
   EXPECT_EQ(fixture.host.messages[0].caption, "Talvoro");
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
-  EXPECT_EQ(fixture.project.readHandle, -1);
+  EXPECT_EQ(fixture.project.recording, nullptr);
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
@@ -729,11 +825,13 @@ TEST(ReopenWave, MissingFileAskesForItWithTheOpenDialog) {
   const testing::RecordedDialog& dialog = fixture.host.dialogs[0];
   EXPECT_FALSE(dialog.save);
   EXPECT_EQ(dialog.request.title, "WAVEファイルを開く");
-  ASSERT_EQ(dialog.request.filters.size(), 2u);
-  EXPECT_EQ(dialog.request.filters[0].description, "Wave files(*.wav)");
-  EXPECT_EQ(dialog.request.filters[0].pattern, "*.wav");
-  EXPECT_EQ(dialog.request.filters[1].description, "All Files(*.*)");
-  EXPECT_EQ(dialog.request.filters[1].pattern, "*.*");
+  ASSERT_EQ(dialog.request.filters.size(), 3u);
+  EXPECT_EQ(dialog.request.filters[0].description, "音声ファイル");
+  EXPECT_EQ(dialog.request.filters[0].pattern, "*.wav *.flac *.aif *.aiff *.ogg *.opus *.mp3");
+  EXPECT_EQ(dialog.request.filters[1].description, "Wave files(*.wav)");
+  EXPECT_EQ(dialog.request.filters[1].pattern, "*.wav");
+  EXPECT_EQ(dialog.request.filters[2].description, "All Files(*.*)");
+  EXPECT_EQ(dialog.request.filters[2].pattern, "*.*");
   EXPECT_EQ(dialog.request.defaultExtension, "wav");
   EXPECT_EQ(dialog.request.initialName, "");
   EXPECT_TRUE(dialog.request.mustExist);

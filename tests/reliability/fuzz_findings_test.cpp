@@ -87,25 +87,32 @@ TEST(FuzzFindings, ProjectSyllableWithNegativeStartLoadsAsAFreeSlot) {
 // wave_import_fuzzer: a header whose average byte rate is not the sample
 // rate times the block align was accepted, and playing it sized the ring of
 // two seconds by the forged rate: 167 MB for a 2 KB file (0x05003e80 bytes per
-// second at 8000 Hz). Such headers are refused now, and so are sample rates
-// above 1 MHz, which no recording has. The smallest input: the 44-byte header
-// below, then 754 bytes of 8-bit silence (one sample frame per envelope
-// column).
+// second at 8000 Hz). The byte rate is no longer read at all: it follows from
+// the rate, the channels and the sample width, so the ring is two seconds of
+// the real layout. Sample rates above 1 MHz, which no recording has, are
+// refused. The smallest input: the 44-byte header below, then 754 bytes of
+// 8-bit silence (one sample frame per envelope column).
 struct ForgedRateCase {
   const char* name;
   const char* headerHex;
+  bool opens;  // the header describes a layout the system reads
 };
 
 const ForgedRateCase forgedRates[] = {
     // Found: 8000 Hz, 1 byte per frame, but 0x05003e80 bytes per second.
     {"ForgedByteRate",
      "52494646 1e030000 57415645 666d7420 10000000 0100 0100"
-     "401f0000 803e0005 0100 0800 64617461 f2020000"},
+     "401f0000 803e0005 0100 0800 64617461 f2020000",
+     true},
     // A consistent byte rate at 2^28 Hz would still have asked for 512 MB.
     {"AbsurdSampleRate",
      "52494646 1e030000 57415645 666d7420 10000000 0100 0100"
-     "00000010 00000010 0100 0800 64617461 f2020000"},
+     "00000010 00000010 0100 0800 64617461 f2020000",
+     false},
 };
+
+// Two seconds of 8-bit mono at 8000 Hz.
+constexpr std::uint32_t honestRingBytes = 16000;
 
 std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
   std::vector<std::uint8_t> file = fromHex(c.headerHex);
@@ -126,22 +133,27 @@ struct PlayableProject {
 
 class ForgedRate : public ::testing::TestWithParam<ForgedRateCase> {};
 
-TEST_P(ForgedRate, ImportRefusesTheHeader) {
+TEST_P(ForgedRate, ImportSizesTheRingByTheRealLayoutOrRefuses) {
   TempDir dir;
   const std::string path = dir.path("found.wav");
   ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
   PlayableProject playable;
   const OpenOutcome imported = playable.project.importWave(path);
+  if (GetParam().opens) {
+    ASSERT_TRUE(imported);
+    EXPECT_FALSE(imported.outcome.notice);
+    EXPECT_EQ(playable.project.streamBufferBytes, static_cast<std::int32_t>(honestRingBytes));
+    return;
+  }
   EXPECT_FALSE(imported);
   ASSERT_TRUE(imported.outcome.notice);
   EXPECT_EQ(imported.outcome.notice->text,
-            "このWAVEファイルの形式には対応していません\n\n"
-            "読めるのは8ビットか16ビットのモノラルかステレオのPCMです");
+            "このファイルのサンプリング周波数(268435456 Hz)には対応していません\n\n" + path);
 }
 
-// Playback reads the header again: a recording replaced by such a file after
-// its import does not play, and no ring is made for it.
-TEST_P(ForgedRate, PlaybackRefusesTheHeaderOfAReplacedRecording) {
+// Playback opens the recording again: a recording replaced by such a file
+// after its import gets a ring of its real layout, or does not play.
+TEST_P(ForgedRate, PlaybackOfAReplacedRecordingSizesTheRingByTheRealLayout) {
   TempDir dir;
   const std::string path = dir.path("take.wav");
   WavSpec layout;
@@ -151,9 +163,14 @@ TEST_P(ForgedRate, PlaybackRefusesTheHeaderOfAReplacedRecording) {
   PlayableProject playable;
   ASSERT_TRUE(playable.project.importWave(path));
   ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
-  EXPECT_FALSE(playRange(playable.project, 0.0f, 0.05f));
-  EXPECT_TRUE(playable.sound->buffers.empty());
+  EXPECT_EQ(playRange(playable.project, 0.0f, 0.05f), GetParam().opens);
   playable.project.stopPlayback();
+  if (GetParam().opens) {
+    ASSERT_EQ(playable.sound->buffers.size(), 1u);
+    EXPECT_EQ(playable.sound->buffers[0]->ringBytes, honestRingBytes);
+  } else {
+    EXPECT_TRUE(playable.sound->buffers.empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FuzzFindings, ForgedRate, ::testing::ValuesIn(forgedRates),

@@ -58,8 +58,7 @@ void expectIdle(const VoiceProject& project, int cycle) {
   ASSERT_EQ(project.playState.load(), PlayState::finished) << "cycle " << cycle;
   ASSERT_FALSE(project.playThread.joinable()) << "cycle " << cycle;
   ASSERT_EQ(project.soundBuffer, nullptr) << "cycle " << cycle;
-  ASSERT_EQ(project.readHandle, -1) << "cycle " << cycle;
-  ASSERT_EQ(project.parseFile, nullptr) << "cycle " << cycle;
+  ASSERT_EQ(project.recording, nullptr) << "cycle " << cycle;
 }
 
 // How a cycle ends.

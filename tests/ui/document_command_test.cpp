@@ -103,7 +103,10 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   QCOMPARE(noticeText, QString::fromUtf8("基本周波数計算中…"));
   QVERIFY(!window.host().progressNotice());
   QCOMPARE(seen.title, QString::fromUtf8("WAVE読込"));
-  QCOMPARE(seen.nameFilters, (QStringList{"Wave files(*.wav)", "All Files(*.*)"}));
+  QCOMPARE(
+      seen.nameFilters,
+      (QStringList{QString::fromUtf8("音声ファイル (*.wav *.flac *.aif *.aiff *.ogg *.opus *.mp3)"),
+                   "Wave files(*.wav)", "All Files(*.*)"}));
   QCOMPARE(seen.defaultSuffix, QStringLiteral("wav"));
   QVERIFY(seen.existingFileOnly);
   QCOMPARE(answerer.unexpectedModals(), 0);

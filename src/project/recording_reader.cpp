@@ -1,0 +1,271 @@
+#include "project/recording_reader.h"
+
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "platform/regular_file.h"
+
+namespace talvoro {
+
+struct RecordingReader::Handle {
+  int fd = -1;
+  SNDFILE* file = nullptr;
+  std::vector<float> floatScratch;
+
+  Handle() = default;
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (file) sf_close(file);
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+namespace {
+
+constexpr std::int64_t largestDataBytes = std::numeric_limits<std::int32_t>::max();
+// Audio codecs shrink PCM by well under this ratio (a low-rate Opus voice is
+// near 100). A claim beyond it is counted by decoding before it is believed:
+// it would size the envelope and the tracker's samples by nothing the file
+// holds.
+constexpr std::int64_t mostPcmBytesPerFileByte = 256;
+constexpr sf_count_t floatChunkSamples = 16384;
+
+bool isEightBit(int subtype) { return subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8; }
+
+// Encodings libsndfile decodes to floats; the others come out as integers.
+bool decodesToFloat(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+    case SF_FORMAT_VORBIS:
+    case SF_FORMAT_OPUS:
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A WAV whose data chunk holds 8- or 16-bit PCM as it is played: its bytes
+// are the 16-bit scale's bytes, and its declared size is the recording's.
+bool isPlainPcmWav(int format) {
+  const int major = format & SF_FORMAT_TYPEMASK;
+  const int subtype = format & SF_FORMAT_SUBMASK;
+  return (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) &&
+         (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8);
+}
+
+std::string formatName(int command, int format) {
+  SF_FORMAT_INFO info{};
+  info.format = format;
+  if (sf_command(nullptr, command, &info, sizeof info) != 0 || info.name == nullptr) return "?";
+  return info.name;
+}
+
+std::string describe(int format) {
+  return formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_TYPEMASK) + ", " +
+         formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
+}
+
+// The size the data chunk declares, as the 32-bit field says it.
+bool declaredDataBytes(SNDFILE* file, std::uint32_t& bytes) {
+  SF_CHUNK_INFO wanted{};
+  std::memcpy(wanted.id, "data", 4);
+  wanted.id_size = 4;
+  SF_CHUNK_ITERATOR* chunk = sf_get_chunk_iterator(file, &wanted);
+  if (!chunk) return false;
+  SF_CHUNK_INFO found{};
+  if (sf_get_chunk_size(chunk, &found) != SF_ERR_NO_ERROR) return false;
+  bytes = found.datalen;
+  return true;
+}
+
+// The data chunk's byte size of a plain PCM WAV: what it declares, or what
+// the file holds from the chunk's start when it declares more (a cut file)
+// or a negative size (a recorder that never patched it).
+// Returns the bytes of a partial frame that ends the chunk.
+std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t frameBytes,
+                                           RecordingFormat& format) {
+  std::uint32_t declared = 0;
+  struct stat status {};
+  // After a seek to frame 0 the descriptor stands at the data chunk's first byte.
+  if (!declaredDataBytes(file, declared) || sf_seek(file, 0, SEEK_SET) != 0 ||
+      ::fstat(fd, &status) != 0) {
+    return {};
+  }
+  const off_t dataOffset = ::lseek(fd, 0, SEEK_CUR);
+  if (dataOffset < 0) return {};
+  const std::int64_t held = std::max<std::int64_t>(status.st_size - dataOffset, 0);
+  const auto size = static_cast<std::int64_t>(static_cast<std::int32_t>(declared));
+  if (size >= 0 && size <= held) {
+    format.dataBytes = size;
+  } else {
+    format.dataBytes = held;
+    if (size - held >= frameBytes) format.missingBytes = size - held;
+  }
+  format.dataBytes = std::min(format.dataBytes, largestDataBytes);
+  const std::int64_t whole = format.frames * frameBytes;
+  std::vector<std::uint8_t> partial(
+      static_cast<std::size_t>(std::clamp<std::int64_t>(format.dataBytes - whole, 0, frameBytes)));
+  if (!partial.empty() && ::pread(fd, partial.data(), partial.size(), dataOffset + whole) !=
+                              static_cast<ssize_t>(partial.size())) {
+    partial.clear();
+  }
+  return partial;
+}
+
+// Frames of one float read: a bounded scratch buffer whatever the channels.
+sf_count_t chunkFrames(int channels) {
+  return std::max<sf_count_t>(floatChunkSamples / std::max(channels, 1), 1);
+}
+
+// The frames that decode, at most `claimed`, read through and thrown away.
+std::int64_t countFrames(SNDFILE* file, int channels, std::int64_t claimed) {
+  const sf_count_t floatChunkFrames = chunkFrames(channels);
+  std::vector<float> scratch(static_cast<std::size_t>(floatChunkFrames) *
+                             static_cast<std::size_t>(channels));
+  std::int64_t counted = 0;
+  while (counted < claimed) {
+    const sf_count_t ask = std::min<sf_count_t>(floatChunkFrames, claimed - counted);
+    const sf_count_t n = sf_readf_float(file, scratch.data(), ask);
+    if (n <= 0) break;
+    counted += n;
+    if (n < ask) break;
+  }
+  return counted;
+}
+
+std::int16_t floatTo16(float value) {
+  if (std::isnan(value)) return 0;
+  const float scaled = std::floor(value * 32768.0f);
+  return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
+}
+
+}  // namespace
+
+RecordingReader::RecordingReader(std::unique_ptr<Handle> handle, RecordingFormat format,
+                                 std::vector<std::uint8_t> partialFrame, bool floatSamples)
+    : handle_(std::move(handle)),
+      format_(std::move(format)),
+      partialFrame_(std::move(partialFrame)),
+      floatSamples_(floatSamples) {}
+
+RecordingReader::~RecordingReader() = default;
+
+RecordingOpening RecordingReader::open(const std::string& path) {
+  RecordingOpening opening;
+  auto handle = std::make_unique<Handle>();
+  handle->fd = openRegularFile(path);
+  if (handle->fd < 0) {
+    opening.fault = RecordingOpening::Fault::notFound;
+    return opening;
+  }
+  SF_INFO info{};
+  handle->file = sf_open_fd(handle->fd, SFM_READ, &info, SF_FALSE);
+  if (!handle->file) {
+    const int error = sf_error(nullptr);
+    opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
+                                                        : RecordingOpening::Fault::unreadable;
+    opening.reason = sf_strerror(nullptr);
+    return opening;
+  }
+
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
+  RecordingFormat format;
+  format.sampleRate = info.samplerate;
+  format.channels = info.channels;
+  format.eightBit = isEightBit(subtype);
+  format.description = describe(info.format);
+  const std::int64_t frameBytes =
+      static_cast<std::int64_t>(std::max(info.channels, 1)) * (format.eightBit ? 1 : 2);
+  format.frames = std::max<sf_count_t>(info.frames, 0);
+  format.plainPcm = isPlainPcmWav(info.format);
+  std::vector<std::uint8_t> partialFrame;
+  if (format.plainPcm) {
+    format.dataBytes = format.frames * frameBytes;
+    partialFrame = measurePlainData(handle->file, handle->fd, frameBytes, format);
+  } else {
+    struct stat status {};
+    if (::fstat(handle->fd, &status) != 0 ||
+        format.frames * frameBytes > status.st_size * mostPcmBytesPerFileByte) {
+      const std::int64_t counted = countFrames(handle->file, info.channels, format.frames);
+      format.missingBytes = (format.frames - counted) * frameBytes;
+      format.frames = counted;
+    }
+    format.dataBytes = format.frames * frameBytes;
+  }
+  if (format.dataBytes > largestDataBytes) {
+    format.dataBytes = largestDataBytes;
+    format.frames = std::min(format.frames, largestDataBytes / frameBytes);
+  }
+  sf_seek(handle->file, 0, SEEK_SET);
+
+  const bool floatSamples = decodesToFloat(subtype);
+  opening.reader.reset(new RecordingReader(std::move(handle), std::move(format),
+                                           std::move(partialFrame), floatSamples));
+  return opening;
+}
+
+std::int64_t RecordingReader::readFrames(std::int64_t start, std::int64_t count,
+                                         std::int16_t* samples) {
+  if (start < 0 || count <= 0 || start >= format_.frames) return 0;
+  const std::int64_t wanted = std::min(count, format_.frames - start);
+  SNDFILE* file = handle_->file;
+  if (start != position_) {
+    if (sf_seek(file, start, SEEK_SET) != start) {
+      endDecodingAt(start);
+      return 0;
+    }
+    position_ = start;
+  }
+
+  const auto channels = static_cast<std::size_t>(format_.channels);
+  std::int64_t got = 0;
+  if (!floatSamples_) {
+    got = sf_readf_short(file, samples, wanted);
+    if (format_.eightBit) {
+      // libsndfile widens 8-bit samples by 8 bits; the 8-bit scale takes them back.
+      for (std::size_t i = 0; i < static_cast<std::size_t>(got) * channels; ++i) {
+        samples[i] = static_cast<std::int16_t>(samples[i] >> 8);
+      }
+    }
+  } else {
+    const sf_count_t floatChunkFrames = chunkFrames(format_.channels);
+    std::vector<float>& scratch = handle_->floatScratch;
+    scratch.resize(static_cast<std::size_t>(floatChunkFrames) * channels);
+    while (got < wanted) {
+      const sf_count_t ask = std::min<sf_count_t>(floatChunkFrames, wanted - got);
+      const sf_count_t n = sf_readf_float(file, scratch.data(), ask);
+      if (n <= 0) break;
+      std::int16_t* out = samples + static_cast<std::size_t>(got) * channels;
+      for (std::size_t i = 0; i < static_cast<std::size_t>(n) * channels; ++i) {
+        out[i] = floatTo16(scratch[i]);
+      }
+      got += n;
+      if (n < ask) break;
+    }
+  }
+  got = std::max<std::int64_t>(got, 0);
+  position_ = start + got;
+  if (got < wanted) endDecodingAt(position_);
+  return got;
+}
+
+void RecordingReader::endDecodingAt(std::int64_t frame) {
+  decodeStopped_ = true;
+  format_.frames = std::min(format_.frames, frame);
+  format_.dataBytes = format_.frames * format_.channels * (format_.eightBit ? 1 : 2);
+}
+
+}  // namespace talvoro

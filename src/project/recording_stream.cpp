@@ -1,0 +1,113 @@
+// The streaming reader: the recording's samples as the bytes of its PCM
+// layout (8- or 16-bit little-endian frames), from any data byte on. The
+// envelope pass and playback both read the recording through it.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "project/recording_reader.h"
+#include "project/voice_project.h"
+#include "project/wave_layout.h"
+
+namespace talvoro {
+namespace {
+
+constexpr std::int64_t streamChunkFrames = 4096;
+
+}  // namespace
+
+bool VoiceProject::takeRecording(std::unique_ptr<RecordingReader> reader) {
+  const RecordingFormat& format = reader->format();
+  if (layoutFault(format) != LayoutFault::none) return false;
+  waveFormat = pcmLayout(format);
+  dataBytes = static_cast<std::int32_t>(format.dataBytes);
+  streamBufferBytes = static_cast<std::int32_t>(2 * waveFormat.avgBytesPerSecond);
+  recording = std::move(reader);
+  startStreamAt(0);
+  return true;
+}
+
+void VoiceProject::startStreamAt(std::int32_t dataByte) {
+  streamStart = dataByte;
+  readPos = 0;
+}
+
+std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count) {
+  if (!recording || count <= 0) return 0;
+  const std::int64_t frameBytes = waveFormat.blockAlign;
+  const std::int64_t decodable = recording->format().frames * frameBytes;
+  const std::int64_t channels = waveFormat.channels;
+  std::int64_t at = static_cast<std::int64_t>(streamStart) + readPos;
+  std::int32_t got = 0;
+  while (got < count && at < decodable) {
+    const std::int64_t frame = at / frameBytes;
+    const std::int64_t skip = at % frameBytes;
+    const std::int64_t frames =
+        std::min(streamChunkFrames, (skip + count - got + frameBytes - 1) / frameBytes);
+    streamFrames.resize(static_cast<std::size_t>(frames * channels));
+    const std::int64_t read = recording->readFrames(frame, frames, streamFrames.data());
+    if (read <= 0) return got;
+    streamFrameBytes.resize(static_cast<std::size_t>(read * frameBytes));
+    std::uint8_t* out = streamFrameBytes.data();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(read * channels); ++i) {
+      const std::int16_t value = streamFrames[i];
+      if (waveFormat.bitsPerSample == 8) {
+        *out++ = static_cast<std::uint8_t>(value + 128);
+      } else {
+        *out++ = static_cast<std::uint8_t>(value & 0xff);
+        *out++ = static_cast<std::uint8_t>((value >> 8) & 0xff);
+      }
+    }
+    const std::int64_t take = std::min<std::int64_t>(read * frameBytes - skip, count - got);
+    std::memcpy(buffer + got, streamFrameBytes.data() + skip, static_cast<std::size_t>(take));
+    got += static_cast<std::int32_t>(take);
+    at += take;
+    if (read < frames) break;
+  }
+  // A data chunk that ends in part of a frame: those bytes are there, as the
+  // file holds them.
+  if (got < count && at >= decodable && !recording->decodeStopped()) {
+    const std::vector<std::uint8_t>& partial = recording->partialFrame();
+    const std::int64_t into = at - decodable;
+    const std::int64_t take =
+        std::min<std::int64_t>(static_cast<std::int64_t>(partial.size()) - into, count - got);
+    if (take > 0) {
+      std::memcpy(buffer + got, partial.data() + into, static_cast<std::size_t>(take));
+      got += static_cast<std::int32_t>(take);
+    }
+  }
+  return got;
+}
+
+bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
+  std::int32_t wanted = lengthBytes;
+  if (static_cast<std::int64_t>(readPos) + lengthBytes >= readLimit) wanted = readLimit - readPos;
+  wanted = std::max(wanted, 0);
+
+  const std::int32_t got = streamBytes(buffer, wanted);
+  readPos += got;
+  if (got >= lengthBytes) return true;
+
+  if (waveFormat.bitsPerSample == 16) {
+    std::memset(buffer + got, 0, static_cast<std::size_t>(lengthBytes - got));
+  } else if (waveFormat.bitsPerSample == 8) {
+    std::memset(buffer + got, 128, static_cast<std::size_t>(lengthBytes - got));
+  }
+  return false;
+}
+
+bool VoiceProject::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
+                              std::int32_t length2) {
+  if (!readData(buffer1, length1)) {
+    ++endCount;
+    return false;
+  }
+  if (buffer2 && !readData(buffer2, length2)) {
+    ++endCount;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace talvoro

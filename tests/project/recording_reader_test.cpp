@@ -1,0 +1,278 @@
+// The recording reader: what it reports of a file, the 16-bit scale of its
+// samples for every width, ranges read in any order, and why it refuses.
+
+#include "project/recording_reader.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "support/recording_writer.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro {
+namespace {
+
+using testing::TempDir;
+
+RecordingOpening openWritten(const TempDir& dir, const std::string& name, int format,
+                             const std::vector<std::int16_t>& samples, int channels = 1) {
+  const std::string path = dir.path(name);
+  EXPECT_TRUE(testing::writeRecording(path, format, 44100, channels, samples));
+  return RecordingReader::open(path);
+}
+
+std::vector<std::int16_t> ramp(std::size_t count) {
+  std::vector<std::int16_t> samples(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    samples[i] = static_cast<std::int16_t>(static_cast<int>(i * 37 % 65536) - 32768);
+  }
+  return samples;
+}
+
+std::vector<std::int16_t> readAll(RecordingReader& reader) {
+  const RecordingFormat& format = reader.format();
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(format.frames * format.channels));
+  EXPECT_EQ(reader.readFrames(0, format.frames, samples.data()), format.frames);
+  return samples;
+}
+
+TEST(RecordingReader, ReportsTheFormatOfAFlacFile) {
+  TempDir dir;
+  const RecordingOpening opening =
+      openWritten(dir, "take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, ramp(20000), 2);
+  ASSERT_NE(opening.reader, nullptr);
+  const RecordingFormat& format = opening.reader->format();
+  EXPECT_EQ(format.sampleRate, 44100);
+  EXPECT_EQ(format.channels, 2);
+  EXPECT_EQ(format.frames, 10000);
+  EXPECT_EQ(format.dataBytes, 40000);  // as 16-bit stereo
+  EXPECT_FALSE(format.eightBit);
+  EXPECT_FALSE(format.plainPcm);
+  EXPECT_EQ(format.missingBytes, 0);
+  EXPECT_NE(format.description.find("FLAC"), std::string::npos) << format.description;
+  EXPECT_NE(format.description.find("24 bit"), std::string::npos) << format.description;
+}
+
+// The same 16-bit samples come back from every lossless encoding, whatever
+// its width: the 16-bit scale is the top 16 bits of a wider sample and the
+// float scale times 32768.
+TEST(RecordingReader, LosslessEncodingsGiveBackTheSixteenBitSamples) {
+  const int formats[] = {
+      SF_FORMAT_WAV | SF_FORMAT_PCM_16,  SF_FORMAT_WAVEX | SF_FORMAT_PCM_16,
+      SF_FORMAT_WAV | SF_FORMAT_PCM_24,  SF_FORMAT_WAV | SF_FORMAT_PCM_32,
+      SF_FORMAT_WAV | SF_FORMAT_FLOAT,   SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
+      SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+      SF_FORMAT_AIFF | SF_FORMAT_PCM_16, SF_FORMAT_AIFF | SF_FORMAT_PCM_24,
+      SF_FORMAT_RF64 | SF_FORMAT_PCM_24, SF_FORMAT_W64 | SF_FORMAT_FLOAT,
+  };
+  const std::vector<std::int16_t> samples = ramp(6000);
+  for (const int format : formats) {
+    SCOPED_TRACE(format);
+    TempDir dir;
+    RecordingOpening opening = openWritten(dir, "take", format, samples, 2);
+    ASSERT_NE(opening.reader, nullptr) << opening.reason;
+    EXPECT_EQ(readAll(*opening.reader), samples);
+    EXPECT_FALSE(opening.reader->decodeStopped());
+  }
+}
+
+// Full scale of any width is 32767 above and -32768 below; the bits below
+// the top 16 are cut off, rounding down as an arithmetic shift does.
+TEST(RecordingReader, IntegerWidthsMapTheirFullScaleOntoSixteenBits) {
+  const std::vector<std::int32_t> values = {std::numeric_limits<std::int32_t>::max(),
+                                            std::numeric_limits<std::int32_t>::min(),
+                                            0x00010000,
+                                            -0x00010000,
+                                            0x0000FFFF,
+                                            -1};
+  const std::vector<std::int16_t> expected = {32767, -32768, 1, -1, 0, -1};
+  for (const int subtype : {SF_FORMAT_PCM_24, SF_FORMAT_PCM_32}) {
+    SCOPED_TRACE(subtype);
+    TempDir dir;
+    const std::string path = dir.path("wide.wav");
+    ASSERT_TRUE(testing::writeRecordingInts(path, SF_FORMAT_WAV | subtype, 8000, 1, values));
+    RecordingOpening opening = RecordingReader::open(path);
+    ASSERT_NE(opening.reader, nullptr);
+    EXPECT_EQ(readAll(*opening.reader), expected);
+  }
+}
+
+// Floats beyond full scale are clipped, not wrapped; a value that is not a
+// number reads as silence.
+TEST(RecordingReader, FloatSamplesBeyondFullScaleAreClipped) {
+  const std::vector<float> values = {1.0f,
+                                     -1.0f,
+                                     1.5f,
+                                     -2.0f,
+                                     1e9f,
+                                     -1e9f,
+                                     0.25f,
+                                     std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity(),
+                                     -0.5f};
+  const std::vector<std::int16_t> expected = {32767,  -32768, 32767, -32768, 32767,
+                                              -32768, 8192,   0,     32767,  -16384};
+  for (const int subtype : {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE}) {
+    SCOPED_TRACE(subtype);
+    TempDir dir;
+    const std::string path = dir.path("loud.wav");
+    ASSERT_TRUE(testing::writeRecordingFloats(path, SF_FORMAT_WAV | subtype, 8000, 1, values));
+    RecordingOpening opening = RecordingReader::open(path);
+    ASSERT_NE(opening.reader, nullptr);
+    EXPECT_EQ(readAll(*opening.reader), expected);
+  }
+}
+
+// 8-bit PCM keeps its own scale: unsigned WAV bytes and signed AIFF bytes
+// both read as the byte's value about the middle, -128..127.
+TEST(RecordingReader, EightBitPcmKeepsItsOwnScale) {
+  struct Case {
+    const char* name;
+    int format;
+  };
+  const Case cases[] = {{"WAV unsigned", SF_FORMAT_WAV | SF_FORMAT_PCM_U8},
+                        {"AIFF signed", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8}};
+  const std::vector<std::int16_t> samples = {32767, -32768, 256, -256, 0, 255};
+  const std::vector<std::int16_t> expected = {127, -128, 1, -1, 0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    RecordingOpening opening = openWritten(dir, "eight", c.format, samples);
+    ASSERT_NE(opening.reader, nullptr);
+    EXPECT_TRUE(opening.reader->format().eightBit);
+    EXPECT_EQ(opening.reader->format().dataBytes, 6);
+    EXPECT_EQ(readAll(*opening.reader), expected);
+  }
+}
+
+// Ranges in any order give what one pass from the start gives, for an
+// encoding that has to seek by decoding as well as for plain PCM.
+TEST(RecordingReader, RangesInAnyOrderMatchOneReadThrough) {
+  const std::vector<std::int16_t> samples = ramp(30000);
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16}) {
+    SCOPED_TRACE(format);
+    TempDir dir;
+    RecordingOpening opening = openWritten(dir, "take", format, samples);
+    ASSERT_NE(opening.reader, nullptr);
+    RecordingReader& reader = *opening.reader;
+    struct Range {
+      std::int64_t start;
+      std::int64_t count;
+      std::int64_t got;
+    };
+    for (const Range range : {Range{25000, 1000, 1000}, Range{3, 7, 7}, Range{10, 5000, 5000},
+                              Range{29990, 100, 10}, Range{30000, 5, 0}, Range{-1, 5, 0}}) {
+      std::vector<std::int16_t> out(static_cast<std::size_t>(range.count), 0);
+      ASSERT_EQ(reader.readFrames(range.start, range.count, out.data()), range.got) << range.start;
+      for (std::int64_t i = 0; i < range.got; ++i) {
+        ASSERT_EQ(out[static_cast<std::size_t>(i)],
+                  samples[static_cast<std::size_t>(range.start + i)])
+            << range.start << "+" << i;
+      }
+    }
+    EXPECT_FALSE(reader.decodeStopped());
+  }
+}
+
+// A FLAC file cut short, as a recorder that crashed leaves it: the frames
+// that decode are read, and then the reader knows the file ends there.
+TEST(RecordingReader, AFlacFileCutShortEndsWhereTheDecodingStops) {
+  TempDir dir;
+  const std::string path = dir.path("cut.flac");
+  const std::vector<std::int16_t> samples = ramp(88200);
+  ASSERT_TRUE(testing::writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+  std::vector<std::uint8_t> bytes = testing::readFile(path);
+  bytes.resize(bytes.size() / 2);
+  ASSERT_TRUE(testing::writeFile(path, bytes));
+
+  RecordingOpening opening = RecordingReader::open(path);
+  ASSERT_NE(opening.reader, nullptr);
+  RecordingReader& reader = *opening.reader;
+  std::vector<std::int16_t> out(samples.size());
+  const std::int64_t got = reader.readFrames(0, 88200, out.data());
+  EXPECT_GT(got, 20000);
+  EXPECT_LT(got, 88200);
+  EXPECT_TRUE(reader.decodeStopped());
+  EXPECT_EQ(reader.format().frames, got);
+  EXPECT_EQ(reader.format().dataBytes, 2 * got);
+  for (std::int64_t i = 0; i < got; ++i) {
+    ASSERT_EQ(out[static_cast<std::size_t>(i)], samples[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
+// A FLAC header may claim any length. One no file of its size could hold is
+// counted by decoding before anything is sized by it.
+TEST(RecordingReader, AClaimNoFileCouldHoldIsCountedByDecoding) {
+  TempDir dir;
+  const std::string path = dir.path("liar.flac");
+  const std::vector<std::int16_t> samples = ramp(44100);
+  ASSERT_TRUE(testing::writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+  std::vector<std::uint8_t> bytes = testing::readFile(path);
+  // The stream info's 36-bit sample count: the low half of byte 21 and bytes 22..25.
+  ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "fLaC");
+  bytes[21] |= 0x0F;
+  std::fill(bytes.begin() + 22, bytes.begin() + 26, 0xFF);
+  ASSERT_TRUE(testing::writeFile(path, bytes));
+
+  RecordingOpening opening = RecordingReader::open(path);
+  ASSERT_NE(opening.reader, nullptr);
+  EXPECT_EQ(opening.reader->format().frames, 44100);
+  EXPECT_EQ(opening.reader->format().dataBytes, 88200);
+  EXPECT_GT(opening.reader->format().missingBytes, 0);
+  EXPECT_EQ(readAll(*opening.reader), samples);
+}
+
+// A 16-bit WAV cut short says how many bytes its data chunk misses; one whose
+// size was never patched (negative) does not.
+TEST(RecordingReader, AWavCutShortReportsTheMissingBytes) {
+  struct Case {
+    const char* name;
+    std::int32_t declared;
+    std::int64_t missing;
+  };
+  const Case cases[] = {{"cut", 20000, 11180}, {"never patched", -1, 0}, {"whole", 8820, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WavSpec layout;
+    layout.forgeDataSize = true;
+    layout.forgedDataSize = c.declared;
+    TempDir dir;
+    const std::string path = dir.path("cut.wav");
+    ASSERT_TRUE(testing::writeFile(path, testing::makeWav16(layout, ramp(4410))));
+    RecordingOpening opening = RecordingReader::open(path);
+    ASSERT_NE(opening.reader, nullptr);
+    EXPECT_TRUE(opening.reader->format().plainPcm);
+    EXPECT_EQ(opening.reader->format().dataBytes, 8820);
+    EXPECT_EQ(opening.reader->format().missingBytes, c.missing);
+  }
+}
+
+TEST(RecordingReader, SaysWhyThereIsNoReader) {
+  TempDir dir;
+  EXPECT_EQ(RecordingReader::open(dir.path("absent.flac")).fault,
+            RecordingOpening::Fault::notFound);
+  EXPECT_EQ(RecordingReader::open(dir.dir()).fault, RecordingOpening::Fault::notFound);
+
+  const std::string text = dir.path("notes.wav");
+  ASSERT_TRUE(testing::writeFile(text, std::vector<std::uint8_t>(500, 'a')));
+  EXPECT_EQ(RecordingReader::open(text).fault, RecordingOpening::Fault::notAudio);
+
+  // "fLaC" and a stream-info block cut off.
+  const std::string broken = dir.path("broken.flac");
+  ASSERT_TRUE(testing::writeFile(broken, {'f', 'L', 'a', 'C', 0, 0, 0, 34, 16, 0}));
+  const RecordingOpening opening = RecordingReader::open(broken);
+  EXPECT_EQ(opening.reader, nullptr);
+  EXPECT_NE(opening.fault, RecordingOpening::Fault::none);
+  if (opening.fault == RecordingOpening::Fault::unreadable) {
+    EXPECT_FALSE(opening.reason.empty());
+  }
+}
+
+}  // namespace
+}  // namespace talvoro
