@@ -330,7 +330,7 @@ void EditorWindow::fixOctaves() {
   recordEdit(EditKind::fixOctaves,
              [this, &count](VoiceProject& p) { count = p.fixOctaves(selStart, selEnd); });
   redraw();
-  host_.messageBox(octaveCheckReport(language_, count), "Talvoro", Buttons::ok, Owner::mainWindow);
+  showStatus(QString::fromStdString(octaveCheckReport(language_, count)));
 }
 
 bool EditorWindow::f0LimitsAccepted() {

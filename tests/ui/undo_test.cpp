@@ -138,7 +138,6 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
   if (command == menu::fixOctaves) window.selStart = window.selEnd = 0.0f;  // the whole take
   const std::vector<std::uint8_t> before = savedBytes(window, file);
   if (asks) answerer.expect(clickMessageButton(QMessageBox::Ok));
-  if (command == menu::fixOctaves) answerer.expect(clickMessageButton(QMessageBox::Ok));
   if (command == 0) {
     dragStartEdge(window, -15);
   } else {
