@@ -15,6 +15,7 @@ std::unique_ptr<QObject> makeCommandTest();
 std::unique_ptr<QObject> makeDocumentCommandTest();
 std::unique_ptr<QObject> makeUndoTest();
 std::unique_ptr<QObject> makeUnsavedChangesTest();
+std::unique_ptr<QObject> makeComfortsTest();
 
 inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   std::vector<std::unique_ptr<QObject>> suites;
@@ -26,6 +27,7 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makeDocumentCommandTest());
   suites.push_back(makeUndoTest());
   suites.push_back(makeUnsavedChangesTest());
+  suites.push_back(makeComfortsTest());
   return suites;
 }
 
