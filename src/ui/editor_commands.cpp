@@ -292,6 +292,8 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
 }
 
 void EditorWindow::documentOpened() {
+  // The replaced document's unsaved changes were given up by the user.
+  recovery_.remove();
   history_.reset(true);
   updateUndoItems();
   enableDocumentUi();

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSessionManager>
+#include <cstring>
 
 #include "ui/editor_window.h"
 
@@ -50,7 +51,7 @@ bool EditorWindow::mayReplaceDocument() {
       onCommand(menu::saveProject);
       return !documentModified();
     case QMessageBox::Discard:
-      recovery_.remove();
+      // The recovery goes once the replacement has happened (it may still fail).
       return true;
     default:
       return false;
@@ -104,8 +105,17 @@ void EditorWindow::writeRecovery() {
     return;
   }
   if (!recoveryStale_) return;
-  // A failed write is tried again at the next minute.
-  if (recovery_.write(project->projectFileBytes(), projectPath) == 0) recoveryStale_ = false;
+  // A failed write is tried again at the next minute; the status bar says why.
+  const int error = recovery_.write(project->projectFileBytes(), projectPath);
+  if (error == 0) {
+    recoveryStale_ = false;
+    return;
+  }
+  const char* failed = language_ == UiLanguage::simplifiedChinese ? "无法写入恢复文件: "
+                                                                  : "復元用ファイルを書けません: ";
+  showStatus(QString::fromUtf8(failed) + QString::fromStdString(recovery_.projectFile()) +
+             QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) +
+             QStringLiteral(")"));
 }
 
 void EditorWindow::offerRecovery() {

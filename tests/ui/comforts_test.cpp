@@ -17,7 +17,6 @@
 
 #include "modal_answerer.h"
 #include "platform/cp932.h"
-#include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 #include "test_document.h"
 #include "ui/editor_window.h"
@@ -33,14 +32,6 @@ namespace {
 
 constexpr int syllableY = 240;
 constexpr int f0ViewY = 360;
-
-std::vector<std::uint8_t> shortTake() {
-  VoiceSpec voice;
-  voice.sampleRate = 22050;
-  voice.seconds = 2.0;
-  voice.f0 = gatedF0(steadyF0(220.0), 0.2, 1.8);
-  return voiceWav16(voice);
-}
 
 void showActive(EditorWindow& window) {
   window.show();
@@ -116,7 +107,7 @@ class ComfortsTest : public QObject {
 
 void ComfortsTest::initTestCase() {
   wav_ = dir_.path("take.wav");
-  QVERIFY(writeFile(wav_, shortTake()));
+  QVERIFY(writeFile(wav_, steadyNoteWav(2.0)));
 }
 
 void ComfortsTest::init() { QSettings().clear(); }
@@ -269,7 +260,7 @@ void ComfortsTest::statusBarBelowTheClientArea() {
 void ComfortsTest::dialogsStartInTheDocumentsFolder() {
   TempDir other;
   const std::string otherWav = other.path("other.wav");
-  QVERIFY(writeFile(otherWav, shortTake()));
+  QVERIFY(writeFile(otherWav, steadyNoteWav(2.0)));
   EditorWindow window;
   ModalAnswerer answerer;
   // No document: the working folder the first time, then the last folder chosen.
@@ -294,7 +285,7 @@ void ComfortsTest::recentFilesOpenAndForgetMissingOnes() {
   TempDir files;
   const std::string wav = files.path("take.wav");
   const std::string project = files.path("take.tlo");
-  QVERIFY(writeFile(wav, shortTake()));
+  QVERIFY(writeFile(wav, steadyNoteWav(2.0)));
   EditorWindow window;
   QVERIFY(!window.menuItem(menu::recentFiles)->isEnabled());
   openWave(window, wav);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "modal_answerer.h"
-#include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 #include "ui/editor_window.h"
 #include "ui_test_suites.h"
@@ -20,14 +19,6 @@ namespace ui = talvoro::ui;
 namespace talvoro::testing {
 
 namespace {
-
-std::vector<std::uint8_t> shortTake() {
-  VoiceSpec voice;
-  voice.sampleRate = 22050;
-  voice.seconds = 1.0;
-  voice.f0 = gatedF0(steadyF0(220.0), 0.2, 0.8);
-  return voiceWav16(voice);
-}
 
 // Opens `wav` through the WAV command and saves it as `project`.
 void openAndSave(EditorWindow& window, ModalAnswerer& answerer, const std::string& wav,
@@ -78,7 +69,7 @@ class UnsavedChangesTest : public QObject {
 void UnsavedChangesTest::initTestCase() {
   wav_ = dir_.path("take.wav");
   project_ = dir_.path("take.tlo");
-  QVERIFY(writeFile(wav_, shortTake()));
+  QVERIFY(writeFile(wav_, steadyNoteWav(1.0)));
 }
 
 void UnsavedChangesTest::titleMarksChangesTheFileDoesNotHold() {
