@@ -18,9 +18,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(wave_import_fuzzer project_file_fuzzer)
-  # The label reader's target exists once the command line has it.
-  [ -f src/cli/label_file.cpp ] && targets+=(label_file_fuzzer)
+  targets=(wave_import_fuzzer project_file_fuzzer label_file_fuzzer)
 fi
 
 bash scripts/setup.sh >/dev/null

@@ -13,6 +13,7 @@ packages=(
   python3 python3-mido
   fonts-noto-cjk
   clang libclang-rt-14-dev
+  clang-format clang-tidy
   xvfb xauth
 )
 

@@ -1,24 +1,17 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Talvoro in Release with warnings as errors and runs
-# the whole suite, then runs the same suite again in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build, the playback tests (the one place with a
-# second thread) and the playback stress test under ThreadSanitizer, and
-# finally runs each fuzz target for a minute (scripts/fuzz.sh).
+# the whole suite, checks the layout and the clang-tidy checks of the C++ files
+# changed since the merge base (scripts/check_style.sh), then runs the same
+# suite again in an AddressSanitizer + UndefinedBehaviorSanitizer build, the
+# playback tests (the one place with a second thread) and the playback stress
+# test under ThreadSanitizer, and finally runs each fuzz target for a minute
+# (scripts/fuzz.sh). The summary at the end counts each test once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
 jobs=$(nproc)
-passed=0
-# Adds the number of tests a log reports as passed (CTest's or GoogleTest's
-# closing line) to the total printed at the end.
-count_passed() {
-  local n
-  n=$(grep -Eo 'tests passed, 0 tests failed out of [0-9]+|\[  PASSED  \] [0-9]+ test' "$1" |
-    tail -1 | grep -Eo '[0-9]+' | tail -1 || true)
-  passed=$((passed + ${n:-0}))
-}
 
 run_suite() {
   local dir=$1
@@ -26,11 +19,13 @@ run_suite() {
   cmake -S . -B "$dir" -G Ninja -DTALVORO_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" | tee "$dir/ctest.log"
-  count_passed "$dir/ctest.log"
 }
 
 echo "== Release build and tests"
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
+
+echo "== Style of the C++ files changed since the merge base (or the last commit)"
+STYLE_JOBS=$jobs bash scripts/check_style.sh build/release
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -46,14 +41,16 @@ no_aslr=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)" -R); fi
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${no_aslr[@]}" build/tsan/tests/playback/playback_tests | tee build/tsan/playback.log
-count_passed build/tsan/playback.log
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='PlaybackUnderStress.*' |
   tee build/tsan/stress.log
-count_passed build/tsan/stress.log
 
 echo "== Fuzzing: each target for 60 seconds"
 bash scripts/fuzz.sh 60
 
-# Every step above stops the script on a failure, so reaching here means all passed.
-echo "summary: ${passed} passed, 0 failed"
+# Every step above stops the script on a failure, so reaching here means all
+# passed. A test that ran in several builds counts once; build/test-summary.tsv
+# lists each test with the builds it ran in.
+echo "== Tests per build"
+bash scripts/test_summary.sh release=build/release/ctest.log asan=build/asan/ctest.log \
+  tsan=build/tsan/playback.log tsan=build/tsan/stress.log --list build/test-summary.tsv

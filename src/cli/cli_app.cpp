@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -13,6 +14,8 @@
 #include "cli/f0_command.h"
 #include "cli/labels_command.h"
 #include "cli/render_command.h"
+#include "cli/segment_command.h"
+#include "talvoro_version.h"
 
 namespace talvoro {
 namespace {
@@ -24,6 +27,7 @@ struct AllOptions {
   ConvertOptions convert;
   F0Options f0;
   RenderOptions render;
+  SegmentOptions segment;
 };
 
 int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
@@ -35,6 +39,7 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
       "Messages go to standard error as \"caption: text\". Exit code: 0 when everything "
       "asked for was done, 1 when something failed, 2 for a wrong command line. Outputs appear "
       "only when all of a command's outputs could be written.");
+  app.set_version_flag("--version", std::string("talvoro-cli ") + talvoroVersion);
   app.require_subcommand(1);
   app.fallthrough(false);
 
@@ -54,6 +59,9 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
   defineF0Options(*f0, options.f0);
   CLI::App* render = app.add_subcommand("render", "write a PNG picture of a project's views");
   defineRenderOptions(*render, options.render);
+  CLI::App* segment = app.add_subcommand(
+      "segment", "propose syllables from a recording and print them as a label file");
+  defineSegmentOptions(*segment, options.segment);
 
   try {
     app.parse(argc, argv);
@@ -68,6 +76,7 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
   if (convert->parsed()) return runConvert(options.convert, output);
   if (f0->parsed()) return runF0(options.f0, output);
   if (render->parsed()) return runRender(options.render, output);
+  if (segment->parsed()) return runSegment(options.segment, output);
   return exitcode::usage;
 }
 

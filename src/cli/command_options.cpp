@@ -36,6 +36,14 @@ void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits) {
   });
 }
 
+bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,
+                    const F0LimitOptions& limits) {
+  if (!isProjectPath(input) || !limits.any()) return true;
+  host.note(commandName +
+            ": --f0-min and --f0-max apply to recordings; a project keeps its own F0");
+  return false;
+}
+
 void defineProjectLoadOptions(CLI::App& command, ProjectLoadOptions& options) {
   command
       .add_option("--wav", options.wavPath,

@@ -12,6 +12,10 @@ namespace talvoro {
 
 // --f0-min, --f0-max.
 void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
+// A project keeps its own F0: the limits apply to recordings only. False, with
+// a note naming `commandName`, when they were given for a project.
+bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,
+                    const F0LimitOptions& limits);
 
 // How a command that loads a project answers the question of a missing
 // recording: --wav PATH offers a recording (and accepts the search), --yes

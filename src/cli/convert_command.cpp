@@ -11,6 +11,8 @@
 #include "cli/octave_fix_option.h"
 #include "cli/offscreen_gui.h"
 #include "cli/output_set.h"
+#include "project/lyric_flow.h"
+#include "project/proposal_registration.h"
 
 namespace talvoro {
 namespace {
@@ -37,15 +39,40 @@ std::vector<OutputRequest> plannedOutputs(const ConvertOptions& options) {
   return requests;
 }
 
+// Registers the proposals and pours the lyrics in; false when the lyrics did
+// not fit the syllables.
+bool registerAutoSyllables(VoiceProject& project,
+                           const std::optional<std::vector<std::string>>& morae,
+                           ConsoleHost& host) {
+  const ProposalResult proposals = proposeOverRecording(project, morae, host);
+  const ProposalRegistration registration =
+      registerProposals(project.syllables, proposals.syllables, project.frameCount(),
+                        shortestNoteFrames(project.framePeriod()), placeholderLyric);
+  host.note("registered " + std::to_string(registration.registered) + " syllables");
+  if (registration.tableFull) host.note("the syllable table is full (1000 syllables)");
+  if (!morae) return true;
+  const LyricFlowResult flow = flowLyrics(project.syllables, -1, *morae);
+  host.note("lyrics: " + std::to_string(flow.placed) + " morae placed, " +
+            std::to_string(flow.leftOver) + " left over, " + std::to_string(flow.missing) +
+            " syllables without one");
+  return flow.leftOver == 0 && flow.missing == 0;
+}
+
 }  // namespace
 
 void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
   command.add_option("input", options.input, "recording (WAV, FLAC, AIFF, Ogg, Opus, MP3)")
       ->required()
       ->type_name("IN.wav|IN.flac|...");
-  command.add_option("--labels", options.labels, "label file: start<TAB>end<TAB>lyric per line")
-      ->required()
-      ->type_name("LABELS.txt");
+  auto* labels =
+      command
+          .add_option("--labels", options.labels, "label file: start<TAB>end<TAB>lyric per line")
+          ->type_name("LABELS.txt");
+  auto* automatic = command
+                        .add_flag("--auto-syllables", options.autoSyllables,
+                                  "propose the syllables from the recording instead of --labels")
+                        ->excludes(labels);
+  defineLyricsOptions(command, options.lyrics);
   command.add_option("-o,--output", options.project, "project file to write")->type_name("OUT.tlo");
   command.add_option("--vsq", options.vsq, "VSQ sequence to write")->type_name("OUT.vsq");
   command.add_option("--mid", options.mid, "Standard MIDI File to write")->type_name("OUT.mid");
@@ -59,6 +86,15 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
                    "write the outputs even when some label lines are refused (exit code 0)");
   defineF0LimitOptions(command, options.limits);
   defineFixOctavesOption(command, options.fixOctaves);
+  // The F0 limits hold the command's final callback; this check runs before it.
+  command.parse_complete_callback([&options, labels, automatic] {
+    if (labels->count() == 0 && automatic->count() == 0) {
+      throw CLI::RequiredError("--labels or --auto-syllables");
+    }
+    if (!options.autoSyllables && (!options.lyrics.text.empty() || !options.lyrics.file.empty())) {
+      throw CLI::ValidationError("--lyrics", "--lyrics and --lyrics-file go with --auto-syllables");
+    }
+  });
 }
 
 int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
@@ -74,7 +110,12 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   }
 
   LabelFile labels;
-  if (!readLabelFile(host, options.labels, labels)) return exitcode::failure;
+  std::optional<std::vector<std::string>> morae;
+  if (options.autoSyllables) {
+    if (!readLyricMorae(options.lyrics, host, morae)) return exitcode::failure;
+  } else if (!readLabelFile(host, options.labels, labels)) {
+    return exitcode::failure;
+  }
 
   bool wantsPicture = false;
   for (const OutputRequest& request : requests) wantsPicture |= request.kind == OutputKind::picture;
@@ -88,9 +129,16 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   output.endBatch();
   if (!imported) return exitcode::failure;
   if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
-  const LabelImportResult result = importLabels(session.project(), host, labels, options.labels);
-  if (!reportLabelImport(host, result.registered, result.refused, options.partial, true)) {
-    return exitcode::failure;
+  if (options.autoSyllables) {
+    if (!registerAutoSyllables(session.project(), morae, host) && !options.partial) {
+      host.note("nothing written: the syllables do not match the lyrics (give --partial to write)");
+      return exitcode::failure;
+    }
+  } else {
+    const LabelImportResult result = importLabels(session.project(), host, labels, options.labels);
+    if (!reportLabelImport(host, result.registered, result.refused, options.partial, true)) {
+      return exitcode::failure;
+    }
   }
   if (!options.outDir.empty()) {
     std::error_code made;

@@ -1,13 +1,16 @@
 #pragma once
-// talvoro-cli convert IN.wav --labels LABELS.txt [-o OUT.tlo] [--vsq OUT.vsq]
-//                   [--mid OUT.mid] [--png VIEW.png] [--out-dir DIR]
+// talvoro-cli convert IN.wav (--labels LABELS.txt | --auto-syllables
+//                   [--lyrics TEXT | --lyrics-file FILE]) [-o OUT.tlo]
+//                   [--vsq OUT.vsq] [--mid OUT.mid] [--png VIEW.png] [--out-dir DIR]
 // The whole pipeline in one call: import and track the recording, register the
-// labels as syllables, then write the project, the exports and the picture.
+// labels (or the proposed syllables, with the lyrics poured in) as syllables,
+// then write the project, the exports and the picture.
 
 #include <string>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/auto_syllables.h"
 #include "cli/console_output.h"
 #include "cli/project_session.h"
 #include "cli/view_picture.h"
@@ -17,6 +20,8 @@ namespace talvoro {
 struct ConvertOptions {
   std::string input;
   std::string labels;
+  bool autoSyllables = false;
+  LyricsOptions lyrics;
   std::string project;
   std::string vsq;
   std::string mid;

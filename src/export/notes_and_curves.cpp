@@ -225,21 +225,26 @@ std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::i
   return secondsTick(settings, static_cast<double>(frame) * framePeriod);
 }
 
+std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings) {
+  std::vector<ScoreNote> notes = collectNotes(project);
+  std::vector<std::optional<std::int32_t>> sung;
+  sung.reserve(notes.size());
+  for (const ScoreNote& note : notes) {
+    sung.push_back(
+        chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins));
+  }
+  giveUnsungNotesAPitch(notes, sung);
+  return notes;
+}
+
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   Score score;
   score.framePeriod = project.framePeriod();
-  score.notes = collectNotes(project);
+  score.notes = indexedNotes(project, settings);
   // Syllables dropped as empty get the index of a note without voiced frames.
   for (std::size_t slot = 0; slot < syllableSlotCount; ++slot) {
     if (project.syllables[slot].used()) project.syllables.setNote(slot, settings.histogramBins - 1);
   }
-  std::vector<std::optional<std::int32_t>> sung;
-  sung.reserve(score.notes.size());
-  for (const ScoreNote& note : score.notes) {
-    sung.push_back(
-        chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins));
-  }
-  giveUnsungNotesAPitch(score.notes, sung);
   for (const ScoreNote& note : score.notes) {
     project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }

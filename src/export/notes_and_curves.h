@@ -94,6 +94,11 @@ std::vector<ScoreNote> collectNotes(const VoiceProject& project);
 std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
                                             std::int32_t endFrame, int histogramBins);
 
+// The notes in time order with the indices the histogram vote and the rule
+// for unsung notes give them (before the VSQ substitution), without writing
+// them to the syllables: what an export would sing, for showing beforehand.
+std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings);
+
 // Every step in order: notes and their indices (written to the syllables),
 // the VSQ substitution when asked for, then the segments.
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings);

@@ -32,6 +32,12 @@ inline constexpr int recentFileCount = 8;
 // The items that need an open document.
 inline constexpr int firstDocumentItem = saveProject;
 inline constexpr int lastDocumentItem = fixOctaves;
+// Syllables from the recording (編集 menu): proposals and lyric flow-in need a
+// document; the note display is a setting of the window.
+inline constexpr int autoSyllables = 130;
+inline constexpr int flowLyrics = 131;
+inline constexpr int showNotes = 132;
+inline constexpr int syllableDocumentItems[] = {autoSyllables, flowLyrics};
 }  // namespace menu
 
 // Child controls of the client area.

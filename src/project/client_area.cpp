@@ -84,7 +84,8 @@ void composeClientArea(Surface& target, const VoiceProject* project, bool playin
 }
 
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
-                       const VoiceProject* project, bool playing, int cursorX) {
+                       const VoiceProject* project, bool playing, int cursorX,
+                       const Surface* f0View) {
   // A larger target keeps a black margin; a smaller one is clipped.
   target.fill(view::black);
   target.copyFrom(0, 0, clientAreaWidth, clientAreaHeight, backdrop.picture(), 0, 0);
@@ -96,7 +97,7 @@ void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
   copyWhole(target, project->waveSurface, view::wavePlacement);
   copyWhole(target, project->rulerSurface, view::rulerPlacement);
   copyWhole(target, project->syllableSurface, view::syllablePlacement);
-  copyWhole(target, project->f0Surface, view::f0Placement);
+  copyWhole(target, f0View ? *f0View : project->f0Surface, view::f0Placement);
   copyWhole(target, project->f0AxisSurface, view::f0AxisPlacement);
   copyWhole(target, project->volumeSurface, view::volumePlacement);
   if (playing && cursorX >= 0) {

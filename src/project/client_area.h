@@ -32,9 +32,12 @@ class ClientAreaBackdrop {
 // clientAreaHeight; anything outside a smaller target is clipped). `project`
 // is null when no document is open; the surfaces are shown as they were last
 // drawn. The cursor line is drawn at client x `cursorX` when `playing` and
-// `cursorX` >= 0. The background between the panels is black.
+// `cursorX` >= 0. The background between the panels is black. `f0View`, when
+// given, is shown instead of the project's F0 surface (the window's note
+// display draws on a copy of it).
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
-                       const VoiceProject* project, bool playing, int cursorX);
+                       const VoiceProject* project, bool playing, int cursorX,
+                       const Surface* f0View = nullptr);
 // The same for a single picture: the backdrop is drawn for it.
 void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
                        TextRenderer& textRenderer);

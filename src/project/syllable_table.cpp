@@ -5,15 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/cp932.h"
+#include "project/lyric_encoding.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
-namespace {
-
-constexpr int lyricTextBytes = lyricBytes - 1;
-
-}  // namespace
 
 int SyllableTable::usedCount() const {
   int used = 0;
@@ -102,21 +97,6 @@ void SyllableTable::restore(std::span<const Syllable> used) {
 
 // ---- the document's syllable operations ----------------------------------------
 
-namespace {
-
-// The typed (UTF-8) lyric as the CP932 bytes a slot holds. The slot refuses
-// what does not fit rather than cut it.
-SyllableRefusal slotLyric(std::string_view typed, std::string& bytes) {
-  const std::optional<std::string> lyric = utf8ToCp932(typed);
-  if (!lyric) return SyllableRefusal::notShiftJis;
-  if (lyric->size() > static_cast<std::size_t>(lyricTextBytes))
-    return SyllableRefusal::lyricTooLong;
-  bytes = *lyric;
-  return SyllableRefusal::none;
-}
-
-}  // namespace
-
 SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_view typedLyric) {
   if (a == b) return SyllableRefusal::sameTime;
   std::int32_t c = secondsToFrame(a);
@@ -130,24 +110,21 @@ SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_vie
   // slot with start >= end.
   if (c >= d) return SyllableRefusal::startsOnLastFrame;
 
-  std::string lyric;
-  if (const SyllableRefusal refusal = slotLyric(typedLyric, lyric);
-      refusal != SyllableRefusal::none)
-    return refusal;
-  return syllables.add(c, d, lyric);
+  // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
+  const EncodedLyric lyric = encodeLyric(typedLyric);
+  if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
+  return syllables.add(c, d, lyric.cp932);
 }
 
 SyllableRefusal VoiceProject::relyricSyllable(std::string_view typedLyric) {
   const std::int32_t selected = syllables.selected();
   if (selected < 0 || selected >= syllableSlotCount || !syllables[selected].used())
     return SyllableRefusal::none;
-  std::string lyric;
-  if (const SyllableRefusal refusal = slotLyric(typedLyric, lyric);
-      refusal != SyllableRefusal::none)
-    return refusal;
+  const EncodedLyric lyric = encodeLyric(typedLyric);
+  if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
   Syllable changed = syllables[selected];
   changed.lyric.fill(0);
-  std::copy(lyric.begin(), lyric.end(), changed.lyric.begin());
+  std::copy(lyric.cp932.begin(), lyric.cp932.end(), changed.lyric.begin());
   syllables.put(static_cast<std::size_t>(selected), changed);
   return SyllableRefusal::none;
 }

@@ -7,6 +7,7 @@
 
 #include "project/client_area.h"
 #include "ui/editor_window.h"
+#include "ui/note_overlay.h"
 
 namespace talvoro::ui {
 
@@ -21,7 +22,14 @@ ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
 
 void ClientAreaWidget::paintEvent(QPaintEvent* event) {
   if (!backdrop_) backdrop_.emplace(window_.textRenderer());
-  composeClientArea(picture_, *backdrop_, window_.project.get(), window_.playing, window_.cursorX);
+  const VoiceProject* project = window_.project.get();
+  Surface f0View;
+  if (project && window_.showsNotes()) {
+    f0View = project->f0Surface;
+    drawNoteOverlay(f0View, *project, window_.textRenderer());
+  }
+  composeClientArea(picture_, *backdrop_, project, window_.playing, window_.cursorX,
+                    f0View.width > 0 ? &f0View : nullptr);
   const QRect area = event->rect() & rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));

@@ -19,6 +19,8 @@ constexpr EditDefinition editDefinitions[] = {
     {EditKind::deleteSyllable, "音節の削除", "删除音节", syllablePart},
     {EditKind::changeLyric, "歌詞の変更", "修改歌词", syllablePart},
     {EditKind::moveSyllableEdge, "音節の境界の移動", "移动音节边界", syllablePart},
+    {EditKind::proposeSyllables, "音節を自動検出", "自动检测音节", syllablePart},
+    {EditKind::flowLyrics, "歌詞を流し込む", "填入歌词", syllablePart},
     {EditKind::clearF0, "Ｆ0→0", "F0→0", f0Part},
     {EditKind::doubleF0, "Ｆ0→*2", "F0→*2", f0Part},
     {EditKind::halveF0, "Ｆ0→/2", "F0→/2", f0Part},

@@ -23,6 +23,8 @@ enum class EditKind {
   deleteSyllable,
   changeLyric,
   moveSyllableEdge,  // one whole drag of a syllable's edge
+  proposeSyllables,  // the syllables found in the recording, all in one step
+  flowLyrics,        // the lyric line flowed into the syllables, all in one step
   clearF0,
   doubleF0,
   halveF0,

@@ -6,13 +6,10 @@
 #include "playback/playback.h"
 #include "project/f0_limit_text.h"
 #include "project/wave_layout.h"
+#include "talvoro_version.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
 #include "ui/main_menu.h"
-
-#ifndef TALVORO_VERSION
-#define TALVORO_VERSION "0.0.0"
-#endif
 
 namespace talvoro::ui {
 
@@ -138,6 +135,15 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::fixOctaves:
       fixOctaves();
+      break;
+    case menu::autoSyllables:
+      proposeSyllablesInSelection();
+      break;
+    case menu::flowLyrics:
+      flowLyricsFromDialog();
+      break;
+    case menu::showNotes:
+      setShowNotes(!showsNotes_);
       break;
     case controlId::zoomIn:
       zoomIn();
@@ -332,7 +338,7 @@ void EditorWindow::fixOctaves() {
   recordEdit(EditKind::fixOctaves,
              [this, &count](VoiceProject& p) { count = p.fixOctaves(selStart, selEnd); });
   redraw();
-  showStatus(QString::fromStdString(octaveCheckReport(language_, count)));
+  showStatus(octaveCheckReport(language_, count));
 }
 
 bool EditorWindow::f0LimitsAccepted() {
@@ -358,13 +364,13 @@ bool EditorWindow::selectionDrawn() const {
 void EditorWindow::showAbout() {
   // Only the program's own texts, in the menu's language.
   if (language_ == UiLanguage::simplifiedChinese) {
-    host_.messageBox("Talvoro " TALVORO_VERSION
-                     "\n\n从歌声录音制作歌声合成用的乐谱。\n\nTalvoro 开发者",
+    host_.messageBox(std::string("Talvoro ") + talvoroVersion +
+                         "\n\n从歌声录音制作歌声合成用的乐谱。\n\nTalvoro 开发者",
                      "关于 Talvoro", Buttons::ok, Owner::mainWindow);
     return;
   }
-  host_.messageBox("Talvoro " TALVORO_VERSION
-                   "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\nTalvoro 開発者",
+  host_.messageBox(std::string("Talvoro ") + talvoroVersion +
+                       "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\nTalvoro 開発者",
                    "Talvoro について", Buttons::ok, Owner::mainWindow);
 }
 

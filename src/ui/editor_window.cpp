@@ -129,6 +129,7 @@ void EditorWindow::createMenu() {
   menuItems_.at(menu::redo)
       ->setShortcuts(
           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  prepareNoteDisplay();
 }
 
 void EditorWindow::createControls() {
@@ -164,6 +165,7 @@ void EditorWindow::createControls() {
     controls_.push_back(std::move(made));
   }
   connectScrollBar();
+  for (int id : menu::syllableDocumentItems) host_.enableMenuItem(id, false);
   for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
     host_.enableMenuItem(id, false);
 }
@@ -251,12 +253,14 @@ void EditorWindow::adoptDocument(std::unique_ptr<VoiceProject> document) {
 
 void EditorWindow::enableDocumentUi() {
   for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, true);
+  for (int id : menu::syllableDocumentItems) host_.enableMenuItem(id, true);
   for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
     host_.enableMenuItem(id, true);
 }
 
 void EditorWindow::disableDocumentUi() {
   for (int id = controlId::first; id <= controlId::last; ++id) host_.enableControl(id, false);
+  for (int id : menu::syllableDocumentItems) host_.enableMenuItem(id, false);
   for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id) {
     host_.enableMenuItem(id, false);
   }

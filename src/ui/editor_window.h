@@ -98,8 +98,8 @@ class EditorWindow : public QMainWindow {
   QTimer& recoveryTimer() { return recoveryTimer_; }
 
   // ---- comforts ---------------------------------------------------------------
-  // Shows a short text in the status bar (reports of the commands).
-  void showStatus(const QString& text);
+  // Shows a short text (UTF-8) in the status bar: the commands' reports.
+  void showStatus(const std::string& text);
   QStatusBar& statusLine() const;
   // The pointer wheel over the client area at x: `notches` (positive away
   // from the user) scroll the views in time, or zoom about x with `zoom`.
@@ -142,6 +142,10 @@ class EditorWindow : public QMainWindow {
   bool pointerCaptured() const { return pointerCaptured_; }
   bool resizeCursorShown() const { return resizeCursorShown_; }
   QTimer& tickTimer() { return tickTimer_; }
+  // Whether the F0 view shows each syllable's note (remembered between runs).
+  bool showsNotes() const { return showsNotes_; }
+  // The short text a command last reported in the status bar.
+  const std::string& statusText() const { return statusText_; }
 
   // ---- state (public, like the document's) -----------------------------------
   std::int32_t mouseX = 0;
@@ -226,6 +230,11 @@ class EditorWindow : public QMainWindow {
   void restoreEdit(const DocumentSnapshot& snapshot);
   void connectHistory();
   void updateUndoItems();
+  // ---- syllables from the recording (syllable_commands.cpp) ----------------
+  void prepareNoteDisplay();
+  void setShowNotes(bool shown);
+  void proposeSyllablesInSelection();
+  void flowLyricsFromDialog();
 
   UiLanguage language_;
   SoundDeviceFactory openSoundDevice_;
@@ -255,6 +264,8 @@ class EditorWindow : public QMainWindow {
   std::string lyricShown_;
   // The syllable table when a drag of a syllable's edge began.
   std::optional<DocumentSnapshot> edgeDragBefore_;
+  bool showsNotes_ = false;
+  std::string statusText_;
 };
 
 }  // namespace talvoro::ui

@@ -32,7 +32,12 @@ const std::vector<MenuPopup> japaneseMenu = {
       {menu::fixOctaves, "オクターブ誤りを補正(&O)"},
       {},
       {menu::clearVolume, "音量→0(&P)"},
-      {menu::recalcVolume, "音量再計算(&R)"}}},
+      {menu::recalcVolume, "音量再計算(&R)"},
+      {},
+      {menu::autoSyllables, "音節を自動検出"},
+      {menu::flowLyrics, "歌詞を流し込む…"},
+      {},
+      {menu::showNotes, "音符を表示"}}},
     {"ヘルプ(&H)", {{menu::about, "About(&A)"}}},
 };
 
@@ -60,7 +65,12 @@ const std::vector<MenuPopup> chineseMenu = {
       {menu::fixOctaves, "修正八度错误(&O)"},
       {},
       {menu::clearVolume, "音量→0(&P)"},
-      {menu::recalcVolume, "重新计算音量(&R)"}}},
+      {menu::recalcVolume, "重新计算音量(&R)"},
+      {},
+      {menu::autoSyllables, "自动检测音节"},
+      {menu::flowLyrics, "填入歌词…"},
+      {},
+      {menu::showNotes, "显示音符"}}},
     {"帮助(&H)", {{menu::about, "About(&A)"}}},
 };
 

@@ -37,7 +37,10 @@ void EditorWindow::createStatusBar() {
 
 QStatusBar& EditorWindow::statusLine() const { return *statusBar(); }
 
-void EditorWindow::showStatus(const QString& text) { statusBar()->showMessage(text, reportMs); }
+void EditorWindow::showStatus(const std::string& text) {
+  statusText_ = text;
+  statusBar()->showMessage(QString::fromStdString(text), reportMs);
+}
 
 void EditorWindow::updateStatus() {
   QString text;

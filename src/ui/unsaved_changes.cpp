@@ -113,9 +113,7 @@ void EditorWindow::writeRecovery() {
   }
   const char* failed = language_ == UiLanguage::simplifiedChinese ? "无法写入恢复文件: "
                                                                   : "復元用ファイルを書けません: ";
-  showStatus(QString::fromUtf8(failed) + QString::fromStdString(recovery_.projectFile()) +
-             QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) +
-             QStringLiteral(")"));
+  showStatus(failed + recovery_.projectFile() + " (" + std::strerror(error) + ")");
 }
 
 void EditorWindow::offerRecovery() {

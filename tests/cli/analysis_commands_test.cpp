@@ -189,7 +189,7 @@ TEST(CliF0, AnalysesARecording) {
   const std::vector<std::string> rows = lines(run.out);
   ASSERT_GT(rows.size(), 40u);
   EXPECT_EQ(rows[0], "time\tf0\tvoiced\tvolume");
-  const std::string middle = rows[rows.size() / 2];
+  const std::string& middle = rows[rows.size() / 2];
   const double f0 = std::stod(middle.substr(middle.find('\t') + 1));
   EXPECT_NEAR(f0, 250, 6) << middle;
 }
@@ -292,14 +292,21 @@ TEST(CliFixOctaves, CorrectsTheTrackRightAfterEachAnalysis) {
   Loaded convertedProject(dir.path("converted.tlo"));
   ASSERT_TRUE(convertedProject.ok);
   EXPECT_NEAR(medianF0(convertedProject.project), 800, 16);
+
+  const CliRun segmented = runCli({"segment", dir.path("high.wav"), "--fix-octaves"});
+  ASSERT_EQ(segmented.exitCode, 0) << segmented.err;
+  EXPECT_THAT(segmented.err, HasSubstr(" frames in 1 runs"));
+  EXPECT_THAT(segmented.out, HasSubstr("\tあ\n"));
 }
 
 TEST(CliFixOctaves, AProjectKeepsItsOwnF0) {
   TempDir dir;
   const std::string project = writeToneProject(dir.path(""), 0.5, 220.0f, {});
-  const CliRun run = runCli({"f0", project, "--fix-octaves"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_THAT(run.err, HasSubstr("--fix-octaves applies to recordings"));
+  for (const char* command : {"f0", "segment"}) {
+    const CliRun run = runCli({command, project, "--fix-octaves"});
+    EXPECT_EQ(run.exitCode, 2) << command;
+    EXPECT_THAT(run.err, HasSubstr(std::string(command) + ": --fix-octaves applies to recordings"));
+  }
 }
 
 // The late step take at 22.05 and 11.025 kHz, where a frame is 220 / 22050 s

@@ -60,6 +60,14 @@ TEST(CliCommandLine, UsageErrorsAndHelp) {
   }
 }
 
+// The version is the build's one, the same the About box shows.
+TEST(CliCommandLine, VersionPrintsTheProjectVersion) {
+  const CliRun run = runCli({"--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "talvoro-cli " TALVORO_TEST_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(CliLabels, RegistersLabelsAndReportsEveryRefusedLineByNumber) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 2.0, 220, {});

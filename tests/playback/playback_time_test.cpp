@@ -66,6 +66,8 @@ TEST(PlaybackClock, FallbackAdvancesInMillisecondSteps) {
     project.playTo = 10.0;
     for (int quarter = 0; quarter <= 2400; ++quarter) {
       const PlaybackPosition position = playbackTime(project);
+      // Whole milliseconds: the cursor moves in 1 ms steps.
+      // NOLINTNEXTLINE(bugprone-integer-division)
       const float expected = 2.0f + static_cast<float>(quarter / 4) * 0.001f;
       ASSERT_NEAR(position.seconds, expected, 2e-6f) << quarter;
       ASSERT_FALSE(position.atEnd);

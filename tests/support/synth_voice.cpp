@@ -140,7 +140,7 @@ F0Contour stepF0(double beforeHz, double afterHz, double atSeconds) {
   return [=](double t) { return t < atSeconds ? beforeHz : afterHz; };
 }
 
-F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds) {
+F0Contour gatedF0(const F0Contour& inner, double startSeconds, double endSeconds) {
   return [=](double t) { return t >= startSeconds && t < endSeconds ? inner(t) : 0.0; };
 }
 

@@ -53,7 +53,7 @@ F0Contour vibratoF0(double hz, double depth, double rateHz);
 // `before` until `atSeconds`, `after` from then on.
 F0Contour stepF0(double beforeHz, double afterHz, double atSeconds);
 // `inner` inside [startSeconds, endSeconds), 0 (silence) outside.
-F0Contour gatedF0(F0Contour inner, double startSeconds, double endSeconds);
+F0Contour gatedF0(const F0Contour& inner, double startSeconds, double endSeconds);
 
 // A sung line for longer fixtures: notes of 0.5 s on a repeating pattern of
 // semitones above `baseHz`, each gliding in over 40 ms from the previous note,

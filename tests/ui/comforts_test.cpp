@@ -253,7 +253,7 @@ void ComfortsTest::statusBarBelowTheClientArea() {
   QVERIFY(hz > 0);
   QVERIFY2(text.contains(QStringLiteral("F0 %1 Hz").arg(hz, 0, 'f', 1)), qPrintable(text));
 
-  window.showStatus(QStringLiteral("report"));
+  window.showStatus("report");
   QCOMPARE(window.statusLine().currentMessage(), QStringLiteral("report"));
 }
 

@@ -158,7 +158,12 @@ void StartupTest::japaneseMenu() {
                                {menu::fixOctaves, "オクターブ誤りを補正(&O)"},
                                {0, ""},
                                {menu::clearVolume, "音量→0(&P)"},
-                               {menu::recalcVolume, "音量再計算(&R)"}}));
+                               {menu::recalcVolume, "音量再計算(&R)"},
+                               {0, ""},
+                               {menu::autoSyllables, "音節を自動検出"},
+                               {menu::flowLyrics, "歌詞を流し込む…"},
+                               {0, ""},
+                               {menu::showNotes, "音符を表示"}}));
   QCOMPARE(popups[2], entries({{menu::about, "About(&A)"}}));
   QCOMPARE(window.menuItem(menu::openProject)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
   QCOMPARE(window.menuItem(menu::saveProject)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
@@ -197,7 +202,12 @@ void StartupTest::chineseMenuUnderChineseLocale() {
                                {menu::fixOctaves, "修正八度错误(&O)"},
                                {0, ""},
                                {menu::clearVolume, "音量→0(&P)"},
-                               {menu::recalcVolume, "重新计算音量(&R)"}}));
+                               {menu::recalcVolume, "重新计算音量(&R)"},
+                               {0, ""},
+                               {menu::autoSyllables, "自动检测音节"},
+                               {menu::flowLyrics, "填入歌词…"},
+                               {0, ""},
+                               {menu::showNotes, "显示音符"}}));
   QCOMPARE(popups[2], entries({{menu::about, "About(&A)"}}));
   // Graying is the same in both languages.
   for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)

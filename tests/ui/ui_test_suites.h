@@ -16,6 +16,7 @@ std::unique_ptr<QObject> makeDocumentCommandTest();
 std::unique_ptr<QObject> makeUndoTest();
 std::unique_ptr<QObject> makeUnsavedChangesTest();
 std::unique_ptr<QObject> makeComfortsTest();
+std::unique_ptr<QObject> makeSyllableCommandTest();
 
 inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   std::vector<std::unique_ptr<QObject>> suites;
@@ -28,6 +29,7 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makeUndoTest());
   suites.push_back(makeUnsavedChangesTest());
   suites.push_back(makeComfortsTest());
+  suites.push_back(makeSyllableCommandTest());
   return suites;
 }
 

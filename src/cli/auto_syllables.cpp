@@ -1,0 +1,82 @@
+#include "cli/auto_syllables.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/regular_file.h"
+#include "project/lyric_encoding.h"
+#include "project/lyric_flow.h"
+
+namespace talvoro {
+namespace {
+
+bool readTextFile(const std::string& path, std::string& text, ConsoleHost& host) {
+  std::FILE* in = openRegularStream(path);
+  if (!in) {
+    const int cause = errno;
+    host.note(
+        "cannot open " + path + ": " +
+        (cause == EINVAL ? std::string("通常のファイルではありません") : std::strerror(cause)));
+    return false;
+  }
+  char block[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) host.note("cannot read " + path);
+  return !failed;
+}
+
+}  // namespace
+
+void defineLyricsOptions(CLI::App& command, LyricsOptions& options) {
+  auto* text = command
+                   .add_option("--lyrics", options.text,
+                               "lyrics in hiragana or katakana, one mora a syllable")
+                   ->type_name("TEXT");
+  command.add_option("--lyrics-file", options.file, "file holding the lyrics (UTF-8)")
+      ->type_name("FILE")
+      ->excludes(text);
+}
+
+bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
+                    std::optional<std::vector<std::string>>& morae) {
+  morae.reset();
+  std::string line = options.text;
+  if (!options.file.empty()) {
+    if (!readTextFile(options.file, line, host)) return false;
+  } else if (options.text.empty()) {
+    return true;
+  }
+  morae = splitMorae(line);
+  for (const std::string& mora : *morae) {
+    const SyllableRefusal refusal = encodeLyric(mora).refusal;
+    if (refusal == SyllableRefusal::none) continue;
+    const std::optional<Notice> notice = syllableRefusalNotice(refusal);
+    host.note("lyrics: " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
+    return false;
+  }
+  return true;
+}
+
+ProposalResult proposeOverRecording(const VoiceProject& project,
+                                    const std::optional<std::vector<std::string>>& morae,
+                                    ConsoleHost& host) {
+  const std::int32_t frames = project.frameCount();
+  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  std::optional<int> target;
+  if (morae) target = static_cast<int>(morae->size());
+  const ProposalResult result = proposeSyllables(tracks, {0, frames}, target);
+  host.note("proposed " + std::to_string(result.syllables.size()) + " syllables");
+  if (!result.countMatched) {
+    host.note("the syllables could not be matched to the lyrics: " + std::to_string(*target) +
+              " morae, " + std::to_string(result.syllables.size()) + " syllables (" +
+              std::to_string(result.foundCount) + " found)");
+  }
+  return result;
+}
+
+}  // namespace talvoro

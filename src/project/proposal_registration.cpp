@@ -1,0 +1,65 @@
+#include "project/proposal_registration.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "project/lyric_encoding.h"
+
+namespace talvoro {
+namespace {
+
+// The longest part of `range` that no used syllable covers.
+FrameRange longestFree(const SyllableTable& syllables, FrameRange range) {
+  std::vector<FrameRange> taken;
+  for (const Syllable& slot : syllables) {
+    if (slot.used() && slot.start < range.end && slot.end > range.start) {
+      taken.push_back({slot.start, slot.end});
+    }
+  }
+  std::sort(taken.begin(), taken.end(),
+            [](const FrameRange& a, const FrameRange& b) { return a.start < b.start; });
+  FrameRange best{range.start, range.start};
+  std::int32_t from = range.start;
+  const auto consider = [&](std::int32_t to) {
+    if (to - from > best.end - best.start) best = {from, to};
+  };
+  for (const FrameRange& t : taken) {
+    consider(std::min(t.start, range.end));
+    from = std::max(from, t.end);
+  }
+  consider(range.end);
+  return best;
+}
+
+}  // namespace
+
+ProposalRegistration registerProposals(SyllableTable& syllables,
+                                       std::span<const FrameRange> proposals,
+                                       std::int32_t frameCount, std::int32_t shortestFrames,
+                                       std::string_view utf8Lyric) {
+  ProposalRegistration report;
+  const std::int32_t lastFrame = frameCount - 1;
+  const std::string lyric = encodeLyric(utf8Lyric).cp932;
+  // Adding selects each new syllable; the selection the user had stays.
+  const std::int32_t selected = syllables.selected();
+  for (const FrameRange& proposal : proposals) {
+    const FrameRange clamped{std::max(proposal.start, 0), std::min(proposal.end, lastFrame)};
+    const FrameRange free = longestFree(syllables, clamped);
+    if (free.end - free.start < std::max(shortestFrames, 1)) {
+      ++report.dropped;
+      continue;
+    }
+    if (syllables.add(free.start, free.end, lyric) != SyllableRefusal::none) {
+      // The free stretch overlaps nothing, so only a full table refuses it.
+      report.tableFull = true;
+      ++report.dropped;
+      continue;
+    }
+    ++report.registered;
+    if (free != clamped) ++report.cut;
+  }
+  syllables.select(selected);
+  return report;
+}
+
+}  // namespace talvoro

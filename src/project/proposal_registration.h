@@ -1,0 +1,35 @@
+#pragma once
+// Registers proposed syllables in the syllable table without touching the
+// syllables already there: a proposal that overlaps one is cut to the longest
+// free stretch it covers, or dropped when too little of it is free.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "project/syllable_proposals.h"
+#include "project/syllable_table.h"
+
+namespace talvoro {
+
+struct ProposalRegistration {
+  int registered = 0;  // of which some were cut
+  int cut = 0;
+  int dropped = 0;  // too little free space, or no free slot left
+  bool tableFull = false;
+};
+
+// Takes free slots in slot order; the selected syllable stays selected. Like a registration by
+// hand, the last frame of the track (frameCount - 1) never belongs to a syllable. A stretch shorter
+// than `shortestFrames` is dropped. Every new syllable gets `utf8Lyric` (empty
+// when the table could not hold it).
+ProposalRegistration registerProposals(SyllableTable& syllables,
+                                       std::span<const FrameRange> proposals,
+                                       std::int32_t frameCount, std::int32_t shortestFrames,
+                                       std::string_view utf8Lyric);
+
+// The lyric automatic syllables get before lyrics are poured in: the vowel
+// a lyric without a row of the kana table is sung on.
+inline constexpr std::string_view placeholderLyric = "あ";
+
+}  // namespace talvoro

@@ -1,0 +1,639 @@
+#include "project/syllable_proposals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace talvoro {
+namespace {
+
+constexpr double centsPerOctave = 1200.0;
+// Boundaries at an unvoiced gap are never merged before one inside a run.
+constexpr double gapStrength = 1.0e6;
+
+bool voiced(float hz) { return hz > 0.0f && std::isfinite(hz); }
+
+double usablePeriod(double frameSeconds) {
+  return frameSeconds > 0.0 && std::isfinite(frameSeconds) ? frameSeconds : 0.01;
+}
+
+// A time in whole frames, at least one.
+int framesOf(double seconds, double frameSeconds) {
+  return std::max(1, static_cast<int>(std::lround(seconds / usablePeriod(frameSeconds))));
+}
+
+double centsAbove55(float hz) { return centsPerOctave * std::log2(static_cast<double>(hz) / 55.0); }
+
+// The settings in frames of the tracks' period.
+struct FrameSettings {
+  int gap;
+  int shortest;
+  int hold;
+  int flatHold;
+  int plateau;
+  int vibratoHalf;  // half the averaging window
+  int drift;
+  int jitterHalf;
+  int octaveReturn;
+  int dipLength;
+  int dipReach;
+  double step;
+  double spread;
+  double flatSpread;
+  double octaveTolerance;
+  double dipUnits;
+
+  FrameSettings(const ProposalSettings& s, double frameSeconds) {
+    const auto frames = [frameSeconds](double seconds) { return framesOf(seconds, frameSeconds); };
+    gap = std::max(1, s.unvoicedGapFrames);
+    shortest = frames(s.shortestNoteSeconds);
+    hold = frames(s.levelHoldSeconds);
+    flatHold = frames(s.flatNoteSeconds);
+    plateau = frames(s.plateauSeconds);
+    vibratoHalf = std::max(0, frames(s.vibratoWindowSeconds) / 2);
+    drift = frames(s.driftWindowSeconds);
+    jitterHalf = std::max(0, s.jitterMedianFrames / 2);
+    octaveReturn = frames(s.octaveReturnSeconds);
+    dipLength = frames(s.volumeDipSeconds);
+    dipReach = frames(s.volumeDipReachSeconds);
+    step = s.levelStepCents;
+    spread = s.levelSpreadCents;
+    flatSpread = s.flatSpreadCents;
+    octaveTolerance = s.octaveToleranceCents;
+    dipUnits = s.volumeDipDecibels * s.volumeUnitsPerDecibel;
+  }
+};
+
+// A proposal under construction, with how clearly it is parted from the one
+// before it (in multiples of the threshold that found the boundary).
+struct Piece {
+  FrameRange range;
+  double strengthBefore = gapStrength;
+};
+
+// Voiced runs of `within`, bridging gaps shorter than `gap` frames, without
+// the runs shorter than `shortest` frames.
+std::vector<FrameRange> voicedRuns(std::span<const float> f0, FrameRange within,
+                                   const FrameSettings& f) {
+  std::vector<FrameRange> runs;
+  std::int32_t k = within.start;
+  while (k < within.end) {
+    while (k < within.end && !voiced(f0[static_cast<std::size_t>(k)])) ++k;
+    if (k >= within.end) break;
+    const std::int32_t start = k;
+    std::int32_t lastVoiced = k;
+    ++k;
+    while (k < within.end) {
+      if (voiced(f0[static_cast<std::size_t>(k)])) {
+        lastVoiced = k++;
+        continue;
+      }
+      std::int32_t gapEnd = k;
+      while (gapEnd < within.end && !voiced(f0[static_cast<std::size_t>(gapEnd)])) ++gapEnd;
+      if (gapEnd - k >= f.gap || gapEnd >= within.end) break;
+      k = gapEnd;
+    }
+    k = std::max(k, lastVoiced + 1);
+    if (lastVoiced + 1 - start >= f.shortest) runs.push_back({start, lastVoiced + 1});
+  }
+  return runs;
+}
+
+// The run's pitch in cents above 55 Hz; bridged unvoiced frames hold the
+// value before them.
+std::vector<double> runContour(std::span<const float> f0, FrameRange run) {
+  std::vector<double> cents(static_cast<std::size_t>(run.end - run.start));
+  double held = centsAbove55(f0[static_cast<std::size_t>(run.start)]);
+  for (std::size_t i = 0; i < cents.size(); ++i) {
+    const float hz = f0[static_cast<std::size_t>(run.start) + i];
+    if (voiced(hz)) held = centsAbove55(hz);
+    cents[i] = held;
+  }
+  return cents;
+}
+
+bool isOctaveJump(double jump, double tolerance) {
+  return std::fabs(std::fabs(jump) - centsPerOctave) <= tolerance;
+}
+
+// Folds the tracker's short octave errors back: a jump of an octave that
+// jumps back within `octaveReturn` frames, or that lies that close to either
+// end of the run, moves the frames in between by the octave.
+void foldOctaveErrors(std::vector<double>& x, const FrameSettings& f) {
+  const std::size_t n = x.size();
+  const auto reach = static_cast<std::size_t>(f.octaveReturn);
+  for (std::size_t i = 1; i < n; ++i) {
+    const double jump = x[i] - x[i - 1];
+    if (!isOctaveJump(jump, f.octaveTolerance)) continue;
+    const double octave = jump > 0.0 ? centsPerOctave : -centsPerOctave;
+    std::size_t back = i + 1;
+    while (back < n && back <= i + reach && !isOctaveJump(x[back] - x[back - 1], f.octaveTolerance))
+      ++back;
+    if (back < n && back <= i + reach && (x[back] - x[back - 1]) * octave < 0.0) {
+      for (std::size_t m = i; m < back; ++m) x[m] -= octave;
+      i = back;
+    } else if (n - i <= reach) {
+      for (std::size_t m = i; m < n; ++m) x[m] -= octave;
+      return;
+    } else if (i <= reach) {
+      for (std::size_t m = 0; m < i; ++m) x[m] += octave;
+    }
+  }
+}
+
+// Running median over 2 * half + 1 values, the window cut at the ends.
+std::vector<double> runningMedian(const std::vector<double>& x, int half) {
+  if (half <= 0) return x;
+  std::vector<double> out(x.size());
+  std::vector<double> window;
+  const auto n = static_cast<std::ptrdiff_t>(x.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, i - half);
+    const std::ptrdiff_t to = std::min<std::ptrdiff_t>(n, i + half + 1);
+    window.assign(x.begin() + from, x.begin() + to);
+    const auto middle = window.begin() + static_cast<std::ptrdiff_t>(window.size() / 2);
+    std::nth_element(window.begin(), middle, window.end());
+    out[static_cast<std::size_t>(i)] = *middle;
+  }
+  return out;
+}
+
+// Sums for the mean of any span of a contour.
+class PrefixMean {
+ public:
+  explicit PrefixMean(const std::vector<double>& x) : sums_(x.size() + 1, 0.0) {
+    for (std::size_t i = 0; i < x.size(); ++i) sums_[i + 1] = sums_[i] + x[i];
+  }
+  // Mean of x[from .. to - 1]; from < to.
+  double mean(std::ptrdiff_t from, std::ptrdiff_t to) const {
+    return (sums_[static_cast<std::size_t>(to)] - sums_[static_cast<std::size_t>(from)]) /
+           static_cast<double>(to - from);
+  }
+
+ private:
+  std::vector<double> sums_;
+};
+
+// Centred running mean over 2 * half + 1 values, the window cut at the ends.
+std::vector<double> runningMean(const std::vector<double>& x, int half) {
+  const PrefixMean sums(x);
+  const auto n = static_cast<std::ptrdiff_t>(x.size());
+  std::vector<double> out(x.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    out[static_cast<std::size_t>(i)] =
+        sums.mean(std::max<std::ptrdiff_t>(0, i - half), std::min<std::ptrdiff_t>(n, i + half + 1));
+  }
+  return out;
+}
+
+// The volume around one frame of a run. Volume frame j is measured over a
+// window centred one frame later, at the start of frame j + 1: frame i of
+// the run reads volume frame i - 1, so that a dip lies where it is heard.
+class RunVolume {
+ public:
+  RunVolume(std::span<const std::int8_t> volume, FrameRange run)
+      : volume_(volume), first_(run.start), size_(run.end - run.start) {}
+
+  int at(std::ptrdiff_t i) const {
+    const std::ptrdiff_t j = std::max<std::ptrdiff_t>(first_ + i - volumeFrameLag, 0);
+    return volume_[static_cast<std::size_t>(j)];
+  }
+  std::ptrdiff_t size() const { return size_; }
+
+  // How far (volume units) frame i lies below the louder parts on both sides
+  // within `reach` frames; 0 when it is not below both.
+  double depth(std::ptrdiff_t i, int reach) const {
+    int left = std::numeric_limits<int>::min();
+    int right = std::numeric_limits<int>::min();
+    for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, i - reach); j < i; ++j)
+      left = std::max(left, at(j));
+    for (std::ptrdiff_t j = i + 1; j <= std::min(size() - 1, i + reach); ++j)
+      right = std::max(right, at(j));
+    const int sides = std::min(left, right);
+    return sides == std::numeric_limits<int>::min() ? 0.0 : std::max(0, sides - at(i));
+  }
+
+  // A clear dip at i: a local minimum at least `units` below both sides, and
+  // that far below them for `length` frames or more.
+  bool clearDip(std::ptrdiff_t i, const FrameSettings& f) const {
+    if (i <= 0 || i >= size() - 1 || at(i) > at(i - 1) || at(i) > at(i + 1)) return false;
+    const double d = depth(i, f.dipReach);
+    if (d < f.dipUnits) return false;
+    const double floor = at(i) + d - f.dipUnits;
+    std::ptrdiff_t from = i;
+    std::ptrdiff_t to = i;
+    while (from > 0 && at(from - 1) <= floor) --from;
+    while (to < size() - 1 && at(to + 1) <= floor) ++to;
+    return to - from + 1 >= f.dipLength;
+  }
+
+  // The quietest frame of [from, to), the first of equals; -1 when empty.
+  std::ptrdiff_t quietest(std::ptrdiff_t from, std::ptrdiff_t to) const {
+    std::ptrdiff_t best = -1;
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(from, 0); i < std::min(to, size()); ++i)
+      if (best < 0 || at(i) < at(best)) best = i;
+    return best;
+  }
+
+ private:
+  static constexpr std::ptrdiff_t volumeFrameLag = 1;
+  std::span<const std::int8_t> volume_;
+  std::ptrdiff_t first_;
+  std::ptrdiff_t size_;
+};
+
+struct Boundary {
+  std::ptrdiff_t at;  // first frame of the later piece, relative to the run
+  double strength;
+};
+
+// Where the change from level `from` to level `to` happens: where `level`
+// crosses their midpoint (or at `near`, when given), moved to the nearest
+// crossing of the contour itself, or to a clear volume dip around it.
+std::ptrdiff_t placeBoundary(const std::vector<double>& level, const std::vector<double>& contour,
+                             const RunVolume& volume, std::ptrdiff_t lo, std::ptrdiff_t hi,
+                             double from, double to, const FrameSettings& f,
+                             std::ptrdiff_t near = -1) {
+  const double middle = 0.5 * (from + to);
+  const double direction = to > from ? 1.0 : -1.0;
+  const auto past = [&](double value) { return (value - middle) * direction >= 0.0; };
+  std::ptrdiff_t crossing = near >= 0 ? near : hi;
+  for (std::ptrdiff_t i = lo; i <= hi && near < 0; ++i) {
+    if (past(level[static_cast<std::size_t>(i)])) {
+      crossing = i;
+      break;
+    }
+  }
+  std::ptrdiff_t best = crossing;
+  std::ptrdiff_t bestDistance = std::numeric_limits<std::ptrdiff_t>::max();
+  for (std::ptrdiff_t i = std::max(lo, crossing - f.vibratoHalf);
+       i <= std::min(hi, crossing + f.vibratoHalf); ++i) {
+    if (i < 1) continue;
+    if (past(contour[static_cast<std::size_t>(i)]) &&
+        !past(contour[static_cast<std::size_t>(i - 1)]) && std::abs(i - crossing) < bestDistance) {
+      best = i;
+      bestDistance = std::abs(i - crossing);
+    }
+  }
+  const std::ptrdiff_t quiet = volume.quietest(std::max(lo, best - f.vibratoHalf / 2),
+                                               std::min(hi, best + f.vibratoHalf / 2) + 1);
+  if (quiet >= 0 && volume.clearDip(quiet, f)) best = quiet;
+  return best;
+}
+
+// One way of reading a level off the run: a contour, the spread it may move
+// by while a level is held on it, and running sums for its means.
+struct LevelReading {
+  const std::vector<double>& contour;
+  double spread;
+  PrefixMean sums;
+  LevelReading(const std::vector<double>& x, double allowedSpread)
+      : contour(x), spread(allowedSpread), sums(x) {}
+
+  // True when the `hold` frames ending at k move less than the spread.
+  bool steady(std::ptrdiff_t k, int hold) const {
+    const auto from = contour.begin() + (k - hold + 1);
+    const auto [low, high] = std::minmax_element(from, contour.begin() + k + 1);
+    return *high - *low < spread;
+  }
+};
+
+// Boundaries between pitch levels inside one run, judged on two readings: the
+// vibrato-averaged contour (any note), and the contour itself where it is flat
+// (a note without vibrato, whose steps the averaging would smear: fast
+// notes). The current level follows the reading it was found on over the
+// recent past; a new level starts once a reading has stayed `step` away from
+// it, on one side, for `hold` frames and moved less than the reading's spread
+// during them (a glide still under way is not yet a level).
+std::vector<Boundary> levelBoundaries(const std::vector<double>& averaged,
+                                      const std::vector<double>& contour, const RunVolume& volume,
+                                      const FrameSettings& f) {
+  std::vector<Boundary> boundaries;
+  const auto n = static_cast<std::ptrdiff_t>(contour.size());
+  if (n < 2 * f.hold) return boundaries;
+  const LevelReading readings[2] = {{contour, f.flatSpread}, {averaged, f.spread}};
+  const LevelReading* followed =
+      readings[0].steady(f.hold - 1, f.hold) ? &readings[0] : &readings[1];
+  std::ptrdiff_t segmentStart = 0;
+  std::ptrdiff_t settled = 0;  // frames from here on tell the current level
+  double current = followed->sums.mean(0, f.hold);
+  std::ptrdiff_t departure[2] = {-1, -1};
+  double side[2] = {0.0, 0.0};
+  for (std::ptrdiff_t k = 0; k < n; ++k) {
+    // A level read off the averaged contour is known well only once it has
+    // been followed for a whole averaging window: a wide vibrato's crest
+    // still weighs on a shorter mean.
+    // A level found on the averaged contour that turns out flat is followed
+    // on the contour itself from then on: the averaging smears the steps of
+    // fast notes, and had caught this level on its way.
+    if (followed == &readings[1] && k - f.flatHold + 1 >= settled &&
+        readings[0].steady(k, f.flatHold)) {
+      const double flat = readings[0].sums.mean(k - f.flatHold + 1, k + 1);
+      if (std::fabs(flat - current) < f.step) {
+        followed = &readings[0];
+        settled = k - f.flatHold + 1;
+        current = flat;
+        departure[0] = departure[1] = -1;
+        continue;
+      }
+    }
+    const std::ptrdiff_t learned = followed == &readings[1] ? settled + 2 * f.vibratoHalf : settled;
+    if (k < learned) {
+      current = followed->sums.mean(settled, k + 1);
+      continue;
+    }
+    bool departed = false;
+    for (int r = 0; r < 2; ++r) {
+      const LevelReading& reading = readings[r];
+      const double away = reading.contour[static_cast<std::size_t>(k)] - current;
+      if (std::fabs(away) < f.step) {
+        departure[r] = -1;
+        continue;
+      }
+      departed = departed || &reading == followed;
+      const double thisSide = away > 0.0 ? 1.0 : -1.0;
+      if (departure[r] < 0 || thisSide != side[r]) {
+        departure[r] = k;
+        side[r] = thisSide;
+      }
+      if (k - departure[r] + 1 < f.hold || !reading.steady(k, f.hold)) continue;
+      // A level on the contour itself counts only where the averaged contour
+      // has moved to that side too: the crest of a slow, wide vibrato is
+      // flat for a while, but averages out.
+      if (r == 0 && (averaged[static_cast<std::size_t>(k)] - current) * thisSide < f.step) continue;
+      const double next = reading.sums.mean(k - f.hold + 1, k + 1);
+      const std::ptrdiff_t lo = std::max(segmentStart + 1, departure[r] - 2 * f.vibratoHalf);
+      const std::ptrdiff_t at =
+          placeBoundary(reading.contour, contour, volume, lo, k, current, next, f);
+      boundaries.push_back({at, std::fabs(next - current) / f.step});
+      segmentStart = at;
+      followed = &reading;
+      // The averaged contour still carries the previous level for half a
+      // window after the boundary.
+      settled = r == 1 ? std::min(k, std::max(k - f.hold + 1, at + f.vibratoHalf)) : k - f.hold + 1;
+      current = next;
+      departure[0] = departure[1] = -1;
+      departed = true;
+      break;
+    }
+    // The latest frames are left out: they may be the start of a change,
+    // which must not drag the level along.
+    if (!departed) {
+      const std::ptrdiff_t to = std::clamp(k - f.hold + 1, learned + 1, k + 1);
+      current = followed->sums.mean(std::max(settled, k - f.drift + 1), to);
+    }
+  }
+  return boundaries;
+}
+
+// The median of x[from .. to - 1], the span kept at least one frame wide.
+double medianOf(const std::vector<double>& x, std::ptrdiff_t from, std::ptrdiff_t to) {
+  if (to <= from) to = from + 1;
+  std::vector<double> part(x.begin() + from, x.begin() + to);
+  const auto middle = part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2);
+  std::nth_element(part.begin(), middle, part.end());
+  return *middle;
+}
+
+// Moves each boundary to where the contour crosses the middle between the
+// levels the two notes settle on (their medians away from the change): while
+// the run was read, the new level was known only as far as it had got.
+void settleBoundaries(std::vector<Boundary>& boundaries, const std::vector<double>& contour,
+                      const RunVolume& volume, const FrameSettings& f) {
+  const auto n = static_cast<std::ptrdiff_t>(contour.size());
+  for (std::size_t i = 0; i < boundaries.size();) {
+    const std::ptrdiff_t before = i == 0 ? 0 : boundaries[i - 1].at;
+    const std::ptrdiff_t after = i + 1 == boundaries.size() ? n : boundaries[i + 1].at;
+    const std::ptrdiff_t at = boundaries[i].at;
+    const auto inner = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
+      const std::ptrdiff_t margin = std::min<std::ptrdiff_t>(f.vibratoHalf, (to - from) / 4);
+      return medianOf(contour, from + margin, to - margin);
+    };
+    const double earlier = inner(before, at);
+    const double later = inner(at, after);
+    // Two notes that settle on one level were one note read too early.
+    if (std::fabs(later - earlier) < f.step) {
+      boundaries.erase(boundaries.begin() + static_cast<std::ptrdiff_t>(i));
+      if (i > 0) --i;
+      continue;
+    }
+    const std::ptrdiff_t lo = std::max(before + 1, at - 2 * f.vibratoHalf);
+    const std::ptrdiff_t hi = std::min(after - 1, at + 2 * f.vibratoHalf);
+    if (lo <= hi) {
+      boundaries[i].at = placeBoundary(contour, contour, volume, lo, hi, earlier, later, f, at);
+    }
+    ++i;
+  }
+}
+
+struct Plateau {
+  std::ptrdiff_t start;
+  std::ptrdiff_t end;  // exclusive
+  double level;
+};
+
+// Stretches of at least `plateau` frames over which the contour stays within
+// the flat spread: notes sung without vibrato. A slow, wide vibrato's crest is
+// flat for less.
+std::vector<Plateau> plateausOf(const std::vector<double>& contour, const FrameSettings& f) {
+  std::vector<Plateau> plateaus;
+  const auto n = static_cast<std::ptrdiff_t>(contour.size());
+  for (std::ptrdiff_t i = 0; i < n;) {
+    double low = contour[static_cast<std::size_t>(i)];
+    double high = low;
+    std::ptrdiff_t j = i + 1;
+    for (; j < n; ++j) {
+      const double x = contour[static_cast<std::size_t>(j)];
+      if (std::max(high, x) - std::min(low, x) >= f.flatSpread) break;
+      low = std::min(low, x);
+      high = std::max(high, x);
+    }
+    if (j - i < f.plateau) {
+      ++i;
+      continue;
+    }
+    double sum = 0.0;
+    for (std::ptrdiff_t k = i; k < j; ++k) sum += contour[static_cast<std::size_t>(k)];
+    plateaus.push_back({i, j, sum / static_cast<double>(j - i)});
+    i = j;
+  }
+  return plateaus;
+}
+
+// Two flat notes next to each other whose levels differ by a step are two
+// notes, even where the averaged reading saw one (the steps of fast notes).
+void addPlateauBoundaries(std::vector<Boundary>& boundaries, const std::vector<double>& contour,
+                          const RunVolume& volume, const FrameSettings& f) {
+  const std::vector<Plateau> plateaus = plateausOf(contour, f);
+  for (std::size_t i = 1; i < plateaus.size(); ++i) {
+    const Plateau& earlier = plateaus[i - 1];
+    const Plateau& later = plateaus[i];
+    if (std::fabs(later.level - earlier.level) < f.step) continue;
+    const bool parted = std::any_of(boundaries.begin(), boundaries.end(), [&](const Boundary& b) {
+      return b.at >= earlier.end - f.hold && b.at <= later.start + f.hold;
+    });
+    if (parted) continue;
+    const std::ptrdiff_t at = placeBoundary(contour, contour, volume, earlier.end - 1, later.start,
+                                            earlier.level, later.level, f);
+    boundaries.push_back({at, std::fabs(later.level - earlier.level) / f.step});
+  }
+  std::sort(boundaries.begin(), boundaries.end(),
+            [](const Boundary& a, const Boundary& b) { return a.at < b.at; });
+}
+
+// Boundaries at clear volume dips between `from` and `to` (a legato repeat on
+// one pitch), each piece at least `shortest` frames long.
+void addDipBoundaries(std::vector<Boundary>& boundaries, const RunVolume& volume,
+                      std::ptrdiff_t from, std::ptrdiff_t to, const FrameSettings& f) {
+  std::ptrdiff_t last = from;
+  for (std::ptrdiff_t i = from + f.shortest; i <= to - f.shortest; ++i) {
+    if (i - last < f.shortest || !volume.clearDip(i, f)) continue;
+    boundaries.push_back({i, volume.depth(i, f.dipReach) / f.dipUnits});
+    last = i;
+  }
+}
+
+// Cuts one voiced run into pieces.
+void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack, FrameRange run,
+            const FrameSettings& f, std::vector<Piece>& pieces) {
+  std::vector<double> contour = runContour(f0, run);
+  foldOctaveErrors(contour, f);
+  contour = runningMedian(contour, f.jitterHalf);
+  const std::vector<double> level = runningMean(contour, f.vibratoHalf);
+  const RunVolume volume(volumeTrack, run);
+
+  std::vector<Boundary> pitch = levelBoundaries(level, contour, volume, f);
+  settleBoundaries(pitch, contour, volume, f);
+  addPlateauBoundaries(pitch, contour, volume, f);
+  std::vector<Boundary> all;
+  std::ptrdiff_t from = 0;
+  for (const Boundary& b : pitch) {
+    addDipBoundaries(all, volume, from, b.at, f);
+    all.push_back(b);
+    from = b.at;
+  }
+  addDipBoundaries(all, volume, from, volume.size(), f);
+
+  // Pieces. One shorter than a note joins the neighbour it is parted from
+  // least clearly. One between long notes, shorter than an averaging window
+  // and without a flat stretch, is a vibrato swing read as a note at a
+  // change: it joins the neighbour whose level it is nearer.
+  const std::vector<Plateau> plateaus = plateausOf(contour, f);
+  const auto swing = [&](const FrameRange& range) {
+    if (range.end - range.start >= 2 * f.vibratoHalf) return false;
+    return std::none_of(plateaus.begin(), plateaus.end(), [&](const Plateau& p) {
+      return std::min<std::ptrdiff_t>(p.end, range.end) -
+                 std::max<std::ptrdiff_t>(p.start, range.start) >=
+             f.hold;
+    });
+  };
+  const auto levelOf = [&](const FrameRange& range) {
+    return medianOf(contour, range.start, range.end);
+  };
+  std::vector<Piece> local;
+  std::ptrdiff_t start = 0;
+  double strength = gapStrength;
+  for (const Boundary& b : all) {
+    local.push_back(
+        {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(b.at)}, strength});
+    start = b.at;
+    strength = b.strength;
+  }
+  local.push_back({{static_cast<std::int32_t>(start), run.end - run.start}, strength});
+  for (std::size_t i = 0; i < local.size() && local.size() > 1;) {
+    const bool tooShort = local[i].range.end - local[i].range.start < f.shortest;
+    const auto longNeighbour = [&](std::size_t j) {
+      return local[j].range.end - local[j].range.start >= 2 * f.vibratoHalf;
+    };
+    const bool amongLongNotes =
+        (i == 0 || longNeighbour(i - 1)) && (i + 1 == local.size() || longNeighbour(i + 1));
+    if (!tooShort && !(amongLongNotes && swing(local[i].range))) {
+      ++i;
+      continue;
+    }
+    bool intoPrevious = i + 1 == local.size();
+    if (i > 0 && !intoPrevious) {
+      if (tooShort) {
+        intoPrevious = local[i].strengthBefore <= local[i + 1].strengthBefore;
+      } else {
+        const double here = levelOf(local[i].range);
+        intoPrevious = std::fabs(levelOf(local[i - 1].range) - here) <=
+                       std::fabs(levelOf(local[i + 1].range) - here);
+      }
+    }
+    if (intoPrevious) {
+      local[i - 1].range.end = local[i].range.end;
+      local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+      i = i > 0 ? i - 1 : 0;
+    } else {
+      local[i + 1].range.start = local[i].range.start;
+      local[i + 1].strengthBefore = local[i].strengthBefore;
+      local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  for (Piece& piece : local) {
+    piece.range.start += run.start;
+    piece.range.end += run.start;
+    pieces.push_back(piece);
+  }
+}
+
+// Merges across the weakest boundaries, or splits the longest pieces at their
+// quietest frame, until there are `target` pieces; false when that is not
+// possible.
+bool matchCount(std::vector<Piece>& pieces, int target, std::span<const std::int8_t> volume,
+                const FrameSettings& f) {
+  if (target < 1) return pieces.empty() && target == 0;
+  while (static_cast<int>(pieces.size()) > target) {
+    std::size_t weakest = 1;
+    for (std::size_t i = 2; i < pieces.size(); ++i)
+      if (pieces[i].strengthBefore < pieces[weakest].strengthBefore) weakest = i;
+    pieces[weakest - 1].range.end = pieces[weakest].range.end;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(weakest));
+  }
+  while (static_cast<int>(pieces.size()) < target && !pieces.empty()) {
+    std::size_t longest = 0;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      const auto length = [&](std::size_t j) {
+        return pieces[j].range.end - pieces[j].range.start;
+      };
+      if (length(i) > length(longest)) longest = i;
+    }
+    const FrameRange range = pieces[longest].range;
+    if (range.end - range.start < 2 * f.shortest) return false;
+    const RunVolume whole(volume, {0, static_cast<std::int32_t>(volume.size())});
+    const std::ptrdiff_t at = whole.quietest(range.start + f.shortest, range.end - f.shortest + 1);
+    Piece later{{static_cast<std::int32_t>(at), range.end},
+                whole.depth(at, f.dipReach) / f.dipUnits};
+    pieces[longest].range.end = static_cast<std::int32_t>(at);
+    pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(longest) + 1, later);
+  }
+  return static_cast<int>(pieces.size()) == target;
+}
+
+}  // namespace
+
+std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
+  return framesOf(settings.shortestNoteSeconds, frameSeconds);
+}
+
+ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
+                                std::optional<int> targetCount, const ProposalSettings& settings) {
+  ProposalResult result;
+  result.targetCount = targetCount;
+  const auto frames = static_cast<std::int32_t>(std::min(tracks.f0.size(), tracks.volume.size()));
+  within.start = std::clamp(within.start, 0, frames);
+  within.end = std::clamp(within.end, within.start, frames);
+  const FrameSettings f(settings, tracks.frameSeconds);
+  const std::span<const float> f0 = tracks.f0.first(static_cast<std::size_t>(frames));
+  const std::span<const std::int8_t> volume = tracks.volume.first(static_cast<std::size_t>(frames));
+
+  std::vector<Piece> pieces;
+  for (const FrameRange& run : voicedRuns(f0, within, f)) cutRun(f0, volume, run, f, pieces);
+  result.foundCount = static_cast<int>(pieces.size());
+  if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
+  for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
+  return result;
+}
+
+}  // namespace talvoro

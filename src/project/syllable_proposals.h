@@ -1,0 +1,106 @@
+#pragma once
+// Syllables proposed from the analysis: frame ranges where one note is sung,
+// found from the F0 track (0 = unvoiced), the volume track and the frame
+// period. A pure function of its inputs; the caller registers the result.
+//
+// A proposal ends where the voice stops (an unvoiced gap of two frames or
+// more), where the sung pitch settles on a new level (judged on the contour
+// with the vibrato averaged out, so vibrato, glides, drift and jitter do not
+// split a note), or where the volume dips clearly inside one pitch (a repeated
+// syllable sung legato). Short octave errors of the tracker are folded back
+// before the levels are judged. With a target count the proposals are merged
+// across their weakest boundaries or split at their deepest volume dips until
+// the count matches, when it can.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace talvoro {
+
+// Frames start .. end - 1.
+struct FrameRange {
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  friend bool operator==(const FrameRange&, const FrameRange&) = default;
+};
+
+// The thresholds, each with its unit. Chosen by measurement on generated
+// singing (tests/project/syllable_proposal_quality_test.cpp prints the table).
+struct ProposalSettings {
+  // A single unvoiced frame inside a note is a tracker dropout, not a breath.
+  int unvoicedGapFrames = 2;
+  // Voiced runs and notes shorter than this are consonants, breaths or
+  // tracker noise, not sung notes.
+  double shortestNoteSeconds = 0.060;
+  // A new pitch level is at least this far from the previous one: well above
+  // what drift and the averaged-out vibrato leave, below a semitone.
+  double levelStepCents = 60.0;
+  // ... and held at least this long, so that a scoop or an overshoot does not
+  // count as a note.
+  double levelHoldSeconds = 0.080;
+  // ... during which the averaged contour moves less than this: a glide still
+  // under way is not a level yet, while what a wide vibrato leaves after the
+  // averaging stays below it.
+  double levelSpreadCents = 90.0;
+  // The vibrato is averaged out over about one vibrato period (4-8 Hz:
+  // 125-250 ms); longer windows would smear 150 ms notes.
+  double vibratoWindowSeconds = 0.160;
+  // A level held on the contour itself (no vibrato to average out, so fast
+  // notes keep their sharp steps) moves less than this during the hold time.
+  double flatSpreadCents = 40.0;
+  // A level found on the averaged contour is followed on the contour itself
+  // once that stays this flat for this long: a note without vibrato (the
+  // averaging would smear the next step of fast notes). The crest of a slow,
+  // wide vibrato is flat for less.
+  double flatNoteSeconds = 0.150;
+  // Two neighbouring stretches this long that stay within the flat spread
+  // and lie a level step apart are two notes (fast notes sung without
+  // vibrato). The crest of a ±90 cent vibrato at 4 Hz stays within the
+  // spread for about 80 ms: at 90 ms such crests already split notes.
+  double plateauSeconds = 0.100;
+  // The current level follows drift over this much of the recent contour.
+  double driftWindowSeconds = 0.300;
+  // Jitter and single-frame tracker errors are removed by a median over this
+  // many frames first (odd).
+  int jitterMedianFrames = 5;
+  // An octave error: a jump of 1200 cents within this tolerance ...
+  double octaveToleranceCents = 100.0;
+  // ... that returns within this time (or touches the end of the run).
+  double octaveReturnSeconds = 0.150;
+  // A legato repeat: the volume falls this far below both sides ...
+  double volumeDipDecibels = 6.0;
+  // ... for at least this long (the volume track itself averages over 40 ms,
+  // so a short consonant shows as a wider, shallower dip).
+  double volumeDipSeconds = 0.020;
+  // How far to each side of a dip the levels it is compared with are looked for.
+  double volumeDipReachSeconds = 0.200;
+  // The volume track counts 40 log10 of the envelope's excursion: two units
+  // for every decibel of amplitude.
+  double volumeUnitsPerDecibel = 2.0;
+};
+
+struct ProposalTracks {
+  std::span<const float> f0;            // Hz per frame, 0 = unvoiced
+  std::span<const std::int8_t> volume;  // volume track units per frame
+  double frameSeconds = 0.01;           // the project's frame period
+};
+
+struct ProposalResult {
+  std::vector<FrameRange> syllables;  // in time order, never overlapping
+  int foundCount = 0;                 // before any matching to a target
+  std::optional<int> targetCount;     // as asked for
+  // True when there was no target or the target was reached.
+  bool countMatched = true;
+};
+
+// The shortest note of the settings in frames of `frameSeconds`, at least 1.
+std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings = {});
+
+// Proposes syllables over the frames of `within` (clamped to the tracks).
+ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
+                                std::optional<int> targetCount = std::nullopt,
+                                const ProposalSettings& settings = {});
+
+}  // namespace talvoro

@@ -1,0 +1,61 @@
+#include "ui/note_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "export/notes_and_curves.h"
+#include "project/view_arithmetic.h"
+
+namespace talvoro::ui {
+namespace {
+
+constexpr std::uint32_t noteBlue = rgb(0, 0, 200);
+constexpr int viewTopRow = 1;  // inside the F0 view's border
+constexpr int viewBottomRow = 100;
+constexpr int barHalfHeight = 1;
+constexpr int nameCellHeight = 10;
+constexpr int narrowestNamedBar = 14;  // pixels
+
+}  // namespace
+
+std::string noteName(int midiNote) {
+  static constexpr const char* names[] = {"C",  "C#", "D",  "D#", "E",  "F",
+                                          "F#", "G",  "G#", "A",  "A#", "B"};
+  const int octave = midiNote / 12 - 1 - (midiNote < 0 && midiNote % 12 ? 1 : 0);
+  const int within = ((midiNote % 12) + 12) % 12;
+  return std::string(names[within]) + std::to_string(octave);
+}
+
+void drawNoteOverlay(Surface& f0View, const VoiceProject& project, TextRenderer& textRenderer) {
+  const float secondsPerPixel =
+      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
+  if (!(secondsPerPixel > 0) || project.f0AxisTop <= project.f0AxisBottom) return;
+  const float viewStart = static_cast<float>(static_cast<std::int64_t>(project.scrollPos) * 64) *
+                          project.secondsPerColumn;
+  const float viewEnd = 753.0f * secondsPerPixel + viewStart;
+  const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
+
+  for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
+    const float start = project.frameToSeconds(note.startFrame);
+    const float end = project.frameToSeconds(note.endFrame);
+    if (end <= viewStart || start >= viewEnd) continue;
+    const std::int32_t index = note.noteIndex;
+    const double hz = 55.0 * std::pow(2.0, index / 12.0);
+    const int row = std::clamp(
+        102 - view::truncateToInt(rowsPerHz * (static_cast<float>(hz) - project.f0AxisBottom)),
+        viewTopRow + barHalfHeight, viewBottomRow - barHalfHeight);
+    const int left = std::max(view::truncateToInt((start - viewStart) / secondsPerPixel), 0) + 1;
+    const int right = std::min(view::truncateToInt((end - viewStart) / secondsPerPixel), 753) + 1;
+    f0View.rectangle(left, row - barHalfHeight, std::max(right, left + 1), row + barHalfHeight + 1,
+                     noteBlue, noteBlue);
+    if (right - left >= narrowestNamedBar) {
+      const int nameRow = row - barHalfHeight - nameCellHeight >= viewTopRow
+                              ? row - barHalfHeight - nameCellHeight
+                              : row + barHalfHeight + 1;
+      textRenderer.drawText(f0View, noteName(index + midiNoteOfIndex0), nameCellHeight, left + 1,
+                            nameRow, noteBlue);
+    }
+  }
+}
+
+}  // namespace talvoro::ui

@@ -1,0 +1,128 @@
+// talvoro-cli segment and convert --auto-syllables on generated singing.
+#include <algorithm>
+#include <cmath>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "cli/label_file.h"
+#include "cli_runner.h"
+#include "support/sung_line.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+// Four notes of 0.4 s: two legato, a breath, two legato.
+std::string writeFourNotes(const TempDir& dir) {
+  SungLineSpec spec;
+  spec.sampleRate = 44100;
+  spec.notes = {{0.2, 0.6, 62}, {0.6, 1.0, 65}, {1.3, 1.7, 60}, {1.7, 2.1, 67}};
+  const SungLine line = synthSungLine(spec);
+  std::vector<std::int16_t> pcm(line.samples.size());
+  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
+                 [](float v) { return static_cast<std::int16_t>(std::lround(v)); });
+  WavSpec layout;
+  layout.sampleRate = 44100;
+  const std::string path = dir.path("four.wav");
+  writeFile(path, makeWav16(layout, pcm));
+  return path;
+}
+
+TEST(CliSegment, PrintsTheProposalsAsALabelFile) {
+  TempDir dir;
+  const CliRun run = runCli({"segment", writeFourNotes(dir)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("proposed 4 syllables"));
+  const LabelFile labels = parseLabelFile(run.out);
+  EXPECT_TRUE(labels.refusals.empty());
+  ASSERT_EQ(labels.labels.size(), 4u);
+  const double onsets[] = {0.2, 0.6, 1.3, 1.7};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(labels.labels[i].startSeconds, onsets[i], 0.03);
+    EXPECT_EQ(labels.labels[i].lyric, "あ");
+  }
+  // Seconds with three decimals.
+  EXPECT_THAT(run.out, ::testing::MatchesRegex("([0-9]+\\.[0-9]{3}\t[0-9]+\\.[0-9]{3}\tあ\n)+"));
+}
+
+TEST(CliSegment, ReadsAProjectAsItsRecording) {
+  TempDir dir;
+  const std::string wav = writeFourNotes(dir);
+  const std::string project = dir.path("four.tlo");
+  ASSERT_EQ(runCli({"analyze", wav, "-o", project}).exitCode, 0);
+  const CliRun fromWav = runCli({"segment", wav});
+  const CliRun fromProject = runCli({"segment", project});
+  ASSERT_EQ(fromProject.exitCode, 0) << fromProject.err;
+  EXPECT_EQ(fromProject.out, fromWav.out);
+  // A project keeps its own F0.
+  EXPECT_EQ(runCli({"segment", project, "--f0-min", "80"}).exitCode, 2);
+}
+
+TEST(CliSegment, GivesTheLyricsInOrderAndTheLabelsCommandTakesThemBack) {
+  TempDir dir;
+  const std::string wav = writeFourNotes(dir);
+  const std::string labelsPath = dir.path("four.txt");
+  CliRun run = runCli({"segment", wav, "--lyrics", "サクラ さ", "-o", labelsPath});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::uint8_t> bytes = readFile(labelsPath);
+  const LabelFile labels = parseLabelFile(std::string(bytes.begin(), bytes.end()));
+  ASSERT_EQ(labels.labels.size(), 4u);
+  EXPECT_EQ(labels.labels[0].lyric, "さ");
+  EXPECT_EQ(labels.labels[1].lyric, "く");
+  EXPECT_EQ(labels.labels[2].lyric, "ら");
+  EXPECT_EQ(labels.labels[3].lyric, "さ");
+
+  run = runCli({"convert", wav, "--labels", labelsPath, "-o", dir.path("four.tlo")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("registered 4 of 4 labels"));
+}
+
+TEST(CliSegment, MergesToTheLyricCountAndReportsWhatCannotMatch) {
+  TempDir dir;
+  const std::string wav = writeFourNotes(dir);
+  CliRun run = runCli({"segment", wav, "--lyrics", "はな"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(parseLabelFile(run.out).labels.size(), 2u);
+
+  // Thirty morae: more than four 0.4 s notes can be cut into (60 ms each).
+  run = runCli(
+      {"segment", wav, "--lyrics", "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほ"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("could not be matched"));
+}
+
+TEST(CliSegment, RefusesLyricsASyllableCannotHold) {
+  TempDir dir;
+  const std::string wav = writeFourNotes(dir);
+  CliRun run = runCli({"segment", wav, "--lyrics", "あ supercalifragilistic"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("歌詞が長すぎます"));
+  run = runCli({"segment", wav, "--lyrics-file", dir.path("absent.txt")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr("absent.txt"));
+  run = runCli({"segment", wav, "--lyrics", "あ", "--lyrics-file", dir.path("absent.txt")});
+  EXPECT_EQ(run.exitCode, 2);
+}
+
+TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {
+  TempDir dir;
+  const std::string wav = writeFourNotes(dir);
+  const std::string lyrics = dir.path("lyrics.txt");
+  writeFile(lyrics, {0xE3, 0x81, 0x8B, 0xE3, 0x81, 0x88, 0xE3, 0x82, 0x8B, 0xE3, 0x81, 0xAE});
+  CliRun run = runCli(
+      {"convert", wav, "--auto-syllables", "--lyrics-file", lyrics, "--mid", dir.path("four.mid")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("lyrics: 4 morae placed, 0 left over, 0 syllables without one"));
+  EXPECT_FALSE(readFile(dir.path("four.mid")).empty());
+
+  run = runCli({"convert", wav, "--mid", dir.path("none.mid")});
+  EXPECT_EQ(run.exitCode, 2);
+  run = runCli({"convert", wav, "--labels", lyrics, "--lyrics", "か", "--mid", dir.path("x.mid")});
+  EXPECT_EQ(run.exitCode, 2);
+}
+
+}  // namespace
+}  // namespace talvoro::testing

@@ -1,0 +1,156 @@
+#include "support/sung_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace talvoro::testing {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr double tied = 1e-9;  // a note starting where the previous ended
+
+double levelCents(const KnownNote& note) { return 100.0 * note.midiNote + note.detuneCents; }
+
+// Slow random pitch wobble: a fresh value every 5 ms, interpolated.
+class Jitter {
+ public:
+  Jitter(double seconds, double cents, std::uint32_t seed) : cents_(cents) {
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    values_.resize(static_cast<std::size_t>(seconds / step) + 2);
+    for (double& v : values_) v = uniform(generator);
+  }
+  double at(double t) const {
+    if (cents_ == 0.0) return 0.0;
+    const double position = std::clamp(t / step, 0.0, static_cast<double>(values_.size() - 2));
+    const auto i = static_cast<std::size_t>(position);
+    const double within = position - static_cast<double>(i);
+    return cents_ * (values_[i] * (1.0 - within) + values_[i + 1] * within);
+  }
+
+ private:
+  static constexpr double step = 0.005;
+  double cents_;
+  std::vector<double> values_;
+};
+
+bool tiedToPrevious(const std::vector<KnownNote>& notes, std::size_t i) {
+  return i > 0 && std::fabs(notes[i].onsetSeconds - notes[i - 1].offsetSeconds) < tied;
+}
+
+bool tiedToNext(const std::vector<KnownNote>& notes, std::size_t i) {
+  return i + 1 < notes.size() && tiedToPrevious(notes, i + 1);
+}
+
+// The note sounding at t, or notes.size().
+std::size_t noteAt(const std::vector<KnownNote>& notes, double t) {
+  const auto later =
+      std::upper_bound(notes.begin(), notes.end(), t,
+                       [](double time, const KnownNote& n) { return time < n.onsetSeconds; });
+  if (later == notes.begin()) return notes.size();
+  const auto i = static_cast<std::size_t>(later - notes.begin()) - 1;
+  return t < notes[i].offsetSeconds ? i : notes.size();
+}
+
+}  // namespace
+
+double midiHz(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
+
+SungLine synthSungLine(const SungLineSpec& spec) {
+  SungLine line;
+  line.sampleRate = spec.sampleRate;
+  line.notes = spec.notes;
+  const std::vector<KnownNote>& notes = line.notes;
+  const double seconds = (notes.empty() ? 0.0 : notes.back().offsetSeconds) + spec.tailSeconds;
+  const Jitter jitter(seconds, spec.jitterCents, spec.seed);
+
+  VoiceSpec voice;
+  voice.sampleRate = spec.sampleRate;
+  voice.seconds = seconds;
+  voice.formants = spec.formants;
+  voice.peak = spec.peak;
+  voice.f0 = [&](double t) {
+    const std::size_t i = noteAt(notes, t);
+    if (i == notes.size()) return 0.0;
+    double cents = levelCents(notes[i]);
+    // Legato glides are centred on the onset: the note begins where the
+    // pitch passes the middle between the two levels.
+    const double half = 0.5 * spec.glideSeconds;
+    const double into = t - notes[i].onsetSeconds;
+    if (tiedToPrevious(notes, i) && into < half) {
+      const double from = levelCents(notes[i - 1]);
+      cents = from + (cents - from) * (0.5 + 0.5 * into / half);
+    } else if (tiedToNext(notes, i) && notes[i].offsetSeconds - t < half) {
+      const double to = levelCents(notes[i + 1]);
+      cents += (to - cents) * 0.5 * (1.0 - (notes[i].offsetSeconds - t) / half);
+    }
+    cents += spec.vibratoCents * std::sin(2.0 * pi * spec.vibratoHz * t) + jitter.at(t);
+    return 440.0 * std::pow(2.0, (cents - 6900.0) / 1200.0);
+  };
+  line.samples = synthVoice(voice);
+
+  // Volume: fades at the phrase edges, dips at legato repeats.
+  const double rate = spec.sampleRate;
+  for (std::size_t s = 0; s < line.samples.size(); ++s) {
+    const double t = static_cast<double>(s) / rate;
+    const std::size_t i = noteAt(notes, t);
+    if (i == notes.size()) continue;
+    double gain = 1.0;
+    const KnownNote& note = notes[i];
+    if (!tiedToPrevious(notes, i) && spec.fadeSeconds > 0)
+      gain *= std::min(1.0, (t - note.onsetSeconds) / spec.fadeSeconds);
+    if (!tiedToNext(notes, i) && spec.fadeSeconds > 0)
+      gain *= std::min(1.0, (note.offsetSeconds - t) / spec.fadeSeconds);
+    for (std::size_t j : {i, i + 1}) {
+      if (j >= notes.size() || !tiedToPrevious(notes, j)) continue;
+      if (notes[j].midiNote != notes[j - 1].midiNote) continue;
+      const double from = std::fabs(t - notes[j].onsetSeconds) / (0.5 * spec.repeatDipSeconds);
+      if (from >= 1.0) continue;
+      const double bump = 0.5 * (1.0 + std::cos(pi * from));
+      gain *= std::pow(10.0, -spec.repeatDipDecibels * bump / 20.0);
+    }
+    line.samples[s] = static_cast<float>(line.samples[s] * gain);
+  }
+
+  if (spec.snrDecibels < 150.0) addNoiseAtSnr(line.samples, spec.snrDecibels, spec.seed + 1);
+  return line;
+}
+
+std::vector<KnownNote> planNotes(const NotePlan& plan) {
+  std::mt19937 generator(plan.seed);
+  std::uniform_int_distribution<int> pitch(plan.lowestMidi, plan.highestMidi);
+  std::uniform_real_distribution<double> detune(-plan.largestDetuneCents, plan.largestDetuneCents);
+  std::mt19937 lengthGenerator(plan.seed + 1);
+  std::uniform_real_distribution<double> lengthJitter(-plan.lengthJitterSeconds,
+                                                      plan.lengthJitterSeconds);
+  std::vector<KnownNote> notes;
+  double t = 0.2;
+  for (int i = 0; i < plan.count; ++i) {
+    KnownNote note;
+    note.onsetSeconds = t;
+    note.offsetSeconds = t + plan.noteSeconds + lengthJitter(lengthGenerator);
+    note.detuneCents = detune(generator);
+    const bool phraseStart = plan.phraseNotes > 0 && i > 0 && i % plan.phraseNotes == 0;
+    if (phraseStart) {
+      note.onsetSeconds += plan.breathSeconds;
+      note.offsetSeconds += plan.breathSeconds;
+    }
+    const bool second = i % 2 == 1 && !phraseStart;
+    if (second && plan.repeatNotes) {
+      note.midiNote = notes.back().midiNote;
+    } else if (second && plan.octaveLeaps) {
+      const int previous = notes.back().midiNote;
+      note.midiNote = previous + 6 <= plan.highestMidi ? previous + 12 : previous - 12;
+    } else {
+      do {
+        note.midiNote = pitch(generator);
+      } while (!notes.empty() && note.midiNote == notes.back().midiNote);
+    }
+    notes.push_back(note);
+    t = note.offsetSeconds + plan.gapSeconds;
+  }
+  return notes;
+}
+
+}  // namespace talvoro::testing
