@@ -3,6 +3,7 @@
 // of random edit sequences on a generated take whose saved project file must
 // come back byte for byte.
 #include <QAction>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -99,6 +100,8 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys_data() {
   QTest::newRow("register") << controlId::registerSyllable << false << false << "音節の登録";
   QTest::newRow("delete") << controlId::deleteSyllable << false << false << "音節の削除";
   QTest::newRow("edge drag") << 0 << false << false << "音節の境界の移動";
+  QTest::newRow("proposals") << menu::autoSyllables << false << false << "音節を自動検出";
+  QTest::newRow("lyric flow-in") << menu::flowLyrics << false << false << "歌詞を流し込む";
   QTest::newRow("F0 zero") << menu::clearF0 << false << true << "Ｆ0→0";
   QTest::newRow("F0 x2") << menu::doubleF0 << false << true << "Ｆ0→*2";
   QTest::newRow("F0 /2") << menu::halveF0 << false << true << "Ｆ0→/2";
@@ -135,9 +138,18 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
     window.selEnd = 1.5f;
   }
   if (command == controlId::retrack) window.host().setEditText(controlId::f0Floor, "150");
-  if (command == menu::fixOctaves) window.selStart = window.selEnd = 0.0f;  // the whole take
+  if (command == menu::fixOctaves || command == menu::autoSyllables)
+    window.selStart = window.selEnd = 0.0f;  // the whole take
   const std::vector<std::uint8_t> before = savedBytes(window, file);
   if (asks) answerer.expect(clickMessageButton(QMessageBox::Ok));
+  if (command == menu::flowLyrics) {
+    answerer.expect([](QWidget& modal) {
+      auto* dialog = qobject_cast<QInputDialog*>(&modal);
+      QVERIFY(dialog);
+      dialog->setTextValue(QString::fromUtf8("さ"));
+      dialog->accept();
+    });
+  }
   if (command == 0) {
     dragStartEdge(window, -15);
   } else {
@@ -263,9 +275,15 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
         edit(ui::EditKind::deleteSyllable, [](VoiceProject& d) { d.deleteSyllable(); });
         break;
       case 3: {
-        p.syllables.select(static_cast<std::int32_t>(random.bounded(3)));
+        // An edge drag, or the syllables proposed in a random range.
         const int index = window.history().stack().index();
-        dragStartEdge(window, static_cast<int>(random.bounded(40)) - 20);
+        if (random.bounded(2) == 0) {
+          p.syllables.select(static_cast<std::int32_t>(random.bounded(3)));
+          dragStartEdge(window, static_cast<int>(random.bounded(40)) - 20);
+        } else {
+          selectRandomRange();
+          window.onCommand(menu::autoSyllables);
+        }
         if (window.history().stack().index() != index) {
           states.resize(at + 1);
           states.push_back(savedBytes(window, file));
