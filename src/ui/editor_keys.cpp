@@ -10,7 +10,7 @@
 namespace talvoro::ui {
 
 void EditorWindow::createKeys() {
-  const auto bind = [this](QList<QKeySequence> keys, std::function<void()> act) {
+  const auto bind = [this](const QList<QKeySequence>& keys, std::function<void()> act) {
     auto* action = new QAction(this);
     action->setShortcuts(keys);
     connect(action, &QAction::triggered, this, std::move(act));
