@@ -103,10 +103,14 @@ void EditorWindow::onCommand(int id) {
       saveProjectAs();
       break;
     case menu::undo:
-      if (project) history_.stack().undo();
-      break;
     case menu::redo:
-      if (project) history_.stack().redo();
+      // An edge drag in progress becomes its own step first when released.
+      if (!project || edgeDragBefore_) break;
+      if (id == menu::undo) {
+        history_.stack().undo();
+      } else {
+        history_.stack().redo();
+      }
       break;
     case menu::exportVsq:
       if (!project) break;
