@@ -89,19 +89,12 @@ int main(int argc, char** argv) {
   TempDir dir;
   std::printf("rate    frames  best shift  fine error  at best  gross\n");
   for (const int rate : {44100, 22050, 11025}) {
-    VoiceSpec voice;
+    VoiceRecipe voice;
     voice.sampleRate = rate;
     voice.seconds = seconds;
     voice.f0 = truth;
-    const std::vector<float> samples = synthVoice(voice);
-    std::vector<std::int16_t> pcm(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
-    }
-    WavSpec layout;
-    layout.sampleRate = static_cast<std::uint32_t>(rate);
     const std::string wav = dir.path("melody-" + std::to_string(rate) + ".wav");
-    writeFile(wav, makeWav16(layout, pcm));
+    writeFile(wav, synthVoiceWav(voice));
 
     const std::vector<Row> rows = printedRows(cli, wav);
     if (rows.empty()) {

@@ -23,7 +23,7 @@ struct Take {
 };
 
 Take makeTake(double baseHz, float f0Floor) {
-  talvoro::testing::VoiceSpec layout;
+  talvoro::testing::VoiceRecipe layout;
   layout.sampleRate = 44100;
   layout.seconds = takeSeconds;
   layout.f0 = talvoro::testing::melodyF0(baseHz);

@@ -16,7 +16,7 @@ using talvoro::PitchTracker;
 using talvoro::SignalBuffer;
 
 SignalBuffer voice(double seconds) {
-  talvoro::testing::VoiceSpec layout;
+  talvoro::testing::VoiceRecipe layout;
   layout.sampleRate = 44100;
   layout.seconds = seconds;
   layout.f0 = talvoro::testing::melodyF0();

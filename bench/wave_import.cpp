@@ -60,7 +60,7 @@ BENCHMARK(envelopePassTenMinutes)->Unit(benchmark::kMillisecond);
 
 // Three minutes of the generated sung line, 16-bit mono.
 std::vector<std::int16_t> threeMinuteTake() {
-  testing::VoiceSpec voice;
+  testing::VoiceRecipe voice;
   voice.sampleRate = 44100;
   voice.seconds = 180.0;
   voice.f0 = testing::melodyF0();

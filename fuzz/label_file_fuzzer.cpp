@@ -5,11 +5,13 @@
 // Promises checked beyond the sanitizers: labels come in file order; an
 // accepted label has 0 <= start <= end and a lyric without control
 // characters; registration never makes a slot outside the recording, one
-// that ends before it starts or a lyric without its terminating NUL.
+// that ends before it starts or a lyric without its terminating NUL; the
+// syllables written back out as a label file read back without a refusal.
 #include <algorithm>
 #include <string_view>
 
-#include "cli/label_file.h"
+#include "export/label_export.h"
+#include "export/label_file.h"
 #include "fd_probe.h"
 #include "fuzz_support.h"
 
@@ -57,6 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(std::find(slot.lyric.begin(), slot.lyric.end(), '\0') != slot.lyric.end(),
             "registered lyric is NUL-terminated");
   }
+  const std::vector<talvoro::Label> written = talvoro::syllableLabels(project);
+  const talvoro::LabelFile back = talvoro::parseLabelFile(talvoro::formatLabelFile(written));
+  require(back.refusals.empty(), "written labels read back without a refusal");
+  require(back.labels.size() == written.size(), "every written label reads back");
   attached.destroyProject();
   return 0;
 }

@@ -31,7 +31,7 @@ void writeReferenceWave() {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>((i % 100) * 300 - 15000);
   }
-  talvoro::testing::WavSpec layout;
+  talvoro::testing::WavFormat layout;
   layout.sampleRate = 44100;
   // Written beside and renamed, so fuzzers running side by side never see a
   // half-written recording.

@@ -42,7 +42,7 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr=(setarch "$(uname -m)
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${no_aslr[@]}" build/tsan/tests/playback/playback_tests | tee build/tsan/playback.log
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='PlaybackUnderStress.*' |
+  "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='*PlaybackUnderStress*' |
   tee build/tsan/stress.log
 
 echo "== Fuzzing: each target for 60 seconds"

@@ -50,10 +50,11 @@ int parseAndRun(int argc, char** argv, ConsoleOutput& output) {
   CLI::App* labels =
       app.add_subcommand("labels", "register syllables from a label file in a project");
   defineLabelsOptions(*labels, options.labels);
-  CLI::App* exports = app.add_subcommand("export", "write a project as VSQ and/or MIDI");
+  CLI::App* exports =
+      app.add_subcommand("export", "write a project as VSQ, MIDI, USTX, MusicXML or a label file");
   defineExportOptions(*exports, options.exports);
   CLI::App* convert =
-      app.add_subcommand("convert", "recording and label file to project, VSQ, MIDI, picture");
+      app.add_subcommand("convert", "recording and label file to project, score exports, picture");
   defineConvertOptions(*convert, options.convert);
   CLI::App* f0 = app.add_subcommand("f0", "print time, F0, voicing and volume per analysis frame");
   defineF0Options(*f0, options.f0);

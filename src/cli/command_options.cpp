@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "export/tempo_choice.h"
+
 namespace talvoro {
 namespace {
 
@@ -34,6 +36,69 @@ void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits) {
       throw CLI::ValidationError("--f0-min", text);
     }
   });
+}
+
+void defineUstxMusicXmlLabelsOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
+                                     std::string& labelsOut) {
+  command.add_option("--ustx", ustx, "OpenUtau project to write (notes, sung pitch, dynamics)")
+      ->type_name("OUT.ustx");
+  command.add_option("--musicxml", musicXml, "MusicXML score to write (notes and lyrics)")
+      ->type_name("OUT.musicxml");
+  command
+      .add_option("--labels-out", labelsOut,
+                  "label file of the syllables to write: start<TAB>end<TAB>lyric per line")
+      ->type_name("OUT.txt");
+}
+
+void defineScoreOptions(CLI::App& command, ScoreOptions& options) {
+  command
+      .add_option("--tempo", options.tempo,
+                  "tempo of the score exports in BPM (20 to 400, decimals allowed), or auto to "
+                  "find it from the note onsets (default 150)")
+      ->type_name("BPM|auto")
+      ->check(
+          [](const std::string& text) {
+            return parseTempoChoice(text) ? std::string()
+                                          : "--tempo takes a number of BPM from 20 to 400 or auto";
+          },
+          "BPM|auto");
+  command
+      .add_option("--grid", options.grid,
+                  "MusicXML: the shortest note value notes and rests are placed on (default 16)")
+      ->type_name("8|16|32")
+      ->check(CLI::IsMember({8, 16, 32}));
+}
+
+namespace {
+
+std::string tempoReport(const TempoSearchResult& search) {
+  const std::string onGrid =
+      std::to_string(search.onGrid) + " of " + std::to_string(search.onsets) + " note onsets";
+  const std::string fallback = "; using " + tempoText(scoreQuartersPerMinute) + " BPM";
+  if (search.found) {
+    return "tempo found: " + tempoText(search.bpm) + " BPM, " + onGrid +
+           " within 30 ms of its sixteenth grid";
+  }
+  if (search.onsets < fewestOnsetsForTempo) {
+    return "no tempo found: " + std::to_string(search.onsets) +
+           " note onsets are too few to tell a beat" + fallback;
+  }
+  return "no steady tempo found: the best grid (" + tempoText(search.bpm) + " BPM) holds " +
+         onGrid + ", not clearly more than chance would put there" + fallback;
+}
+
+}  // namespace
+
+ScoreLayout resolveScoreLayout(const ScoreOptions& options, const VoiceProject& project,
+                               ConsoleHost& host) {
+  ScoreLayout layout;
+  layout.grid = options.grid;
+  const std::optional<TempoChoice> choice = parseTempoChoice(options.tempo);
+  if (!choice) return layout;  // refused while the command line was read
+  const ResolvedTempo tempo = resolveTempo(project, *choice);
+  layout.bpm = tempo.bpm;
+  if (tempo.search) host.note(tempoReport(*tempo.search));
+  return layout;
 }
 
 bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,

@@ -6,7 +6,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/console_host.h"
+#include "cli/output_set.h"
 #include "cli/project_session.h"
+#include "export/musicxml_writer.h"
+#include "export/notes_and_curves.h"
+#include "export/tempo.h"
 
 namespace talvoro {
 
@@ -16,6 +20,23 @@ void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
 // a note naming `commandName`, when they were given for a project.
 bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,
                     const F0LimitOptions& limits);
+
+// --ustx, --musicxml and --labels-out, shared by export and convert.
+void defineUstxMusicXmlLabelsOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
+                                     std::string& labelsOut);
+
+// --tempo BPM|auto and --grid 8|16|32: how the score exports are written.
+struct ScoreOptions {
+  std::string tempo = tempoText(scoreQuartersPerMinute);
+  int grid = defaultNotationGrid;
+};
+
+void defineScoreOptions(CLI::App& command, ScoreOptions& options);
+
+// The tempo and grid for `project`; with --tempo auto notes the tempo found
+// (or why 150 BPM is used) through `host`.
+ScoreLayout resolveScoreLayout(const ScoreOptions& options, const VoiceProject& project,
+                               ConsoleHost& host);
 
 // How a command that loads a project answers the question of a missing
 // recording: --wav PATH offers a recording (and accepts the search), --yes

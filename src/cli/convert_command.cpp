@@ -31,6 +31,9 @@ std::vector<OutputRequest> plannedOutputs(const ConvertOptions& options) {
       {OutputKind::project, pathFor(options.project, ".tlo")},
       {OutputKind::vsq, pathFor(options.vsq, ".vsq")},
       {OutputKind::smf, pathFor(options.mid, ".mid")},
+      {OutputKind::ustx, options.ustx},
+      {OutputKind::musicXml, options.musicXml},
+      {OutputKind::labels, options.labelsOut},
       {OutputKind::picture, pathFor(options.png, ".png")},
   };
   for (const auto& [kind, path] : planned) {
@@ -76,6 +79,7 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
   command.add_option("-o,--output", options.project, "project file to write")->type_name("OUT.tlo");
   command.add_option("--vsq", options.vsq, "VSQ sequence to write")->type_name("OUT.vsq");
   command.add_option("--mid", options.mid, "Standard MIDI File to write")->type_name("OUT.mid");
+  defineUstxMusicXmlLabelsOptions(command, options.ustx, options.musicXml, options.labelsOut);
   command.add_option("--png", options.png, "picture of the views to write")->type_name("VIEW.png");
   command
       .add_option("--out-dir", options.outDir,
@@ -84,6 +88,7 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
   defineViewRangeOptions(command, options.pictureRange);
   command.add_flag("--partial", options.partial,
                    "write the outputs even when some label lines are refused (exit code 0)");
+  defineScoreOptions(command, options.score);
   defineF0LimitOptions(command, options.limits);
   defineFixOctavesOption(command, options.fixOctaves);
   // The F0 limits hold the command's final callback; this check runs before it.
@@ -101,7 +106,9 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   const std::vector<OutputRequest> requests = plannedOutputs(options);
   if (requests.empty()) {
-    host.note("convert: nothing to write; give -o, --vsq, --mid, --png or --out-dir");
+    host.note(
+        "convert: nothing to write; give -o, --vsq, --mid, --ustx, --musicxml, --labels-out, "
+        "--png or --out-dir");
     return exitcode::usage;
   }
   if (!outputsAreDistinct(host, requests) ||
@@ -148,8 +155,12 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
       return exitcode::failure;
     }
   }
-  return writeOutputs(session.project(), host, requests, options.pictureRange) ? exitcode::success
-                                                                               : exitcode::failure;
+  const ScoreLayout score = wantsScore(requests)
+                                ? resolveScoreLayout(options.score, session.project(), host)
+                                : ScoreLayout{};
+  return writeOutputs(session.project(), host, requests, options.pictureRange, score)
+             ? exitcode::success
+             : exitcode::failure;
 }
 
 }  // namespace talvoro

@@ -1,7 +1,9 @@
 #pragma once
 // talvoro-cli convert IN.wav (--labels LABELS.txt | --auto-syllables
 //                   [--lyrics TEXT | --lyrics-file FILE]) [-o OUT.tlo]
-//                   [--vsq OUT.vsq] [--mid OUT.mid] [--png VIEW.png] [--out-dir DIR]
+//                   [--vsq OUT.vsq] [--mid OUT.mid] [--ustx OUT.ustx]
+//                   [--musicxml OUT.musicxml] [--labels-out OUT.txt] [--png VIEW.png]
+//                   [--out-dir DIR] [--tempo BPM|auto] [--grid 8|16|32]
 // The whole pipeline in one call: import and track the recording, register the
 // labels (or the proposed syllables, with the lyrics poured in) as syllables,
 // then write the project, the exports and the picture.
@@ -11,6 +13,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/auto_syllables.h"
+#include "cli/command_options.h"
 #include "cli/console_output.h"
 #include "cli/project_session.h"
 #include "cli/view_picture.h"
@@ -25,6 +28,10 @@ struct ConvertOptions {
   std::string project;
   std::string vsq;
   std::string mid;
+  std::string ustx;
+  std::string musicXml;
+  std::string labelsOut;
+  ScoreOptions score;
   std::string png;
   std::string outDir;  // every output not named otherwise, under the input's name
   ViewRange pictureRange;

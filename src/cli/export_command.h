@@ -1,5 +1,7 @@
 #pragma once
-// talvoro-cli export PROJECT.tlo [--vsq OUT.vsq] [--mid OUT.mid]
+// talvoro-cli export PROJECT.tlo [--vsq OUT.vsq] [--mid OUT.mid] [--ustx OUT.ustx]
+//                  [--musicxml OUT.musicxml] [--labels-out OUT.txt]
+//                  [--tempo BPM|auto] [--grid 8|16|32]
 
 #include <string>
 
@@ -14,6 +16,10 @@ struct ExportOptions {
   std::string project;
   std::string vsq;
   std::string mid;
+  std::string ustx;
+  std::string musicXml;
+  std::string labelsOut;
+  ScoreOptions score;
   ProjectLoadOptions load;
 };
 

@@ -1,7 +1,9 @@
 #include "cli/f0_table.h"
 
 #include <cmath>
-#include <cstdio>
+#include <string>
+
+#include "platform/number_text.h"
 
 namespace talvoro {
 namespace {
@@ -30,14 +32,10 @@ std::string formatF0Table(const VoiceProject& project, char separator) {
         static_cast<std::size_t>(k) < project.tracks.f0().size() ? project.tracks.f0()[k] : 0;
     const bool hasVolume = static_cast<std::size_t>(k) < project.tracks.volume().size();
     const double seconds = k * period;
-    char row[160];  // widest row: a float of 39 digits and a few short fields
-    const int length =
-        hasVolume ? std::snprintf(row, sizeof row, "%.*f%s%.3f%s%d%s%d\n", decimals, seconds, sep,
-                                  f0, sep, f0 > 0 ? 1 : 0, sep, project.tracks.volume()[k])
-                  : std::snprintf(row, sizeof row, "%.*f%s%.3f%s%d%s\n", decimals, seconds, sep, f0,
-                                  sep, f0 > 0 ? 1 : 0, sep);
-    if (length > 0 && length < static_cast<int>(sizeof row))
-      table.append(row, static_cast<std::size_t>(length));
+    table +=
+        fixedText(seconds, decimals) + sep + fixedText(f0, 3) + sep + (f0 > 0 ? "1" : "0") + sep;
+    if (hasVolume) table += std::to_string(project.tracks.volume()[k]);
+    table += '\n';
   }
   return table;
 }

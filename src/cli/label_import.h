@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/console_host.h"
-#include "cli/label_file.h"
+#include "export/label_file.h"
 #include "project/voice_project.h"
 
 namespace talvoro {

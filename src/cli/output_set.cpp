@@ -1,31 +1,57 @@
 #include "cli/output_set.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <system_error>
 
 #include "cli/staged_file.h"
+#include "export/label_export.h"
+#include "export/musicxml_writer.h"
 #include "export/smf_writer.h"
+#include "export/ustx_writer.h"
 #include "export/vsq_writer.h"
 
 namespace talvoro {
 namespace {
 
+// The writers that return their failure instead of showing it.
+bool noteFailure(ConsoleHost& host, const ExportResult& result, const char* format,
+                 const std::string& path) {
+  if (!result.written) host.note(exportFailureText(format, path, result.error));
+  return result.written;
+}
+
+// A write is good when it was done without a warning (an export whose buffer
+// filled up wrote a cut file).
+bool shownAndClean(ConsoleHost& host, const Outcome& outcome) {
+  return host.report(outcome) && outcome.warnings.empty();
+}
+
 bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& request,
-              const ViewRange& pictureRange, const StagedFile& staged) {
-  const std::size_t messagesBefore = host.shown.size();
+              const ViewRange& pictureRange, const ScoreLayout& score, const StagedFile& staged) {
   const std::string& path = staged.stagingPath();
   bool ok = false;
   switch (request.kind) {
     case OutputKind::project:
-      ok = host.report(project.saveProject(path));
+      ok = shownAndClean(host, project.saveProject(path));
       break;
     case OutputKind::vsq:
-      ok = exportVsq(project, path);
+      ok = shownAndClean(host, exportVsq(project, path, score.bpm));
       break;
     case OutputKind::smf:
-      ok = exportSmf(project, path);
+      ok = shownAndClean(host, exportSmf(project, path, score.bpm));
+      break;
+    case OutputKind::ustx:
+      ok = noteFailure(host, exportUstx(project, path, score.bpm), "USTX", request.path);
+      break;
+    case OutputKind::musicXml:
+      ok = noteFailure(host, exportMusicXml(project, path, score.bpm, score.grid), "MusicXML",
+                       request.path);
+      break;
+    case OutputKind::labels:
+      ok = noteFailure(host, exportLabels(project, path), "ラベル", request.path);
       break;
     case OutputKind::picture: {
       std::string error;
@@ -34,9 +60,7 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
       break;
     }
   }
-  // The writers report their failures in message boxes; a successful write
-  // shows none.
-  return ok && host.shown.size() == messagesBefore && staged.written();
+  return ok && staged.written();
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -71,14 +95,22 @@ bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& req
   return true;
 }
 
+bool wantsScore(const std::vector<OutputRequest>& requests) {
+  return std::any_of(requests.begin(), requests.end(), [](const OutputRequest& request) {
+    return request.kind == OutputKind::vsq || request.kind == OutputKind::smf ||
+           request.kind == OutputKind::ustx || request.kind == OutputKind::musicXml;
+  });
+}
+
 bool writeOutputs(VoiceProject& project, ConsoleHost& host,
-                  const std::vector<OutputRequest>& requests, const ViewRange& pictureRange) {
+                  const std::vector<OutputRequest>& requests, const ViewRange& pictureRange,
+                  const ScoreLayout& score) {
   const std::string recording = project.wavePathText();
   if (!outputsSpareInputs(host, requests, {recording})) return false;
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {
     staged.push_back(std::make_unique<StagedFile>(request.path));
-    if (!writeOne(project, host, request, pictureRange, *staged.back())) {
+    if (!writeOne(project, host, request, pictureRange, score, *staged.back())) {
       host.note("nothing written: " + request.path + " could not be written");
       return false;
     }

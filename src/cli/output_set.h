@@ -1,6 +1,6 @@
 #pragma once
-// The files one command writes: the project, the VSQ and SMF exports and the
-// picture of the views. All are written under staging names first and moved
+// The files one command writes: the project, the VSQ, SMF, USTX, MusicXML and
+// label exports and the picture of the views. All are written under staging names first and moved
 // to their own names only when every one of them succeeded, so a failing
 // command leaves no new or half-written file behind and replaces none.
 
@@ -9,21 +9,34 @@
 
 #include "cli/console_host.h"
 #include "cli/view_picture.h"
+#include "export/musicxml_writer.h"
+#include "export/notes_and_curves.h"
+#include "export/tempo.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
 
-enum class OutputKind { project, vsq, smf, picture };
+enum class OutputKind { project, vsq, smf, ustx, musicXml, labels, picture };
 
 struct OutputRequest {
   OutputKind kind;
   std::string path;
 };
 
+// The tempo and the MusicXML grid of the score exports.
+struct ScoreLayout {
+  double bpm = scoreQuartersPerMinute;
+  int grid = defaultNotationGrid;
+};
+
 // The picture needs a running QGuiApplication (see OffscreenGui). Reports each
 // written file ("wrote PATH") and each failure through `host`.
 bool writeOutputs(VoiceProject& project, ConsoleHost& host,
-                  const std::vector<OutputRequest>& requests, const ViewRange& pictureRange);
+                  const std::vector<OutputRequest>& requests, const ViewRange& pictureRange,
+                  const ScoreLayout& score = {});
+
+// Whether any request is a score export (VSQ, SMF, USTX, MusicXML).
+bool wantsScore(const std::vector<OutputRequest>& requests);
 
 // Refuses a list in which two outputs share a path; says which through `host`.
 bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& requests);

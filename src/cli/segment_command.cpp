@@ -1,11 +1,10 @@
 #include "cli/segment_command.h"
 
-#include <cstdio>
-
 #include "cli/exit_codes.h"
 #include "cli/octave_fix_option.h"
 #include "cli/output_set.h"
 #include "cli/text_output.h"
+#include "export/label_file.h"
 #include "project/proposal_registration.h"
 
 namespace talvoro {
@@ -13,17 +12,16 @@ namespace talvoro {
 std::string formatProposalLabels(const VoiceProject& project,
                                  const std::vector<FrameRange>& syllables,
                                  const std::vector<std::string>& morae) {
-  std::string text;
+  std::vector<Label> labels;
+  labels.reserve(syllables.size());
   for (std::size_t i = 0; i < syllables.size(); ++i) {
-    char times[64];
-    std::snprintf(times, sizeof times, "%.3f\t%.3f\t",
-                  static_cast<double>(project.frameToSeconds(syllables[i].start)),
-                  static_cast<double>(project.frameToSeconds(syllables[i].end)));
-    text += times;
-    text += i < morae.size() ? morae[i] : std::string(placeholderLyric);
-    text += '\n';
+    Label label;
+    label.startSeconds = static_cast<double>(project.frameToSeconds(syllables[i].start));
+    label.endSeconds = static_cast<double>(project.frameToSeconds(syllables[i].end));
+    label.lyric = i < morae.size() ? morae[i] : std::string(placeholderLyric);
+    labels.push_back(std::move(label));
   }
-  return text;
+  return formatLabelFile(labels);
 }
 
 void defineSegmentOptions(CLI::App& command, SegmentOptions& options) {

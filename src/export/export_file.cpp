@@ -1,23 +1,52 @@
 #include "export/export_file.h"
 
+#include <cstring>
+#include <filesystem>
+
+#include "export/smf_buffer.h"
 #include "platform/atomic_file.h"
+#include "platform/cp932.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
 namespace {
 
-void showExportMessage(VoiceProject& project, std::string_view text) {
-  if (project.host == nullptr) return;
-  project.host->messageBox(text, "smf保存", Buttons::ok, Owner::mainWindow);
+Notice exportNotice(std::string_view text) {
+  return {std::string(text), "smf保存", Owner::mainWindow};
 }
 
 }  // namespace
 
-bool writeExportFile(VoiceProject& project, const std::string& path,
-                     std::span<const std::uint8_t> bytes, std::string_view failureText) {
-  const bool ok = replaceFileAtomically(path, bytes) == 0;
-  if (!ok) showExportMessage(project, failureText);
-  return ok;
+Outcome writeExportFile(const SmfBuffer& buffer, const std::string& path,
+                        std::span<const std::uint8_t> bytes, std::string_view failureText) {
+  Outcome outcome = replaceFileAtomically(path, bytes) == 0
+                        ? Outcome::success()
+                        : Outcome::refused(exportNotice(failureText));
+  if (buffer.overflowed()) outcome.warnings.push_back(SmfBuffer::overflowNotice());
+  return outcome;
+}
+
+ExportResult writeExportBytes(const std::string& path, std::span<const std::uint8_t> bytes,
+                              std::string_view format) {
+  const int error = replaceFileAtomically(path, bytes);
+  if (error == 0) return {true, 0, {}};
+  return {false, error, exportFailureText(format, path, error)};
+}
+
+std::string exportFailureText(std::string_view format, const std::string& path, int error) {
+  std::string text(format);
+  text += "ファイルを作成できません: ";
+  text += path;
+  text += " (";
+  text += std::strerror(error);
+  text += ")";
+  return text;
+}
+
+std::string scoreTitle(const VoiceProject& project) {
+  const std::string stem = std::filesystem::path(project.wavePathText()).stem().string();
+  // A file name in another encoding would make the text files invalid UTF-8.
+  return stem.empty() || !isWellFormedUtf8(stem) ? std::string("Talvoro") : stem;
 }
 
 void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -26,10 +55,10 @@ void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   }
 }
 
-void reportScoreTextTooLong(VoiceProject& project) {
-  showExportMessage(project,
-                    "スコアが長すぎるため、vsqファイルを作成できません"
-                    "（テキストイベントが10000個を超えます）");
+Notice scoreTextTooLongNotice() {
+  return exportNotice(
+      "スコアが長すぎるため、vsqファイルを作成できません"
+      "（テキストイベントが10000個を超えます）");
 }
 
 }  // namespace talvoro

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "export/tempo.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -200,8 +201,8 @@ std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::in
   return best;
 }
 
-std::array<std::uint8_t, 7> scoreTempoEvent() {
-  const auto quarter = static_cast<std::uint32_t>(std::lround(60e6 / scoreQuartersPerMinute));
+std::array<std::uint8_t, 7> scoreTempoEvent(double quartersPerMinute) {
+  const std::uint32_t quarter = microsecondsPerQuarter(quartersPerMinute);
   return {0x00,
           0xFF,
           0x51,
@@ -211,18 +212,19 @@ std::array<std::uint8_t, 7> scoreTempoEvent() {
           static_cast<std::uint8_t>(quarter)};
 }
 
-std::int32_t secondsTick(const ScoreSettings& settings, double seconds) {
+std::int32_t secondsTick(const ScoreSettings& settings, double seconds, double quartersPerMinute) {
   // A time before the start (only a damaged frame period gives one) or not a
   // number is taken as the start, so that ticks never run backwards.
   if (!(seconds > 0)) return settings.tickOffset;
-  const double ticksPerSecond = ticksPerQuarter * scoreQuartersPerMinute / 60.0;
+  const double ticksPerSecond = ticksPerQuarter * quartersPerMinute / 60.0;
   const double tick = std::round(seconds * ticksPerSecond) + settings.tickOffset;
   constexpr double largest = std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(std::min(tick, largest));
 }
 
-std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame) {
-  return secondsTick(settings, static_cast<double>(frame) * framePeriod);
+std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame,
+                       double quartersPerMinute) {
+  return secondsTick(settings, static_cast<double>(frame) * framePeriod, quartersPerMinute);
 }
 
 std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings) {

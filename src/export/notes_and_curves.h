@@ -43,8 +43,9 @@ struct ScoreSettings {
 
 inline constexpr ScoreSettings smfScoreSettings{50, false, 0};
 inline constexpr ScoreSettings vsqScoreSettings{70, true, 7680};
-// The score's time base: both writers set this tempo, so that one tick is
-// 1 / 1200 s (12 ticks are exactly one 10 ms frame).
+// The score's time base: 480 ticks per quarter note at the tempo the user
+// chooses, 150 quarter notes per minute unless told otherwise, so that one
+// tick is 1 / 1200 s (12 ticks are exactly one 10 ms frame).
 inline constexpr std::int32_t ticksPerQuarter = 480;
 inline constexpr double scoreQuartersPerMinute = 150.0;
 inline constexpr std::int32_t highestVsqNoteIndex = 65;
@@ -75,9 +76,10 @@ struct NoteSegment {
 };
 
 struct Score {
-  std::vector<ScoreNote> notes;       // in time order
-  std::vector<NoteSegment> segments;  // in time order, one per note
-  double framePeriod = 0.01;          // seconds from one frame to the next
+  std::vector<ScoreNote> notes;                       // in time order
+  std::vector<NoteSegment> segments;                  // in time order, one per note
+  double framePeriod = 0.01;                          // seconds from one frame to the next
+  double quartersPerMinute = scoreQuartersPerMinute;  // the tempo the ticks count at
 };
 
 // 12 * log2(hz / 55) the way every step computes it.
@@ -104,17 +106,25 @@ std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSett
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings);
 
 // The tempo meta event both writers start their timing with: delta 0, then
-// FF 51 03 and the microseconds per quarter note of scoreQuartersPerMinute.
-std::array<std::uint8_t, 7> scoreTempoEvent();
+// FF 51 03 and the microseconds per quarter note, 60 000 000 / tempo rounded.
+std::array<std::uint8_t, 7> scoreTempoEvent(double quartersPerMinute = scoreQuartersPerMinute);
 
 // The tick nearest to a true time of the recording, in seconds from its
-// start; times before the start give the start's tick, times past the last
-// tick the last tick.
-std::int32_t secondsTick(const ScoreSettings& settings, double seconds);
+// start, at the tempo; times before the start give the start's tick, times
+// past the last tick the last tick.
+std::int32_t secondsTick(const ScoreSettings& settings, double seconds,
+                         double quartersPerMinute = scoreQuartersPerMinute);
 
 // A frame's tick: the tick nearest to its true time, frame x framePeriod (at
-// a period of 0.01 s, tickOffset + 12 x frame). A note or segment lasts from
-// the tick of its first frame to the tick of its end frame.
-std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame);
+// a period of 0.01 s and 150 BPM, tickOffset + 12 x frame). A note or segment
+// lasts from the tick of its first frame to the tick of its end frame.
+std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame,
+                       double quartersPerMinute = scoreQuartersPerMinute);
+
+// A frame's tick in `score`, at its frame period and tempo.
+inline std::int32_t frameTick(const ScoreSettings& settings, const Score& score,
+                              std::int32_t frame) {
+  return frameTick(settings, score.framePeriod, frame, score.quartersPerMinute);
+}
 
 }  // namespace talvoro

@@ -2,35 +2,25 @@
 
 #include <algorithm>
 
-#include "project/voice_project.h"
-
 namespace talvoro {
 
-SmfBuffer::SmfBuffer(VoiceProject& project) : project_(project) {
-  project_.smfbuf.assign(smfsize, 0);
-  project_.smfLength = 0;
-}
+SmfBuffer::SmfBuffer() : bytes_(smfsize, 0) {}
 
-SmfBuffer::~SmfBuffer() {
-  project_.smfbuf.clear();
-  project_.smfbuf.shrink_to_fit();
+Notice SmfBuffer::overflowNotice() {
+  return {"smfbuf wroted over smfsize!", "Talvoro", Owner::mainWindow};
 }
 
 bool SmfBuffer::hasRoom(std::size_t count) {
   if (overflowed_) return false;
-  if (static_cast<std::size_t>(project_.smfLength) + count <= project_.smfbuf.size()) return true;
+  if (length_ + count <= bytes_.size()) return true;
   overflowed_ = true;
-  if (project_.host != nullptr) {
-    project_.host->messageBox("smfbuf wroted over smfsize!", "Talvoro", Buttons::ok,
-                              Owner::mainWindow);
-  }
   return false;
 }
 
 bool SmfBuffer::putBytes(std::span<const std::uint8_t> bytes) {
   if (!hasRoom(bytes.size())) return false;
-  std::copy(bytes.begin(), bytes.end(), project_.smfbuf.begin() + project_.smfLength);
-  project_.smfLength += static_cast<std::int32_t>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(length_));
+  length_ += bytes.size();
   return true;
 }
 
@@ -38,10 +28,10 @@ bool SmfBuffer::putByte(std::uint8_t byte) { return putBytes(std::span(&byte, 1)
 
 bool SmfBuffer::putLine(std::string_view text) {
   if (!hasRoom(text.size() + 1)) return false;
-  auto out = project_.smfbuf.begin() + project_.smfLength;
+  auto out = bytes_.begin() + static_cast<std::ptrdiff_t>(length_);
   out = std::copy(text.begin(), text.end(), out);
   *out = 0x0A;
-  project_.smfLength += static_cast<std::int32_t>(text.size() + 1);
+  length_ += text.size() + 1;
   return true;
 }
 
@@ -50,9 +40,7 @@ bool SmfBuffer::putVarLen(std::uint32_t value) {
   return putBytes(std::span(encoded.bytes, encoded.count));
 }
 
-std::span<const std::uint8_t> SmfBuffer::bytes() const {
-  return std::span(project_.smfbuf.data(), static_cast<std::size_t>(project_.smfLength));
-}
+std::span<const std::uint8_t> SmfBuffer::bytes() const { return std::span(bytes_.data(), length_); }
 
 VarLenBytes encodeVarLen(std::uint32_t value) {
   VarLenBytes out{};

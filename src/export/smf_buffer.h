@@ -1,29 +1,27 @@
 #pragma once
-// The export byte buffer: the project's `smfbuf` of `smfsize` bytes with its
-// append operations. One SmfBuffer lives for one export: it allocates the
-// buffer zero-filled with `smfLength` 0 and releases it when it goes away.
+// The export byte buffer: `smfsize` bytes with their append operations. One
+// SmfBuffer lives for one export.
 //
-// A full buffer refuses what does not fit. The first refusal of an export
-// shows "smfbuf wroted over smfsize!" (owned by the main window); from then on
-// every append is refused silently, so the buffer always ends on the last
-// piece that was stored whole.
+// A full buffer refuses what does not fit. From the first refusal on every
+// append is refused, so the buffer always ends on the last piece that was
+// stored whole; the export then warns with overflowNotice().
 //
 // Thread affinity: the user-interface thread, inside an export command.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
+
+#include "platform/notice.h"
 
 namespace talvoro {
-
-class VoiceProject;
 
 inline constexpr std::int32_t smfsize = 2'097'152;
 
 class SmfBuffer {
  public:
-  explicit SmfBuffer(VoiceProject& project);
-  ~SmfBuffer();
+  SmfBuffer();
   SmfBuffer(const SmfBuffer&) = delete;
   SmfBuffer& operator=(const SmfBuffer&) = delete;
 
@@ -38,13 +36,16 @@ class SmfBuffer {
   bool putVarLen(std::uint32_t value);
 
   bool overflowed() const { return overflowed_; }
+  // "smfbuf wroted over smfsize!", owned by the main window.
+  static Notice overflowNotice();
   std::span<const std::uint8_t> bytes() const;
 
  private:
-  // Room for `count` more bytes; the first lack of room shows the message.
+  // Room for `count` more bytes; the first lack of room marks the overflow.
   bool hasRoom(std::size_t count);
 
-  VoiceProject& project_;
+  std::vector<std::uint8_t> bytes_;  // the whole buffer, zero-filled
+  std::size_t length_ = 0;
   bool overflowed_ = false;
 };
 

@@ -46,12 +46,12 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
 
   // Every event of a frame sits at the frame's tick; the delta of the first
   // one is the distance from the previous event.
-  std::int32_t lastTick = frameTick(smfScoreSettings, score.framePeriod, segment.firstFrame);
+  std::int32_t lastTick = frameTick(smfScoreSettings, score, segment.firstFrame);
   std::uint32_t pendingDelta = 0;
   auto bend = segment.bends.begin();
   auto dynamics = segment.dynamics.begin();
   for (std::int32_t f = segment.firstFrame; f < segment.endFrame; ++f) {
-    const std::int32_t tick = frameTick(smfScoreSettings, score.framePeriod, f);
+    const std::int32_t tick = frameTick(smfScoreSettings, score, f);
     pendingDelta += static_cast<std::uint32_t>(tick - lastTick);
     lastTick = tick;
     if (bend != segment.bends.end() && bend->frame == f) {
@@ -71,7 +71,7 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
       pendingDelta = 0;
     }
   }
-  const std::int32_t endTick = frameTick(smfScoreSettings, score.framePeriod, segment.endFrame);
+  const std::int32_t endTick = frameTick(smfScoreSettings, score, segment.endFrame);
   putEvent(buffer, pendingDelta + static_cast<std::uint32_t>(endTick - lastTick), noteOffStatus,
            key, velocity);
 }
@@ -79,16 +79,17 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
 }  // namespace
 
 void appendSmfTrackBody(const Score& score, SmfBuffer& buffer) {
-  buffer.putBytes(scoreTempoEvent());
+  buffer.putBytes(scoreTempoEvent(score.quartersPerMinute));
   for (const NoteSegment& segment : score.segments) {
     if (buffer.overflowed()) break;
     appendSegment(score, segment, buffer);
   }
 }
 
-bool exportSmf(VoiceProject& project, const std::string& path) {
-  const Score score = deriveScore(project, smfScoreSettings);
-  SmfBuffer buffer(project);
+Outcome exportSmf(VoiceProject& project, const std::string& path, double quartersPerMinute) {
+  Score score = deriveScore(project, smfScoreSettings);
+  score.quartersPerMinute = quartersPerMinute;
+  SmfBuffer buffer;
   appendSmfTrackBody(score, buffer);
 
   const std::span<const std::uint8_t> body = buffer.bytes();
@@ -99,7 +100,7 @@ bool exportSmf(VoiceProject& project, const std::string& path) {
   std::vector<std::uint8_t> file = std::move(header);
   file.insert(file.end(), body.begin(), body.end());
   file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
-  return writeExportFile(project, path, file, smfFailureText);
+  return writeExportFile(buffer, path, file, smfFailureText);
 }
 
 }  // namespace talvoro

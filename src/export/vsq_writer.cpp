@@ -51,20 +51,17 @@ void putBytes(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t
   for (std::uint8_t byte : bytes) out.push_back(byte);
 }
 
-const std::vector<std::uint8_t>& masterTrack() {
-  static const std::vector<std::uint8_t> track = [] {
-    std::vector<std::uint8_t> out;
-    putText(out, "MTrk");
-    putBigEndian32(out, 35);
-    putBytes(out, {0x00, 0xFF, 0x03, 0x0C});
-    putText(out, "Master Track");
-    const std::array<std::uint8_t, 7> tempo = scoreTempoEvent();
-    out.insert(out.end(), tempo.begin(), tempo.end());
-    putBytes(out, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
-    putBytes(out, {0x00, 0xFF, 0x2F, 0x00});
-    return out;
-  }();
-  return track;
+std::vector<std::uint8_t> masterTrack(double quartersPerMinute) {
+  std::vector<std::uint8_t> out;
+  putText(out, "MTrk");
+  putBigEndian32(out, 35);
+  putBytes(out, {0x00, 0xFF, 0x03, 0x0C});
+  putText(out, "Master Track");
+  const std::array<std::uint8_t, 7> tempo = scoreTempoEvent(quartersPerMinute);
+  out.insert(out.end(), tempo.begin(), tempo.end());
+  putBytes(out, {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08});
+  putBytes(out, {0x00, 0xFF, 0x2F, 0x00});
+  return out;
 }
 
 }  // namespace
@@ -82,9 +79,9 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
   const auto noteCount = static_cast<std::int32_t>(score.notes.size());
   for (std::int32_t k = 1; k <= noteCount; ++k) {
     const ScoreNote& note = score.notes[static_cast<std::size_t>(k - 1)];
-    line(formatted("%d=ID#%04d", frameTick(vsq, score.framePeriod, note.startFrame), k));
+    line(formatted("%d=ID#%04d", frameTick(vsq, score, note.startFrame), k));
   }
-  line(formatted("%d=EOS", frameTick(vsq, score.framePeriod, project.frameCount())));
+  line(formatted("%d=EOS", frameTick(vsq, score, project.frameCount())));
   line("[ID#0000]");
   line("Type=Singer");
   line("IconHandle=h#0000");
@@ -92,8 +89,8 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
     const ScoreNote& note = score.notes[static_cast<std::size_t>(k - 1)];
     line(formatted("[ID#%04d]", k));
     line("Type=Anote");
-    line(formatted("Length=%d", frameTick(vsq, score.framePeriod, note.endFrame) -
-                                    frameTick(vsq, score.framePeriod, note.startFrame)));
+    line(formatted("Length=%d",
+                   frameTick(vsq, score, note.endFrame) - frameTick(vsq, score, note.startFrame)));
     line(formatted("Note#=%d", note.noteIndex + midiNoteOfIndex0));
     line("Dynamics=64");
     line("PMBendDepth=0");
@@ -123,19 +120,18 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
   for (const NoteSegment& segment : score.segments) {
     for (const CurvePoint& point : segment.bends) {
       if (line.full()) break;
-      line(formatted("%d=%d", frameTick(vsq, score.framePeriod, point.frame), point.value));
+      line(formatted("%d=%d", frameTick(vsq, score, point.frame), point.value));
     }
   }
   line("[PitchBendSensBPList]");
   for (const NoteSegment& segment : score.segments) {
-    line(formatted("%d=%d", frameTick(vsq, score.framePeriod, segment.firstFrame),
-                   segment.sensitivity));
+    line(formatted("%d=%d", frameTick(vsq, score, segment.firstFrame), segment.sensitivity));
   }
   line("[DynamicsBPList]");
   for (const NoteSegment& segment : score.segments) {
     for (const CurvePoint& point : segment.dynamics) {
       if (line.full()) break;
-      line(formatted("%d=%d", frameTick(vsq, score.framePeriod, point.frame), point.value));
+      line(formatted("%d=%d", frameTick(vsq, score, point.frame), point.value));
     }
   }
 }
@@ -170,23 +166,25 @@ std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint
   return track;
 }
 
-bool exportVsq(VoiceProject& project, const std::string& path) {
-  const Score score = deriveScore(project, vsqScoreSettings);
-  SmfBuffer buffer(project);
+Outcome exportVsq(VoiceProject& project, const std::string& path, double quartersPerMinute) {
+  Score score = deriveScore(project, vsqScoreSettings);
+  score.quartersPerMinute = quartersPerMinute;
+  SmfBuffer buffer;
   appendVsqScoreText(project, score, buffer);
 
   const std::optional<std::vector<std::uint8_t>> voiceTrack = vsqVoiceTrack(buffer.bytes());
   if (!voiceTrack) {
-    reportScoreTextTooLong(project);
-    return false;
+    Outcome refused = Outcome::refused(scoreTextTooLongNotice());
+    if (buffer.overflowed()) refused.warnings.push_back(SmfBuffer::overflowNotice());
+    return refused;
   }
   constexpr std::uint8_t header[] = {'M',  'T',  'h',  'd',  0x00, 0x00, 0x00,
                                      0x06, 0x00, 0x01, 0x00, 0x02, 0x01, 0xE0};
   std::vector<std::uint8_t> file(std::begin(header), std::end(header));
-  const std::vector<std::uint8_t>& master = masterTrack();
+  const std::vector<std::uint8_t> master = masterTrack(score.quartersPerMinute);
   file.insert(file.end(), master.begin(), master.end());
   file.insert(file.end(), voiceTrack->begin(), voiceTrack->end());
-  return writeExportFile(project, path, file, vsqFailureText);
+  return writeExportFile(buffer, path, file, vsqFailureText);
 }
 
 }  // namespace talvoro

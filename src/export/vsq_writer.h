@@ -1,17 +1,21 @@
 #pragma once
 // The synthesizer score export: a Standard MIDI File of format 1 with a
-// "Master Track" (tempo 150 quarter notes per minute, 4/4) and a "Voice1"
+// "Master Track" (the tempo asked for, 150 quarter notes per minute unless told
+// otherwise, and 4/4) and a "Voice1"
 // track carrying the score text, an INI-like list of sections and key=value
 // lines, cut into 119-byte chunks sent as text events "DM:%04d:" + chunk.
 // Ticks start 7680 (four bars) into the sequence: a frame's tick is 7680 plus
-// the tick nearest to its true time (7680 + 12 * frame at 0.01 s a frame).
+// the tick nearest to its true time (7680 + 12 * frame at 0.01 s a frame and
+// 150 BPM).
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
 #include <string_view>
 #include <vector>
+#include "platform/notice.h"
 
 #include "export/notes_and_curves.h"
 #include "export/smf_buffer.h"
@@ -35,7 +39,8 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
 std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint8_t> text);
 
 // Derives the score with the VSQ settings and writes it to `path`. Failures
-// are shown through the project's host; true when the file was written.
-bool exportVsq(VoiceProject& project, const std::string& path);
+// come back in the outcome, which is done when the file was written.
+Outcome exportVsq(VoiceProject& project, const std::string& path,
+                  double quartersPerMinute = scoreQuartersPerMinute);
 
 }  // namespace talvoro

@@ -21,6 +21,10 @@ inline constexpr int doubleF0 = 112;
 inline constexpr int halveF0 = 113;
 inline constexpr int recalcVolume = 114;
 inline constexpr int fixOctaves = 115;
+inline constexpr int exportUstx = 116;
+inline constexpr int exportMusicXml = 117;
+inline constexpr int exportLabels = 118;
+inline constexpr int chooseTempo = 119;  // needs no document: the tempo is the window's
 // Undo and redo: enabled by the undo history, not by the document alone.
 inline constexpr int undo = 140;
 inline constexpr int redo = 141;
@@ -31,7 +35,7 @@ inline constexpr int firstRecentFile = 150;
 inline constexpr int recentFileCount = 8;
 // The items that need an open document.
 inline constexpr int firstDocumentItem = saveProject;
-inline constexpr int lastDocumentItem = fixOctaves;
+inline constexpr int lastDocumentItem = exportLabels;
 // Syllables from the recording (編集 menu): proposals and lyric flow-in need a
 // document; the note display is a setting of the window.
 inline constexpr int autoSyllables = 130;

@@ -14,5 +14,8 @@ std::optional<std::string> utf8ToCp932(std::string_view utf8);
 std::optional<std::string> cp932ToUtf8(std::string_view cp932);
 // Lossy variant for display: invalid bytes become U+FFFD.
 std::string cp932ToUtf8Lossy(std::string_view cp932);
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF.
+bool isWellFormedUtf8(std::string_view text);
 
 }  // namespace talvoro

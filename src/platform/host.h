@@ -52,8 +52,9 @@ class Host {
   void show(const Notice& notice) {
     messageBox(notice.text, notice.caption, Buttons::ok, notice.owner);
   }
-  // Shows the notice of an outcome, if it has one; returns whether it was done.
+  // Shows the warnings and the notice of an outcome; returns whether it was done.
   bool report(const Outcome& outcome) {
+    for (const Notice& warning : outcome.warnings) show(warning);
     if (outcome.notice) show(*outcome.notice);
     return outcome.done;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace talvoro {
 
@@ -24,10 +25,13 @@ struct Outcome {
   // The message to show; a refusal without one has nothing to say (the user
   // cancelled a question, or the refusal was already shown).
   std::optional<Notice> notice;
+  // Messages shown before the notice, whatever the result (an export that
+  // filled its buffer says so, then writes what it holds).
+  std::vector<Notice> warnings;
 
-  static Outcome success() { return {true, std::nullopt}; }
-  static Outcome failure() { return {false, std::nullopt}; }
-  static Outcome refused(Notice notice) { return {false, std::move(notice)}; }
+  static Outcome success() { return {true, std::nullopt, {}}; }
+  static Outcome failure() { return {false, std::nullopt, {}}; }
+  static Outcome refused(Notice notice) { return {false, std::move(notice), {}}; }
   explicit operator bool() const { return done; }
 };
 

@@ -2,10 +2,10 @@
 
 #include <locale.h>
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "platform/number_text.h"
 
 namespace talvoro {
 
@@ -19,10 +19,6 @@ std::optional<float> parseF0LimitText(const std::string& text) {
   return static_cast<float>(value);
 }
 
-std::string f0LimitText(float hertz) {
-  std::array<char, 64> text{};
-  std::snprintf(text.data(), text.size(), "%3.0f", static_cast<double>(hertz));
-  return text.data();
-}
+std::string f0LimitText(float hertz) { return fixedText(hertz, 0, 3); }
 
 }  // namespace talvoro

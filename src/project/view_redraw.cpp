@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/cp932.h"
+#include "platform/number_text.h"
 #include "project/view_arithmetic.h"
 #include "project/view_layout.h"
 #include "project/voice_project.h"
@@ -100,8 +101,7 @@ void VoiceProject::redrawViews(float selectionStart, float selectionEnd) {
       // A label that ends left of the surface is never seen.
       if (x < -60) continue;
       const float labelTime = firstLabel + static_cast<float>(k) * spacing;
-      char label[32];
-      std::snprintf(label, sizeof label, "%7.3f", static_cast<double>(labelTime));
+      const std::string label = fixedText(labelTime, 3, 7);  // "  1.500"
       drawText(label, rulerSurface, 10, x - 20, 2, 0, 0, 0);
       rulerSurface.moveTo(x + 1, 15);
       rulerSurface.lineTo(x + 1, 20, view::black);

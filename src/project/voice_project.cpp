@@ -42,7 +42,6 @@ void VoiceProject::destroy() {
   pixelF0Y.clear();
   pixelVolumeY.clear();
   pixelCount = 0;
-  smfbuf.clear();
   for (Surface* surface : {&waveSurface, &rulerSurface, &syllableSurface, &f0Surface,
                            &f0AxisSurface, &volumeSurface, &highlightSurface}) {
     *surface = Surface{};

@@ -1,8 +1,12 @@
 #pragma once
-// The document: one recording with its display envelope, the tracker's input
-// and result, the F0 and volume tracks, the syllable table, the per-pixel view
-// caches and surfaces, and the playback state. Every edit on them is an
-// operation of this class.
+// The document: one recording with its display envelope and the tracker's
+// input, its `tracks` (F0, volume and the tracker settings, tracks.h) and its
+// `syllables` (syllable_table.h); for now also the per-pixel view caches and
+// surfaces and the playback state. Opening, saving, re-analysis and the edits
+// are operations of this class; they return what happened (an Outcome, an
+// OpenOutcome, a SyllableRefusal) and show nothing themselves. `host` is asked
+// only what a front end alone can do: the progress notice, the question and
+// file dialog for a moved recording, repaint requests.
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
@@ -202,8 +206,6 @@ class VoiceProject {
   double playFrom = 0;
   double playTo = 0;
   float secondsPerTick = 0;
-  std::int32_t smfLength = 0;
-  std::vector<std::uint8_t> smfbuf;  // export buffer, only during an export
   float invLn2 = 0;
   std::unique_ptr<SoundDevice> soundDevice;
   std::unique_ptr<SoundBuffer> soundBuffer;

@@ -251,7 +251,8 @@ Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
   if (stopped || p.recording->format().missingBytes > 0) {
     const double readSeconds = static_cast<double>(p.recording->format().frames) / rate;
     return {true,
-            Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none}};
+            Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none},
+            {}};
   }
   return Outcome::success();
 }

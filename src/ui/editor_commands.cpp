@@ -114,11 +114,23 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::exportVsq:
       if (!project) break;
-      if (const auto path = fileDialog(exportVsqRequest(), true)) exportVsq(*project, *path);
+      if (const auto path = fileDialog(exportVsqRequest(), true)) {
+        host_.report(exportVsq(*project, *path, exportTempo()));
+      }
       break;
     case menu::exportSmf:
       if (!project) break;
-      if (const auto path = fileDialog(exportSmfRequest(), true)) exportSmf(*project, *path);
+      if (const auto path = fileDialog(exportSmfRequest(), true)) {
+        host_.report(exportSmf(*project, *path, exportTempo()));
+      }
+      break;
+    case menu::exportUstx:
+    case menu::exportMusicXml:
+    case menu::exportLabels:
+      exportThroughDialog(id);
+      break;
+    case menu::chooseTempo:
+      chooseTempo();
       break;
     case menu::clearF0:
       confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });

@@ -16,6 +16,7 @@
 #include "ui/fitting_line_edit.h"
 #include "ui/main_menu.h"
 #include "ui/shared_font.h"
+#include "ui/tempo_dialog.h"
 
 // The window's icon is a resource of this static library; the linker takes a
 // library's resource data into the program only when something refers to it.
@@ -85,7 +86,8 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
       host_(options.language),
       textRenderer_(std::make_unique<QtTextRenderer>()),
       clientArea_(*this),
-      history_([this](const DocumentSnapshot& snapshot) { restoreEdit(snapshot); }) {
+      history_([this](const DocumentSnapshot& snapshot) { restoreEdit(snapshot); }),
+      scoreTempo_(loadTempoSetting()) {
   setWindowTitle(QStringLiteral("Talvoro"));
   initWindowResources();
   setWindowIcon(QIcon(QStringLiteral(":/talvoro/talvoro.png")));

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/tempo_choice.h"
 #include "platform/clock.h"
 #include "platform/command_ids.h"
 #include "platform/sound_device.h"
@@ -142,6 +143,8 @@ class EditorWindow : public QMainWindow {
   bool pointerCaptured() const { return pointerCaptured_; }
   bool resizeCursorShown() const { return resizeCursorShown_; }
   QTimer& tickTimer() { return tickTimer_; }
+  // The tempo of every score export (the "テンポ…" dialog's answer).
+  const TempoChoice& scoreTempo() const { return scoreTempo_; }
   // Whether the F0 view shows each syllable's note (remembered between runs).
   bool showsNotes() const { return showsNotes_; }
   // The short text a command last reported in the status bar.
@@ -174,6 +177,11 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
+  // USTX, MusicXML and labels: the save dialog, the export, and its failure.
+  void exportThroughDialog(int id);
+  void chooseTempo();
+  // The tempo for an export now; says so when the automatic search fell back.
+  double exportTempo();
   // Saves the project; the title names `path` once it is saved. True when saved.
   bool saveTo(const std::string& path);
   // Shows what opening a document did: its F0 limits in their edit boxes, its
@@ -264,6 +272,7 @@ class EditorWindow : public QMainWindow {
   std::string lyricShown_;
   // The syllable table when a drag of a syllable's edge began.
   std::optional<DocumentSnapshot> edgeDragBefore_;
+  TempoChoice scoreTempo_;
   bool showsNotes_ = false;
   std::string statusText_;
 };

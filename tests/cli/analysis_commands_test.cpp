@@ -37,7 +37,7 @@ std::vector<std::uint8_t> toneWav(double seconds, double hertz) {
     for (int h = 1; h <= 8; ++h) value += std::sin(h * phase) / h;
     samples[n] = static_cast<std::int16_t>(8000 * value);
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = rate;
   return makeWav16(layout, samples);
 }
@@ -221,6 +221,38 @@ TEST(CliConvert, TurnsTheBundledExampleIntoItsNotes) {
     if (line.rfind("note ", 0) == 0) notes.push_back(std::stoi(line.substr(5)));
   }
   EXPECT_EQ(notes, exampleNotes);
+}
+
+TEST(CliConvert, TheBundledExampleAsUstxMusicXmlAndLabelsWithItsNotesAndLyrics) {
+  TempDir dir;
+  const std::string ustx = dir.path("phrase.ustx");
+  const std::string score = dir.path("phrase.musicxml");
+  const std::string labels = dir.path("phrase.txt");
+  const CliRun run = runCli({"convert", sourcePath("examples/phrase.wav"), "--labels",
+                             sourcePath("examples/phrase.txt"), "--ustx", ustx, "--musicxml", score,
+                             "--labels-out", labels, "--tempo", "auto"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Ten onsets are too few to tell a beat from chance.
+  EXPECT_THAT(run.err, HasSubstr("using 150 BPM"));
+  std::vector<int> tones;
+  for (const std::string& line : lines(readTextFile(ustx))) {
+    if (line.rfind("        tone: ", 0) == 0) tones.push_back(std::stoi(line.substr(14)));
+  }
+  EXPECT_EQ(tones, exampleNotes);
+  EXPECT_THAT(readTextFile(score), HasSubstr("<text>あ</text>"));
+  // The labels come back out at the true times of the frames nearest to the
+  // times they went in with (half a frame of 220 / 22050 s at most).
+  const std::vector<std::string> in = lines(readTextFile(sourcePath("examples/phrase.txt")));
+  const std::vector<std::string> out = lines(readTextFile(labels));
+  ASSERT_EQ(out.size(), in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const auto end = [](const std::string& line) {
+      return std::stod(line.substr(line.find('\t')));
+    };
+    EXPECT_NEAR(std::stod(out[i]), std::stod(in[i]), 0.5 * 220 / 22050 + 0.0005) << out[i];
+    EXPECT_NEAR(end(out[i]), end(in[i]), 0.5 * 220 / 22050 + 0.0005) << out[i];
+    EXPECT_EQ(out[i].substr(out[i].rfind('\t')), in[i].substr(in[i].rfind('\t')));
+  }
 }
 
 TEST(CliConvert, WritesNothingWhenOneOutputFails) {

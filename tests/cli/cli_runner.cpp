@@ -29,9 +29,12 @@ std::string slurp(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-CliRun run(const std::string& program, const std::vector<std::string>& arguments) {
+CliRun run(const std::string& program, const std::vector<std::string>& arguments,
+           const std::string& locale = {}) {
   TempDir dir;
-  std::string command = quoted(program);
+  std::string command;
+  if (!locale.empty()) command = "env LC_ALL=" + quoted(locale) + " LANG=" + quoted(locale) + " ";
+  command.append(quoted(program));
   for (const std::string& argument : arguments) {
     command.push_back(' ');
     command.append(quoted(argument));
@@ -52,6 +55,10 @@ CliRun run(const std::string& program, const std::vector<std::string>& arguments
 
 CliRun runCli(const std::vector<std::string>& arguments) {
   return run(TALVORO_CLI_PROGRAM, arguments);
+}
+
+CliRun runCliUnder(const std::string& locale, const std::vector<std::string>& arguments) {
+  return run(TALVORO_CLI_PROGRAM, arguments, locale);
 }
 
 CliRun runPython(const std::string& script, const std::vector<std::string>& arguments) {

@@ -14,6 +14,8 @@ struct CliRun {
 };
 
 CliRun runCli(const std::vector<std::string>& arguments);
+// The same with LC_ALL and LANG set to `locale` for the program.
+CliRun runCliUnder(const std::string& locale, const std::vector<std::string>& arguments);
 
 // Runs the system's python with a script from tests/cli or examples/ and its
 // arguments; returns the same record.

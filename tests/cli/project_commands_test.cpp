@@ -193,6 +193,76 @@ TEST(CliExport, WritesVsqAndMidiThatAnIndependentReaderReads) {
   EXPECT_THAT(sequence.out, HasSubstr("text 127"));
 }
 
+TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
+  const std::string ustx = dir.path("take.ustx");
+  const std::string score = dir.path("take.musicxml");
+  const std::string labels = dir.path("take.txt");
+  const std::string mid = dir.path("take.mid");
+  const CliRun run = runCli({"export", project, "--ustx", ustx, "--musicxml", score, "--labels-out",
+                             labels, "--mid", mid, "--tempo", "96", "--grid", "32"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("wrote " + ustx));
+  EXPECT_THAT(run.err, Not(HasSubstr("tempo found")));
+  // Frame 10 (0.0998 s) at 96 BPM is tick 76.6: 77.
+  EXPECT_THAT(readTextFile(ustx), HasSubstr("tempos:\n  - {position: 0, bpm: 96}"));
+  EXPECT_THAT(readTextFile(ustx), HasSubstr("position: 77\n"));
+  const CliRun smf = runPython(sourcePath("tests/cli/read_midi.py"), {mid});
+  ASSERT_EQ(smf.exitCode, 0) << smf.err;
+  EXPECT_THAT(smf.out, HasSubstr("note 57 77 383\n"));
+  EXPECT_THAT(readTextFile(ustx), HasSubstr("lyric: か"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<sound tempo=\"96\" />"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<divisions>8</divisions>"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<text>さ</text>"));
+  // True frame times at 22.05 kHz: frame k at k x 220 / 22050 s.
+  EXPECT_EQ(readTextFile(labels), "0.100\t0.499\tか\n0.599\t1.197\tさ\n");
+
+  // The label file brings the same syllables back.
+  const std::string copy = dir.path("copy.tlo");
+  std::filesystem::create_directory(dir.path("empty"));
+  const CliRun back =
+      runCli({"labels", writeToneProject(dir.path("empty"), 2.0, 220, {}), labels, "-o", copy});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  ASSERT_EQ(runCli({"export", copy, "--labels-out", dir.path("again.txt")}).exitCode, 0);
+  EXPECT_EQ(readTextFile(dir.path("again.txt")), readTextFile(labels));
+}
+
+TEST(CliExport, TempoAutoSaysWhatItFoundOrWhy150IsUsed) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
+  const CliRun run =
+      runCli({"export", project, "--ustx", dir.path("take.ustx"), "--tempo", "auto"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("no tempo found: 2 note onsets are too few to tell a beat; "
+                                 "using 150 BPM"));
+  EXPECT_THAT(readTextFile(dir.path("take.ustx")), HasSubstr("bpm: 150"));
+  // Only the score exports need a tempo.
+  const CliRun labelsOnly =
+      runCli({"export", project, "--labels-out", dir.path("take.txt"), "--tempo", "auto"});
+  EXPECT_THAT(labelsOnly.err, Not(HasSubstr("tempo")));
+}
+
+TEST(CliExport, RefusesATempoOrGridItCannotWrite) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {{10, 50, ka}});
+  for (const char* tempo : {"19", "401", "fast", "-120", ""}) {
+    const CliRun run = runCli({"export", project, "--mid", dir.path("t.mid"), "--tempo", tempo});
+    EXPECT_EQ(run.exitCode, 2) << tempo;
+    EXPECT_THAT(run.err, HasSubstr("--tempo takes a number of BPM from 20 to 400 or auto"));
+  }
+  EXPECT_EQ(
+      runCli({"export", project, "--musicxml", dir.path("t.musicxml"), "--grid", "12"}).exitCode,
+      2);
+  const CliRun failed = runCli({"export", project, "--ustx", dir.path("t.ustx"), "--musicxml",
+                                dir.path("missing/t.musicxml")});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_THAT(failed.err,
+              HasSubstr("MusicXMLファイルを作成できません: " + dir.path("missing/t.musicxml") +
+                        " (No such file or directory)"));
+  EXPECT_EQ(entries(dir.dir()), (std::vector<std::string>{"tone.tlo", "tone.wav"}));
+}
+
 TEST(CliExport, AnUnwritablePlaceFailsAndLeavesNoFile) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 1.0, 220, {{10, 50, ka}});

@@ -63,7 +63,7 @@ std::string writeToneProject(const std::string& folder, double seconds, float he
     for (int h = 1; h <= 8; ++h) value += std::sin(2 * std::numbers::pi * hertz * h * n / rate) / h;
     samples[n] = static_cast<std::int16_t>(8000 * value);
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = rate;
   const std::string wavPath = folder + "/tone.wav";
   writeFile(wavPath, makeWav16(layout, samples));
@@ -78,12 +78,6 @@ std::string writeToneProject(const std::string& folder, double seconds, float he
   const std::string path = folder + "/tone.tlo";
   writeFile(path, projectBytes(project));
   return path;
-}
-
-Loaded::Loaded(const std::string& path) {
-  project.attach(host, nullptr, clock, textRenderer);
-  project.resetStream();
-  ok = host.report(project.loadProject(path).outcome);
 }
 
 std::vector<Syllable> Loaded::used() const {

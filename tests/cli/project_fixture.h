@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "project/voice_project.h"
-#include "support/scripted_host.h"
+#include "support/attached_project.h"
 
 namespace talvoro::testing {
 
@@ -44,15 +44,11 @@ std::string writeToneProject(const std::string& folder, double seconds, float he
 
 // A project as the loader reads it back: attached without sound, loaded from
 // `path`; `ok` is the loader's result.
-struct Loaded {
-  explicit Loaded(const std::string& path);
+struct Loaded : AttachedProject {
+  explicit Loaded(const std::string& path) : ok(load(path)) {}
   // The used syllable slots, in slot order.
   std::vector<Syllable> used() const;
 
-  ScriptedHost host;
-  NullTextRenderer textRenderer;
-  SteadyClock clock;
-  VoiceProject project;
   bool ok = false;
 };
 

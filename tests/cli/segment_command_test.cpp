@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "cli/label_file.h"
+#include "export/label_file.h"
 #include "cli_runner.h"
 #include "support/sung_line.h"
 #include "support/wav_fixture.h"
@@ -24,7 +24,7 @@ std::string writeFourNotes(const TempDir& dir) {
   std::vector<std::int16_t> pcm(line.samples.size());
   std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
                  [](float v) { return static_cast<std::int16_t>(std::lround(v)); });
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = 44100;
   const std::string path = dir.path("four.wav");
   writeFile(path, makeWav16(layout, pcm));

@@ -7,6 +7,7 @@
 
 #include "export/notes_and_curves.h"
 #include "platform/cp932.h"
+#include "support/wav_fixture.h"
 
 namespace talvoro::testing {
 
@@ -39,6 +40,48 @@ int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::
     return slot;
   }
   return -1;
+}
+
+std::int32_t frameNearest(const VoiceProject& project, double seconds) {
+  return static_cast<std::int32_t>(std::lround(seconds / project.framePeriod()));
+}
+
+namespace {
+
+void markNotes(ExportProject& take, const std::vector<PlacedNote>& notes) {
+  static const char* const lyrics[] = {"か", "な", "さ", "た", "ら", "きゃ"};
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    take.addSyllable(frameNearest(take.project, notes[i].startSeconds),
+                     frameNearest(take.project, notes[i].endSeconds), lyrics[i % 6]);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes, double seconds,
+                                            int rate, const std::string& folder) {
+  VoiceRecipe voice;
+  voice.sampleRate = rate;
+  voice.seconds = seconds;
+  voice.f0 = notesF0(sungLine(notes), 0.04, 0.02, 5.5);
+  voice.formants = vowelA();
+  const std::string path = folder + "/take.wav";
+  writeFile(path, synthVoiceWav(voice));
+
+  auto take = std::make_unique<ExportProject>(0);
+  take->project.resetStream();
+  if (!take->project.importWave(path)) return nullptr;
+  markNotes(*take, notes);
+  return take;
+}
+
+std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& notes,
+                                               std::int32_t frames) {
+  auto take = std::make_unique<ExportProject>(frames);
+  take->setF0(0, frames, 220.0f);
+  take->setVolume(0, frames, 40);
+  markNotes(*take, notes);
+  return take;
 }
 
 std::unique_ptr<ExportProject> makeWorkedExample() {

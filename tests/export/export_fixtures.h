@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "export/smf_writer.h"
+#include "export/vsq_writer.h"
 #include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
+#include "support/synth_voice.h"
 
 namespace talvoro::testing {
 
@@ -44,11 +47,34 @@ std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames);
 // of one semitone higher, so that its pitch bend rounds to a full +8192.
 std::unique_ptr<ExportProject> makeFullUpwardBend();
 
+// A generated take of `notes` at `rate`, imported as a recording (the real
+// tracker and volume analysis run) from a WAV in `folder`, with one syllable
+// per note on the frames nearest its times; lyrics cycle through か な さ た ら きゃ.
+std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes, double seconds,
+                                            int rate, const std::string& folder);
+
+// Syllables only (no recording): `frames` frames, F0 220 Hz and volume 40
+// throughout, one syllable per note on the frames nearest its times.
+std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& notes,
+                                               std::int32_t frames);
+
+// The frame nearest to `seconds` in `project`.
+std::int32_t frameNearest(const VoiceProject& project, double seconds);
+
 // The projects every exported file of the read-back check comes from.
 struct NamedProject {
   std::string name;
   std::function<std::unique_ptr<ExportProject>()> make;
 };
 std::vector<NamedProject> readBackProjects();
+
+// The writers with their outcome shown through the fixture's host, as a
+// front end shows it; true when the file was written.
+inline bool exportSmfShown(ExportProject& p, const std::string& path) {
+  return p.host.report(exportSmf(p.project, path));
+}
+inline bool exportVsqShown(ExportProject& p, const std::string& path) {
+  return p.host.report(exportVsq(p.project, path));
+}
 
 }  // namespace talvoro::testing

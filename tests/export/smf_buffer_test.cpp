@@ -36,54 +36,46 @@ TEST(SmfBuffer, VariableLengthQuantities) {
 }
 
 TEST(SmfBuffer, AppendsBytesLinesAndQuantities) {
-  testing::ExportProject p(10);
-  {
-    SmfBuffer buffer(p.project);
-    EXPECT_EQ(p.project.smfbuf.size(), static_cast<std::size_t>(smfsize));
-    EXPECT_EQ(p.project.smfLength, 0);
-    EXPECT_TRUE(buffer.putByte(0x90));
-    EXPECT_TRUE(buffer.putLine("a=1"));
-    EXPECT_TRUE(buffer.putVarLen(16384));
-    const std::vector<std::uint8_t> expected = {0x90, 'a', '=', '1', 0x0A, 0x81, 0x80, 0x00};
-    EXPECT_EQ(std::vector<std::uint8_t>(buffer.bytes().begin(), buffer.bytes().end()), expected);
-    EXPECT_EQ(p.project.smfLength, 8);
-  }
-  // Released when the export is over.
-  EXPECT_TRUE(p.project.smfbuf.empty());
-  EXPECT_EQ(p.project.smfbuf.capacity(), 0u);
+  SmfBuffer buffer;
+  EXPECT_TRUE(buffer.bytes().empty());
+  EXPECT_TRUE(buffer.putByte(0x90));
+  EXPECT_TRUE(buffer.putLine("a=1"));
+  EXPECT_TRUE(buffer.putVarLen(16384));
+  const std::vector<std::uint8_t> expected = {0x90, 'a', '=', '1', 0x0A, 0x81, 0x80, 0x00};
+  EXPECT_EQ(std::vector<std::uint8_t>(buffer.bytes().begin(), buffer.bytes().end()), expected);
+  EXPECT_FALSE(buffer.overflowed());
 }
 
-TEST(SmfBuffer, OverflowIsReportedOnceAndStopsAppending) {
-  testing::ExportProject p(10);
-  SmfBuffer buffer(p.project);
+TEST(SmfBuffer, OverflowIsMarkedAndStopsAppending) {
+  SmfBuffer buffer;
   const std::vector<std::uint8_t> almostAll(static_cast<std::size_t>(smfsize) - 2, 0x55);
   ASSERT_TRUE(buffer.putBytes(almostAll));
   // A line of three bytes and its line feed does not fit in two: nothing of it is stored.
   EXPECT_FALSE(buffer.putLine("abc"));
-  EXPECT_EQ(p.project.smfLength, smfsize - 2);
+  EXPECT_EQ(buffer.bytes().size(), static_cast<std::size_t>(smfsize) - 2);
   // Nothing is appended after the first refusal, not even what would fit.
   EXPECT_FALSE(buffer.putByte(1));
   EXPECT_FALSE(buffer.putVarLen(300));
   for (int i = 0; i < 1000; ++i) buffer.putByte(2);
-  EXPECT_EQ(p.project.smfLength, smfsize - 2);
+  EXPECT_EQ(buffer.bytes().size(), static_cast<std::size_t>(smfsize) - 2);
   EXPECT_TRUE(buffer.overflowed());
 
-  ASSERT_EQ(p.host.messages.size(), 1u);
-  EXPECT_EQ(p.host.messages[0].text, "smfbuf wroted over smfsize!");
-  EXPECT_EQ(p.host.messages[0].caption, "Talvoro");
-  EXPECT_EQ(p.host.messages[0].buttons, Buttons::ok);
-  EXPECT_EQ(p.host.messages[0].owner, Owner::mainWindow);
+  // The warning an export then gives.
+  const Notice warning = SmfBuffer::overflowNotice();
+  EXPECT_EQ(warning.text, "smfbuf wroted over smfsize!");
+  EXPECT_EQ(warning.caption, "Talvoro");
+  EXPECT_EQ(warning.owner, Owner::mainWindow);
 }
 
 TEST(SmfBuffer, FillsToTheLastByte) {
-  testing::ExportProject p(10);
-  SmfBuffer buffer(p.project);
+  SmfBuffer buffer;
   const std::vector<std::uint8_t> almostAll(static_cast<std::size_t>(smfsize) - 1, 0);
   ASSERT_TRUE(buffer.putBytes(almostAll));
   EXPECT_TRUE(buffer.putByte(7));
-  EXPECT_EQ(p.project.smfLength, smfsize);
+  EXPECT_EQ(buffer.bytes().size(), static_cast<std::size_t>(smfsize));
+  EXPECT_FALSE(buffer.overflowed());
   EXPECT_FALSE(buffer.putByte(8));
-  EXPECT_EQ(p.host.messages.size(), 1u);
+  EXPECT_TRUE(buffer.overflowed());
 }
 
 }  // namespace

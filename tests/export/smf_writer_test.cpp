@@ -64,7 +64,7 @@ std::vector<std::string> filesIn(const std::string& dir) {
 TEST(SmfWriter, WorkedExampleByteForByte) {
   auto example = testing::makeWorkedExample();
   testing::TempDir dir;
-  ASSERT_TRUE(exportSmf(example->project, dir.path("example.mid")));
+  ASSERT_TRUE(testing::exportSmfShown(*example, dir.path("example.mid")));
   const Bytes body = {0x00, 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80,  // tempo
                       0x00, 0xB0, 0x65, 0x00, 0x00, 0xB0, 0x64, 0x00,
                       0x00, 0xB0, 0x06, 0x01, 0x00, 0xE0, 0x00, 0x40,  // bend 0
@@ -76,7 +76,6 @@ TEST(SmfWriter, WorkedExampleByteForByte) {
   EXPECT_EQ(testing::readFile(dir.path("example.mid")),
             concat({smfHeader(0x2B), body, endOfTrack}));
   EXPECT_TRUE(example->host.messages.empty());
-  EXPECT_TRUE(example->project.smfbuf.empty());
   EXPECT_EQ(filesIn(dir.dir()), std::vector<std::string>{"example.mid"});
 }
 
@@ -84,7 +83,7 @@ TEST(SmfWriter, NoSyllablesGiveTempoAndEndOfTrack) {
   testing::ExportProject p(40);
   p.setF0(0, 40, 220.0f);
   testing::TempDir dir;
-  ASSERT_TRUE(exportSmf(p.project, dir.path("empty.mid")));
+  ASSERT_TRUE(testing::exportSmfShown(p, dir.path("empty.mid")));
   const Bytes file = testing::readFile(dir.path("empty.mid"));
   EXPECT_EQ(file, concat({smfHeader(11), tempo, endOfTrack}));
 }
@@ -96,7 +95,7 @@ TEST(SmfWriter, AdjacentSyllablesFollowTheNoteOffAtDeltaZero) {
   p.addSyllable(0, 10, "あ");
   p.addSyllable(10, 20, "い");
   testing::TempDir dir;
-  ASSERT_TRUE(exportSmf(p.project, dir.path("adjacent.mid")));
+  ASSERT_TRUE(testing::exportSmfShown(p, dir.path("adjacent.mid")));
   const Bytes body = trackBody(testing::readFile(dir.path("adjacent.mid")));
   const Bytes rangeSetting = {0x00, 0xB0, 0x65, 0x00, 0x00, 0xB0,
                               0x64, 0x00, 0x00, 0xB0, 0x06, 0x01};
@@ -112,7 +111,7 @@ TEST(SmfWriter, LeadingNoteOverSilenceSoundsAtTheFirstSungPitch) {
   p.setF0(30, 50, 220.0f);     // index 24, MIDI note 57
   p.addSyllable(30, 50, "い");
   testing::TempDir dir;
-  ASSERT_TRUE(exportSmf(p.project, dir.path("out.mid")));
+  ASSERT_TRUE(testing::exportSmfShown(p, dir.path("out.mid")));
   const Bytes body = trackBody(testing::readFile(dir.path("out.mid")));
   std::vector<int> keys;
   for (std::size_t at = 0; at + 2 < body.size(); ++at) {
@@ -127,7 +126,7 @@ TEST(SmfWriter, LongRestsUseEveryGroupOfTheDelta) {
   p.setF0(1400, 1450, 220.0f);
   p.addSyllable(1400, 1450, "あ");
   testing::TempDir dir;
-  ASSERT_TRUE(exportSmf(p.project, dir.path("rest.mid")));
+  ASSERT_TRUE(testing::exportSmfShown(p, dir.path("rest.mid")));
   const Bytes body = trackBody(testing::readFile(dir.path("rest.mid")));
   const Bytes noteOnAfterRest = {0x81, 0x83, 0x20, 0x90, 0x39, 0x40};
   EXPECT_NE(std::search(body.begin(), body.end(), noteOnAfterRest.begin(), noteOnAfterRest.end()),
@@ -143,7 +142,7 @@ TEST(SmfWriter, FullUpwardBendIsSentAsTheLargest14BitValue) {
   ASSERT_EQ(score.segments[0].bends[1].value, 8192);
 
   testing::TempDir dir;
-  ASSERT_TRUE(exportSmf(p.project, dir.path("bend.mid")));
+  ASSERT_TRUE(testing::exportSmfShown(p, dir.path("bend.mid")));
   const Bytes body = trackBody(testing::readFile(dir.path("bend.mid")));
   const Bytes fullBend = {0xE0, 0x7F, 0x7F};
   EXPECT_NE(std::search(body.begin(), body.end(), fullBend.begin(), fullBend.end()), body.end());
@@ -152,14 +151,13 @@ TEST(SmfWriter, FullUpwardBendIsSentAsTheLargest14BitValue) {
 TEST(SmfWriter, UnwritablePathShowsTheMessageAndLeavesNoFile) {
   auto example = testing::makeWorkedExample();
   testing::TempDir dir;
-  EXPECT_FALSE(exportSmf(example->project, dir.path("missing/folder/out.mid")));
+  EXPECT_FALSE(testing::exportSmfShown(*example, dir.path("missing/folder/out.mid")));
   ASSERT_EQ(example->host.messages.size(), 1u);
   EXPECT_EQ(example->host.messages[0].text, "midファイルを作成できません");
   EXPECT_EQ(example->host.messages[0].caption, "smf保存");
   EXPECT_EQ(example->host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(example->host.messages[0].owner, Owner::mainWindow);
   EXPECT_TRUE(filesIn(dir.dir()).empty());
-  EXPECT_TRUE(example->project.smfbuf.empty());
 }
 
 TEST(SmfWriter, FailedReplaceLeavesNoTemporaryFile) {
@@ -168,7 +166,7 @@ TEST(SmfWriter, FailedReplaceLeavesNoTemporaryFile) {
   testing::TempDir dir;
   std::filesystem::create_directory(dir.path("taken.mid"));
   std::filesystem::create_directory(dir.path("taken.mid/inside"));
-  EXPECT_FALSE(exportSmf(example->project, dir.path("taken.mid")));
+  EXPECT_FALSE(testing::exportSmfShown(*example, dir.path("taken.mid")));
   EXPECT_EQ(example->host.messages.size(), 1u);
   EXPECT_EQ(filesIn(dir.dir()), std::vector<std::string>{"taken.mid"});
 }
@@ -177,7 +175,7 @@ TEST(SmfWriter, ReplacesAnExistingFile) {
   auto example = testing::makeWorkedExample();
   testing::TempDir dir;
   ASSERT_TRUE(testing::writeFile(dir.path("old.mid"), Bytes(5000, 0xAA)));
-  ASSERT_TRUE(exportSmf(example->project, dir.path("old.mid")));
+  ASSERT_TRUE(testing::exportSmfShown(*example, dir.path("old.mid")));
   EXPECT_EQ(testing::readFile(dir.path("old.mid")).size(), 22u + 39u + 4u);
   EXPECT_EQ(std::filesystem::status(dir.path("old.mid")).permissions() &
                 std::filesystem::perms::owner_read,
@@ -187,7 +185,7 @@ TEST(SmfWriter, ReplacesAnExistingFile) {
 TEST(SmfWriter, OverflowShowsOneMessageAndWritesWholeEvents) {
   auto busy = testing::makeBusyProject(300'000);
   testing::TempDir dir;
-  EXPECT_TRUE(exportSmf(busy->project, dir.path("busy.mid")));
+  EXPECT_TRUE(testing::exportSmfShown(*busy, dir.path("busy.mid")));
   ASSERT_EQ(busy->host.messages.size(), 1u);
   EXPECT_EQ(busy->host.messages[0].text, "smfbuf wroted over smfsize!");
   const Bytes file = testing::readFile(dir.path("busy.mid"));

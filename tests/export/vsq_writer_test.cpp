@@ -128,7 +128,7 @@ std::string cp932(const char* utf8) { return utf8ToCp932(utf8).value(); }
 // Exports and reads back; the text is empty when the layout is broken.
 std::string exportedText(testing::ExportProject& p, const testing::TempDir& dir) {
   const std::string path = dir.path("score.vsq");
-  if (!exportVsq(p.project, path)) return "<export failed>";
+  if (!testing::exportVsqShown(p, path)) return "<export failed>";
   const VsqFile file = readVsq(testing::readFile(path));
   if (!file.error.empty()) return "<" + file.error + ">";
   return file.text;
@@ -137,7 +137,7 @@ std::string exportedText(testing::ExportProject& p, const testing::TempDir& dir)
 TEST(VsqWriter, WorkedExampleByteForByte) {
   auto example = testing::makeWorkedExample();
   testing::TempDir dir;
-  ASSERT_TRUE(exportVsq(example->project, dir.path("example.vsq")));
+  ASSERT_TRUE(testing::exportVsqShown(*example, dir.path("example.vsq")));
   const Bytes file = testing::readFile(dir.path("example.vsq"));
   const VsqFile vsq = readVsq(file);
   ASSERT_EQ(vsq.error, "");
@@ -161,7 +161,6 @@ TEST(VsqWriter, WorkedExampleByteForByte) {
   EXPECT_EQ(bigEndian32(file, 14 + 43 + 4), 0x000002E3u);
   EXPECT_EQ(file.size(), 14u + 43u + 8u + 739u);
   EXPECT_TRUE(example->host.messages.empty());
-  EXPECT_TRUE(example->project.smfbuf.empty());
 }
 
 TEST(VsqWriter, NoSyllablesWriteTheFixedLinesAndEmptyLists) {
@@ -265,13 +264,12 @@ TEST(VsqWriter, FourDigitChunkNumbersLimitTheText) {
 TEST(VsqWriter, TextNeedingFiveDigitChunksIsRefusedWithoutAFile) {
   auto busy = testing::makeBusyProject(80'000);
   testing::TempDir dir;
-  EXPECT_FALSE(exportVsq(busy->project, dir.path("busy.vsq")));
+  EXPECT_FALSE(testing::exportVsqShown(*busy, dir.path("busy.vsq")));
   ASSERT_EQ(busy->host.messages.size(), 1u);
   EXPECT_NE(busy->host.messages[0].text.find("vsq"), std::string::npos);
   EXPECT_EQ(busy->host.messages[0].caption, "smf保存");
   EXPECT_EQ(busy->host.messages[0].owner, Owner::mainWindow);
   EXPECT_TRUE(std::filesystem::is_empty(dir.dir()));
-  EXPECT_TRUE(busy->project.smfbuf.empty());
 }
 
 TEST(VsqWriter, TextWhoseLengthIsAMultipleOfTheChunk) {
@@ -286,13 +284,13 @@ TEST(VsqWriter, TextWhoseLengthIsAMultipleOfTheChunk) {
       const Score score = deriveScore(p.project, vsqScoreSettings);
       std::size_t length = 0;
       {
-        SmfBuffer buffer(p.project);
+        SmfBuffer buffer;
         appendVsqScoreText(p.project, score, buffer);
         length = buffer.bytes().size();
       }
       if (length % vsqChunkBytes != 0) continue;
       testing::TempDir dir;
-      ASSERT_TRUE(exportVsq(p.project, dir.path("even.vsq")));
+      ASSERT_TRUE(testing::exportVsqShown(p, dir.path("even.vsq")));
       const VsqFile vsq = readVsq(testing::readFile(dir.path("even.vsq")));
       ASSERT_EQ(vsq.error, "");
       EXPECT_EQ(vsq.text.size(), length);
@@ -308,7 +306,7 @@ TEST(VsqWriter, TextWhoseLengthIsAMultipleOfTheChunk) {
 TEST(VsqWriter, UnwritablePathShowsTheMessageAndLeavesNoFile) {
   auto example = testing::makeWorkedExample();
   testing::TempDir dir;
-  EXPECT_FALSE(exportVsq(example->project, dir.path("nowhere/out.vsq")));
+  EXPECT_FALSE(testing::exportVsqShown(*example, dir.path("nowhere/out.vsq")));
   ASSERT_EQ(example->host.messages.size(), 1u);
   EXPECT_EQ(example->host.messages[0].text, "vsqファイルを作成できません");
   EXPECT_EQ(example->host.messages[0].caption, "smf保存");

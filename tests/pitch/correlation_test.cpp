@@ -18,7 +18,7 @@ namespace talvoro::testing {
 namespace {
 
 std::vector<float> voiceBlock(double hz, int rate, double seconds) {
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.sampleRate = rate;
   layout.seconds = seconds;
   layout.f0 = vibratoF0(hz, 0.03, 5.0);
@@ -149,7 +149,7 @@ TEST(FindCandidates, SteadyVoiceHasItsPeriodAmongTheCandidates) {
   TrackerMessages messages;
   F0Params params;
   const TrackerSettings s = deriveSettings(params, rate);
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.f0 = steadyF0(245.0);
   const std::vector<float> x = synthVoice(layout);
   Decimator decimator(vectorKernels());

@@ -25,7 +25,7 @@ struct Take {
 };
 
 Take makeTake(const F0Contour& f0, double seconds, std::vector<Formant> formants = vowelI()) {
-  VoiceSpec spec;
+  VoiceRecipe spec;
   spec.sampleRate = rate;
   spec.seconds = seconds;
   spec.f0 = f0;

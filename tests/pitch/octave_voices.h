@@ -14,7 +14,7 @@ namespace talvoro::testing {
 struct OctaveVoice {
   std::string name;
   bool provokes = false;  // sung to provoke octave errors (else: must stay untouched)
-  VoiceSpec spec;
+  VoiceRecipe spec;
   double snrDb = 0.0;  // 0: no added noise
   float f0Floor = 100.0f;
 };

@@ -15,7 +15,7 @@ constexpr int order = 46;
 constexpr int a30 = 1323;
 
 std::vector<float> voice(double seconds, double hz = 200.0) {
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.seconds = seconds;
   layout.f0 = steadyF0(hz);
   return synthVoice(layout);
@@ -33,7 +33,7 @@ TEST(CompareSpectra, IdenticalWindowsGiveAboutOne) {
   EXPECT_GT(level, 0.0f);
   EXPECT_NEAR(ratio, (level + 0.001) / level, 1e-6);
   // A different spectrum is less stationary.
-  VoiceSpec other;
+  VoiceRecipe other;
   other.seconds = 0.2;
   other.f0 = steadyF0(200.0);
   other.formants = vowelA();
@@ -126,7 +126,7 @@ TEST(ComputeStationarity, HighRatesCapTheOrderWithOneMessageABlock) {
   TrackerMessages messages;
   StationarityAnalyser analyser(vectorKernels());
   ASSERT_TRUE(analyser.memory().reset(2));
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.sampleRate = 100000;
   layout.seconds = 0.3;
   layout.f0 = steadyF0(200.0);

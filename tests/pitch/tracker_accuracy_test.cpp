@@ -33,7 +33,7 @@ double trueF0(const ContourCase& c, int k, int step) {
 
 void checkContour(const ContourCase& c) {
   SCOPED_TRACE(c.name + " at " + std::to_string(c.rate));
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.sampleRate = c.rate;
   layout.seconds = c.seconds;
   layout.f0 = c.f0;
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, MovingVoice, ::testing::Values(8000, 22050, 4410
 
 TEST(TrackerAccuracy, SilenceIsUnvoicedWithLevelZeroAndNoiseMostlyUnvoiced) {
   const int rate = 44100;
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.sampleRate = rate;
   layout.seconds = 2.0;
   // Voice 0 .. 0.6 s, silence 0.6 .. 1.1 s, noise 1.1 .. 1.5 s (over silence), voice 1.5 .. 2 s.

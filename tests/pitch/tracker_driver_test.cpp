@@ -18,7 +18,7 @@ namespace talvoro::testing {
 namespace {
 
 std::vector<float> voice(int rate, double seconds, F0Contour f0 = steadyF0(230.0)) {
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.sampleRate = rate;
   layout.seconds = seconds;
   layout.f0 = std::move(f0);
@@ -230,7 +230,7 @@ TEST(PitchTracker, LowRateRunsTheCoarsePassAtTheFullRate) {
   // Below 4 kHz nothing is decimated; the coarse pass then fills one value
   // more than the lag range.
   const int rate = 3000;
-  VoiceSpec layout;
+  VoiceRecipe layout;
   layout.sampleRate = rate;
   layout.seconds = 1.0;
   layout.f0 = steadyF0(200.0);

@@ -71,7 +71,7 @@ inline void parkWorkerAt(ManualClock& clock, const VoiceProject& project, Worker
 struct PlaybackRig {
   static constexpr std::int64_t startMicroseconds = 5'000'000;
 
-  explicit PlaybackRig(const WavSpec& layout, std::vector<std::uint8_t> dataBytes,
+  explicit PlaybackRig(const WavFormat& layout, std::vector<std::uint8_t> dataBytes,
                        std::int64_t frequency = 1'000'000,
                        std::int64_t clockStart = startMicroseconds)
       : clock(frequency, clockStart), data(std::move(dataBytes)) {
@@ -94,8 +94,8 @@ struct PlaybackRig {
 };
 
 // 16-bit stereo at 44100 Hz: block align 4, 176400 bytes per second.
-inline WavSpec stereo16() {
-  WavSpec layout;
+inline WavFormat stereo16() {
+  WavFormat layout;
   layout.channels = 2;
   layout.sampleRate = 44100;
   layout.bitsPerSample = 16;

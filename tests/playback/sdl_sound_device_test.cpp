@@ -197,7 +197,7 @@ TEST_F(SdlSoundDeviceTest, SeveralDevicesAtOnce) {
 // A project playing through SDL in real time.
 struct SdlPlaybackRig {
   explicit SdlPlaybackRig(float seconds) {
-    WavSpec layout;
+    WavFormat layout;
     layout.channels = 1;
     layout.sampleRate = 8000;
     layout.bitsPerSample = 16;

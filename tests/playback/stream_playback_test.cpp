@@ -28,7 +28,7 @@ bool allEqual(const std::vector<std::uint8_t>& bytes, std::size_t from, std::uin
 // is heard, then silence up to the stop.
 struct HeardCase {
   const char* name;
-  WavSpec layout;
+  WavFormat layout;
   float seconds;  // length of the recording
   float from;
   float to;
@@ -36,8 +36,8 @@ struct HeardCase {
   std::int32_t rangeBytes;
 };
 
-WavSpec format(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
-  WavSpec layout;
+WavFormat format(std::uint16_t channels, std::uint32_t rate, std::uint16_t bits) {
+  WavFormat layout;
   layout.channels = channels;
   layout.sampleRate = rate;
   layout.bitsPerSample = bits;
@@ -290,7 +290,7 @@ TEST(StreamPlayback, ProjectWithoutSoundDeviceDoesNotPlay) {
 // After a real import the reader's handle is open; a playback replaces it
 // with its own and plays the range.
 TEST(StreamPlayback, PlaysAnImportedRecording) {
-  WavSpec layout;
+  WavFormat layout;
   layout.channels = 1;
   layout.sampleRate = 8000;
   layout.bitsPerSample = 16;
@@ -361,7 +361,7 @@ TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
   }
-  WavSpec mono;
+  WavFormat mono;
   mono.sampleRate = 44100;
   PlaybackRig rig(mono, {});
   const std::string path = rig.dir.path("cut.flac");

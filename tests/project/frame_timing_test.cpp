@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/command_ids.h"
-#include "project/attached_project.h"
+#include "support/attached_project.h"
 #include "support/late_step_take.h"
 #include "support/wav_fixture.h"
 

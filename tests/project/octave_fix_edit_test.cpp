@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pitch/tracker_settings.h"
-#include "project/attached_project.h"
+#include "support/attached_project.h"
 #include "support/synth_voice.h"
 
 namespace talvoro {
@@ -22,7 +22,7 @@ constexpr int frames = 100;
 // 20 .. 39 and 60 .. 79 (two runs an octave low), with volume and one
 // syllable.
 void fillProject(AttachedProject& fixture) {
-  testing::VoiceSpec spec;
+  testing::VoiceRecipe spec;
   spec.sampleRate = rate;
   spec.seconds = 1.0;
   spec.f0 = testing::steadyF0(600.0);

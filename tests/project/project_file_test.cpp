@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "project/attached_project.h"
+#include "support/attached_project.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
 
@@ -81,7 +81,7 @@ void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int
 
 // A short tone as a recording; returns its data chunk size.
 std::int32_t writeRecording(const std::string& path, std::size_t samples = 4000) {
-  testing::WavSpec format;
+  testing::WavFormat format;
   format.sampleRate = 8000;
   std::vector<std::int16_t> data(samples);
   for (std::size_t i = 0; i < samples; ++i) data[i] = static_cast<std::int16_t>((i % 40) * 500);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <tuple>
 
-#include "attached_project.h"
 #include "export/notes_and_curves.h"
+#include "support/attached_project.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
@@ -65,7 +65,7 @@ ProposalScore scoreSungLine(const SungLine& line, bool checkOctaves,
   for (std::size_t i = 0; i < pcm.size(); ++i) {
     pcm[i] = static_cast<std::int16_t>(std::clamp(std::lround(line.samples[i]), -32767L, 32767L));
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = static_cast<std::uint32_t>(line.sampleRate);
   const std::string path = dir.path("line.wav");
   writeFile(path, makeWav16(layout, pcm));

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "attached_project.h"
+#include "support/attached_project.h"
 #include "support/recording_writer.h"
 #include "support/synth_voice.h"
 #include "support/wav_fixture.h"
@@ -74,7 +74,7 @@ std::vector<FormatCase> formatCases() {
 // The generated sung line between two silences; stereo puts it on the right,
 // the channel the analysis takes, and half of it on the left.
 std::vector<std::int16_t> sungTake(int sampleRate, int channels) {
-  testing::VoiceSpec voice;
+  testing::VoiceRecipe voice;
   voice.sampleRate = sampleRate;
   voice.seconds = takeSeconds;
   voice.f0 = testing::gatedF0(testing::melodyF0(), voiceFrom, voiceTo);
@@ -110,7 +110,7 @@ TEST_P(RecordingFormats, TrackAsTheSixteenBitTakeDoes) {
                  << c.sampleRate << " Hz here (Opus has no 44.1 kHz mode)";
   }
   const std::vector<std::int16_t> samples = sungTake(c.sampleRate, c.channels);
-  testing::WavSpec layout;
+  testing::WavFormat layout;
   layout.sampleRate = static_cast<std::uint32_t>(c.sampleRate);
   layout.channels = static_cast<std::uint16_t>(c.channels);
   const std::string referencePath = dir.path("reference.wav");

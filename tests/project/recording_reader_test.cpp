@@ -239,7 +239,7 @@ TEST(RecordingReader, AWavCutShortReportsTheMissingBytes) {
   const Case cases[] = {{"cut", 20000, 11180}, {"never patched", -1, 0}, {"whole", 8820, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::WavSpec layout;
+    testing::WavFormat layout;
     layout.forgeDataSize = true;
     layout.forgedDataSize = c.declared;
     TempDir dir;

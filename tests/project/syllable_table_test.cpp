@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "project/attached_project.h"
+#include "support/attached_project.h"
 
 namespace talvoro {
 namespace {

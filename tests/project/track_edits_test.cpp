@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "project/attached_project.h"
+#include "support/attached_project.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
 
@@ -136,7 +136,7 @@ std::vector<std::int16_t> tone() {
 
 TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   testing::TempDir dir;
-  testing::WavSpec format;
+  testing::WavFormat format;
   format.sampleRate = 16000;
   const std::string wav = dir.path("tone.wav");
   ASSERT_TRUE(testing::writeFile(wav, testing::makeWav16(format, tone())));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "project/voice_project.h"
+#include "support/attached_project.h"
 #include "support/recording_writer.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
@@ -28,7 +29,7 @@ using testing::makeWav;
 using testing::makeWav16;
 using testing::ScriptedHost;
 using testing::TempDir;
-using testing::WavSpec;
+using testing::WavFormat;
 using testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -41,27 +42,9 @@ std::string unreadable(const std::string& reason) {
 const std::string tooShort = "WAVEファイルのデータが短すぎます";
 const std::string pathTooLong = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
 
-class StillClock final : public Clock {
- public:
-  std::int64_t counterFrequency() override { return 0; }
-  std::int64_t counter() override { return 0; }
-  std::uint32_t milliseconds() override { return 0; }
-  void sleepMilliseconds(int) override {}
-};
-
-struct AttachedProject {
-  ScriptedHost host;
-  StillClock clock;
-  NullTextRenderer renderer;
-  VoiceProject project;
-
-  AttachedProject() {
-    project.attach(host, nullptr, clock, renderer);
-    project.resetStream();
-  }
-
-  // Each operation shows its notice through `host`, as a front end does.
-  bool import(const std::string& path) { return host.report(project.importWave(path).outcome); }
+// The shared fixture, and a re-open of the recording at `path` as loading a
+// project does it.
+struct AttachedProject : testing::AttachedProject {
   bool reopen(const std::string& path, std::int32_t expectedDataBytes) {
     project.wavePath.fill('\0');
     std::copy(path.begin(), path.end(), project.wavePath.begin());
@@ -156,10 +139,10 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
 TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
   std::vector<std::int16_t> samples(20000);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
-  WavSpec canonical;
-  WavSpec eighteen;
+  WavFormat canonical;
+  WavFormat eighteen;
   eighteen.formatChunkBytes = 18;
-  WavSpec list;
+  WavFormat list;
   list.extraChunks = {{"LIST", Bytes(26, 'x')}};
 
   TempDir dir;
@@ -190,9 +173,9 @@ TEST(WaveImportGeometry, LeadingChunkIsPassedOverToTheFormatChunk) {
   put16(body, 0);     // sample rate, high half
   put16(body, 8000);  // average bytes per second
   put16(body, 0);
-  put16(body, 1);  // block align
-  put16(body, 8);  // bits
-  WavSpec layout;  // the real format chunk says 16-bit at 44.1 kHz
+  put16(body, 1);    // block align
+  put16(body, 8);    // bits
+  WavFormat layout;  // the real format chunk says 16-bit at 44.1 kHz
   layout.leadingChunks = {{"JUNK", body}};
   TempDir dir;
   AttachedProject fixture;
@@ -213,8 +196,8 @@ struct RefusalCase {
 // Test names show the case name, not the bytes of the case.
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-Bytes withFormat(void (*edit)(WavSpec&), std::size_t dataBytes = 20000) {
-  WavSpec layout;
+Bytes withFormat(void (*edit)(WavFormat&), std::size_t dataBytes = 20000) {
+  WavFormat layout;
   edit(layout);
   return makeWav(layout, Bytes(dataBytes, 0));
 }
@@ -233,7 +216,7 @@ std::vector<RefusalCase> refusalCases() {
   Bytes dataWithoutSize = formatOnly;
   for (const char c : std::string("data\x10\0", 6))
     dataWithoutSize.push_back(static_cast<std::uint8_t>(c));
-  WavSpec junk;
+  WavFormat junk;
   junk.leadingChunks = {{"JUNK", Bytes(16, 0)}};
 
   return {
@@ -243,35 +226,35 @@ std::vector<RefusalCase> refusalCases() {
        unreadable("Error in WAV file. No 'data' chunk marker.")},
       {"NotRiff", riffx, unreadable("Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk.")},
       // The extensible tag without the extensible fields.
-      {"ExtensibleTagWithoutItsFields", withFormat([](WavSpec& s) { s.formatTag = 0xFFFE; }),
+      {"ExtensibleTagWithoutItsFields", withFormat([](WavFormat& s) { s.formatTag = 0xFFFE; }),
        unreadable("File contains data in an unimplemented format.")},
       {"TagHighByte", tag0101, unreadable("Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk.")},
-      {"ThreeChannels", withFormat([](WavSpec& s) { s.channels = 3; }),
+      {"ThreeChannels", withFormat([](WavFormat& s) { s.channels = 3; }),
        "このファイルのチャンネル数(3)には対応していません\n読めるのはモノラルかステレオです\n\n" +
            pathMark},
-      {"NoChannels", withFormat([](WavSpec& s) {
+      {"NoChannels", withFormat([](WavFormat& s) {
          s.channels = 0;
          s.blockAlign = 2;
        }),
        unreadable("Channel count is zero.")},
-      {"ZeroByteRate", withFormat([](WavSpec& s) {
+      {"ZeroByteRate", withFormat([](WavFormat& s) {
          s.avgBytesPerSecond = 0;
          s.sampleRate = 0;
        }),
        unreadable("Internal error : SF_INFO struct incomplete.")},
-      {"ZeroSampleRate", withFormat([](WavSpec& s) {
+      {"ZeroSampleRate", withFormat([](WavFormat& s) {
          s.sampleRate = 0;
          s.avgBytesPerSecond = 88200;
        }),
        unreadable("Internal error : SF_INFO struct incomplete.")},
-      {"SampleRateAboveOneMegahertz", withFormat([](WavSpec& s) { s.sampleRate = 1'000'001; }),
+      {"SampleRateAboveOneMegahertz", withFormat([](WavFormat& s) { s.sampleRate = 1'000'001; }),
        "このファイルのサンプリング周波数(1000001 Hz)には対応していません\n\n" + pathMark},
       {"NoDataChunk", formatOnly, unreadable("Error in WAV file. No 'data' chunk marker.")},
       {"ListButNoData", formatAndList, unreadable("Error in WAV file. No 'data' chunk marker.")},
       {"DataSizeCutOff", dataWithoutSize, tooShort},
-      {"EmptyData", withFormat([](WavSpec&) {}, 0), tooShort},
+      {"EmptyData", withFormat([](WavFormat&) {}, 0), tooShort},
       // 1000 bytes < 754 x 2: not one whole sample frame per column.
-      {"ShortData", withFormat([](WavSpec&) {}, 1000), tooShort, 1000},
+      {"ShortData", withFormat([](WavFormat&) {}, 1000), tooShort, 1000},
   };
 }
 
@@ -312,19 +295,19 @@ TEST(WaveImportHeaders, FormerlyRefusedHeadersOpen) {
     Bytes file;
     std::uint16_t bitsPerSample;  // of the PCM layout the samples come in
   };
-  WavSpec junk;
+  WavFormat junk;
   junk.leadingChunks = {{"JUNK", Bytes(16, 0)}};
   const Case cases[] = {
-      {"FloatTag", withFormat([](WavSpec& s) {
+      {"FloatTag", withFormat([](WavFormat& s) {
          s.formatTag = 3;
          s.bitsPerSample = 32;
        }),
        16},
-      {"TwentyFourBits", withFormat([](WavSpec& s) { s.bitsPerSample = 24; }, 20001), 16},
-      {"ThirtyTwoBits", withFormat([](WavSpec& s) { s.bitsPerSample = 32; }), 16},
-      {"BlockAlignMismatch", withFormat([](WavSpec& s) { s.blockAlign = 4; }), 16},
+      {"TwentyFourBits", withFormat([](WavFormat& s) { s.bitsPerSample = 24; }, 20001), 16},
+      {"ThirtyTwoBits", withFormat([](WavFormat& s) { s.bitsPerSample = 32; }), 16},
+      {"BlockAlignMismatch", withFormat([](WavFormat& s) { s.blockAlign = 4; }), 16},
       {"ByteRateTooHighForTheStreamBuffer",
-       withFormat([](WavSpec& s) { s.avgBytesPerSecond = 1u << 30; }), 16},
+       withFormat([](WavFormat& s) { s.avgBytesPerSecond = 1u << 30; }), 16},
       {"LeadingChunk", makeWav(junk, Bytes(20000, 0)), 16},
   };
   for (const Case& c : cases) {
@@ -424,7 +407,7 @@ TEST_P(SampleDecoding, FirstColumnRowsAndSignalValue) {
   const Bytes silence(frameBytes, c.bits == 8 ? 128 : 0);
   Bytes data = c.frame;
   for (int i = 1; i < 2000; ++i) data.insert(data.end(), silence.begin(), silence.end());
-  WavSpec layout;
+  WavFormat layout;
   layout.channels = c.channels;
   layout.bitsPerSample = c.bits;
   layout.sampleRate = 8000;
@@ -472,7 +455,7 @@ TEST(SampleDecoding, StereoSignalIsTheRightChannel) {
     both.insert(both.end(), {left, right});
     rightOnly.insert(rightOnly.end(), {0, right});
   }
-  WavSpec stereo;
+  WavFormat stereo;
   stereo.channels = 2;
   TempDir dir;
   AttachedProject a;
@@ -552,7 +535,7 @@ TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
     state = state * 1664525u + 1013904223u;
     byte = static_cast<std::uint8_t>(state >> 24);
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.channels = c.channels;
   layout.bitsPerSample = c.bits;
   layout.sampleRate = c.rate;
@@ -609,7 +592,7 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence16) {
 // 8-bit silence is 128: the missing byte of the last column must read as 128,
 // not as 0 (which would be full scale below the line).
 TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
-  WavSpec layout;
+  WavFormat layout;
   layout.bitsPerSample = 8;
   layout.sampleRate = 8000;
   TempDir dir;
@@ -631,7 +614,7 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
 TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
   const std::vector<std::int16_t> samples(4410, 300);
   for (const std::int32_t forged : {-1, 1000000000, 8821}) {
-    WavSpec layout;
+    WavFormat layout;
     layout.forgeDataSize = true;
     layout.forgedDataSize = forged;
     TempDir dir;
@@ -647,7 +630,7 @@ TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
 }
 
 TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
-  WavSpec layout;
+  WavFormat layout;
   layout.forgeDataSize = true;
   layout.forgedDataSize = 8000;
   TempDir dir;

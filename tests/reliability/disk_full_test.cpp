@@ -51,7 +51,7 @@ std::vector<Writer> writers() {
        [](VoiceProject& p, const std::string& path) { return p.host->report(p.saveProject(path)); },
        "ファイル保存|ファイルが保存できません:", true},
       {"VSQ export", 40000,
-       [](VoiceProject& p, const std::string& path) { return exportVsq(p, path); },
+       [](VoiceProject& p, const std::string& path) { return p.host->report(exportVsq(p, path)); },
        "smf保存|vsqファイルを作成できません", false},
   };
 }

@@ -13,6 +13,7 @@
 #include "platform/text_renderer.h"
 #include "playback/playback.h"
 #include "project/voice_project.h"
+#include "support/attached_project.h"
 #include "support/manual_clock.h"
 #include "support/scripted_host.h"
 #include "support/virtual_sound_device.h"
@@ -47,20 +48,12 @@ std::vector<std::uint8_t> projectFile(const std::string& wavePath, const char* r
 
 // 754 samples of 16-bit mono: a data chunk of 1508 bytes (e4 05 00 00).
 std::string writeRecording(const TempDir& dir) {
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = 8000;
   const std::string path = dir.path("take.wav");
   EXPECT_TRUE(writeFile(path, makeWav16(layout, std::vector<std::int16_t>(754, 100))));
   return path;
 }
-
-struct Attached {
-  Attached() { project.attach(host, nullptr, clock, text); }
-  ScriptedHost host;
-  SteadyClock clock;
-  NullTextRenderer text;
-  VoiceProject project;
-};
 
 // project_file_fuzzer: a syllable record whose start is negative (but not -1)
 // was loaded into its slot as it was. Such a slot counts as free everywhere,
@@ -76,7 +69,7 @@ TEST(FuzzFindings, ProjectSyllableWithNegativeStartLoadsAsAFreeSlot) {
                                          "01000000"                    // one syllable:
                                          "0000f6ff 03000000"           // start -655360, end 3
                                          "82a90000000000000000")));    // "か"
-  Attached attached;
+  AttachedProject attached;
   ASSERT_TRUE(attached.project.loadProject(tlo));
   for (const Syllable& slot : attached.project.syllables) {
     EXPECT_TRUE(slot.start == -1 || slot.start >= 0) << slot.start;
@@ -156,7 +149,7 @@ TEST_P(ForgedRate, ImportSizesTheRingByTheRealLayoutOrRefuses) {
 TEST_P(ForgedRate, PlaybackOfAReplacedRecordingSizesTheRingByTheRealLayout) {
   TempDir dir;
   const std::string path = dir.path("take.wav");
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = 8000;
   layout.bitsPerSample = 8;
   ASSERT_TRUE(writeFile(path, makeWav(layout, std::vector<std::uint8_t>(754, 0x80))));

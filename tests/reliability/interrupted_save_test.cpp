@@ -104,54 +104,54 @@ std::vector<std::uint8_t> bytesWrittenBy(const std::function<bool(const std::str
   return bytes;
 }
 
-TEST(InterruptedSave, ProjectFileIsOldOrNewAtEveryKillPoint) {
-  TempDir dir;
-  TempDir scratch;
-  // About 800 KB, so that a kill can land inside the writing.
-  FilledProject oldProject(100000, 1);
-  FilledProject newProject(100500, 2);
-  const auto saveOld = [&](const std::string& path) {
-    return oldProject.project.saveProject(path).done;
-  };
-  const auto saveNew = [&](const std::string& path) {
-    return newProject.project.saveProject(path).done;
-  };
-  const std::vector<std::uint8_t> oldBytes = bytesWrittenBy(saveOld, scratch.path("old.tlo"));
-  const std::vector<std::uint8_t> newBytes = bytesWrittenBy(saveNew, scratch.path("new.tlo"));
-  ASSERT_NE(oldBytes, newBytes);
+using Writer = std::function<bool(VoiceProject&, const std::string&)>;
 
-  const KillTally tally =
-      killDuringWrites(dir.dir(), dir.path("take.tlo"), oldBytes, newBytes, saveNew, 20261222);
-  report("project save", tally);
-  EXPECT_EQ(tally.otherBytes, 0);
-  EXPECT_EQ(tally.oldBytes + tally.newBytes, killPoints);
-  // The kill times span the whole write: both outcomes occur.
-  EXPECT_GT(tally.oldBytes, 0);
-  EXPECT_GT(tally.newBytes, 0);
-}
+struct InterruptedWrite {
+  const char* name;
+  const char* fileName;
+  // Large enough that a kill can land inside the writing (about 800 KB for
+  // the project file).
+  std::int32_t oldFrames;
+  std::int32_t newFrames;
+  std::uint32_t oldSeed;
+  std::uint32_t newSeed;
+  std::uint32_t killSeed;
+  Writer write;
+};
 
-TEST(InterruptedSave, VsqExportIsOldOrNewAtEveryKillPoint) {
-  TempDir dir;
-  TempDir scratch;
-  FilledProject oldProject(20000, 3);
-  FilledProject newProject(20400, 4);
-  const auto exportOld = [&](const std::string& path) {
-    return exportVsq(oldProject.project, path);
+// Every file the system writes is the old or the new one at every kill point.
+TEST(InterruptedSave, FileIsOldOrNewAtEveryKillPoint) {
+  const InterruptedWrite cases[] = {
+      {"project save", "take.tlo", 100000, 100500, 1, 2, 20261222,
+       [](VoiceProject& p, const std::string& path) { return p.saveProject(path).done; }},
+      {"VSQ export", "take.vsq", 20000, 20400, 3, 4, 20261223,
+       [](VoiceProject& p, const std::string& path) { return exportVsq(p, path).done; }},
   };
-  const auto exportNew = [&](const std::string& path) {
-    return exportVsq(newProject.project, path);
-  };
-  const std::vector<std::uint8_t> oldBytes = bytesWrittenBy(exportOld, scratch.path("old.vsq"));
-  const std::vector<std::uint8_t> newBytes = bytesWrittenBy(exportNew, scratch.path("new.vsq"));
-  ASSERT_NE(oldBytes, newBytes);
+  for (const InterruptedWrite& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    TempDir scratch;
+    FilledProject oldProject(c.oldFrames, c.oldSeed);
+    FilledProject newProject(c.newFrames, c.newSeed);
+    const auto writeOld = [&](const std::string& path) {
+      return c.write(oldProject.project, path);
+    };
+    const auto writeNew = [&](const std::string& path) {
+      return c.write(newProject.project, path);
+    };
+    const std::vector<std::uint8_t> oldBytes = bytesWrittenBy(writeOld, scratch.path("old"));
+    const std::vector<std::uint8_t> newBytes = bytesWrittenBy(writeNew, scratch.path("new"));
+    ASSERT_NE(oldBytes, newBytes);
 
-  const KillTally tally =
-      killDuringWrites(dir.dir(), dir.path("take.vsq"), oldBytes, newBytes, exportNew, 20261223);
-  report("VSQ export", tally);
-  EXPECT_EQ(tally.otherBytes, 0);
-  EXPECT_EQ(tally.oldBytes + tally.newBytes, killPoints);
-  EXPECT_GT(tally.oldBytes, 0);
-  EXPECT_GT(tally.newBytes, 0);
+    const KillTally tally =
+        killDuringWrites(dir.dir(), dir.path(c.fileName), oldBytes, newBytes, writeNew, c.killSeed);
+    report(c.name, tally);
+    EXPECT_EQ(tally.otherBytes, 0);
+    EXPECT_EQ(tally.oldBytes + tally.newBytes, killPoints);
+    // The kill times span the whole write: both outcomes occur.
+    EXPECT_GT(tally.oldBytes, 0);
+    EXPECT_GT(tally.newBytes, 0);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Thousands of playbacks started and stopped after random gaps of 0 to 40 ms,
-// on the virtual sound device (simulated time) and on SDL's dummy driver (real
-// time): every start succeeds, every stop returns with the worker finished and
+// on the virtual sound device (simulated time, an 8-bit mono and a 16-bit
+// stereo recording) and on SDL's dummy driver (real time): every start
+// succeeds, every stop returns with the worker finished and
 // the buffer and file released, nothing hangs (a watchdog ends the run after
 // 10 s without a finished cycle) and no descriptor is left open. Run under
 // ThreadSanitizer by scripts/test.sh.
@@ -35,18 +36,39 @@ int openDescriptorCount() {
   return count;
 }
 
-// Three seconds of 8-bit mono at 8000 Hz: a small byte rate keeps what the
-// virtual device records of thousands of playbacks small.
-std::string writeRecording(const TempDir& dir) {
-  WavSpec layout;
-  layout.sampleRate = 8000;
-  layout.bitsPerSample = 8;
-  std::vector<std::uint8_t> data(24000);
+// A recording of the layout holding `bytes` bytes of a byte pattern.
+std::string writeRecording(const TempDir& dir, const WavFormat& layout, std::size_t bytes) {
+  std::vector<std::uint8_t> data(bytes);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7);
   const std::string path = dir.path("take.wav");
   EXPECT_TRUE(writeFile(path, makeWav(layout, data)));
   return path;
 }
+
+// Three seconds of 8-bit mono at 8000 Hz: a small byte rate keeps what the
+// virtual device records of thousands of playbacks small.
+WavFormat smallMono() {
+  WavFormat layout;
+  layout.sampleRate = 8000;
+  layout.bitsPerSample = 8;
+  return layout;
+}
+
+WavFormat cdStereo() {
+  WavFormat layout;
+  layout.channels = 2;
+  return layout;
+}
+
+struct StressRecording {
+  const char* name;
+  WavFormat layout;
+  std::size_t bytes;  // at least three seconds
+  int cycles;
+  std::uint32_t seed;
+};
+
+void PrintTo(const StressRecording& recording, std::ostream* out) { *out << recording.name; }
 
 void setWavePath(VoiceProject& project, const std::string& path) {
   project.wavePath.fill(0);
@@ -71,10 +93,18 @@ Ending chooseEnding(std::mt19937& random) {
   return Ending::runToEnd;
 }
 
-TEST(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
-  constexpr int cycles = 3000;
+class PlaybackUnderStress : public ::testing::TestWithParam<StressRecording> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, PlaybackUnderStress,
+    ::testing::Values(StressRecording{"mono8", smallMono(), 24000, 3000, 20261222},
+                      StressRecording{"stereo16", cdStereo(), 176400 * 4, 400, 7}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
+  const int cycles = GetParam().cycles;
   TempDir dir;
-  const std::string path = writeRecording(dir);
+  const std::string path = writeRecording(dir, GetParam().layout, GetParam().bytes);
   ScriptedHost host;
   ManualClock clock(1'000'000, 1'000'000);
   NullTextRenderer text;
@@ -86,7 +116,7 @@ TEST(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
     setWavePath(project, path);
 
     Watchdog watchdog("virtual-device playback cycles");
-    std::mt19937 random(20261222);
+    std::mt19937 random(GetParam().seed);
     std::uniform_real_distribution<float> from(0.0f, 3.0f);
     std::uniform_real_distribution<float> length(0.0f, 1.5f);
     std::uniform_int_distribution<std::int64_t> gapMicroseconds(0, 40'000);
@@ -134,11 +164,11 @@ TEST(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-TEST(PlaybackUnderStress, HundredsOfStartsAndStopsOnSdlsDummyDriver) {
+TEST(PlaybackUnderStressOnSdl, HundredsOfStartsAndStopsOnSdlsDummyDriver) {
   constexpr int cycles = 300;
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   TempDir dir;
-  const std::string path = writeRecording(dir);
+  const std::string path = writeRecording(dir, smallMono(), 24000);
   ScriptedHost host;
   SteadyClock clock;
   NullTextRenderer text;

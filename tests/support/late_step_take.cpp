@@ -6,7 +6,7 @@
 namespace talvoro::testing {
 
 std::vector<std::uint8_t> lateStepTakeWav(const LateStepTake& take) {
-  VoiceSpec voice;
+  VoiceRecipe voice;
   voice.sampleRate = take.sampleRate;
   voice.seconds = take.seconds;
   voice.f0 = gatedF0(stepF0(take.lowHz, take.highHz, take.stepAt), take.voiceFrom, take.voiceTo);

@@ -65,7 +65,7 @@ SungLine synthSungLine(const SungLineSpec& spec) {
   const double seconds = (notes.empty() ? 0.0 : notes.back().offsetSeconds) + spec.tailSeconds;
   const Jitter jitter(seconds, spec.jitterCents, spec.seed);
 
-  VoiceSpec voice;
+  VoiceRecipe voice;
   voice.sampleRate = spec.sampleRate;
   voice.seconds = seconds;
   voice.formants = spec.formants;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <random>
 
+#include "support/wav_fixture.h"
+
 namespace talvoro::testing {
 
 namespace {
@@ -31,7 +33,7 @@ struct Resonator {
 std::vector<Formant> vowelA() { return {{750, 90}, {1200, 110}, {2600, 160}, {3400, 250}}; }
 std::vector<Formant> vowelI() { return {{300, 60}, {2300, 120}, {3000, 170}, {3600, 250}}; }
 
-std::vector<float> synthVoice(const VoiceSpec& voice) {
+std::vector<float> synthVoice(const VoiceRecipe& voice) {
   const int rate = voice.sampleRate;
   const auto n = static_cast<std::size_t>(std::llround(voice.seconds * rate));
   std::vector<float> samples(n, 0.0f);
@@ -120,6 +122,17 @@ std::vector<float> synthVoice(const VoiceSpec& voice) {
   return samples;
 }
 
+std::vector<std::uint8_t> synthVoiceWav(const VoiceRecipe& voice) {
+  const std::vector<float> samples = synthVoice(voice);
+  std::vector<std::int16_t> pcm(samples.size());
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
+  }
+  WavFormat layout;
+  layout.sampleRate = static_cast<std::uint32_t>(voice.sampleRate);
+  return makeWav16(layout, pcm);
+}
+
 F0Contour steadyF0(double hz) {
   return [hz](double) { return hz; };
 }
@@ -162,6 +175,42 @@ F0Contour melodyF0(double baseHz) {
   };
 }
 
+std::vector<PlacedNote> metricNotes(double bpm, double seconds, std::uint32_t seed,
+                                    double leadSeconds) {
+  static constexpr int pattern[12] = {0, 2, 4, 2, 5, 4, 7, 5, 4, 2, -1, 0};
+  std::mt19937 generator(seed);
+  std::uniform_int_distribution<int> length(1, 8);
+  std::uniform_int_distribution<int> rest(0, 2);
+  const double sixteenth = 15.0 / bpm;
+  std::vector<PlacedNote> notes;
+  long long step = 0;
+  for (int k = 0;; ++k) {
+    const int steps = length(generator);
+    const double start = leadSeconds + static_cast<double>(step) * sixteenth;
+    const double end = start + steps * sixteenth;
+    if (end > seconds) break;
+    notes.push_back({start, end, 62 + pattern[k % 12]});
+    step += steps + rest(generator);
+  }
+  return notes;
+}
+
+std::vector<PlacedNote> freeNotes(double seconds, std::uint32_t seed, double leadSeconds) {
+  static constexpr int pattern[12] = {0, 2, 4, 2, 5, 4, 7, 5, 4, 2, -1, 0};
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<double> length(0.13, 0.9);
+  std::uniform_real_distribution<double> rest(0.0, 0.3);
+  std::vector<PlacedNote> notes;
+  double start = leadSeconds;
+  for (int k = 0;; ++k) {
+    const double end = start + length(generator);
+    if (end > seconds) break;
+    notes.push_back({start, end, 62 + pattern[k % 12]});
+    start = end + rest(generator);
+  }
+  return notes;
+}
+
 F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds, double vibratoDepth,
                   double vibratoHz) {
   return [notes = std::move(notes), glideSeconds, vibratoDepth, vibratoHz](double t) {
@@ -183,6 +232,18 @@ F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds, double vibra
     }
     return 0.0;
   };
+}
+
+std::vector<SungNote> sungLine(const std::vector<PlacedNote>& notes) {
+  std::vector<SungNote> line;
+  double at = 0.0;
+  for (const PlacedNote& note : notes) {
+    if (note.startSeconds > at) line.push_back({0.0, note.startSeconds - at});
+    line.push_back(
+        {440.0 * std::pow(2.0, (note.midi - 69) / 12.0), note.endSeconds - note.startSeconds});
+    at = note.endSeconds;
+  }
+  return line;
 }
 
 void addNoiseAtSnr(std::vector<float>& samples, double snrDb, std::uint32_t seed) {

@@ -25,7 +25,7 @@ std::vector<Formant> vowelA();
 // The vowel "i".
 std::vector<Formant> vowelI();
 
-struct VoiceSpec {
+struct VoiceRecipe {
   int sampleRate = 44100;
   double seconds = 1.0;
   F0Contour f0;
@@ -41,7 +41,10 @@ struct VoiceSpec {
   std::uint32_t breathSeed = 1;
 };
 
-std::vector<float> synthVoice(const VoiceSpec& voice);
+std::vector<float> synthVoice(const VoiceRecipe& voice);
+
+// synthVoice rounded to 16-bit samples, as a mono PCM WAV file at its rate.
+std::vector<std::uint8_t> synthVoiceWav(const VoiceRecipe& voice);
 
 // Contours.
 F0Contour steadyF0(double hz);
@@ -61,6 +64,25 @@ F0Contour gatedF0(const F0Contour& inner, double startSeconds, double endSeconds
 // eighth note.
 F0Contour melodyF0(double baseHz = 196.0);
 
+// A note of a generated line placed in time: its start and end in seconds
+// and its pitch as a MIDI number.
+struct PlacedNote {
+  double startSeconds;
+  double endSeconds;
+  int midi;
+};
+
+// A line sung to a beat: notes of 1 to 8 sixteenths at `bpm`, each followed
+// by a rest of 0 to 2 sixteenths (drawn from `seed`), all starting on the
+// sixteenth grid that begins `leadSeconds` in; pitches walk a pattern around
+// MIDI 62. As many notes as end before `seconds`.
+std::vector<PlacedNote> metricNotes(double bpm, double seconds, std::uint32_t seed,
+                                    double leadSeconds = 0.25);
+
+// A line sung without a beat: notes of 0.13 to 0.9 s, rests of 0 to 0.3 s,
+// every length drawn from a continuous range (`seed`).
+std::vector<PlacedNote> freeNotes(double seconds, std::uint32_t seed, double leadSeconds = 0.25);
+
 // One note of a sung line: `hz` for `seconds` (0 Hz is a rest).
 struct SungNote {
   double hz;
@@ -72,6 +94,10 @@ struct SungNote {
 // `vibratoHz`; rests are silence.
 F0Contour notesF0(std::vector<SungNote> notes, double glideSeconds = 0.04,
                   double vibratoDepth = 0.0, double vibratoHz = 5.5);
+
+// Placed notes as a sung line for notesF0: rests fill the gaps (and the time
+// before the first note).
+std::vector<SungNote> sungLine(const std::vector<PlacedNote>& notes);
 
 // Adds white Gaussian noise `snrDb` below the mean power of the nonzero
 // samples, over the whole of `samples`.

@@ -25,7 +25,7 @@ void putId(std::vector<std::uint8_t>& out, const std::string& id) {
 
 }  // namespace
 
-std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::uint8_t>& data) {
+std::vector<std::uint8_t> makeWav(const WavFormat& layout, const std::vector<std::uint8_t>& data) {
   const std::uint16_t blockAlign =
       layout.blockAlign ? layout.blockAlign
                         : static_cast<std::uint16_t>(layout.channels * layout.bitsPerSample / 8);
@@ -63,19 +63,19 @@ std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::
   return out;
 }
 
-std::vector<std::uint8_t> voiceWav16(const VoiceSpec& voice) {
+std::vector<std::uint8_t> voiceWav16(const VoiceRecipe& voice) {
   const std::vector<float> generated = synthVoice(voice);
   std::vector<std::int16_t> samples(generated.size());
   for (std::size_t i = 0; i < generated.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(std::lround(generated[i]));
   }
-  WavSpec layout;
+  WavFormat layout;
   layout.sampleRate = static_cast<std::uint32_t>(voice.sampleRate);
   return makeWav16(layout, samples);
 }
 
 std::vector<std::uint8_t> octaveLowNoteWav() {
-  VoiceSpec spec;
+  VoiceRecipe spec;
   spec.sampleRate = 44100;
   spec.seconds = 1.0;
   spec.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
@@ -83,19 +83,19 @@ std::vector<std::uint8_t> octaveLowNoteWav() {
 }
 
 std::vector<std::uint8_t> steadyNoteWav(double seconds) {
-  VoiceSpec spec;
+  VoiceRecipe spec;
   spec.sampleRate = 22050;
   spec.seconds = seconds;
   spec.f0 = gatedF0(steadyF0(220.0), 0.2, seconds - 0.2);
   return voiceWav16(spec);
 }
 
-std::vector<std::uint8_t> makeWav16(const WavSpec& layout,
+std::vector<std::uint8_t> makeWav16(const WavFormat& layout,
                                     const std::vector<std::int16_t>& samples) {
   std::vector<std::uint8_t> data;
   data.reserve(samples.size() * 2);
   for (std::int16_t s : samples) put16(data, static_cast<std::uint16_t>(s));
-  WavSpec sixteen = layout;
+  WavFormat sixteen = layout;
   sixteen.bitsPerSample = 16;
   return makeWav(sixteen, data);
 }
@@ -110,6 +110,11 @@ bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
 std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string readTextFile(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = readFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 TempDir::TempDir() {

@@ -10,7 +10,7 @@
 
 namespace talvoro::testing {
 
-struct WavSpec {
+struct WavFormat {
   std::uint16_t formatTag = 1;
   std::uint16_t channels = 1;
   std::uint32_t sampleRate = 44100;
@@ -29,14 +29,14 @@ struct WavSpec {
   std::int32_t forgedDataSize = 0;
 };
 
-std::vector<std::uint8_t> makeWav(const WavSpec& layout, const std::vector<std::uint8_t>& data);
+std::vector<std::uint8_t> makeWav(const WavFormat& layout, const std::vector<std::uint8_t>& data);
 // 16-bit samples, interleaved when stereo.
-std::vector<std::uint8_t> makeWav16(const WavSpec& layout,
+std::vector<std::uint8_t> makeWav16(const WavFormat& layout,
                                     const std::vector<std::int16_t>& samples);
 
 // A generated voice (synth_voice.h) as a 16-bit mono WAV at its rate, each
 // sample rounded to the nearest integer.
-std::vector<std::uint8_t> voiceWav16(const VoiceSpec& voice);
+std::vector<std::uint8_t> voiceWav16(const VoiceRecipe& voice);
 // One second at 44.1 kHz holding a note sung at 800 Hz from 0.1 to 0.9 s,
 // which the tracker reports an octave low.
 std::vector<std::uint8_t> octaveLowNoteWav();
@@ -47,6 +47,8 @@ std::vector<std::uint8_t> steadyNoteWav(double seconds);
 // Writes bytes to a file; returns false on failure.
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::string& path);
+// The file's bytes as a string (empty when it cannot be read).
+std::string readTextFile(const std::string& path);
 
 // A fresh empty folder under the system's temporary folder, removed by the
 // destructor.

@@ -16,6 +16,7 @@ std::unique_ptr<QObject> makeDocumentCommandTest();
 std::unique_ptr<QObject> makeUndoTest();
 std::unique_ptr<QObject> makeUnsavedChangesTest();
 std::unique_ptr<QObject> makeComfortsTest();
+std::unique_ptr<QObject> makeExportCommandTest();
 std::unique_ptr<QObject> makeSyllableCommandTest();
 
 inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
@@ -29,6 +30,7 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makeUndoTest());
   suites.push_back(makeUnsavedChangesTest());
   suites.push_back(makeComfortsTest());
+  suites.push_back(makeExportCommandTest());
   suites.push_back(makeSyllableCommandTest());
   return suites;
 }

@@ -28,7 +28,7 @@ constexpr int syllableY = 240;
 
 // 2 s of generated singing (a melody with vibrato) at 22050 Hz.
 std::vector<std::uint8_t> generatedTake() {
-  VoiceSpec voice;
+  VoiceRecipe voice;
   voice.sampleRate = 22050;
   voice.seconds = 2.0;
   voice.f0 = gatedF0(melodyF0(), 0.2, 1.8);

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
       ok = writeText(base + ".mid.json",
                      expectations("smf", score, smfScoreSettings, project.frameCount())) &&
            ok;
-      ok = exportSmf(project, base + ".mid") && ok;
+      ok = exportSmf(project, base + ".mid").done && ok;
     }
     {
       auto fixture = named.make();
@@ -99,12 +99,12 @@ int main(int argc, char** argv) {
            ok;
       std::string text;
       {
-        SmfBuffer buffer(project);
+        SmfBuffer buffer;
         appendVsqScoreText(project, score, buffer);
         text.assign(buffer.bytes().begin(), buffer.bytes().end());
       }
       ok = writeText(base + ".vsq.txt", text) && ok;
-      ok = exportVsq(project, base + ".vsq") && ok;
+      ok = exportVsq(project, base + ".vsq").done && ok;
     }
   }
   if (!ok) std::fprintf(stderr, "an export or an expectation file failed\n");

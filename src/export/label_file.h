@@ -4,6 +4,8 @@
 //
 //   0.500000<TAB>0.750000<TAB>か
 //
+// Written with three decimals, read with any number of them.
+//
 // Blank lines are skipped, and so are the frequency-range lines some editors
 // write under a label (they begin with a backslash). A UTF-8 byte-order mark
 // and CR-LF line ends are accepted. Every other line either becomes a label or
@@ -36,5 +38,10 @@ struct LabelFile {
 // Reads a label file from its bytes. Never fails as a whole: a file that holds
 // no label yields empty `labels`.
 LabelFile parseLabelFile(std::string_view bytes);
+
+// The file for `labels` (their `line` is not used): one line each, the times
+// with three decimals, LF line ends. Control characters in a lyric, which
+// would break the line, become '?'.
+std::string formatLabelFile(const std::vector<Label>& labels);
 
 }  // namespace talvoro

@@ -1,6 +1,7 @@
 #pragma once
-// A freshly attached VoiceProject on a scripted host, without a sound device,
-// for the editing and project-file tests. Tracks can be filled in code.
+// A freshly attached VoiceProject on a scripted host, without a sound device:
+// the document of the import, editing, project-file and command-line tests.
+// Tracks can be filled in code.
 
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@ struct AttachedProject {
   // end shows them.
   bool save(const std::string& path) { return host.report(project.saveProject(path)); }
   bool load(const std::string& path) { return host.report(project.loadProject(path).outcome); }
+  bool import(const std::string& path) { return host.report(project.importWave(path).outcome); }
   // Registers as the window's register button does: a refusal's notice is
   // shown through `host`.
   SyllableRefusal registerSyllable(float a, float b, std::string_view lyric = {}) {

@@ -1,4 +1,4 @@
-#include "cli/label_file.h"
+#include "export/label_file.h"
 
 #include <ostream>
 

@@ -1,9 +1,12 @@
-#include "cli/label_file.h"
+#include "export/label_file.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+
+#include "platform/cp932.h"
 
 namespace talvoro {
 namespace {
@@ -50,44 +53,6 @@ std::optional<double> parseSeconds(std::string_view field) {
   return value;
 }
 
-// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
-// surrogates, nothing above U+10FFFF.
-bool isUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 bool hasControlCharacter(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
@@ -113,7 +78,7 @@ std::optional<std::string> readLabel(std::string_view line, Label& label) {
   if (*end > 1.0e7) return "end time is beyond any recording";
 
   const std::string_view lyric = trimmed(fields[2]);
-  if (!isUtf8(lyric)) return "lyric is not UTF-8 text";
+  if (!isWellFormedUtf8(lyric)) return "lyric is not UTF-8 text";
   if (hasControlCharacter(lyric)) return "lyric contains a control character";
   label.startSeconds = *start;
   label.endSeconds = *end;
@@ -154,6 +119,21 @@ LabelFile parseLabelFile(std::string_view bytes) {
     }
   }
   return file;
+}
+
+std::string formatLabelFile(const std::vector<Label>& labels) {
+  std::string text;
+  for (const Label& label : labels) {
+    char times[64];
+    std::snprintf(times, sizeof times, "%.3f\t%.3f\t", label.startSeconds, label.endSeconds);
+    text += times;
+    for (char c : label.lyric) {
+      const auto byte = static_cast<unsigned char>(c);
+      text += (byte < 0x20 || byte == 0x7F) ? '?' : c;
+    }
+    text += '\n';
+  }
+  return text;
 }
 
 }  // namespace talvoro

@@ -1,0 +1,29 @@
+#include "export/label_export.h"
+
+#include <cstdint>
+
+#include "export/notes_and_curves.h"
+#include "platform/cp932.h"
+#include "project/voice_project.h"
+
+namespace talvoro {
+
+std::vector<Label> syllableLabels(const VoiceProject& project) {
+  std::vector<Label> labels;
+  for (const ScoreNote& note : collectNotes(project)) {
+    Label label;
+    label.startSeconds = project.framePeriod() * note.startFrame;
+    label.endSeconds = project.framePeriod() * note.endFrame;
+    label.lyric = cp932ToUtf8Lossy(note.lyric);
+    labels.push_back(std::move(label));
+  }
+  return labels;
+}
+
+ExportResult exportLabels(const VoiceProject& project, const std::string& path) {
+  const std::string text = formatLabelFile(syllableLabels(project));
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return writeExportBytes(path, std::span(bytes, text.size()), "ラベル");
+}
+
+}  // namespace talvoro

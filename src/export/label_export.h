@@ -1,0 +1,21 @@
+#pragma once
+// The syllables back out as a label file (label_file.h): one line per regular
+// syllable in time order, its true start and end times and its hiragana, so
+// that the boundaries can be corrected in an audio editor's label track and
+// brought back with the label import.
+
+#include <string>
+#include <vector>
+
+#include "export/export_file.h"
+#include "export/label_file.h"
+
+namespace talvoro {
+
+class VoiceProject;
+
+std::vector<Label> syllableLabels(const VoiceProject& project);
+
+ExportResult exportLabels(const VoiceProject& project, const std::string& path);
+
+}  // namespace talvoro

@@ -1,0 +1,255 @@
+#include "export/ustx_writer.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "export/notes_and_curves.h"
+#include "export/tempo.h"
+#include "platform/cp932.h"
+#include "project/voice_project.h"
+
+namespace talvoro {
+namespace {
+
+constexpr int pitdLimitCents = 1200;
+constexpr int dynSilence = -240;
+constexpr int dynPerVolumeStep = 5;
+
+struct UstxNote {
+  std::int64_t position;
+  std::int64_t duration;
+  int tone;
+  std::string lyric;
+};
+
+struct Curve {
+  std::vector<std::int64_t> xs;
+  std::vector<int> ys;
+  void add(std::int64_t x, int y) {
+    // Frames closer than the grid share a point: the first one keeps it.
+    if (!xs.empty() && x <= xs.back()) return;
+    xs.push_back(x);
+    ys.push_back(y);
+  }
+  bool allZero() const {
+    return std::all_of(ys.begin(), ys.end(), [](int y) { return y == 0; });
+  }
+};
+
+std::int64_t floorToGrid(std::int64_t tick) {
+  const std::int64_t g = ustxCurveGridTicks;
+  return (tick >= 0 ? tick : tick - (g - 1)) / g * g;
+}
+std::int64_t ceilToGrid(std::int64_t tick) { return -floorToGrid(-tick); }
+std::int64_t nearestGrid(std::int64_t tick) { return floorToGrid(tick + ustxCurveGridTicks / 2); }
+
+bool voiced(float hz) { return hz > 1.0f && std::isfinite(hz); }
+
+int centsFromTone(float hz, int tone) {
+  const double cents = 1200.0 * std::log2(static_cast<double>(hz) / 440.0) + 6900.0 - 100.0 * tone;
+  return static_cast<int>(
+      std::lround(std::clamp(cents, -1.0 * pitdLimitCents, 1.0 * pitdLimitCents)));
+}
+
+std::vector<UstxNote> ustxNotes(const Score& score) {
+  std::vector<UstxNote> notes;
+  notes.reserve(score.notes.size());
+  for (const ScoreNote& note : score.notes) {
+    const std::int64_t start = frameTick(smfScoreSettings, score, note.startFrame);
+    const std::int64_t end = frameTick(smfScoreSettings, score, note.endFrame);
+    notes.push_back(
+        {start, end - start, note.noteIndex + midiNoteOfIndex0, cp932ToUtf8Lossy(note.lyric)});
+  }
+  // OpenUtau raises a note shorter than 10 ticks to 10; do it here, as far as
+  // the next note allows, so that no note overlaps the next (an overlapping
+  // note is not sung).
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (notes[i].duration >= ustxShortestNoteTicks) continue;
+    std::int64_t room = ustxShortestNoteTicks;
+    if (i + 1 < notes.size()) room = std::min(room, notes[i + 1].position - notes[i].position);
+    notes[i].duration = std::max(notes[i].duration, room);
+  }
+  return notes;
+}
+
+// The sung pitch as cents from each note's tone, at the voiced frames inside
+// the notes.
+Curve pitchDeviation(const VoiceProject& project, const Score& score,
+                     const std::vector<UstxNote>& notes) {
+  Curve curve;
+  std::int32_t lastFrame = -2;  // frame of the last point written
+  std::size_t lastNote = 0;
+  int lastValue = 0;
+  for (std::size_t i = 0; i < score.notes.size(); ++i) {
+    const ScoreNote& note = score.notes[i];
+    const std::int64_t first = ceilToGrid(notes[i].position);
+    const std::int64_t last = floorToGrid(notes[i].position + notes[i].duration - 1);
+    if (first > last) continue;  // shorter than the grid: no point falls inside
+    for (std::int32_t f = note.startFrame; f < note.endFrame; ++f) {
+      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+      if (!voiced(hz)) continue;
+      const std::int64_t x =
+          std::clamp(nearestGrid(frameTick(smfScoreSettings, score, f)), first, last);
+      if (!curve.xs.empty() && x <= curve.xs.back()) {
+        // Below 62.5 BPM two frames can share a grid point: the first keeps
+        // it, and the stretch goes on.
+        lastFrame = f;
+        continue;
+      }
+      const int value = centsFromTone(hz, notes[i].tone);
+      if (!curve.xs.empty() && f != lastFrame + 1) {
+        // A new voiced stretch: back to 0 just after the old one and just
+        // before this one.
+        const std::int64_t a = curve.xs.back();
+        if (a + ustxCurveGridTicks < x) curve.add(a + ustxCurveGridTicks, 0);
+        if (x - ustxCurveGridTicks > curve.xs.back()) curve.add(x - ustxCurveGridTicks, 0);
+      } else if (!curve.xs.empty() && i != lastNote) {
+        // Sung on into the next note: hold the old deviation up to the new tone.
+        if (x - ustxCurveGridTicks > curve.xs.back()) curve.add(x - ustxCurveGridTicks, lastValue);
+      } else if (curve.xs.empty() && x - ustxCurveGridTicks >= 0) {
+        curve.add(x - ustxCurveGridTicks, 0);
+      }
+      curve.add(x, value);
+      lastFrame = f;
+      lastNote = i;
+      lastValue = value;
+    }
+  }
+  if (!curve.xs.empty()) curve.add(curve.xs.back() + ustxCurveGridTicks, 0);
+  return curve;
+}
+
+// The volume track as gain, frames 0 up to the last note's end.
+Curve dynamics(const VoiceProject& project, const Score& score) {
+  Curve curve;
+  if (score.notes.empty()) return curve;
+  const std::int32_t frames = score.notes.back().endFrame;
+  int largest = 0;
+  const std::size_t readable = std::min(
+      project.tracks.volume().size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
+  for (std::size_t f = 0; f < readable; ++f)
+    largest = std::max<int>(largest, project.tracks.volume()[f]);
+  if (largest == 0) return curve;
+  auto gainAt = [&](std::int32_t f) {
+    const int volume = std::max<int>(project.tracks.volume()[static_cast<std::size_t>(f)], 0);
+    return std::max(dynSilence, dynPerVolumeStep * (volume - largest));
+  };
+  for (std::int32_t f = 0; f < frames; ++f) {
+    const int value = gainAt(f);
+    const bool corner =
+        f == 0 || f == frames - 1 || gainAt(f - 1) != value || gainAt(f + 1) != value;
+    if (corner) curve.add(nearestGrid(frameTick(smfScoreSettings, score, f)), value);
+  }
+  return curve;
+}
+
+void emitCurve(YAML::Emitter& out, const char* abbr, const Curve& curve) {
+  out << YAML::BeginMap;
+  out << YAML::Key << "abbr" << YAML::Value << abbr;
+  out << YAML::Key << "xs" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+  for (std::int64_t x : curve.xs) out << static_cast<long long>(x);
+  out << YAML::EndSeq;
+  out << YAML::Key << "ys" << YAML::Value << YAML::Flow << YAML::BeginSeq;
+  for (int y : curve.ys) out << y;
+  out << YAML::EndSeq;
+  out << YAML::EndMap;
+}
+
+void emitNote(YAML::Emitter& out, const UstxNote& note) {
+  out << YAML::BeginMap;
+  out << YAML::Key << "position" << YAML::Value << static_cast<long long>(note.position);
+  out << YAML::Key << "duration" << YAML::Value << static_cast<long long>(note.duration);
+  out << YAML::Key << "tone" << YAML::Value << note.tone;
+  out << YAML::Key << "lyric" << YAML::Value << note.lyric;
+  out << YAML::Key << "pitch" << YAML::Value << YAML::BeginMap;
+  out << YAML::Key << "data" << YAML::Value << YAML::BeginSeq;
+  for (int x : {0, 40}) {
+    out << YAML::Flow << YAML::BeginMap << YAML::Key << "x" << YAML::Value << x << YAML::Key << "y"
+        << YAML::Value << 0 << YAML::Key << "shape" << YAML::Value << "io" << YAML::EndMap;
+  }
+  out << YAML::EndSeq;
+  out << YAML::Key << "snap_first" << YAML::Value << false;
+  out << YAML::EndMap;
+  out << YAML::Key << "vibrato" << YAML::Value << YAML::Flow << YAML::BeginMap;
+  const std::pair<const char*, int> vibrato[] = {{"length", 0}, {"period", 175}, {"depth", 25},
+                                                 {"in", 10},    {"out", 10},     {"shift", 0},
+                                                 {"drift", 0},  {"vol_link", 0}};
+  for (const auto& [key, value] : vibrato) out << YAML::Key << key << YAML::Value << value;
+  out << YAML::EndMap;
+  out << YAML::Key << "tuning" << YAML::Value << 0;
+  out << YAML::Key << "phoneme_expressions" << YAML::Value << YAML::Flow << YAML::BeginSeq
+      << YAML::EndSeq;
+  out << YAML::Key << "phoneme_overrides" << YAML::Value << YAML::Flow << YAML::BeginSeq
+      << YAML::EndSeq;
+  out << YAML::EndMap;
+}
+
+}  // namespace
+
+std::string ustxText(VoiceProject& project, double bpm) {
+  Score score = deriveScore(project, smfScoreSettings);
+  score.quartersPerMinute = bpm;
+  const std::vector<UstxNote> notes = ustxNotes(score);
+  const Curve pitd = pitchDeviation(project, score, notes);
+  const Curve dyn = dynamics(project, score);
+  std::int64_t end = 0;
+  for (const UstxNote& note : notes) end = std::max(end, note.position + note.duration);
+
+  YAML::Emitter out;
+  out.SetOutputCharset(YAML::EmitNonAscii);
+  out.SetDoublePrecision(15);
+  out << YAML::BeginMap;
+  out << YAML::Key << "name" << YAML::Value << scoreTitle(project);
+  out << YAML::Key << "comment" << YAML::Value << "";
+  out << YAML::Key << "output_dir" << YAML::Value << "Vocal";
+  out << YAML::Key << "cache_dir" << YAML::Value << "UCache";
+  out << YAML::Key << "ustx_version" << YAML::Value << YAML::DoubleQuoted << "0.6";
+  out << YAML::Key << "resolution" << YAML::Value << ticksPerQuarter;
+  out << YAML::Key << "bpm" << YAML::Value << bpm;
+  out << YAML::Key << "beat_per_bar" << YAML::Value << 4;
+  out << YAML::Key << "beat_unit" << YAML::Value << 4;
+  out << YAML::Key << "time_signatures" << YAML::Value << YAML::BeginSeq;
+  out << YAML::Flow << YAML::BeginMap << YAML::Key << "bar_position" << YAML::Value << 0
+      << YAML::Key << "beat_per_bar" << YAML::Value << 4 << YAML::Key << "beat_unit" << YAML::Value
+      << 4 << YAML::EndMap;
+  out << YAML::EndSeq;
+  out << YAML::Key << "tempos" << YAML::Value << YAML::BeginSeq;
+  out << YAML::Flow << YAML::BeginMap << YAML::Key << "position" << YAML::Value << 0 << YAML::Key
+      << "bpm" << YAML::Value << bpm << YAML::EndMap;
+  out << YAML::EndSeq;
+  out << YAML::Key << "tracks" << YAML::Value << YAML::BeginSeq;
+  out << YAML::BeginMap << YAML::Key << "track_name" << YAML::Value << "Voice" << YAML::EndMap;
+  out << YAML::EndSeq;
+  out << YAML::Key << "voice_parts" << YAML::Value << YAML::BeginSeq;
+  out << YAML::BeginMap;
+  out << YAML::Key << "name" << YAML::Value << scoreTitle(project);
+  out << YAML::Key << "comment" << YAML::Value << "";
+  out << YAML::Key << "track_no" << YAML::Value << 0;
+  out << YAML::Key << "position" << YAML::Value << 0;
+  out << YAML::Key << "duration" << YAML::Value << static_cast<long long>(end);
+  out << YAML::Key << "notes" << YAML::Value << YAML::BeginSeq;
+  for (const UstxNote& note : notes) emitNote(out, note);
+  out << YAML::EndSeq;
+  out << YAML::Key << "curves" << YAML::Value << YAML::BeginSeq;
+  if (!pitd.xs.empty() && !pitd.allZero()) emitCurve(out, "pitd", pitd);
+  if (!dyn.xs.empty() && !dyn.allZero()) emitCurve(out, "dyn", dyn);
+  out << YAML::EndSeq;
+  out << YAML::EndMap;
+  out << YAML::EndSeq;
+  out << YAML::EndMap;
+  std::string text = out.c_str();
+  text += '\n';
+  return text;
+}
+
+ExportResult exportUstx(VoiceProject& project, const std::string& path, double bpm) {
+  const std::string text = ustxText(project, bpm);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return writeExportBytes(path, std::span(bytes, text.size()), "USTX");
+}
+
+}  // namespace talvoro

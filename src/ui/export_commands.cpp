@@ -1,0 +1,64 @@
+// The window's exports beyond VSQ and SMF, and the tempo they are written at.
+#include "export/label_export.h"
+#include "export/musicxml_writer.h"
+#include "export/ustx_writer.h"
+#include "ui/editor_window.h"
+#include "ui/tempo_dialog.h"
+
+namespace talvoro::ui {
+namespace {
+
+FileDialogRequest exportRequest(int id) {
+  FileDialogRequest request;
+  if (id == menu::exportUstx) {
+    request.title = "USTXファイル出力";
+    request.filters = {{"USTX files(*.ustx)", "*.ustx"}};
+    request.defaultExtension = "ustx";
+  } else if (id == menu::exportMusicXml) {
+    request.title = "MusicXMLファイル出力";
+    request.filters = {{"MusicXML files(*.musicxml)", "*.musicxml"}};
+    request.defaultExtension = "musicxml";
+  } else {
+    request.title = "ラベルファイル出力";
+    request.filters = {{"Label files(*.txt)", "*.txt"}};
+    request.defaultExtension = "txt";
+  }
+  request.filters.push_back({"All Files(*.*)", "*.*"});
+  request.promptOverwrite = true;
+  return request;
+}
+
+}  // namespace
+
+void EditorWindow::exportThroughDialog(int id) {
+  if (!project) return;
+  const std::optional<std::string> path = fileDialog(exportRequest(id), true);
+  if (!path) return;
+  ExportResult result;
+  if (id == menu::exportLabels) {
+    result = exportLabels(*project, *path);
+  } else if (id == menu::exportUstx) {
+    result = exportUstx(*project, *path, exportTempo());
+  } else {
+    result = exportMusicXml(*project, *path, exportTempo());
+  }
+  if (!result.written) host_.messageBox(result.failure, "Talvoro", Buttons::ok, Owner::mainWindow);
+}
+
+double EditorWindow::exportTempo() {
+  const ResolvedTempo tempo = resolveTempo(*project, scoreTempo_);
+  if (tempo.fellBack()) {
+    host_.messageBox(tempoSearchText(tempo, language_).toStdString(), "Talvoro", Buttons::ok,
+                     Owner::mainWindow);
+  }
+  return tempo.bpm;
+}
+
+void EditorWindow::chooseTempo() {
+  TempoDialog dialog(this, language_, scoreTempo_, project.get());
+  if (dialog.exec() != QDialog::Accepted) return;
+  scoreTempo_ = dialog.choice();
+  saveTempoSetting(scoreTempo_);
+}
+
+}  // namespace talvoro::ui

@@ -1,0 +1,102 @@
+#include "ui/tempo_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include "export/tempo.h"
+
+namespace talvoro::ui {
+namespace {
+
+constexpr auto settingsKey = "export/tempo";
+constexpr auto automaticText = "auto";
+
+QSettings userSettings() { return QSettings(QStringLiteral("Talvoro"), QStringLiteral("Talvoro")); }
+
+bool chinese(UiLanguage language) { return language == UiLanguage::simplifiedChinese; }
+
+}  // namespace
+
+TempoChoice loadTempoSetting() {
+  const QString text = userSettings().value(QString::fromLatin1(settingsKey)).toString();
+  return parseTempoChoice(text.toStdString()).value_or(TempoChoice{});
+}
+
+void saveTempoSetting(const TempoChoice& choice) {
+  const std::string text = choice.automatic ? std::string(automaticText) : tempoText(choice.bpm);
+  userSettings().setValue(QString::fromLatin1(settingsKey), QString::fromStdString(text));
+}
+
+QString tempoSearchText(const ResolvedTempo& tempo, UiLanguage language) {
+  if (!tempo.search) return {};
+  const TempoSearchResult& search = *tempo.search;
+  const QString bpm = QString::fromStdString(tempoText(search.bpm));
+  const QString fallback = QString::fromStdString(tempoText(scoreQuartersPerMinute));
+  const QString onGrid = QString::number(search.onGrid);
+  const QString onsets = QString::number(search.onsets);
+  if (chinese(language)) {
+    if (search.found) {
+      return QString::fromUtf8("找到的速度: %1 BPM（%2 个音符起点中有 %3 个在十六分音符网格上）")
+          .arg(bpm, onsets, onGrid);
+    }
+    return QString::fromUtf8("找不到稳定的速度（%1 个音符起点），将使用 %2 BPM")
+        .arg(onsets, fallback);
+  }
+  if (search.found) {
+    return QString::fromUtf8(
+               "見つかったテンポ: %1 BPM（%2 個の音の始まりのうち %3 個が16分音符の格子上）")
+        .arg(bpm, onsets, onGrid);
+  }
+  return QString::fromUtf8("一定のテンポが見つかりません（音の始まり %1 個）。%2 BPMで書き出します")
+      .arg(onsets, fallback);
+}
+
+TempoDialog::TempoDialog(QWidget* parent, UiLanguage language, const TempoChoice& current,
+                         VoiceProject* project)
+    : QDialog(parent), language_(language), project_(project) {
+  setWindowTitle(QString::fromUtf8(chinese(language) ? "速度" : "テンポ"));
+  bpm_ = new QDoubleSpinBox(this);
+  bpm_->setRange(slowestTempoBpm, fastestTempoBpm);
+  bpm_->setDecimals(2);
+  bpm_->setSuffix(QStringLiteral(" BPM"));
+  bpm_->setValue(current.automatic ? scoreQuartersPerMinute : current.bpm);
+  automatic_ =
+      new QCheckBox(QString::fromUtf8(chinese(language) ? "自动求出" : "自動で求める"), this);
+  automatic_->setChecked(current.automatic);
+  found_ = new QLabel(this);
+  found_->setWordWrap(true);
+
+  auto* form = new QFormLayout;
+  form->addRow(QString::fromUtf8(chinese(language) ? "速度:" : "テンポ:"), bpm_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(automatic_);
+  layout->addWidget(found_);
+  layout->addWidget(buttons);
+  connect(automatic_, &QCheckBox::toggled, this, &TempoDialog::showAutomatic);
+  showAutomatic(current.automatic);
+}
+
+TempoChoice TempoDialog::choice() const {
+  return {automatic_->isChecked(),
+          automatic_->isChecked() ? scoreQuartersPerMinute : bpm_->value()};
+}
+
+void TempoDialog::showAutomatic(bool automatic) {
+  bpm_->setEnabled(!automatic);
+  found_->setVisible(automatic && project_ != nullptr);
+  if (automatic && project_ != nullptr) {
+    found_->setText(
+        tempoSearchText(resolveTempo(*project_, {true, scoreQuartersPerMinute}), language_));
+  }
+}
+
+}  // namespace talvoro::ui

@@ -1,0 +1,323 @@
+// The MusicXML export read back with pugixml: bar sums, ties, lyrics,
+// accidentals and the element order the schema fixes; the grid rules.
+
+#include "export/musicxml_writer.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "export/notation_grid.h"
+#include "export_fixtures.h"
+#include "support/wav_fixture.h"
+
+namespace talvoro {
+namespace {
+
+float hzOf(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
+
+// Frames of 10 ms at 150 BPM: a quarter is 40 frames, a bar 160.
+void addNote(testing::ExportProject& p, std::int32_t from, std::int32_t to, int midi,
+             const char* lyric) {
+  p.setF0(from, to, hzOf(midi));
+  p.setVolume(from, to, 40);
+  p.addSyllable(from, to, lyric);
+}
+
+// A quarter rest, か G4 a quarter, な A4 a dotted quarter, さ C#5 an eighth
+// tied over the bar line to a quarter.
+std::unique_ptr<testing::ExportProject> makeTwoBars() {
+  auto p = std::make_unique<testing::ExportProject>(400);
+  addNote(*p, 40, 80, 67, "か");
+  addNote(*p, 80, 140, 69, "な");
+  addNote(*p, 140, 200, 73, "さ");
+  return p;
+}
+
+struct Piece {
+  bool rest;
+  std::string step;
+  int alter;
+  int octave;
+  int duration;
+  std::string type;
+  int dots;
+  std::string ties;  // "start", "stop", "stop start" or ""
+  std::string accidental;
+  std::string lyric;
+};
+
+std::vector<std::vector<Piece>> readMeasures(const pugi::xml_document& doc) {
+  std::vector<std::vector<Piece>> measures;
+  for (pugi::xml_node measure : doc.child("score-partwise").child("part").children("measure")) {
+    measures.emplace_back();
+    for (pugi::xml_node note : measure.children("note")) {
+      Piece piece{};
+      piece.rest = static_cast<bool>(note.child("rest"));
+      piece.step = note.child("pitch").child_value("step");
+      piece.alter = note.child("pitch").child("alter").text().as_int();
+      piece.octave = note.child("pitch").child("octave").text().as_int();
+      piece.duration = note.child("duration").text().as_int();
+      piece.type = note.child_value("type");
+      for (pugi::xml_node dot = note.child("dot"); dot; dot = dot.next_sibling("dot")) ++piece.dots;
+      for (pugi::xml_node tie : note.children("tie")) {
+        if (!piece.ties.empty()) piece.ties += " ";
+        piece.ties += tie.attribute("type").value();
+      }
+      std::string tied;
+      for (pugi::xml_node t : note.child("notations").children("tied")) {
+        if (!tied.empty()) tied += " ";
+        tied += t.attribute("type").value();
+      }
+      EXPECT_EQ(tied, piece.ties) << "tie and tied differ";
+      piece.accidental = note.child_value("accidental");
+      piece.lyric = note.child("lyric").child_value("text");
+      measures.back().push_back(piece);
+    }
+  }
+  return measures;
+}
+
+// The children of every note in the order the schema fixes.
+void expectSchemaOrder(const pugi::xml_document& doc) {
+  const std::vector<std::string> order = {"pitch", "rest", "duration",   "tie",       "voice",
+                                          "type",  "dot",  "accidental", "notations", "lyric"};
+  for (const pugi::xpath_node& found : doc.select_nodes("//note")) {
+    std::size_t at = 0;
+    for (pugi::xml_node child : found.node().children()) {
+      const auto position = std::find(order.begin(), order.end(), child.name());
+      ASSERT_NE(position, order.end()) << child.name();
+      const auto index = static_cast<std::size_t>(position - order.begin());
+      EXPECT_GE(index, at) << child.name() << " out of order";
+      at = index;
+    }
+  }
+  const std::vector<std::string> top = {"work", "identification", "part-list", "part"};
+  std::size_t i = 0;
+  for (pugi::xml_node child : doc.child("score-partwise").children()) {
+    ASSERT_LT(i, top.size());
+    EXPECT_EQ(child.name(), top[i++]);
+  }
+}
+
+void expectBarSums(const std::vector<std::vector<Piece>>& measures, int bar) {
+  for (std::size_t m = 0; m < measures.size(); ++m) {
+    int sum = 0;
+    for (const Piece& piece : measures[m]) sum += piece.duration;
+    EXPECT_EQ(sum, bar) << "measure " << m + 1;
+  }
+}
+
+pugi::xml_document parse(const std::string& text) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_string(text.c_str());
+  EXPECT_TRUE(parsed) << parsed.description();
+  return doc;
+}
+
+TEST(MusicXmlWriter, TwoBarsWithATieOverTheBarLine) {
+  auto p = makeTwoBars();
+  const std::string text = musicXmlText(p->project, 150.0);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                       "<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 4.0 "
+                       "Partwise//EN\" \"http://www.musicxml.org/dtds/partwise.dtd\">\n",
+                       0),
+            0u);
+  const pugi::xml_document doc = parse(text);
+  expectSchemaOrder(doc);
+  const pugi::xml_node first = doc.child("score-partwise").child("part").child("measure");
+  EXPECT_EQ(first.child("attributes").child("divisions").text().as_int(), 4);
+  EXPECT_STREQ(first.child("attributes").child("clef").child_value("sign"), "G");
+  EXPECT_FALSE(first.child("attributes").child("clef").child("clef-octave-change"));
+  EXPECT_STREQ(
+      first.child("direction").child("direction-type").child("metronome").child_value("per-minute"),
+      "150");
+  EXPECT_STREQ(first.child("direction").child("sound").attribute("tempo").value(), "150");
+
+  const auto measures = readMeasures(doc);
+  ASSERT_EQ(measures.size(), 2u);
+  expectBarSums(measures, 16);
+  const std::vector<std::vector<Piece>> expected = {
+      {{true, "", 0, 0, 4, "quarter", 0, "", "", ""},
+       {false, "G", 0, 4, 4, "quarter", 0, "", "", "か"},
+       {false, "A", 0, 4, 6, "quarter", 1, "", "", "な"},
+       {false, "C", 1, 5, 2, "eighth", 0, "start", "sharp", "さ"}},
+      {{false, "C", 1, 5, 4, "quarter", 0, "stop", "", ""},
+       {true, "", 0, 0, 12, "half", 1, "", "", ""}}};
+  for (std::size_t m = 0; m < expected.size(); ++m) {
+    ASSERT_EQ(measures[m].size(), expected[m].size()) << "measure " << m + 1;
+    for (std::size_t i = 0; i < expected[m].size(); ++i) {
+      SCOPED_TRACE(::testing::Message() << "measure " << m + 1 << " piece " << i + 1);
+      const Piece& got = measures[m][i];
+      const Piece& want = expected[m][i];
+      EXPECT_EQ(got.rest, want.rest);
+      EXPECT_EQ(got.step, want.step);
+      EXPECT_EQ(got.alter, want.alter);
+      EXPECT_EQ(got.octave, want.octave);
+      EXPECT_EQ(got.duration, want.duration);
+      EXPECT_EQ(got.type, want.type);
+      EXPECT_EQ(got.dots, want.dots);
+      EXPECT_EQ(got.ties, want.ties);
+      EXPECT_EQ(got.accidental, want.accidental);
+      EXPECT_EQ(got.lyric, want.lyric);
+    }
+  }
+  const pugi::xml_node last = doc.child("score-partwise").child("part").last_child();
+  EXPECT_STREQ(last.child("barline").child_value("bar-style"), "light-heavy");
+}
+
+TEST(MusicXmlWriter, EveryGridKeepsBarSumsAndTiesALongNoteThroughEachBar) {
+  for (int grid : {8, 16, 32}) {
+    SCOPED_TRACE(grid);
+    testing::ExportProject p(800);
+    addNote(p, 13, 37, 61, "あ");    // off the grid at both ends
+    addNote(p, 37, 400, 61, "い");   // two and a half bars, touching あ
+    addNote(p, 450, 456, 62, "う");  // shorter than a 16th
+    const pugi::xml_document doc = parse(musicXmlText(p.project, 150.0, grid));
+    expectSchemaOrder(doc);
+    const auto measures = readMeasures(doc);
+    const int divisions = grid / 4;
+    EXPECT_EQ(doc.child("score-partwise")
+                  .child("part")
+                  .child("measure")
+                  .child("attributes")
+                  .child("divisions")
+                  .text()
+                  .as_int(),
+              divisions);
+    expectBarSums(measures, 4 * divisions);
+    // い is one tied chain from its first piece to its last, lyric on the first.
+    int lyrics = 0;
+    int chainPieces = 0;
+    bool inChain = false;
+    for (const auto& measure : measures) {
+      for (const Piece& piece : measure) {
+        if (!piece.lyric.empty()) ++lyrics;
+        if (piece.lyric == "い") inChain = true;
+        if (inChain) {
+          ++chainPieces;
+          EXPECT_FALSE(piece.rest);
+          if (chainPieces > 1) {
+            EXPECT_TRUE(piece.ties.starts_with("stop")) << piece.ties;
+            // The sharp of the first piece carries over the ties.
+            EXPECT_EQ(piece.accidental, "");
+          }
+          if (!piece.ties.ends_with("start")) inChain = false;
+        }
+      }
+    }
+    EXPECT_EQ(lyrics, 3);
+    EXPECT_GE(chainPieces, 3);
+  }
+}
+
+TEST(MusicXmlWriter, ClefFromTheMedianNoteAndAnEmptyScoreIsOneMeasureRest) {
+  struct Case {
+    int midi;
+    const char* sign;
+    bool octaveDown;
+  };
+  for (const Case& c : {Case{60, "G", false}, Case{55, "G", true}, Case{49, "F", false}}) {
+    testing::ExportProject p(200);
+    addNote(p, 40, 80, c.midi, "ら");
+    const pugi::xml_document doc = parse(musicXmlText(p.project, 150.0));
+    const pugi::xml_node clef = doc.child("score-partwise")
+                                    .child("part")
+                                    .child("measure")
+                                    .child("attributes")
+                                    .child("clef");
+    EXPECT_STREQ(clef.child_value("sign"), c.sign) << c.midi;
+    EXPECT_EQ(static_cast<bool>(clef.child("clef-octave-change")), c.octaveDown) << c.midi;
+  }
+  testing::ExportProject empty(100);
+  const pugi::xml_document doc = parse(musicXmlText(empty.project, 96.5));
+  const pugi::xpath_node_set rests = doc.select_nodes("//note/rest[@measure='yes']");
+  ASSERT_EQ(rests.size(), 1u);
+  EXPECT_EQ(rests[0].node().parent().child("duration").text().as_int(), 16);
+  EXPECT_STREQ(doc.select_node("//sound").node().attribute("tempo").value(), "96.5");
+}
+
+TEST(MusicXmlWriter, LaterNaturalAfterASharpInTheSameMeasureIsMarked) {
+  testing::ExportProject p(400);
+  addNote(p, 0, 20, 61, "か");     // C#4
+  addNote(p, 20, 40, 60, "き");    // C4: natural
+  addNote(p, 40, 60, 61, "く");    // C#4 again: sharp
+  addNote(p, 160, 180, 61, "け");  // next measure: sharp again
+  const auto measures = readMeasures(parse(musicXmlText(p.project, 150.0)));
+  ASSERT_GE(measures.size(), 2u);
+  EXPECT_EQ(measures[0][0].accidental, "sharp");
+  EXPECT_EQ(measures[0][1].accidental, "natural");
+  EXPECT_EQ(measures[0][2].accidental, "sharp");
+  EXPECT_EQ(measures[1][0].accidental, "sharp");
+}
+
+TEST(NotationGrid, QuantisingRoundsEndsNotLengthsAndGivesCollapsedNotesAStep) {
+  const NotationGrid grid = notationGridOf(16);  // 120 ticks a step
+  struct Case {
+    const char* name;
+    std::vector<TickNote> notes;
+    std::vector<std::pair<std::int64_t, std::int64_t>> expected;
+    std::vector<int> kept;  // the midi numbers of the notes kept
+  };
+  const Case cases[] = {
+      // 301..419 rounds to 3..3: it collapses and gets one step.
+      {"ends round to the nearest line",
+       {{59, 301, 60, ""}, {301, 419, 61, ""}},
+       {{0, 3}, {3, 4}},
+       {60, 61}},
+      {"a collapsed note takes the gap",
+       {{130, 170, 60, ""}, {600, 720, 61, ""}},
+       {{1, 2}, {5, 6}},
+       {60, 61}},
+      {"it takes from the next note",
+       {{130, 170, 60, ""}, {200, 400, 61, ""}},
+       {{1, 2}, {2, 3}},
+       {60, 61}},
+      {"the next note, emptied, is left out when shorter",
+       {{100, 170, 60, ""}, {150, 200, 61, ""}},
+       {{1, 2}},
+       {60}},
+      {"the collapsed note is left out when shorter",
+       {{130, 170, 60, ""}, {150, 200, 61, ""}},
+       {{1, 2}},
+       {61}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<GridNote> q = quantizeNotes(c.notes, grid);
+    ASSERT_EQ(q.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < q.size(); ++i) {
+      EXPECT_EQ(q[i].start, c.expected[i].first) << c.name;
+      EXPECT_EQ(q[i].end, c.expected[i].second) << c.name;
+      EXPECT_EQ(q[i].midi, c.kept[i]) << c.name;
+    }
+  }
+}
+
+TEST(NotationGrid, NoteValuesOfEachGrid) {
+  auto steps = [](int gridNote) {
+    std::vector<int> out;
+    for (const NoteValue& v : noteValues(notationGridOf(gridNote))) out.push_back(v.steps);
+    return out;
+  };
+  EXPECT_EQ(steps(8), (std::vector<int>{8, 6, 4, 3, 2, 1}));
+  EXPECT_EQ(steps(16), (std::vector<int>{16, 12, 8, 6, 4, 3, 2, 1}));
+  EXPECT_EQ(steps(32), (std::vector<int>{32, 24, 16, 12, 8, 6, 4, 3, 2, 1}));
+}
+
+TEST(MusicXmlWriter, AFailedWriteNamesTheFileAndTheReason) {
+  auto p = makeTwoBars();
+  testing::TempDir dir;
+  const std::string path = dir.path("no/such/folder/score.musicxml");
+  const ExportResult result = exportMusicXml(p->project, path, 150.0);
+  EXPECT_FALSE(result.written);
+  EXPECT_EQ(result.failure,
+            "MusicXMLファイルを作成できません: " + path + " (No such file or directory)");
+  EXPECT_TRUE(exportMusicXml(p->project, dir.path("score.musicxml"), 150.0).written);
+}
+
+}  // namespace
+}  // namespace talvoro

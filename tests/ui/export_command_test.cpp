@@ -1,0 +1,212 @@
+// The window's USTX, MusicXML and label exports and the "テンポ…" dialog, on
+// the real window with its real dialogs and message boxes.
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+#include <fstream>
+#include <sstream>
+
+#include "modal_answerer.h"
+#include "support/wav_fixture.h"
+#include "test_document.h"
+#include "ui/editor_window.h"
+#include "ui/tempo_dialog.h"
+#include "ui_test_suites.h"
+
+using talvoro::ui::EditorWindow;
+namespace ui = talvoro::ui;
+
+namespace talvoro::testing {
+
+namespace {
+
+// Answers the tempo dialog with a number, or with 自動で求める when `bpm` is 0;
+// records what the dialog showed about the automatic search.
+ModalAnswerer::Handler answerTempo(double bpm, QString* found = nullptr) {
+  return [=](QWidget& modal) {
+    auto* dialog = qobject_cast<ui::TempoDialog*>(&modal);
+    if (!dialog) {
+      qWarning("expected the tempo dialog");
+      if (auto* other = qobject_cast<QDialog*>(&modal)) other->reject();
+      return;
+    }
+    dialog->automaticBox().setChecked(bpm == 0);
+    if (bpm != 0) dialog->bpmBox().setValue(bpm);
+    if (found) *found = dialog->foundLabel().isVisible() ? dialog->foundLabel().text() : QString();
+    dialog->accept();
+  };
+}
+
+void registerSyllable(EditorWindow& window, float from, float to, const char* lyric) {
+  window.host().setEditText(controlId::lyric, lyric);
+  window.selStart = from;
+  window.selEnd = to;
+  window.onCommand(controlId::registerSyllable);
+}
+
+}  // namespace
+
+class ExportCommandTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { ui::saveTempoSetting({}); }
+  void tempoIsRememberedByTheWindowNotTheProject();
+  void exportsWriteAtTheChosenTempo();
+  void automaticTempoSaysWhenItFallsBack();
+  void failedExportNamesTheFileAndTheReason();
+  void exportsNeedADocumentTheTempoDoesNot();
+};
+
+void ExportCommandTest::tempoIsRememberedByTheWindowNotTheProject() {
+  {
+    EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+    QCOMPARE(window.scoreTempo().bpm, 150.0);
+    QVERIFY(!window.scoreTempo().automatic);
+    ModalAnswerer answerer;
+    answerer.expect(answerTempo(96.5));
+    window.onCommand(menu::chooseTempo);
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(window.scoreTempo().bpm, 96.5);
+  }
+  {
+    EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+    QCOMPARE(window.scoreTempo().bpm, 96.5);
+    // Cancelling keeps the tempo.
+    ModalAnswerer answerer;
+    answerer.expect([](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); });
+    window.onCommand(menu::chooseTempo);
+    QCOMPARE(window.scoreTempo().bpm, 96.5);
+    answerer.expect(answerTempo(0));
+    window.onCommand(menu::chooseTempo);
+    QVERIFY(window.scoreTempo().automatic);
+  }
+  EditorWindow again(std::string(), {ui::UiLanguage::simplifiedChinese, {}});
+  QVERIFY(again.scoreTempo().automatic);
+  ui::TempoDialog dialog(&again, ui::UiLanguage::simplifiedChinese, again.scoreTempo(), nullptr);
+  QCOMPARE(dialog.windowTitle(), QString::fromUtf8("速度"));
+  QCOMPARE(dialog.automaticBox().text(), QString::fromUtf8("自动求出"));
+  QVERIFY(!dialog.bpmBox().isEnabled());
+}
+
+void ExportCommandTest::exportsWriteAtTheChosenTempo() {
+  TempDir dir;
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openTestDocument(window);
+  registerSyllable(window, 1.0f, 1.5f, "か");
+  registerSyllable(window, 2.0f, 2.25f, "な");
+  ModalAnswerer answerer;
+  answerer.expect(answerTempo(96));
+  window.onCommand(menu::chooseTempo);
+
+  FileDialogSeen seen;
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.ustx")), &seen));
+  window.onCommand(menu::exportUstx);
+  QCOMPARE(seen.title, QString::fromUtf8("USTXファイル出力"));
+  QCOMPARE(seen.nameFilters, (QStringList{"USTX files(*.ustx)", "All Files(*.*)"}));
+  QCOMPARE(seen.defaultSuffix, QStringLiteral("ustx"));
+  QVERIFY(seen.save && seen.confirmsOverwrite);
+  const std::string ustx = readTextFile(dir.path("take.ustx"));
+  QVERIFY(ustx.find("- {position: 0, bpm: 96}") != std::string::npos);
+  QVERIFY(ustx.find("lyric: か") != std::string::npos);
+  QVERIFY(ustx.find("position: 768\n") != std::string::npos);  // 1 s at 96 BPM
+
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.musicxml")), &seen));
+  window.onCommand(menu::exportMusicXml);
+  QCOMPARE(seen.title, QString::fromUtf8("MusicXMLファイル出力"));
+  QCOMPARE(seen.defaultSuffix, QStringLiteral("musicxml"));
+  const std::string score = readTextFile(dir.path("take.musicxml"));
+  QVERIFY(score.find("<sound tempo=\"96\" />") != std::string::npos);
+  QVERIFY(score.find("<text>な</text>") != std::string::npos);
+
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.txt")), &seen));
+  window.onCommand(menu::exportLabels);
+  QCOMPARE(seen.title, QString::fromUtf8("ラベルファイル出力"));
+  QCOMPARE(seen.nameFilters, (QStringList{"Label files(*.txt)", "All Files(*.*)"}));
+  QCOMPARE(readTextFile(dir.path("take.txt")), std::string("1.000\t1.500\tか\n2.000\t2.250\tな\n"));
+
+  // The VSQ and SMF entries use the same tempo: 625 000 µs a quarter.
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.mid"))));
+  window.onCommand(menu::exportSmf);
+  const std::vector<std::uint8_t> smf = readFile(dir.path("take.mid"));
+  QVERIFY(smf.size() > 29);
+  QCOMPARE((std::vector<std::uint8_t>(smf.begin() + 22, smf.begin() + 29)),
+           (std::vector<std::uint8_t>{0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68}));
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.vsq"))));
+  window.onCommand(menu::exportVsq);
+  const std::vector<std::uint8_t> vsq = readFile(dir.path("take.vsq"));
+  QVERIFY(vsq.size() > 45);
+  QCOMPARE((std::vector<std::uint8_t>(vsq.begin() + 38, vsq.begin() + 45)),
+           (std::vector<std::uint8_t>{0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68}));
+  QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+void ExportCommandTest::automaticTempoSaysWhenItFallsBack() {
+  TempDir dir;
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openTestDocument(window);
+  registerSyllable(window, 1.0f, 1.5f, "か");
+  ModalAnswerer answerer;
+  QString found;
+  answerer.expect(answerTempo(0, &found));
+  window.onCommand(menu::chooseTempo);
+  QCOMPARE(found, QString::fromUtf8(
+                      "一定のテンポが見つかりません（音の始まり 1 個）。150 BPMで書き出します"));
+
+  QString message;
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.ustx"))));
+  answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+  window.onCommand(menu::exportUstx);
+  QCOMPARE(message, found);
+  QVERIFY(readTextFile(dir.path("take.ustx")).find("bpm: 150") != std::string::npos);
+  // Labels need no tempo: no message.
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("take.txt"))));
+  window.onCommand(menu::exportLabels);
+  QCOMPARE(answerer.unexpectedModals(), 0);
+  QCOMPARE(answerer.pendingHandlers(), 0);
+}
+
+void ExportCommandTest::failedExportNamesTheFileAndTheReason() {
+  TempDir dir;
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openTestDocument(window);
+  registerSyllable(window, 1.0f, 1.5f, "か");
+  struct Case {
+    int id;
+    const char* name;
+    const char* format;
+  };
+  for (const Case& c : {Case{menu::exportUstx, "take.ustx", "USTX"},
+                        Case{menu::exportMusicXml, "take.musicxml", "MusicXML"},
+                        Case{menu::exportLabels, "take.txt", "ラベル"}}) {
+    const std::string path = dir.path("missing/") + c.name;
+    ModalAnswerer answerer;
+    QString message;
+    QString caption;
+    answerer.expect(chooseFile(QString::fromStdString(path)));
+    answerer.expect(clickMessageButton(QMessageBox::Ok, &message, &caption));
+    window.onCommand(c.id);
+    QCOMPARE(message, QString::fromStdString(std::string(c.format) + "ファイルを作成できません: " +
+                                             path + " (No such file or directory)"));
+    QCOMPARE(caption, QStringLiteral("Talvoro"));
+  }
+}
+
+void ExportCommandTest::exportsNeedADocumentTheTempoDoesNot() {
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  for (int id : {menu::exportUstx, menu::exportMusicXml, menu::exportLabels}) {
+    QVERIFY(!window.menuItem(id)->isEnabled());
+  }
+  QVERIFY(window.menuItem(menu::chooseTempo)->isEnabled());
+  openTestDocument(window);
+  for (int id : {menu::exportUstx, menu::exportMusicXml, menu::exportLabels}) {
+    QVERIFY(window.menuItem(id)->isEnabled());
+  }
+}
+
+std::unique_ptr<QObject> makeExportCommandTest() { return std::make_unique<ExportCommandTest>(); }
+
+}  // namespace talvoro::testing
+
+#include "export_command_test.moc"
