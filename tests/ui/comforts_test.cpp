@@ -40,14 +40,6 @@ void showActive(EditorWindow& window) {
   QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
-void openWave(EditorWindow& window, const std::string& wav) {
-  ModalAnswerer answerer;
-  answerer.expect(chooseFile(QString::fromStdString(wav)));
-  window.onCommand(menu::openWave);
-  QVERIFY(window.project);
-  QCOMPARE(answerer.unexpectedModals(), 0);
-}
-
 void registerSyllable(EditorWindow& window, float from, float to, const char* lyric) {
   window.selStart = from;
   window.selEnd = to;
@@ -114,7 +106,7 @@ void ComfortsTest::init() { QSettings().clear(); }
 
 void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
   EditorWindow window;
-  openWave(window, wav_);
+  openWaveThroughCommand(window, wav_);
   showActive(window);
   VoiceProject& p = *window.project;
   registerSyllable(window, 0.5f, 0.8f, "か");
@@ -288,7 +280,7 @@ void ComfortsTest::recentFilesOpenAndForgetMissingOnes() {
   QVERIFY(writeFile(wav, steadyNoteWav(2.0)));
   EditorWindow window;
   QVERIFY(!window.menuItem(menu::recentFiles)->isEnabled());
-  openWave(window, wav);
+  openWaveThroughCommand(window, wav);
   ModalAnswerer answerer;
   answerer.expect(chooseFile(QString::fromStdString(project)));
   window.onCommand(menu::saveProjectAs);
@@ -335,7 +327,7 @@ void ComfortsTest::droppedFileOpensAfterTheQuestion() {
   TempDir files;
   const std::string project = files.path("dropped.tlo");
   EditorWindow window;
-  openWave(window, wav_);
+  openWaveThroughCommand(window, wav_);
   ModalAnswerer answerer;
   answerer.expect(chooseFile(QString::fromStdString(project)));
   window.onCommand(menu::saveProjectAs);

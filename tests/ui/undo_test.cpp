@@ -14,6 +14,7 @@
 #include "project/document_snapshot.h"
 #include "support/synth_voice.h"
 #include "support/wav_fixture.h"
+#include "test_document.h"
 #include "ui/editor_window.h"
 #include "ui_test_suites.h"
 
@@ -37,11 +38,7 @@ std::vector<std::uint8_t> generatedTake() {
 
 // Opens `wav` through the WAV command.
 void openTake(EditorWindow& window, const std::string& wav) {
-  ModalAnswerer answerer;
-  answerer.expect(chooseFile(QString::fromStdString(wav)));
-  window.onCommand(menu::openWave);
-  QVERIFY(window.project);
-  QCOMPARE(answerer.unexpectedModals(), 0);
+  openWaveThroughCommand(window, wav);
   window.onTimerTick();
 }
 
