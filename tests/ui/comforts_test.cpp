@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QtTest>
 #include <filesystem>
+#include <tuple>
 
 #include "modal_answerer.h"
 #include "platform/cp932.h"
@@ -91,6 +92,7 @@ class ComfortsTest : public QObject {
   void recentFilesOpenAndForgetMissingOnes();
   void droppedFileOpensAfterTheQuestion();
   void qtTextsInTheMenusLanguage();
+  void aboutBoxInTheMenusLanguage();
 
  private:
   TempDir dir_;
@@ -361,6 +363,22 @@ void ComfortsTest::qtTextsInTheMenusLanguage() {
       QCoreApplication::removeTranslator(translator);
       delete translator;
     }
+  }
+}
+
+void ComfortsTest::aboutBoxInTheMenusLanguage() {
+  for (const auto& [language, caption, line] :
+       {std::tuple{ui::UiLanguage::japanese, "Talvoro について", "歌声の録音から"},
+        std::tuple{ui::UiLanguage::simplifiedChinese, "关于 Talvoro", "从歌声录音"}}) {
+    EditorWindow window(std::string(), {language, {}});
+    ModalAnswerer answerer;
+    QString text;
+    QString title;
+    answerer.expect(clickMessageButton(QMessageBox::Ok, &text, &title));
+    window.onCommand(menu::about);
+    QCOMPARE(title, QString::fromUtf8(caption));
+    QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("Written")), qPrintable(text));
   }
 }
 

@@ -59,6 +59,7 @@ class UnsavedChangesTest : public QObject {
   void questionBeforeReplacingTheDocument();
   void failedSaveCancelsTheQuit();
   void recoveryWrittenAndOfferedOnTheNextStart();
+  void failedRecoveryWriteIsToldInTheStatusBar();
 
  private:
   TempDir dir_;
@@ -260,6 +261,22 @@ void UnsavedChangesTest::recoveryWrittenAndOfferedOnTheNextStart() {
   window.onCommand(menu::saveProject);
   QVERIFY(!window.documentModified());
   QVERIFY(fs::is_empty(state.dir()));
+  QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+void UnsavedChangesTest::failedRecoveryWriteIsToldInTheStatusBar() {
+  TempDir state;
+  const std::string notAFolder = state.path("file");
+  QVERIFY(writeFile(notAFolder, {1}));
+  EditorWindow window;
+  window.keepRecoveryIn(notAFolder + "/talvoro");
+  ModalAnswerer answerer;
+  openAndSave(window, answerer, wav_, project_);
+  registerSyllable(window, 0.3f, 0.5f);
+  window.writeRecovery();
+  QVERIFY2(QString::fromStdString(window.statusText())
+               .startsWith(QString::fromUtf8("復元用ファイルを書けません: ")),
+           window.statusText().c_str());
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
