@@ -145,6 +145,9 @@ class VoiceProject {
   // Registers a..b (seconds) with the UTF-8 `lyric` in the first free slot
   // and selects it; returns why it did not.
   SyllableRefusal registerSyllable(float a, float b, std::string_view lyric);
+  // Gives the selected syllable the typed lyric, under the registration's
+  // lyric rules; nothing changes without a selected syllable.
+  SyllableRefusal relyricSyllable(std::string_view lyric);
   void deleteSyllable();
   bool pickSyllable(int clientX);
   void moveSyllableStart(int clientX);
@@ -164,6 +167,8 @@ class VoiceProject {
   Outcome retrack(const F0Limits& limits);
 
   // ---- project file ----------------------------------------------------------
+  // The bytes a save writes.
+  std::vector<std::uint8_t> projectFileBytes() const;
   Outcome saveProject(const std::string& path);
   OpenOutcome loadProject(const std::string& path);
 
