@@ -280,6 +280,9 @@ Outcome buildEnvelope(VoiceProject& p) {
     const auto sampleCount = static_cast<std::size_t>(p.signal.capacity);
     p.signal.samples.reserve(sampleCount);
     adviseHugePages(p.signal.samples.data(), sampleCount * sizeof(float));
+    if (p.workerPool != nullptr && p.workerPool->threads() > 1) {
+      prefaultInParts(*p.workerPool, p.signal.samples.data(), sampleCount * sizeof(float));
+    }
     p.signal.samples.assign(sampleCount, 0.0f);
   } catch (const std::bad_alloc&) {
     return refuse(noMemoryText);
