@@ -29,7 +29,8 @@ Take makeTake(double baseHz, float f0Floor) {
   layout.f0 = talvoro::testing::melodyF0(baseHz);
   Take take;
   take.f0Floor = f0Floor;
-  take.signal.samples = talvoro::testing::synthVoice(layout);
+  const std::vector<float> synthesised = talvoro::testing::synthVoice(layout);
+  take.signal.samples.assign(synthesised.begin(), synthesised.end());
   take.signal.sampleRate = layout.sampleRate;
   take.signal.endSample = static_cast<std::int32_t>(take.signal.samples.size());
   take.signal.capacity = take.signal.endSample;

@@ -24,7 +24,8 @@ SignalBuffer voice(double seconds) {
   layout.seconds = seconds;
   layout.f0 = talvoro::testing::melodyF0();
   SignalBuffer signal;
-  signal.samples = talvoro::testing::synthVoice(layout);
+  const std::vector<float> synthesised = talvoro::testing::synthVoice(layout);
+  signal.samples.assign(synthesised.begin(), synthesised.end());
   signal.sampleRate = layout.sampleRate;
   signal.endSample = static_cast<std::int32_t>(signal.samples.size());
   signal.capacity = signal.endSample;

@@ -283,7 +283,9 @@ Outcome buildEnvelope(VoiceProject& p) {
     if (p.workerPool != nullptr && p.workerPool->threads() > 1) {
       prefaultInParts(*p.workerPool, p.signal.samples.data(), sampleCount * sizeof(float));
     }
-    p.signal.samples.assign(sampleCount, 0.0f);
+    // The samples are left unset here: the passes below write every one.
+    p.signal.samples.resize(sampleCount);
+    std::fill(p.signal.samples.begin() + envelopeFrames, p.signal.samples.end(), 0.0f);
   } catch (const std::bad_alloc&) {
     return refuse(noMemoryText);
   }
@@ -324,6 +326,8 @@ Outcome buildEnvelope(VoiceProject& p) {
       scanInParts(p, columnsPerRead, scanColumns)) {
     return Outcome::success();
   }
+  // Reading in order may stop early: the columns it does not reach are silence.
+  std::fill(p.signal.samples.begin(), p.signal.samples.begin() + envelopeFrames, 0.0f);
   for (std::int32_t column = 0; column < p.columnCount;) {
     // One read covers a run of whole columns. A short read ends the pass after
     // the column it stopped in, whose missing bytes are silence, exactly as

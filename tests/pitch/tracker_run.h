@@ -14,7 +14,7 @@ inline SignalBuffer makeSignal(const std::vector<float>& samples, int rate) {
   signal.firstSample = 0;
   signal.endSample = static_cast<std::int32_t>(samples.size());
   signal.capacity = static_cast<std::int32_t>(samples.size());
-  signal.samples = samples;
+  signal.samples.assign(samples.begin(), samples.end());
   return signal;
 }
 

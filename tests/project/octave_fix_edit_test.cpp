@@ -27,7 +27,8 @@ void fillProject(AttachedProject& fixture) {
   spec.seconds = 1.0;
   spec.f0 = testing::steadyF0(600.0);
   VoiceProject& p = fixture.project;
-  p.signal.samples = testing::synthVoice(spec);
+  const std::vector<float> synthesised = testing::synthVoice(spec);
+  p.signal.samples.assign(synthesised.begin(), synthesised.end());
   p.signal.sampleRate = rate;
   p.signal.endSample = static_cast<std::int32_t>(p.signal.samples.size());
   p.signal.capacity = p.signal.endSample;
