@@ -15,7 +15,6 @@ bool VoiceProject::attach(Host& hostServices, std::unique_ptr<SoundDevice> devic
   clock = &clockSource;
   textRenderer = &renderer;
   soundDevice = std::move(device);
-  createSurfaces();
   prepareClock();
 
   // Model steps. They run even without a sound device, so that a project on a
@@ -91,7 +90,7 @@ void VoiceProject::centreView(float a, float b) {
   if (!(secondsPerColumn > 0)) return;  // no recording: no time axis to centre on
   const float middle = (a + b) * 0.5f;
   const auto column =
-      static_cast<std::int32_t>(middle / secondsPerColumn - view::centrePixel * columnsPerPixel);
+      static_cast<std::int32_t>(middle / secondsPerColumn - viewCentrePixel * columnsPerPixel);
   scrollPos = column >> 6;
 }
 

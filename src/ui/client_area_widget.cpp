@@ -4,9 +4,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "project/client_area.h"
 #include "ui/editor_window.h"
 #include "ui/note_overlay.h"
+#include "view/client_area.h"
 
 namespace talvoro::ui {
 

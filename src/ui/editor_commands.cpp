@@ -10,6 +10,7 @@
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
 #include "ui/main_menu.h"
+#include "view/view_drawing.h"
 
 namespace talvoro::ui {
 
@@ -123,19 +124,22 @@ void EditorWindow::onCommand(int id) {
       chooseTempo();
       break;
     case menu::clearF0:
-      confirmThen(id, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });
+      confirmThen(id, [this](VoiceProject& p) { return p.clearF0(selStart, selEnd); });
       break;
     case menu::clearVolume:
-      confirmThen(id, [this](VoiceProject& p) { p.clearVolume(selStart, selEnd); });
+      confirmThen(id, [this](VoiceProject& p) { return p.clearVolume(selStart, selEnd); });
       break;
     case menu::doubleF0:
-      confirmThen(id, [this](VoiceProject& p) { p.doubleF0(selStart, selEnd); });
+      confirmThen(id, [this](VoiceProject& p) { return p.doubleF0(selStart, selEnd); });
       break;
     case menu::halveF0:
-      confirmThen(id, [this](VoiceProject& p) { p.halveF0(selStart, selEnd); });
+      confirmThen(id, [this](VoiceProject& p) { return p.halveF0(selStart, selEnd); });
       break;
     case menu::recalcVolume:
-      confirmThen(id, [](VoiceProject& p) { p.recalcVolume(); });
+      confirmThen(id, [](VoiceProject& p) {
+        p.recalcVolume();
+        return true;
+      });
       break;
     case menu::fixOctaves:
       fixOctaves();
@@ -184,11 +188,14 @@ void EditorWindow::onCommand(int id) {
       project->deleteSyllable();
       redraw();
       break;
-    case controlId::retrack:
+    case controlId::retrack: {
       if (!project || !f0LimitsAccepted()) break;
-      host_.report(project->retrack(typedF0Limits()));
+      const Outcome retracked = project->retrack(typedF0Limits());
+      if (retracked) view::refresh(*project);
+      host_.report(retracked);
       redraw();
       break;
+    }
     default:
       // The scroll bar, the edit boxes, button 215 and the follow button have
       // no command.
@@ -264,7 +271,9 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
   // opening a second device beside it.
   std::unique_ptr<VoiceProject> fresh =
       project ? createProject(std::move(project->soundDevice)) : createProject();
-  if (showOpened(load(*fresh))) {
+  const OpenOutcome opened = load(*fresh);
+  if (opened) view::refresh(*fresh);
+  if (showOpened(opened)) {
     destroyProject();
     project = std::move(fresh);
     documentOpened();
@@ -298,13 +307,13 @@ void EditorWindow::loadFailed() {
   host_.setTitle("Talvoro");
 }
 
-void EditorWindow::confirmThen(int id, const std::function<void(VoiceProject&)>& edit) {
+void EditorWindow::confirmThen(int id, const std::function<bool(VoiceProject&)>& edit) {
   if (!project) return;
   if (host_.messageBox(confirmationText(id), "Talvoro", Buttons::okCancel, Owner::mainWindow) !=
       Answer::ok) {
     return;
   }
-  edit(*project);
+  if (edit(*project)) view::refresh(*project);
   redraw();
 }
 
@@ -315,6 +324,7 @@ void EditorWindow::fixOctaves() {
     return;
   }
   const OctaveFixCount count = project->fixOctaves(selStart, selEnd);
+  if (count.runs > 0) view::refresh(*project);
   redraw();
   host_.messageBox(octaveCheckReport(language_, count), "Talvoro", Buttons::ok, Owner::mainWindow);
 }
@@ -330,7 +340,7 @@ bool EditorWindow::f0LimitsAccepted() {
 
 void EditorWindow::redraw() {
   if (!project) return;
-  project->redrawViews(selStart, selEnd);
+  view::redrawViews(*project, selStart, selEnd);
   drawnSelection_ = {std::min(selStart, selEnd), std::max(selStart, selEnd)};
 }
 

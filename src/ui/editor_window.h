@@ -152,7 +152,7 @@ class EditorWindow : public QMainWindow {
   // Back to the no-document state after a failed menu load.
   void loadFailed();
   void play(float from, float to);
-  void confirmThen(int id, const std::function<void(VoiceProject&)>& edit);
+  void confirmThen(int id, const std::function<bool(VoiceProject&)>& edit);
   // The octave check over the selection (or everything), then its report.
   void fixOctaves();
   // Checks the F0 limit boxes before re-analysis; shows why when they are refused.

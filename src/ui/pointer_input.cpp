@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "playback/playback.h"
-#include "project/view_arithmetic.h"
 #include "ui/editor_window.h"
+#include "view/view_arithmetic.h"
+#include "view/view_drawing.h"
+#include "view/view_layout.h"
 
 namespace talvoro::ui {
 
@@ -152,7 +154,7 @@ void EditorWindow::zoomIn() {
   }
   if (p.zoom == p.maxZoom) host_.enableControl(controlId::zoomIn, false);
   host_.enableControl(controlId::zoomOut, true);
-  p.buildPixelCaches();
+  view::buildPixelCaches(p);
   p.centreView(selStart, selEnd);
 }
 
@@ -166,7 +168,7 @@ void EditorWindow::zoomOut() {
   }
   if (p.zoom == 0) host_.enableControl(controlId::zoomOut, false);
   host_.enableControl(controlId::zoomIn, true);
-  p.buildPixelCaches();
+  view::buildPixelCaches(p);
   p.centreView(selStart, selEnd);
 }
 

@@ -11,6 +11,7 @@
 #include "support/attached_project.h"
 #include "support/late_step_take.h"
 #include "support/wav_fixture.h"
+#include "view/view_drawing.h"
 
 namespace talvoro {
 namespace {
@@ -32,7 +33,7 @@ class FrameTiming : public ::testing::TestWithParam<RateCase> {
     take.sampleRate = GetParam().rate;
     const std::string path = dir_.path("take.wav");
     testing::writeFile(path, testing::lateStepTakeWav(take));
-    ASSERT_TRUE(project.importWave(path));
+    ASSERT_TRUE(session.import(path));
   }
 
   // The time frame k stands for: its first sample's.
@@ -86,8 +87,8 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
     std::fill(project.envelopeMaxY.begin(), project.envelopeMaxY.end(), std::uint8_t{65});
     const auto column = static_cast<std::size_t>(frame * period / project.secondsPerColumn);
     project.envelopeMaxY[column] = 1;
-    project.updateF0Axis();
-    project.buildPixelCaches();
+    view::updateF0Axis(project);
+    view::buildPixelCaches(project);
 
     int wavePixel = -1;
     int curvePixel = -1;

@@ -11,12 +11,14 @@
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
+#include "view/view_drawing.h"
 
 namespace talvoro::testing {
 
 struct AttachedProject {
   AttachedProject() {
     project.attach(host, nullptr, clock, textRenderer);
+    view::createSurfaces(project);
     project.resetStream();
   }
 
@@ -35,11 +37,15 @@ struct AttachedProject {
   }
   static int clientXOfFrame(int frame) { return viewLeftX + 10 * frame; }
 
-  // The file operations with their notices shown through `host`, as a front
-  // end shows them.
+  // The file operations with their notices shown through `host` and the views
+  // refreshed after an opened document, as a front end does it.
   bool save(const std::string& path) { return host.report(project.saveProject(path)); }
-  bool load(const std::string& path) { return host.report(project.loadProject(path).outcome); }
-  bool import(const std::string& path) { return host.report(project.importWave(path).outcome); }
+  bool load(const std::string& path) { return opened(project.loadProject(path)); }
+  bool import(const std::string& path) { return opened(project.importWave(path)); }
+  bool opened(const OpenOutcome& outcome) {
+    if (outcome) view::refresh(project);
+    return host.report(outcome.outcome);
+  }
   // Registers as the window's register button does: a refusal's notice is
   // shown through `host`.
   SyllableRefusal registerSyllable(float a, float b, std::string_view lyric = {}) {

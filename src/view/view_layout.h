@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/surface.h"
+#include "project/time_axis.h"
 
 namespace talvoro::view {
 
@@ -41,10 +42,10 @@ inline constexpr ViewRows f0Rows{312, 414};
 inline constexpr ViewRows volumeRows{459, 550};
 inline constexpr ViewRows cursorRows[] = {waveRows, syllableRows, f0Rows, volumeRows};
 // View pixel at the middle of the view: centring puts a time here.
-inline constexpr int centrePixel = 377;
+inline constexpr int centrePixel = talvoro::viewCentrePixel;
 // Client x of view pixel 0 and the number of view pixels.
-inline constexpr int viewLeftX = 34;
-inline constexpr int viewWidthPixels = 754;
+inline constexpr int viewLeftX = talvoro::viewLeftX;
+inline constexpr int viewWidthPixels = talvoro::viewWidthPixels;
 
 // Surface x of view pixel 0; the curves run from here to the last curve x.
 inline constexpr int firstCurveX = 1;
