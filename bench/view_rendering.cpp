@@ -13,6 +13,7 @@
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
 #include "view/view_drawing.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
@@ -84,7 +85,7 @@ void BM_RedrawViews(benchmark::State& state) {
   project.zoom = static_cast<std::int32_t>(state.range(0));
   view::buildPixelCaches(project);
   // The middle of the recording, a selection across the middle of the view.
-  project.centreView(300.0f, 300.0f);
+  view::centreView(project, 300.0f, 300.0f);
   const float middle = 300.0f;
   const float span =
       100.0f * static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;

@@ -6,6 +6,7 @@
 #include "qtsupport/png_writer.h"
 #include "view/client_area.h"
 #include "view/view_drawing.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
@@ -77,7 +78,7 @@ bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::
   project.zoom = whole ? 0 : zoomForRange(project, to - from);
   project.scrollPos = 0;
   view::buildPixelCaches(project);
-  if (!whole) project.centreView(static_cast<float>(from), static_cast<float>(to));
+  if (!whole) view::centreView(project, static_cast<float>(from), static_cast<float>(to));
   view::redrawViews(project, 0.0f, 0.0f);
 
   if (!project.textRenderer) {

@@ -81,17 +81,4 @@ float VoiceProject::frameToSeconds(std::int32_t frame) const {
   return static_cast<float>(frame) * static_cast<float>(framePeriod());
 }
 
-float VoiceProject::clientXToSeconds(int clientX) const {
-  return static_cast<float>(((clientX - viewLeftX) * columnsPerPixel + scrollPos * 64) *
-                            secondsPerColumn);
-}
-
-void VoiceProject::centreView(float a, float b) {
-  if (!(secondsPerColumn > 0)) return;  // no recording: no time axis to centre on
-  const float middle = (a + b) * 0.5f;
-  const auto column =
-      static_cast<std::int32_t>(middle / secondsPerColumn - viewCentrePixel * columnsPerPixel);
-  scrollPos = column >> 6;
-}
-
 }  // namespace talvoro

@@ -110,9 +110,6 @@ class VoiceProject {
   std::int32_t secondsToFrame(float seconds) const;
   // The frame's time in single precision, frame x period.
   float frameToSeconds(std::int32_t frame) const;
-  float clientXToSeconds(int clientX) const;
-  // Puts the middle of a..b at view pixel 377; sets `scrollPos` (may be negative).
-  void centreView(float a, float b);
 
   // ---- recording import and the streaming reader ---------------------------
   // Imports a recording and tracks it; `limits` are the tracker's.
@@ -141,9 +138,12 @@ class VoiceProject {
   // and selects it; returns why it did not.
   SyllableRefusal registerSyllable(float a, float b, std::string_view lyric);
   void deleteSyllable();
-  bool pickSyllable(int clientX);
-  void moveSyllableStart(int clientX);
-  void moveSyllableEnd(int clientX);
+  // A click at `seconds` on the syllable view: selects the syllable there (or
+  // none); true when it was already selected, its range then in `sylStart`..`sylEnd`.
+  bool pickSyllable(float seconds);
+  // Drags the selected syllable's start or end to the frame of `seconds`.
+  void moveSyllableStart(float seconds);
+  void moveSyllableEnd(float seconds);
 
   // ---- track edits and re-analysis ----------------------------------------
   // Each returns whether the selection a..b covered any frame; the front end

@@ -7,6 +7,7 @@
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::ui {
 
@@ -38,13 +39,13 @@ void EditorWindow::onPointerMove(int x, int y) {
     return;
   }
   if (draggingSelection) {
-    selEnd = project->clientXToSeconds(x);
+    selEnd = view::clientXToSeconds(*project, x);
     showResizeCursor(true);
   } else if (draggingSylStart) {
-    project->moveSyllableStart(x);
+    project->moveSyllableStart(view::clientXToSeconds(*project, x));
     showResizeCursor(true);
   } else if (draggingSylEnd) {
-    project->moveSyllableEnd(x);
+    project->moveSyllableEnd(view::clientXToSeconds(*project, x));
     showResizeCursor(true);
   } else {
     const bool overSelectionEdge =
@@ -70,7 +71,7 @@ void EditorWindow::onButtonDown() {
     } else if (onEdge(x, project->selRightX)) {
       // selStart stays the anchor.
     } else {
-      selStart = selEnd = project->clientXToSeconds(x);
+      selStart = selEnd = view::clientXToSeconds(*project, x);
     }
     draggingSelection = true;
     capturePointer(true);
@@ -84,7 +85,7 @@ void EditorWindow::onButtonDown() {
     } else if (onEdge(x, project->sylRightX)) {
       draggingSylEnd = true;
     } else {
-      if (project->pickSyllable(x)) {
+      if (project->pickSyllable(view::clientXToSeconds(*project, x))) {
         // The selected syllable was clicked again: select its range.
         selStart = project->sylStart;
         selEnd = project->sylEnd;
@@ -155,7 +156,7 @@ void EditorWindow::zoomIn() {
   if (p.zoom == p.maxZoom) host_.enableControl(controlId::zoomIn, false);
   host_.enableControl(controlId::zoomOut, true);
   view::buildPixelCaches(p);
-  p.centreView(selStart, selEnd);
+  view::centreView(p, selStart, selEnd);
 }
 
 void EditorWindow::zoomOut() {
@@ -169,7 +170,7 @@ void EditorWindow::zoomOut() {
   if (p.zoom == 0) host_.enableControl(controlId::zoomOut, false);
   host_.enableControl(controlId::zoomIn, true);
   view::buildPixelCaches(p);
-  p.centreView(selStart, selEnd);
+  view::centreView(p, selStart, selEnd);
 }
 
 void EditorWindow::onTimerTick() {

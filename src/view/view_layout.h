@@ -42,9 +42,9 @@ inline constexpr ViewRows f0Rows{312, 414};
 inline constexpr ViewRows volumeRows{459, 550};
 inline constexpr ViewRows cursorRows[] = {waveRows, syllableRows, f0Rows, volumeRows};
 // View pixel at the middle of the view: centring puts a time here.
-inline constexpr int centrePixel = talvoro::viewCentrePixel;
+inline constexpr int centrePixel = 377;
 // Client x of view pixel 0 and the number of view pixels.
-inline constexpr int viewLeftX = talvoro::viewLeftX;
+inline constexpr int viewLeftX = 34;
 inline constexpr int viewWidthPixels = talvoro::viewWidthPixels;
 
 // Surface x of view pixel 0; the curves run from here to the last curve x.

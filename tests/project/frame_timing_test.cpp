@@ -12,6 +12,7 @@
 #include "support/late_step_take.h"
 #include "support/wav_fixture.h"
 #include "view/view_drawing.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
@@ -64,8 +65,8 @@ TEST_P(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
   EXPECT_EQ(slot.end, nearestFrame(51.0));
 
   // A click on the selected (new) syllable's bar selects its frames as times.
-  project.centreView(50.0f, 51.0f);
-  ASSERT_TRUE(project.pickSyllable(viewLeftX + 377));
+  view::centreView(project, 50.0f, 51.0f);
+  ASSERT_TRUE(project.pickSyllable(view::clientXToSeconds(project, view::viewLeftX + 377)));
   EXPECT_NEAR(project.sylStart, 50.0, period / 2);
   EXPECT_NEAR(project.sylEnd, 51.0, period / 2);
 }

@@ -12,6 +12,8 @@
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
 #include "view/view_drawing.h"
+#include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::testing {
 
@@ -35,7 +37,9 @@ struct AttachedProject {
     project.scrollPos = 0;
     project.secondsPerColumn = 0.001f;
   }
-  static int clientXOfFrame(int frame) { return viewLeftX + 10 * frame; }
+  static int clientXOfFrame(int frame) { return view::viewLeftX + 10 * frame; }
+  // The time of a click at client x, as the window's pointer input finds it.
+  float secondsAtClientX(int clientX) const { return view::clientXToSeconds(project, clientX); }
 
   // The file operations with their notices shown through `host` and the views
   // refreshed after an opened document, as a front end does it.
