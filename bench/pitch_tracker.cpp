@@ -1,6 +1,7 @@
 // Speed of the whole tracker on a generated sung voice at 44.1 kHz with the
 // default parameters, in seconds of audio analysed per CPU second, and the
-// memory a run adds on top of its input.
+// memory a run adds on top of its input; on the calling thread, and over
+// worker pools of 1 to 15 threads (wall time, CPU time of the whole process).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -8,7 +9,9 @@
 #include <utility>
 
 #include "pitch/pitch_tracker.h"
+#include "platform/worker_pool.h"
 #include "support/synth_voice.h"
+#include "thread_counts.h"
 
 namespace {
 
@@ -34,13 +37,13 @@ double peakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void runTracker(benchmark::State& state, double seconds) {
+void runTracker(benchmark::State& state, double seconds, talvoro::WorkerPool* pool = nullptr) {
   const SignalBuffer signal = voice(seconds);
   const double before = peakResidentMegabytes();
   int frames = 0;
   for (auto _ : state) {
     PitchTracker tracker;
-    if (!tracker.run(signal).succeeded) state.SkipWithError("tracker run failed");
+    if (!tracker.run(signal, {}, pool).succeeded) state.SkipWithError("tracker run failed");
     frames = tracker.output.count;
     benchmark::DoNotOptimize(tracker.output.f0.data());
   }
@@ -56,7 +59,13 @@ void runTracker(benchmark::State& state, double seconds) {
 void BM_ThreeMinuteVoice(benchmark::State& state) { runTracker(state, 180.0); }
 void BM_TenMinuteVoice(benchmark::State& state) { runTracker(state, 600.0); }
 
+void BM_ThreeMinuteVoiceOnPool(benchmark::State& state) {
+  talvoro::WorkerPool pool(static_cast<int>(state.range(0)));
+  runTracker(state, 180.0, &pool);
+}
+
 BENCHMARK(BM_ThreeMinuteVoice)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThreeMinuteVoiceOnPool)->Apply(talvoro::onThreadCounts);
 BENCHMARK(BM_TenMinuteVoice)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -3,8 +3,8 @@
 # the whole suite, checks the layout and the clang-tidy checks of the C++ files
 # changed since the merge base (scripts/check_style.sh), then runs the same
 # suite again in an AddressSanitizer + UndefinedBehaviorSanitizer build, the
-# playback tests (the one place with a second thread) and the playback stress
-# test under ThreadSanitizer, and finally runs each fuzz target for a minute
+# playback tests, the playback stress test and the analysis on worker threads
+# under ThreadSanitizer, and finally runs each fuzz target for a minute
 # (scripts/fuzz.sh). The summary at the end counts each test once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,10 +31,11 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_SANITIZE=ON -DTALVORO_BUILD_BENCH=OFF
 
-echo "== ThreadSanitizer build, playback tests and playback stress"
+echo "== ThreadSanitizer build, playback tests, playback stress and the analysis on worker threads"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVORO_WERROR=ON \
   -DTALVORO_TSAN=ON -DTALVORO_BUILD_BENCH=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target playback_tests reliability_tests
+cmake --build build/tsan -j "$jobs" --target playback_tests reliability_tests platform_tests \
+  pitch_tests project_tests
 # ThreadSanitizer's memory layout can clash with high address randomisation on
 # newer kernels; running without it avoids that.
 no_aslr=()
@@ -44,6 +45,17 @@ SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${no_aslr[@]}" build/tsan/tests/reliability/reliability_tests --gtest_filter='*PlaybackUnderStress*' |
   tee build/tsan/stress.log
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${no_aslr[@]}" build/tsan/tests/platform/platform_tests --gtest_filter='WorkerPool.*' |
+  tee build/tsan/pool.log
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${no_aslr[@]}" build/tsan/tests/pitch/pitch_tests \
+  --gtest_filter='ParallelTracker.*:PitchTracker.TrackersOnTwoThreadsAnalyseAtTheSameTime' |
+  tee build/tsan/tracker.log
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  "${no_aslr[@]}" build/tsan/tests/project/project_tests \
+  --gtest_filter='ImportTracking.APoolGivesTheSameProject:*EnvelopeReference.*OnAPool*' |
+  tee build/tsan/import.log
 
 echo "== Fuzzing: each target for 60 seconds"
 bash scripts/fuzz.sh 60
@@ -53,4 +65,5 @@ bash scripts/fuzz.sh 60
 # lists each test with the builds it ran in.
 echo "== Tests per build"
 bash scripts/test_summary.sh release=build/release/ctest.log asan=build/asan/ctest.log \
-  tsan=build/tsan/playback.log tsan=build/tsan/stress.log --list build/test-summary.tsv
+  tsan=build/tsan/playback.log tsan=build/tsan/stress.log tsan=build/tsan/pool.log \
+  tsan=build/tsan/tracker.log tsan=build/tsan/import.log --list build/test-summary.tsv

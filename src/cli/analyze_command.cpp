@@ -39,10 +39,10 @@ std::string failureReason(const ConsoleHost& host, std::size_t firstMessage) {
 
 FileResult analyzeFile(const std::string& input, const std::string& projectPath,
                        const AnalyzeOptions& options, ConsoleOutput& output, int task,
-                       bool prefixLines) {
+                       bool prefixLines, WorkerPool& pool) {
   ConsoleHost host(output, prefixLines ? input + ": " : std::string(), task);
   NullTextRenderer textRenderer;
-  ProjectSession session(host, textRenderer);
+  ProjectSession session(host, textRenderer, &pool);
   FileResult result;
   if (!session.importRecording(input, options.limits)) {
     result.reason = failureReason(host, 0);
@@ -79,6 +79,7 @@ void defineAnalyzeOptions(CLI::App& command, AnalyzeOptions& options) {
   command.add_option("-j,--jobs", options.jobs, "files analysed at once (default: processors)")
       ->type_name("N")
       ->check(CLI::PositiveNumber);
+  defineThreadsOption(command, options.threads);
 }
 
 int runAnalyze(const AnalyzeOptions& options, ConsoleOutput& output) {
@@ -110,13 +111,16 @@ int runAnalyze(const AnalyzeOptions& options, ConsoleOutput& output) {
   const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t jobs = std::min<std::size_t>(
       fileCount, options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : processors);
+  const int threadsPerFile =
+      threadsPerJob(options.threads, static_cast<int>(jobs), static_cast<int>(processors));
   const bool prefixLines = fileCount > 1;
   std::vector<FileResult> results(fileCount);
   std::atomic<std::size_t> next{0};
   auto worker = [&] {
+    WorkerPool pool(threadsPerFile);
     for (std::size_t i = next++; i < fileCount; i = next++) {
       results[i] = analyzeFile(options.inputs[i], projectPaths[i], options, output,
-                               static_cast<int>(i), prefixLines);
+                               static_cast<int>(i), prefixLines, pool);
       output.finishTask(static_cast<int>(i));
     }
   };

@@ -1,8 +1,10 @@
 #include "cli/command_options.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "export/tempo_choice.h"
+#include "platform/worker_pool.h"
 
 namespace talvoro {
 namespace {
@@ -36,6 +38,24 @@ void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits) {
       throw CLI::ValidationError("--f0-min", text);
     }
   });
+}
+
+void defineThreadsOption(CLI::App& command, int& threads) {
+  command
+      .add_option("--threads", threads,
+                  "threads that analyse one recording (default: processors; the output is the "
+                  "same for any number)")
+      ->type_name("N")
+      ->check(CLI::PositiveNumber);
+}
+
+int threadsOrProcessors(int threads) {
+  return threads > 0 ? threads : WorkerPool::processorCount();
+}
+
+int threadsPerJob(int threads, int jobs, int processors) {
+  const int wanted = threads > 0 ? threads : processors;
+  return std::max(1, std::min(wanted, processors / std::max(jobs, 1)));
 }
 
 void defineUstxMusicXmlLabelsOptions(CLI::App& command, std::string& ustx, std::string& musicXml,

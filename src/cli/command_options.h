@@ -21,6 +21,15 @@ void defineF0LimitOptions(CLI::App& command, F0LimitOptions& limits);
 bool limitsFitInput(ConsoleHost& host, const std::string& commandName, const std::string& input,
                     const F0LimitOptions& limits);
 
+// --threads N: the threads one recording's analysis is spread over; 0 (not
+// given) stands for every processor.
+void defineThreadsOption(CLI::App& command, int& threads);
+int threadsOrProcessors(int threads);
+// Threads for each of `jobs` files analysed at once: the ones asked for
+// (0: every processor), cut so that jobs times threads stays within the
+// processors; at least 1.
+int threadsPerJob(int threads, int jobs, int processors);
+
 // --ustx, --musicxml and --labels-out, shared by export and convert.
 void defineUstxMusicXmlLabelsOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
                                      std::string& labelsOut);

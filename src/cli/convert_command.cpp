@@ -90,6 +90,7 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
                    "write the outputs even when some label lines are refused (exit code 0)");
   defineScoreOptions(command, options.score);
   defineF0LimitOptions(command, options.limits);
+  defineThreadsOption(command, options.threads);
   defineFixOctavesOption(command, options.fixOctaves);
   // The F0 limits hold the command's final callback; this check runs before it.
   command.parse_complete_callback([&options, labels, automatic] {
@@ -129,7 +130,8 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   std::unique_ptr<OffscreenGui> gui;
   NullTextRenderer nullRenderer;
   if (wantsPicture) gui = std::make_unique<OffscreenGui>();
-  ProjectSession session(host, gui ? gui->textRenderer() : nullRenderer);
+  WorkerPool pool(threadsOrProcessors(options.threads));
+  ProjectSession session(host, gui ? gui->textRenderer() : nullRenderer, &pool);
 
   output.beginBatch(1);
   const bool imported = session.importRecording(options.input, options.limits);

@@ -37,6 +37,7 @@ struct ConvertOptions {
   ViewRange pictureRange;
   bool partial = false;
   F0LimitOptions limits;
+  int threads = 0;  // 0: one per processor
   bool fixOctaves = false;
 };
 

@@ -20,6 +20,7 @@ void defineF0Options(CLI::App& command, F0Options& options) {
   command.add_option("-o,--output", options.output, "file to write instead of standard output")
       ->type_name("OUT");
   defineF0LimitOptions(command, options.limits);
+  defineThreadsOption(command, options.threads);
   defineFixOctavesOption(command, options.fixOctaves);
   defineProjectLoadOptions(command, options.load);
 }
@@ -34,13 +35,15 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
     return exitcode::usage;
   }
   NullTextRenderer textRenderer;
-  ProjectSession session(host, textRenderer);
+  WorkerPool pool(threadsOrProcessors(options.threads));
+  ProjectSession session(host, textRenderer, &pool);
   output.beginBatch(1);
   const bool opened = session.open(options.input, options.limits);
   output.endBatch();
   if (!opened) return exitcode::failure;
   if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
-  const std::string table = formatF0Table(session.project(), options.format == "tsv" ? '\t' : ',');
+  const std::string table =
+      formatF0Table(session.project(), options.format == "tsv" ? '\t' : ',', &pool);
   return writeTextOutput(table, options.output, "the table", host) ? exitcode::success
                                                                    : exitcode::failure;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// talvoro-cli f0 IN.wav|PROJECT.tlo [--format csv|tsv] [-o OUT]
+// talvoro-cli f0 IN.wav|PROJECT.tlo [--format csv|tsv] [-o OUT] [--threads N]
 // Prints the per-frame table (time, F0, voicing, volume) of a recording it
 // analyses, or of a project as saved.
 
@@ -17,6 +17,7 @@ struct F0Options {
   std::string format = "csv";
   std::string output;  // empty: standard output
   F0LimitOptions limits;
+  int threads = 0;  // 0: one per processor
   bool fixOctaves = false;
   ProjectLoadOptions load;
 };

@@ -1,7 +1,9 @@
 #include "cli/f0_table.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/number_text.h"
 
@@ -19,24 +21,61 @@ int timeDecimals(double period) {
   return 6;
 }
 
-}  // namespace
+// The rows are written straight into a buffer: what printf's "%.Nf" and
+// "%d" write in the C locale, without a format parse or a string per number.
+char* appendInteger(char* out, char* end, int value) { return std::to_chars(out, end, value).ptr; }
 
-std::string formatF0Table(const VoiceProject& project, char separator) {
-  const char sep[2] = {separator, '\0'};
-  std::string table = std::string("time") + sep + "f0" + sep + "voiced" + sep + "volume\n";
-  const std::int32_t frames = project.frameCount();
+// Rows [first, end) of the table.
+std::string formatRows(const VoiceProject& project, char separator, std::int32_t first,
+                       std::int32_t end) {
+  std::string rows;
+  rows.reserve(static_cast<std::size_t>(std::max(end - first, 0)) * 24);
   const double period = project.framePeriod();
   const int decimals = timeDecimals(period);
-  for (std::int32_t k = 0; k < frames; ++k) {
-    const float f0 =
-        static_cast<std::size_t>(k) < project.tracks.f0().size() ? project.tracks.f0()[k] : 0;
-    const bool hasVolume = static_cast<std::size_t>(k) < project.tracks.volume().size();
+  const std::vector<float>& f0Track = project.tracks.f0();
+  const std::vector<std::int8_t>& volumeTrack = project.tracks.volume();
+  for (std::int32_t k = first; k < end; ++k) {
+    const float f0 = static_cast<std::size_t>(k) < f0Track.size() ? f0Track[k] : 0;
+    const bool hasVolume = static_cast<std::size_t>(k) < volumeTrack.size();
     const double seconds = k * period;
-    table +=
-        fixedText(seconds, decimals) + sep + fixedText(f0, 3) + sep + (f0 > 0 ? "1" : "0") + sep;
-    if (hasVolume) table += std::to_string(project.tracks.volume()[k]);
-    table += '\n';
+    char row[160];  // widest row: a float of 39 digits and a few short fields
+    char* const limit = row + sizeof row;
+    char* at = writeFixed(row, limit, seconds, decimals);
+    *at++ = separator;
+    at = writeFixed(at, limit, f0, 3);
+    *at++ = separator;
+    *at++ = f0 > 0 ? '1' : '0';
+    *at++ = separator;
+    if (hasVolume) at = appendInteger(at, limit, volumeTrack[k]);
+    *at++ = '\n';
+    rows.append(row, static_cast<std::size_t>(at - row));
   }
+  return rows;
+}
+
+}  // namespace
+
+std::string formatF0Table(const VoiceProject& project, char separator, WorkerPool* pool) {
+  const char sep[2] = {separator, '\0'};
+  std::string table = std::string("time") + sep + "f0" + sep + "voiced" + sep + "volume\n";
+  const std::int32_t frames = std::max(project.frameCount(), 0);
+  const int parts = pool != nullptr ? pool->threads() : 1;
+  const std::int32_t perPart = (frames + parts - 1) / parts;
+  std::vector<std::string> rows(static_cast<std::size_t>(parts));
+  const auto formatPart = [&](int part) {
+    const std::int32_t first = part * perPart;
+    rows[static_cast<std::size_t>(part)] =
+        formatRows(project, separator, first, std::min(first + perPart, frames));
+  };
+  if (pool != nullptr) {
+    pool->forEach(parts, formatPart);
+  } else {
+    formatPart(0);
+  }
+  std::size_t size = table.size();
+  for (const std::string& part : rows) size += part.size();
+  table.reserve(size);
+  for (const std::string& part : rows) table += part;
   return table;
 }
 

@@ -7,10 +7,13 @@
 
 #include <string>
 
+#include "platform/worker_pool.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
 
-std::string formatF0Table(const VoiceProject& project, char separator);
+// With a pool the rows are formatted in parts on its threads; the text is
+// the same.
+std::string formatF0Table(const VoiceProject& project, char separator, WorkerPool* pool = nullptr);
 
 }  // namespace talvoro

@@ -14,8 +14,8 @@ bool isProjectPath(const std::string& path) {
   return extension == ".tlo";
 }
 
-ProjectSession::ProjectSession(ConsoleHost& host, TextRenderer& textRenderer)
-    : host_(host), textRenderer_(textRenderer) {}
+ProjectSession::ProjectSession(ConsoleHost& host, TextRenderer& textRenderer, WorkerPool* pool)
+    : host_(host), textRenderer_(textRenderer), pool_(pool) {}
 
 ProjectSession::~ProjectSession() { dropProject(); }
 
@@ -25,6 +25,7 @@ VoiceProject& ProjectSession::createProject() {
   // No sound device: the command line never plays.
   project_->attach(host_, nullptr, clock_, textRenderer_);
   view::createSurfaces(*project_);
+  project_->workerPool = pool_;
   project_->resetStream();
   return *project_;
 }

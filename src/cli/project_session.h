@@ -14,6 +14,7 @@
 #include "cli/console_host.h"
 #include "platform/clock.h"
 #include "platform/text_renderer.h"
+#include "platform/worker_pool.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -28,8 +29,9 @@ struct F0LimitOptions {
 
 class ProjectSession {
  public:
-  // Both references must outlive the session.
-  ProjectSession(ConsoleHost& host, TextRenderer& textRenderer);
+  // Both references, and the pool when given, must outlive the session. The
+  // pool spreads the analysis of a recording over its threads.
+  ProjectSession(ConsoleHost& host, TextRenderer& textRenderer, WorkerPool* pool = nullptr);
   ~ProjectSession();
   ProjectSession(const ProjectSession&) = delete;
   ProjectSession& operator=(const ProjectSession&) = delete;
@@ -53,6 +55,7 @@ class ProjectSession {
 
   ConsoleHost& host_;
   TextRenderer& textRenderer_;
+  WorkerPool* pool_;
   SteadyClock clock_;
   std::unique_ptr<VoiceProject> project_;
 };

@@ -1,5 +1,6 @@
 #include "pitch/dp_tracker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,19 +14,14 @@ constexpr float largestCost = 3.4028235e38f;
 
 }  // namespace
 
-DpTracker::DpTracker(const SignalKernels& kernels)
-    : correlator_(kernels), decimator_(kernels), stationarity_(kernels) {}
-
-bool DpTracker::newFrameNode(int lagCount, int candidateCount) {
+bool DpTracker::newFrameNode(int candidateCount) {
   try {
     FrameNode node;
-    // One value more than the lags: with D = 1 the coarse pass fills
-    // lagCount + 1 values.
-    node.correlation.values.assign(static_cast<std::size_t>(lagCount) + 1, 0.0f);
     const auto n = static_cast<std::size_t>(candidateCount);
     node.candidates.lags.assign(n, 0);
     node.candidates.peaks.assign(n, 0.0f);
     node.candidates.localCosts.assign(n, 0.0f);
+    node.candidates.f0.assign(n, 0.0f);
     node.candidates.backPointers.assign(n, 0);
     node.candidates.pathCosts.assign(n, 0.0f);
     nodes_.push_back(std::move(node));
@@ -42,12 +38,11 @@ bool DpTracker::prepareTracking(const F0Params& params, int sampleRate, int& blo
   params_ = params;
   settings_ = deriveSettings(params, sampleRate);
   const TrackerSettings& s = settings_;
-  geometry_ = {s.stepSamples, s.windowSamples, s.decimation, s.minLag, s.lagCount};
 
   // The ring.
   nodes_.clear();
   for (int k = 0; k < s.ringSize; ++k) {
-    if (!newFrameNode(s.lagCount, params.candidateLimit)) return false;
+    if (!newFrameNode(params.candidateLimit)) return false;
     nodes_[k].next = (k + 1) % s.ringSize;
     nodes_[k].previous = (k + s.ringSize - 1) % s.ringSize;
   }
@@ -57,17 +52,12 @@ bool DpTracker::prepareTracking(const F0Params& params, int sampleRate, int& blo
   growthCount_ = 0;
 
   // The lists and the result arrays.
-  const auto peaks = static_cast<std::size_t>(s.maxPeaks);
   const auto ring = static_cast<std::size_t>(s.ringSize);
   if (!tryAssign(pathCandidates_, static_cast<std::size_t>(params.candidateLimit), 0) ||
-      !tryResize(peaks_.values, peaks) || !tryResize(peaks_.lags, peaks) ||
       !tryResize(emitted_.f0, ring) || !tryResize(emitted_.voicing, ring) ||
-      !tryResize(emitted_.level, ring) || !tryResize(emitted_.peak, ring) ||
-      !stationarity_.memory().reset(static_cast<int>(0.02 * sampleRate) / s.stepSamples)) {
+      !tryResize(emitted_.level, ring) || !tryResize(emitted_.peak, ring)) {
     return false;
   }
-  peaks_.capacity = s.maxPeaks;
-  peaks_.count = 0;
   emitted_.capacity = s.ringSize;
   emitted_.count = 0;
 
@@ -83,7 +73,7 @@ bool DpTracker::growRing() {
   const int size = settings_.ringSize;
   const int first = static_cast<int>(nodes_.size());
   for (int k = 0; k < size; ++k) {
-    if (!newFrameNode(settings_.lagCount, params_.candidateLimit)) return false;
+    if (!newFrameNode(params_.candidateLimit)) return false;
   }
   const int after = nodes_[currentNode_].next;
   for (int k = 0; k < size; ++k) {
@@ -96,20 +86,16 @@ bool DpTracker::growRing() {
   return true;
 }
 
-void DpTracker::fillCandidates(FrameNode& node, const PeakList& peaks, float bestValue) {
+void DpTracker::fillCandidates(FrameNode& node, const BlockFrames& frames, int frame) {
   CandidateRecord& c = node.candidates;
-  const int n = peaks.count;
-  for (int j = 0; j < n; ++j) {
-    const int lag = peaks.lags[j];
-    c.lags[j] = static_cast<std::int16_t>(lag);
-    c.peaks[j] = peaks.values[j];
-    c.localCosts[j] =
-        1.0f - peaks.values[j] * (1.0f - static_cast<float>(lag) * settings_.perLagCost);
-  }
-  c.lags[n] = -1;
-  c.peaks[n] = bestValue;
-  c.localCosts[n] = bestValue + params_.unvoicedBias;
-  c.count = static_cast<std::int16_t>(n + 1);
+  const auto base = static_cast<std::size_t>(frame) * static_cast<std::size_t>(frames.stride);
+  const int n = frames.candidateCount[static_cast<std::size_t>(frame)];
+  std::copy_n(frames.lags.begin() + base, n, c.lags.begin());
+  std::copy_n(frames.peaks.begin() + base, n, c.peaks.begin());
+  std::copy_n(frames.localCosts.begin() + base, n, c.localCosts.begin());
+  std::copy_n(frames.f0.begin() + base, n, c.f0.begin());
+  c.count = static_cast<std::int16_t>(n);
+  node.level = frames.level[static_cast<std::size_t>(frame)];
 }
 
 void DpTracker::linkToPrevious(FrameNode& node, const FrameNode& previous, float stationarity,
@@ -151,8 +137,7 @@ void DpTracker::linkToPrevious(FrameNode& node, const FrameNode& previous, float
   }
 }
 
-bool DpTracker::emitFrames(int startNode, int candidate, double rate) {
-  const TrackerSettings& s = settings_;
+bool DpTracker::emitFrames(int startNode, int candidate) {
   int count = 0;
   if (startNode != nodes_[oldestNode_].previous) {
     int node = startNode;
@@ -170,20 +155,8 @@ bool DpTracker::emitFrames(int startNode, int candidate, double rate) {
       const CandidateRecord& cand = frame.candidates;
       emitted_.level[count] = frame.level;
       emitted_.peak[count] = cand.peaks[c];
-      emitted_.voicing[count] = 1.0f;
-      const int lag = cand.lags[c];
-      if (lag <= 0) {
-        emitted_.f0[count] = 0.0f;
-        emitted_.voicing[count] = 0.0f;
-      } else {
-        float refined = static_cast<float>(lag);
-        if (lag > s.minLag && lag < s.maxLag) {
-          const float* y = frame.correlation.values.data() + (lag - s.minLag - 1);
-          const float a = 2.0f * (y[0] + y[2] - 2.0f * y[1]);
-          if (std::fabs(a) > 0.000001f) refined = static_cast<float>(lag) + (y[0] - y[2]) / a;
-        }
-        emitted_.f0[count] = static_cast<float>(rate / refined);
-      }
+      emitted_.voicing[count] = cand.lags[c] <= 0 ? 0.0f : 1.0f;
+      emitted_.f0[count] = cand.f0[c];
       ++count;
       c = cand.backPointers[c];
       if (node == oldestNode_) break;
@@ -196,36 +169,11 @@ bool DpTracker::emitFrames(int startNode, int candidate, double rate) {
   return true;
 }
 
-// The signal step: the decimated block for the coarse pass and the block's
-// stationarity track. Null `track` after a message.
-bool DpTracker::analyseBlockSignal(TrackerMessages& messages, const float* block, int blockLength,
-                                   int blockStep, double rate, bool lastBlock, int frames,
-                                   const float*& decimated, const StationarityTrack*& track) {
-  const TrackerSettings& s = settings_;
-  decimated = block;
-  if (s.decimation > 1 && frames > 0) {
-    int outputCount = ((frames - 1) * s.stepSamples + s.correlationSpan) / s.decimation;
-    decimated = decimator_.downsample(messages, block, blockLength, blockStep, rate, outputCount,
-                                      s.decimation, firstBlock_, lastBlock);
-    if (decimated == nullptr) {
-      messages.push_back({"can't get downsampled data.", ""});
-      return false;
-    }
-  }
-  track = stationarity_.computeStationarity(messages, block, rate, blockLength, frames,
-                                            s.stepSamples, firstBlock_);
-  if (track == nullptr) {
-    messages.push_back({"can't get stationarity", ""});
-    return false;
-  }
-  return true;
-}
-
 // The candidate step of frame i of the block: a ring node (growing the ring
 // when the paths have not merged for too long), its candidates and the best
 // path to each of them.
-bool DpTracker::addFrame(TrackerMessages& messages, const float* block, const float* decimated,
-                         const StationarityTrack& track, int i, bool lastFrameOfBlock) {
+bool DpTracker::addFrame(TrackerMessages& messages, const BlockFrames& frames, int i,
+                         bool lastFrameOfBlock) {
   if (currentNode_ == nodes_[oldestNode_].previous) {
     if (growthCount_ > 5) {
       messages.push_back({"too many requests (" + std::to_string(growthCount_) +
@@ -237,11 +185,11 @@ bool DpTracker::addFrame(TrackerMessages& messages, const float* block, const fl
     if (!growRing()) return false;
     ++growthCount_;
   }
+  for (const FrameMessage& m : frames.messages) {
+    if (m.frame == i) messages.push_back(m.message);
+  }
   FrameNode& node = nodes_[currentNode_];
-  node.level = track.level[i];
-  const CorrelationResult found = findCandidates(messages, correlator_, block, decimated, i,
-                                                 geometry_, node.correlation, peaks_, params_);
-  fillCandidates(node, peaks_, found.bestValue);
+  fillCandidates(node, frames, i);
   CandidateRecord& cand = node.candidates;
   if (firstBlock_ && i == 0) {
     for (int k = 0; k < cand.count; ++k) {
@@ -249,7 +197,7 @@ bool DpTracker::addFrame(TrackerMessages& messages, const float* block, const fl
       cand.backPointers[k] = 0;
     }
   } else {
-    linkToPrevious(node, nodes_[node.previous], track.stationarity[i], track.levelRatio[i]);
+    linkToPrevious(node, nodes_[node.previous], frames.stationarity[i], frames.levelRatio[i]);
   }
   anyFrame_ = true;
   if (!lastFrameOfBlock) currentNode_ = node.next;
@@ -285,7 +233,7 @@ bool DpTracker::findMergePoint(int& start, int& candidate) {
 // end), emits the frames up to where the paths merged; at the end, or when
 // they have not merged within the longest look-back, follows the best path
 // from the newest frame.
-bool DpTracker::lookBackAndEmit(int frames, bool lastBlock, double rate) {
+bool DpTracker::lookBackAndEmit(int frames, bool lastBlock) {
   const TrackerSettings& s = settings_;
   accumulatedFrames_ += frames;
   if (!anyFrame_ || (accumulatedFrames_ < s.minBacktrack && !lastBlock)) return true;
@@ -303,25 +251,21 @@ bool DpTracker::lookBackAndEmit(int frames, bool lastBlock, double rate) {
   }
   if (start < 0) return true;
   startNode_ = start;
-  return emitFrames(start, candidate, rate);
+  return emitFrames(start, candidate);
 }
 
-int DpTracker::trackBlock(TrackerMessages& messages, const float* block, int blockLength,
-                          int blockStep, double rate, bool lastBlock) {
-  const int frames = countFrames(blockLength, settings_.blockLead, settings_.stepSamples);
+int DpTracker::trackBlock(TrackerMessages& messages, const BlockFrames& frames, bool lastBlock) {
   emitted_.count = 0;
-
-  const float* decimated = nullptr;
-  const StationarityTrack* track = nullptr;
-  if (!analyseBlockSignal(messages, block, blockLength, blockStep, rate, lastBlock, frames,
-                          decimated, track)) {
-    return 1;
+  for (const FrameMessage& m : frames.messages) {
+    if (m.frame < 0) messages.push_back(m.message);
   }
-  if (!firstBlock_ && frames > 0) currentNode_ = nodes_[currentNode_].next;
-  for (int i = 0; i < frames; ++i) {
-    if (!addFrame(messages, block, decimated, *track, i, i == frames - 1)) return 1;
+  if (frames.signalFailed) return 1;
+  const int count = frames.frameCount;
+  if (!firstBlock_ && count > 0) currentNode_ = nodes_[currentNode_].next;
+  for (int i = 0; i < count; ++i) {
+    if (!addFrame(messages, frames, i, i == count - 1)) return 1;
   }
-  if (!lookBackAndEmit(frames, lastBlock, rate)) return 1;
+  if (!lookBackAndEmit(count, lastBlock)) return 1;
   firstBlock_ = false;
   return 0;
 }
@@ -329,9 +273,7 @@ int DpTracker::trackBlock(TrackerMessages& messages, const float* block, int blo
 void DpTracker::releaseTracking() {
   nodes_ = {};
   pathCandidates_ = {};
-  peaks_ = {};
   emitted_ = {};
-  stationarity_.release();
   currentNode_ = oldestNode_ = startNode_ = 0;
   accumulatedFrames_ = 0;
 }

@@ -11,17 +11,14 @@
 //   unvoiced → unvoiced 0
 // The frames live in a ring of FrameNodes; after each block the tracker looks
 // back for the frame where all surviving paths merge and emits the frames up
-// to it, newest first, so memory stays bounded by the ring.
+// to it, newest first, so memory stays bounded by the ring. The candidates
+// come from a BlockAnalyser; the dynamic program reads nothing of the signal.
 
 #include <cstdint>
 #include <vector>
 
-#include "pitch/candidates.h"
-#include "pitch/correlation.h"
-#include "pitch/decimator.h"
+#include "pitch/block_frames.h"
 #include "pitch/f0_params.h"
-#include "pitch/signal_kernels.h"
-#include "pitch/stationarity.h"
 #include "pitch/tracker_messages.h"
 #include "pitch/tracker_settings.h"
 
@@ -32,12 +29,12 @@ struct CandidateRecord {
   std::vector<std::int16_t> lags;
   std::vector<float> peaks;
   std::vector<float> localCosts;
+  std::vector<float> f0;
   std::vector<std::int16_t> backPointers;
   std::vector<float> pathCosts;
 };
 
 struct FrameNode {
-  CorrelationRecord correlation;
   CandidateRecord candidates;
   float level = 0.0f;
   int next = 0;  // index in the node store
@@ -56,40 +53,29 @@ struct EmittedFrames {
 
 class DpTracker {
  public:
-  explicit DpTracker(const SignalKernels& kernels);
-
   // Derives the settings and builds the ring; false when memory runs out.
   bool prepareTracking(const F0Params& params, int sampleRate, int& blockLength, int& blockStep);
-  // 0 on success, 1 after a message.
-  int trackBlock(TrackerMessages& messages, const float* block, int blockLength, int blockStep,
-                 double rate, bool lastBlock);
+  // Links the block's frames into the paths and emits what has settled; 0 on
+  // success, 1 after a message (the block's own messages come first).
+  int trackBlock(TrackerMessages& messages, const BlockFrames& frames, bool lastBlock);
   void releaseTracking();
 
   const TrackerSettings& settings() const { return settings_; }
   const EmittedFrames& emitted() const { return emitted_; }
 
  private:
-  bool newFrameNode(int lagCount, int candidateCount);
+  bool newFrameNode(int candidateCount);
   bool growRing();
-  void fillCandidates(FrameNode& node, const PeakList& peaks, float bestValue);
+  void fillCandidates(FrameNode& node, const BlockFrames& frames, int frame);
   void linkToPrevious(FrameNode& node, const FrameNode& previous, float stationarity,
                       float levelRatio);
-  bool emitFrames(int startNode, int candidate, double rate);
-  bool analyseBlockSignal(TrackerMessages& messages, const float* block, int blockLength,
-                          int blockStep, double rate, bool lastBlock, int frames,
-                          const float*& decimated, const StationarityTrack*& track);
-  bool addFrame(TrackerMessages& messages, const float* block, const float* decimated,
-                const StationarityTrack& track, int i, bool lastFrameOfBlock);
+  bool emitFrames(int startNode, int candidate);
+  bool addFrame(TrackerMessages& messages, const BlockFrames& frames, int i, bool lastFrameOfBlock);
   bool findMergePoint(int& start, int& candidate);
-  bool lookBackAndEmit(int frames, bool lastBlock, double rate);
-
-  Correlator correlator_;
-  Decimator decimator_;
-  StationarityAnalyser stationarity_;
+  bool lookBackAndEmit(int frames, bool lastBlock);
 
   F0Params params_;
   TrackerSettings settings_;
-  FrameGeometry geometry_;
   std::vector<FrameNode> nodes_;
   int currentNode_ = 0;
   int oldestNode_ = 0;
@@ -99,7 +85,6 @@ class DpTracker {
   bool firstBlock_ = true;
   bool anyFrame_ = false;
   std::vector<std::int32_t> pathCandidates_;
-  PeakList peaks_;
   EmittedFrames emitted_;
 };
 

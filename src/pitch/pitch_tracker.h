@@ -8,13 +8,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include "pitch/block_pipeline.h"
 #include "pitch/dp_tracker.h"
 #include "pitch/f0_params.h"
 #include "pitch/signal_buffer.h"
 #include "pitch/signal_kernels.h"
 #include "pitch/tracker_messages.h"
 #include "pitch/tracker_output.h"
+#include "platform/worker_pool.h"
 
 namespace talvoro {
 
@@ -33,21 +36,24 @@ class PitchTracker {
  public:
   PitchTracker() : PitchTracker(vectorKernels()) {}
   // A tracker whose inner loops are `kernels` (which must outlive it).
-  explicit PitchTracker(const SignalKernels& kernels) : kernels_(&kernels), dp_(kernels) {}
+  explicit PitchTracker(const SignalKernels& kernels) : kernels_(&kernels) {}
 
   // Analyses the signal, reporting progress through `progress` (may be
-  // empty). On success `output` holds `output.count` frames.
-  TrackerRun run(const SignalBuffer& signal, const TrackerProgress& progress = {});
+  // empty) on the calling thread. With a `pool` the signal work of the blocks
+  // is spread over its threads; the output is the same. On success `output`
+  // holds `output.count` frames.
+  TrackerRun run(const SignalBuffer& signal, const TrackerProgress& progress = {},
+                 WorkerPool* pool = nullptr);
 
   F0Params params;
   TrackerOutput output;
 
  private:
   bool init_out_params(std::int32_t n);
-  int get_f0(TrackerMessages& messages, const TrackerProgress& progress);
+  int get_f0(TrackerMessages& messages, const TrackerProgress& progress, WorkerPool* pool);
   bool checkParams(double rate) const;
-  static std::int32_t copySamples(const SignalBuffer& signal, std::int32_t first, float* dest,
-                                  std::int32_t count);
+  static bool planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity,
+                         int blockLength, int blockStep, std::vector<BlockSpan>& blocks);
   bool appendFrames(const EmittedFrames& frames);
 
   const SignalKernels* kernels_;

@@ -7,11 +7,16 @@
 
 #include "pitch/f0_limits.h"
 #include "pitch/pitch_tracker.h"
+
+#include <new>
+
+#include "pitch/block_pipeline.h"
 #include "pitch/scratch_storage.h"
 
 namespace talvoro {
 
-TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& progress) {
+TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& progress,
+                             WorkerPool* pool) {
   TrackerRun result;
   if (running_) return result;  // a run started from inside the progress callback
   input_ = &signal;
@@ -32,7 +37,7 @@ TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& 
                              ? static_cast<std::int32_t>(frames)
                              : 0;
   if (!init_out_params(n)) return fail("error: init_out_params()");
-  if (get_f0(result.messages, progress) != 0) return fail("error: get_f0()");
+  if (get_f0(result.messages, progress, pool) != 0) return fail("error: get_f0()");
 
   running_ = false;
   input_ = nullptr;
@@ -59,15 +64,6 @@ bool PitchTracker::checkParams(double rate) const {
   return accepted;
 }
 
-std::int32_t PitchTracker::copySamples(const SignalBuffer& signal, std::int32_t first, float* dest,
-                                       std::int32_t count) {
-  const std::int32_t available =
-      std::min(signal.capacity, static_cast<std::int32_t>(signal.samples.size())) - first;
-  count = std::max(std::min(count, available), 0);
-  std::copy(signal.samples.begin() + first, signal.samples.begin() + first + count, dest);
-  return count;
-}
-
 // Appends a block's frames (newest first) in time order, growing the output
 // past the capacity computed before the run when the rounded frame step needs it.
 bool PitchTracker::appendFrames(const EmittedFrames& frames) {
@@ -89,7 +85,8 @@ bool PitchTracker::appendFrames(const EmittedFrames& frames) {
   return true;
 }
 
-int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progress) {
+int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progress,
+                         WorkerPool* pool) {
   const SignalBuffer& signal = *input_;
   const std::int32_t capacity =
       std::min(signal.capacity, static_cast<std::int32_t>(signal.samples.size()));
@@ -106,49 +103,58 @@ int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progr
 
   int blockLength = 0;
   int blockStep = 0;
-  if (!dp_.prepareTracking(params, rate, blockLength, blockStep)) {
+  std::vector<BlockSpan> blocks;
+  if (!dp_.prepareTracking(params, rate, blockLength, blockStep) ||
+      !planBlocks(first, total, capacity, blockLength, blockStep, blocks)) {
     dp_.releaseTracking();
     return 1;
   }
+  BlockPipeline pipeline(*kernels_);
+  bool tracked = false;
+  try {
+    tracked = pipeline.run(
+        params, dp_.settings(), signal, blocks, pool,
+        [&](const BlockFrames& frames, const BlockSpan& span) {
+          if (dp_.trackBlock(messages, frames, span.last) != 0 || !appendFrames(dp_.emitted())) {
+            return false;
+          }
+          if (progress) progress(span.fractionDone);
+          return true;
+        });
+  } catch (const std::bad_alloc&) {
+    tracked = false;  // the pool's bookkeeping could not be had
+  }
+  dp_.releaseTracking();
+  return tracked ? 0 : 1;
+}
+
+// The blocks of the analysed range: `blockLength` samples each (fewer at the
+// end), stepping `blockStep`; the last one is the first that is short or
+// reaches the end.
+bool PitchTracker::planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity,
+                              int blockLength, int blockStep, std::vector<BlockSpan>& blocks) {
   if (blockLength > total) blockLength = total;
   std::int32_t size = std::min(blockLength, capacity);
-  std::vector<float> buffer;  // only for a block reaching past the recording
   std::int32_t position = first;
   std::int32_t remaining = capacity - first;
   const double totalSamples = total;
-
-  for (;;) {
-    const bool lastBlock = size < blockLength || total == blockLength;
-    // The analysis only reads the block, so a block lying wholly inside the
-    // recording is read in place; a block reaching past it is copied and
-    // padded with zeros.
-    const float* block = signal.samples.data() + position;
-    if (position + size > capacity) {
-      if (buffer.empty() &&
-          !tryResize(buffer, static_cast<std::size_t>(std::max(blockLength, blockStep)))) {
-        dp_.releaseTracking();
-        return 1;
-      }
-      const std::int32_t copied = copySamples(signal, position, buffer.data(), size);
-      std::fill(buffer.begin() + copied, buffer.begin() + size, 0.0f);
-      block = buffer.data();
+  try {
+    for (;;) {
+      BlockSpan span;
+      span.position = position;
+      span.size = size;
+      span.last = size < blockLength || total == blockLength;
+      span.fractionDone = span.last ? 1.0 : std::min((position - first + size) / totalSamples, 1.0);
+      blocks.push_back(span);
+      if (span.last) return true;
+      remaining -= blockStep;
+      position += blockStep;
+      total -= blockStep;
+      size = std::min({blockLength, remaining, total});
     }
-    if (dp_.trackBlock(messages, block, size, blockStep, rate, lastBlock) != 0 ||
-        !appendFrames(dp_.emitted())) {
-      dp_.releaseTracking();
-      return 1;
-    }
-    if (progress) {
-      progress(lastBlock ? 1.0 : std::min((position - first + size) / totalSamples, 1.0));
-    }
-    if (lastBlock) break;
-    remaining -= blockStep;
-    position += blockStep;
-    total -= blockStep;
-    size = std::min({blockLength, remaining, total});
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  dp_.releaseTracking();
-  return 0;
 }
 
 }  // namespace talvoro

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
@@ -33,26 +34,26 @@ void VoiceProject::startStreamAt(std::int32_t dataByte) {
   readPos = 0;
 }
 
-std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count) {
-  if (!recording || count <= 0) return 0;
-  const std::int64_t frameBytes = waveFormat.blockAlign;
-  const std::int64_t decodable = recording->format().frames * frameBytes;
-  const std::int64_t channels = waveFormat.channels;
-  std::int64_t at = static_cast<std::int64_t>(streamStart) + readPos;
+std::int32_t readPcmBytes(RecordingReader& reader, const WaveFormat& layout, std::int64_t at,
+                          std::uint8_t* buffer, std::int32_t count, PcmScratch& scratch) {
+  if (count <= 0) return 0;
+  const std::int64_t frameBytes = layout.blockAlign;
+  const std::int64_t decodable = reader.format().frames * frameBytes;
+  const std::int64_t channels = layout.channels;
   std::int32_t got = 0;
   while (got < count && at < decodable) {
     const std::int64_t frame = at / frameBytes;
     const std::int64_t skip = at % frameBytes;
     const std::int64_t frames =
         std::min(streamChunkFrames, (skip + count - got + frameBytes - 1) / frameBytes);
-    streamFrames.resize(static_cast<std::size_t>(frames * channels));
-    const std::int64_t read = recording->readFrames(frame, frames, streamFrames.data());
+    scratch.frames.resize(static_cast<std::size_t>(frames * channels));
+    const std::int64_t read = reader.readFrames(frame, frames, scratch.frames.data());
     if (read <= 0) return got;
-    streamFrameBytes.resize(static_cast<std::size_t>(read * frameBytes));
-    std::uint8_t* out = streamFrameBytes.data();
+    scratch.bytes.resize(static_cast<std::size_t>(read * frameBytes));
+    std::uint8_t* out = scratch.bytes.data();
     for (std::size_t i = 0; i < static_cast<std::size_t>(read * channels); ++i) {
-      const std::int16_t value = streamFrames[i];
-      if (waveFormat.bitsPerSample == 8) {
+      const std::int16_t value = scratch.frames[i];
+      if (layout.bitsPerSample == 8) {
         *out++ = static_cast<std::uint8_t>(value + 128);
       } else {
         *out++ = static_cast<std::uint8_t>(value & 0xff);
@@ -60,15 +61,15 @@ std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count)
       }
     }
     const std::int64_t take = std::min<std::int64_t>(read * frameBytes - skip, count - got);
-    std::memcpy(buffer + got, streamFrameBytes.data() + skip, static_cast<std::size_t>(take));
+    std::memcpy(buffer + got, scratch.bytes.data() + skip, static_cast<std::size_t>(take));
     got += static_cast<std::int32_t>(take);
     at += take;
     if (read < frames) break;
   }
   // A data chunk that ends in part of a frame: those bytes are there, as the
   // file holds them.
-  if (got < count && at >= decodable && !recording->decodeStopped()) {
-    const std::vector<std::uint8_t>& partial = recording->partialFrame();
+  if (got < count && at >= decodable && !reader.decodeStopped()) {
+    const std::vector<std::uint8_t>& partial = reader.partialFrame();
     const std::int64_t into = at - decodable;
     const std::int64_t take =
         std::min<std::int64_t>(static_cast<std::int64_t>(partial.size()) - into, count - got);
@@ -78,6 +79,12 @@ std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count)
     }
   }
   return got;
+}
+
+std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count) {
+  if (!recording || count <= 0) return 0;
+  return readPcmBytes(*recording, waveFormat, static_cast<std::int64_t>(streamStart) + readPos,
+                      buffer, count, streamScratch);
 }
 
 bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {

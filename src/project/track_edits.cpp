@@ -88,7 +88,7 @@ Outcome VoiceProject::retrack(const F0Limits& limits) {
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = limits.floorHz;
   fresh->params.f0Ceiling = limits.ceilingHz;
-  if (!runTrackerWithNotice(*host, *fresh, signal)) return Outcome::failure();
+  if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) return Outcome::failure();
 
   if (tracks.takeRun(std::move(fresh))) computeVolume();
 

@@ -5,10 +5,13 @@
 #include "pitch/pitch_tracker.h"
 #include "pitch/signal_buffer.h"
 #include "platform/host.h"
+#include "platform/worker_pool.h"
 
 namespace talvoro {
 
 // True when the run succeeded.
-bool runTrackerWithNotice(Host& host, PitchTracker& tracker, const SignalBuffer& signal);
+// With a `pool` the tracker spreads its work over the pool's threads.
+bool runTrackerWithNotice(Host& host, PitchTracker& tracker, const SignalBuffer& signal,
+                          WorkerPool* pool = nullptr);
 
 }  // namespace talvoro

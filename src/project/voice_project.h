@@ -38,6 +38,8 @@
 #include "platform/sound_device.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
+#include "platform/worker_pool.h"
+#include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
@@ -172,6 +174,9 @@ class VoiceProject {
 
   // ---- members, in the document's order --------------------------------------
   Host* host = nullptr;  // the front end: questions, file dialogs, the progress notice
+  // Threads the analysis of a recording is spread over (the tracker, the
+  // volume); null: the calling thread alone.
+  WorkerPool* workerPool = nullptr;
   Clock* clock = nullptr;
   TextRenderer* textRenderer = nullptr;
 
@@ -236,8 +241,7 @@ class VoiceProject {
   // The next `count` bytes of PCM data from `streamStart` + `readPos`; fewer
   // where the recording ends.
   std::int32_t streamBytes(std::uint8_t* buffer, std::int32_t count);
-  std::vector<std::int16_t> streamFrames;
-  std::vector<std::uint8_t> streamFrameBytes;
+  PcmScratch streamScratch;
 };
 
 }  // namespace talvoro

@@ -29,7 +29,8 @@ void VoiceProject::computeVolume() {
   const auto columns = std::min<std::int64_t>(
       columnCount, static_cast<std::int64_t>(std::min(envelopeMaxY.size(), envelopeMinY.size())));
 
-  for (std::size_t j = 0; j < frames; ++j) {
+  // Frames are independent: in parts over the worker pool when there is one.
+  const auto volumeOf = [&](std::size_t j) {
     const auto centre =
         static_cast<std::int64_t>(static_cast<double>(j + 1) * period / secondsPerColumn);
     const std::int64_t first = std::max<std::int64_t>(centre - halfWindow, 1);
@@ -40,9 +41,21 @@ void VoiceProject::computeVolume() {
       sum += std::max(65 - envelopeMaxY[column], envelopeMinY[column] - 65);
     }
     const float mean = static_cast<float>(sum) / static_cast<float>(halfWindow) * 0.5f;
-    if (mean <= 0) continue;  // log10(0) is minus infinity
+    if (mean <= 0) return;  // log10(0) is minus infinity
     const float decibels = 40.0f * static_cast<float>(std::log10(static_cast<double>(mean)));
     if (decibels > 0) volume[j] = static_cast<std::int8_t>(decibels);
+  };
+  const int parts = workerPool != nullptr ? workerPool->threads() : 1;
+  const std::size_t perPart = (frames + static_cast<std::size_t>(parts) - 1) / parts;
+  const auto volumeOfPart = [&](int part) {
+    const std::size_t begin = static_cast<std::size_t>(part) * perPart;
+    const std::size_t end = std::min(frames, begin + perPart);
+    for (std::size_t j = begin; j < end; ++j) volumeOf(j);
+  };
+  if (workerPool != nullptr) {
+    workerPool->forEach(parts, volumeOfPart);
+  } else {
+    volumeOfPart(0);
   }
   tracks.setVolume(std::move(volume));
 }

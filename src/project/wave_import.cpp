@@ -19,8 +19,12 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/little_endian.h"
+#include "platform/memory_advice.h"
+#include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
@@ -141,6 +145,94 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
   return Outcome::success();
 }
 
+// The envelope pass of a plain PCM WAV over the worker pool: the columns in
+// one part per thread, each part read in runs of whole columns through a
+// reader of its own. The data end (the data size, or where a read first came
+// up short) lies in some column; the pass covers the columns up to and
+// including it, with that column's missing bytes silence, and leaves the
+// streaming reader where one read after another from the start would: the
+// same rows, samples, readPos and endCount. False, with nothing to keep,
+// when a part cannot read as the project's reader would (it cannot open the
+// file, or the file stops decoding); the caller then reads in order.
+template <typename ScanColumns>
+bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead, const ScanColumns& scanColumns) {
+  const int threads = p.workerPool->threads();
+  const std::int32_t columnsPerPart =
+      std::max((p.columnCount + threads - 1) / threads, columnsPerRead);
+  const int partCount = (p.columnCount + columnsPerPart - 1) / columnsPerPart;
+  if (partCount < 2) return false;
+  const std::string path = p.wavePathText();
+  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), p.readLimit);
+  std::vector<char> partFailed(static_cast<std::size_t>(partCount), 0);
+  const auto scanPart = [&](int part) {
+    const auto at = static_cast<std::size_t>(part);
+    try {
+      RecordingOpening opening = RecordingReader::open(path);
+      if (!opening.reader || opening.reader->format().frames != p.recording->format().frames) {
+        partFailed[at] = 1;
+        return;
+      }
+      RecordingReader& reader = *opening.reader;
+      PcmScratch scratch;
+      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(columnsPerRead) * p.bytesPerColumn);
+      const std::int32_t end = std::min(p.columnCount, (part + 1) * columnsPerPart);
+      for (std::int32_t column = part * columnsPerPart; column < end;) {
+        const std::int32_t run = std::min(columnsPerRead, end - column);
+        const std::int64_t from = static_cast<std::int64_t>(column) * p.bytesPerColumn;
+        const std::int32_t length = run * p.bytesPerColumn;
+        // As readData: nothing past the read limit, silence after the bytes got.
+        const std::int64_t wanted =
+            std::max<std::int64_t>(from + length >= p.readLimit ? p.readLimit - from : length, 0);
+        const std::int32_t got = readPcmBytes(reader, p.waveFormat, from, buffer.data(),
+                                              static_cast<std::int32_t>(wanted), scratch);
+        if (got < length) {
+          std::memset(buffer.data() + got, p.waveFormat.bitsPerSample == 8 ? 128 : 0,
+                      static_cast<std::size_t>(length - got));
+        }
+        const std::int32_t columns =
+            got >= length ? run : std::min(run, got / p.bytesPerColumn + 1);
+        scanColumns(buffer.data(), column, column + columns);
+        if (got < length) {
+          partEnds[at] = from + got;
+          break;
+        }
+        column += run;
+      }
+      if (reader.decodeStopped()) partFailed[at] = 1;
+    } catch (const std::bad_alloc&) {
+      partFailed[at] = 1;
+    }
+  };
+  p.workerPool->forEach(partCount, scanPart);
+
+  const bool failed = std::any_of(partFailed.begin(), partFailed.end(), [](char f) { return f; });
+  if (failed) {
+    std::fill(p.envelopeMaxY.begin(), p.envelopeMaxY.end(), std::uint8_t{0});
+    std::fill(p.envelopeMinY.begin(), p.envelopeMinY.end(), std::uint8_t{0});
+    std::fill(p.signal.samples.begin(), p.signal.samples.end(), 0.0f);
+    return false;
+  }
+  // Columns after the one holding the data end keep no rows and no samples.
+  const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
+  const auto lastColumn = static_cast<std::int32_t>(dataEnd / p.bytesPerColumn);
+  if (lastColumn + 1 < p.columnCount) {
+    const auto first = static_cast<std::size_t>(lastColumn + 1);
+    std::fill(p.envelopeMaxY.begin() + static_cast<std::ptrdiff_t>(first), p.envelopeMaxY.end(),
+              std::uint8_t{0});
+    std::fill(p.envelopeMinY.begin() + static_cast<std::ptrdiff_t>(first), p.envelopeMinY.end(),
+              std::uint8_t{0});
+    const std::size_t framesPerColumn =
+        static_cast<std::size_t>(p.bytesPerColumn) / p.waveFormat.blockAlign;
+    const std::size_t end = std::min(p.signal.samples.size(),
+                                     static_cast<std::size_t>(p.columnCount) * framesPerColumn);
+    std::fill(p.signal.samples.begin() + static_cast<std::ptrdiff_t>(first * framesPerColumn),
+              p.signal.samples.begin() + static_cast<std::ptrdiff_t>(end), 0.0f);
+  }
+  p.readPos = static_cast<std::int32_t>(dataEnd);
+  ++p.endCount;
+  return true;
+}
+
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
 Outcome buildEnvelope(VoiceProject& p) {
@@ -185,25 +277,21 @@ Outcome buildEnvelope(VoiceProject& p) {
     p.signal.firstSample = 0;
     p.signal.capacity = static_cast<std::int32_t>(envelopeFrames + silentTailSamples);
     p.signal.endSample = p.signal.capacity;
-    p.signal.samples.assign(static_cast<std::size_t>(p.signal.capacity), 0.0f);
+    const auto sampleCount = static_cast<std::size_t>(p.signal.capacity);
+    p.signal.samples.reserve(sampleCount);
+    adviseHugePages(p.signal.samples.data(), sampleCount * sizeof(float));
+    p.signal.samples.assign(sampleCount, 0.0f);
   } catch (const std::bad_alloc&) {
     return refuse(noMemoryText);
   }
 
   const std::int32_t framesPerColumn = p.bytesPerColumn / frameBytes;
-  float* samples = p.signal.samples.data();
   const int shift = p.waveFormat.bitsPerSample == 8 ? 7 : 15;
-  for (std::int32_t column = 0; column < p.columnCount;) {
-    // One read covers a run of whole columns. A short read ends the pass after
-    // the column it stopped in, whose missing bytes are silence, exactly as
-    // reading column by column would.
-    const std::int32_t run = std::min(columnsPerRead, p.columnCount - column);
-    const std::int32_t posBefore = p.readPos;
-    const bool complete = p.readBlocks(block.data(), run * p.bytesPerColumn, nullptr, 0);
-    const std::int32_t columnsToScan =
-        complete ? run : std::min(run, (p.readPos - posBefore) / p.bytesPerColumn + 1);
-    for (std::int32_t i = 0; i < columnsToScan; ++i, ++column) {
-      const std::uint8_t* bytes = block.data() + static_cast<std::size_t>(i) * p.bytesPerColumn;
+  // Scans columns [first, end) from their bytes: their rows and samples.
+  const auto scanColumns = [&p, framesPerColumn, shift](const std::uint8_t* bytes,
+                                                        std::int32_t first, std::int32_t end) {
+    float* samples = p.signal.samples.data() + static_cast<std::size_t>(first) * framesPerColumn;
+    for (std::int32_t column = first; column < end; ++column) {
       std::int32_t max = 0;
       std::int32_t min = 0;
       switch (p.sampleKind) {
@@ -220,12 +308,30 @@ Outcome buildEnvelope(VoiceProject& p) {
           scanBlock<2, 2>(bytes, p.bytesPerColumn, samples, max, min);
           break;
       }
+      bytes += p.bytesPerColumn;
       samples += framesPerColumn;
       p.envelopeMaxY[static_cast<std::size_t>(column)] =
           static_cast<std::uint8_t>(65 - ((max * 65) >> shift));
       p.envelopeMinY[static_cast<std::size_t>(column)] =
           static_cast<std::uint8_t>(65 - ((min * 65) >> shift));
     }
+  };
+
+  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && p.recording->format().plainPcm &&
+      scanInParts(p, columnsPerRead, scanColumns)) {
+    return Outcome::success();
+  }
+  for (std::int32_t column = 0; column < p.columnCount;) {
+    // One read covers a run of whole columns. A short read ends the pass after
+    // the column it stopped in, whose missing bytes are silence, exactly as
+    // reading column by column would.
+    const std::int32_t run = std::min(columnsPerRead, p.columnCount - column);
+    const std::int32_t posBefore = p.readPos;
+    const bool complete = p.readBlocks(block.data(), run * p.bytesPerColumn, nullptr, 0);
+    const std::int32_t columnsToScan =
+        complete ? run : std::min(run, (p.readPos - posBefore) / p.bytesPerColumn + 1);
+    scanColumns(block.data(), column, column + columnsToScan);
+    column += columnsToScan;
     if (!complete) break;
   }
   return Outcome::success();
@@ -287,7 +393,7 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   zoom = 0;
   scrollPos = 0;
   auto fresh = std::make_unique<PitchTracker>();
-  if (!runTrackerWithNotice(*host, *fresh, signal)) {
+  if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) {
     envelope.done = false;
     return {std::move(envelope)};
   }

@@ -219,8 +219,10 @@ void EditorWindow::openProject() {
 
 void EditorWindow::openWave() {
   const auto chosen = host_.openFileDialog(openWaveRequest());
-  if (!chosen) return;
-  const std::string& path = *chosen;
+  if (chosen) openWaveFile(*chosen);
+}
+
+void EditorWindow::openWaveFile(const std::string& path) {
   if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
     setDocumentTitle(path);
     projectPath.clear();

@@ -82,6 +82,7 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
       openSoundDevice_(options.openSoundDevice ? std::move(options.openSoundDevice)
                                                : SoundDeviceFactory(&openSoundDevice)),
       host_(options.language),
+      workerPool_(options.analysisThreads),
       textRenderer_(std::make_unique<QtTextRenderer>()),
       clientArea_(*this),
       scoreTempo_(loadTempoSetting()) {
@@ -205,6 +206,7 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject(std::unique_ptr<SoundD
   // A project without a sound device still edits and saves; it only cannot play.
   fresh->attach(host_, std::move(device), clock_, *textRenderer_);
   view::createSurfaces(*fresh);
+  fresh->workerPool = &workerPool_;
   fresh->resetStream();
   return fresh;
 }

@@ -22,6 +22,7 @@
 #include "platform/command_ids.h"
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
+#include "platform/worker_pool.h"
 #include "project/voice_project.h"
 #include "ui/client_area_widget.h"
 #include "ui/qt_host.h"
@@ -54,6 +55,8 @@ class EditorWindow : public QMainWindow {
     UiLanguage language = systemUiLanguage();
     // Opens the sound device for every new project; the machine's device by default.
     SoundDeviceFactory openSoundDevice;
+    // Threads a recording's analysis is spread over: every processor.
+    int analysisThreads = WorkerPool::processorCount();
   };
 
   // Creates the window, its menu and controls, and loads `startupProjectPath`
@@ -64,6 +67,8 @@ class EditorWindow : public QMainWindow {
 
   // ---- commands ------------------------------------------------------------
   void onCommand(int id);
+  // Opens the recording at `path` as choosing it in the open dialog does.
+  void openWaveFile(const std::string& path);
   void enableDocumentUi();
   void disableDocumentUi();
 
@@ -179,6 +184,7 @@ class EditorWindow : public QMainWindow {
   bool soundUnavailable_ = false;  // the sound output could not be opened this run
   QtHost host_;
   SteadyClock clock_;
+  WorkerPool workerPool_;  // lent to every project for its analysis
   std::unique_ptr<TextRenderer> textRenderer_;
   ClientAreaWidget clientArea_;
   // Destroyed before the client area, their parent.

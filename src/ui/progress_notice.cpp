@@ -34,11 +34,16 @@ void ProgressNotice::showNow() {
   // analysis that follows does not return to the event loop.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   repaint();
+  sinceRepaint_.start();
 }
 
 void ProgressNotice::setFractionDone(double fraction) {
+  constexpr qint64 displayFrameMs = 16;
   bar_.setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000.0));
-  bar_.repaint();
+  if (fraction >= 1.0 || !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= displayFrameMs) {
+    bar_.repaint();
+    sinceRepaint_.start();
+  }
 }
 
 }  // namespace talvoro::ui

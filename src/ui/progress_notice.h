@@ -3,6 +3,7 @@
 // "Talvoro", one line of text and the fraction done. It has no buttons and no
 // close box; the analysis cannot be cancelled.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QWidget>
@@ -19,7 +20,10 @@ class ProgressNotice : public QWidget {
   // Shows the notice and paints it at once, before the caller goes on working
   // without returning to the event loop.
   void showNow();
-  // Fraction of the analysis done, 0 to 1; repaints at once.
+  // Fraction of the analysis done, 0 to 1. The bar is repainted at once when
+  // the last repaint is a display frame old (or the analysis is done): a
+  // fast analysis reports a thousand blocks, and painting each would cost
+  // more than the analysis itself.
   void setFractionDone(double fraction);
 
   QString text() const { return label_.text(); }
@@ -28,6 +32,7 @@ class ProgressNotice : public QWidget {
  private:
   QLabel label_;
   QProgressBar bar_;
+  QElapsedTimer sinceRepaint_;
 };
 
 }  // namespace talvoro::ui

@@ -194,6 +194,22 @@ TEST(CliF0, AnalysesARecording) {
   EXPECT_NEAR(f0, 250, 6) << middle;
 }
 
+// --threads changes nothing in the table; 0 threads is a wrong command line.
+TEST(CliF0, AnyThreadCountPrintsTheSameTable) {
+  TempDir dir;
+  ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(3.0, 250)));
+  const CliRun alone = runCli({"f0", dir.path("take.wav"), "--threads", "1"});
+  ASSERT_EQ(alone.exitCode, 0) << alone.err;
+  for (const char* threads : {"2", "3", "16"}) {
+    SCOPED_TRACE(threads);
+    const CliRun pooled = runCli({"f0", dir.path("take.wav"), "--threads", threads});
+    ASSERT_EQ(pooled.exitCode, 0) << pooled.err;
+    EXPECT_EQ(pooled.out, alone.out);
+  }
+  EXPECT_EQ(runCli({"f0", dir.path("take.wav")}).out, alone.out);
+  EXPECT_EQ(runCli({"f0", dir.path("take.wav"), "--threads", "0"}).exitCode, 2);
+}
+
 // The bundled example: the notes its generator sings.
 const std::vector<int> exampleNotes{67, 69, 67, 64, 62, 64, 67, 69, 62, 60};
 

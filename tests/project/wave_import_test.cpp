@@ -16,19 +16,25 @@
 #include <string>
 #include <vector>
 
+#include "platform/worker_pool.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
 #include "support/recording_writer.h"
 #include "support/scripted_host.h"
+#include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
 namespace {
 
+using testing::gatedF0;
 using testing::makeWav;
 using testing::makeWav16;
+using testing::melodyF0;
 using testing::ScriptedHost;
+using testing::synthVoice;
 using testing::TempDir;
+using testing::VoiceRecipe;
 using testing::WavFormat;
 using testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
@@ -527,8 +533,8 @@ void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 class EnvelopeReference : public ::testing::TestWithParam<LayoutCase> {};
 
 // Noise over the whole range, long enough for several reads of whole columns.
-TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
-  const LayoutCase& c = GetParam();
+// The pass on the calling thread, or in parts over a pool of `threads`.
+void expectReferenceEnvelope(const LayoutCase& c, int threads) {
   Bytes data(c.dataBytes);
   std::uint32_t state = 12345;
   for (auto& byte : data) {
@@ -542,6 +548,8 @@ TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
   TempDir dir;
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
+  WorkerPool pool(threads);
+  if (threads > 1) p.workerPool = &pool;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
                              static_cast<std::int32_t>(c.dataBytes)));
   const ReferenceEnvelope expected =
@@ -555,6 +563,15 @@ TEST_P(EnvelopeReference, MatchesColumnByColumnReading) {
                           [](float v) { return v == 0.0f; }));
   EXPECT_EQ(p.endCount, 1);
   EXPECT_EQ(p.readPos, static_cast<std::int32_t>(c.dataBytes));
+}
+
+TEST_P(EnvelopeReference, MatchesColumnByColumnReading) { expectReferenceEnvelope(GetParam(), 1); }
+
+TEST_P(EnvelopeReference, MatchesColumnByColumnReadingInPartsOnAPool) {
+  for (const int threads : {2, 3, 16}) {
+    SCOPED_TRACE(threads);
+    expectReferenceEnvelope(GetParam(), threads);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EnvelopeReference,
@@ -860,6 +877,53 @@ std::vector<std::int16_t> toneBetweenSilences() {
     samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(6000 * value);
   }
   return samples;
+}
+
+// A sung line with pauses: the import spread over pools of several sizes
+// gives the same envelope, signal, F0 and volume as the import on the
+// calling thread.
+TEST(ImportTracking, APoolGivesTheSameProject) {
+  struct Case {
+    const char* name;
+    std::uint16_t channels;
+    std::uint32_t rate;
+    double seconds;
+  };
+  for (const Case& c :
+       {Case{"mono 44.1 kHz", 1, 44100, 6.3}, Case{"stereo 22.05 kHz", 2, 22050, 4.1},
+        Case{"mono 8 kHz, one block", 1, 8000, 0.2}}) {
+    SCOPED_TRACE(c.name);
+    VoiceRecipe voice;
+    voice.sampleRate = static_cast<int>(c.rate);
+    voice.seconds = c.seconds;
+    voice.f0 = gatedF0(melodyF0(), 0.1, c.seconds - 0.3);
+    std::vector<std::int16_t> samples;
+    for (const float v : synthVoice(voice)) {
+      for (int channel = 0; channel < c.channels; ++channel)
+        samples.push_back(static_cast<std::int16_t>(std::lround(v)));
+    }
+    WavFormat layout;
+    layout.channels = c.channels;
+    layout.sampleRate = c.rate;
+    TempDir dir;
+    const std::string path = writeTemp(dir, makeWav16(layout, samples));
+    AttachedProject alone;
+    ASSERT_TRUE(alone.project.importWave(path));
+    for (const int threads : {2, 3, 16}) {
+      SCOPED_TRACE(threads);
+      WorkerPool pool(threads);
+      AttachedProject pooled;
+      pooled.project.workerPool = &pool;
+      ASSERT_TRUE(pooled.project.importWave(path));
+      EXPECT_EQ(pooled.project.envelopeMaxY, alone.project.envelopeMaxY);
+      EXPECT_EQ(pooled.project.envelopeMinY, alone.project.envelopeMinY);
+      EXPECT_EQ(pooled.project.signal.samples, alone.project.signal.samples);
+      EXPECT_EQ(pooled.project.tracks.f0(), alone.project.tracks.f0());
+      EXPECT_EQ(pooled.project.tracks.volume(), alone.project.tracks.volume());
+      EXPECT_EQ(pooled.host.progressFractions, alone.host.progressFractions);
+      EXPECT_EQ(pooled.host.messages.size(), alone.host.messages.size());
+    }
+  }
 }
 
 TEST(ImportTracking, TakesOverTheTrackerResult) {

@@ -1,0 +1,59 @@
+#pragma once
+// The signal-only analysis of a recording's blocks, in order or spread over a
+// WorkerPool. Either way the blocks' frames reach the caller one block at a
+// time, in order, on the calling thread, with the same bits.
+//
+// Over a pool the blocks are cut into runs of consecutive blocks; each worker
+// analyses whole runs with its own BlockAnalyser, carrying over the blocks
+// before a run it did not walk itself. At most two runs per worker wait for
+// the caller, so the memory stays bounded by the pool, not by the recording.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "pitch/block_analyser.h"
+#include "pitch/block_frames.h"
+#include "pitch/f0_params.h"
+#include "pitch/signal_buffer.h"
+#include "pitch/signal_kernels.h"
+#include "pitch/tracker_settings.h"
+#include "platform/worker_pool.h"
+
+namespace talvoro {
+
+// One block of the recording: `size` samples from `position`, read as zeros
+// past the signal's capacity.
+struct BlockSpan {
+  std::int32_t position = 0;
+  std::int32_t size = 0;
+  bool last = false;
+  double fractionDone = 0.0;  // of the whole analysis once this block is tracked
+};
+
+// Receives each block's frames; false stops the analysis.
+using BlockConsumer = std::function<bool(const BlockFrames& frames, const BlockSpan& span)>;
+
+class BlockPipeline {
+ public:
+  explicit BlockPipeline(const SignalKernels& kernels) : kernels_(&kernels) {}
+
+  // False when the analysis was stopped by `consume` or memory ran out
+  // before any block (the consumer then has seen no frames).
+  bool run(const F0Params& params, const TrackerSettings& settings, const SignalBuffer& signal,
+           const std::vector<BlockSpan>& blocks, WorkerPool* pool, const BlockConsumer& consume);
+
+ private:
+  bool runInOrder(const SignalBuffer& signal, const std::vector<BlockSpan>& blocks,
+                  const BlockConsumer& consume);
+  bool runOnPool(const SignalBuffer& signal, const std::vector<BlockSpan>& blocks, WorkerPool& pool,
+                 const BlockConsumer& consume);
+
+  const SignalKernels* kernels_;
+  F0Params params_;
+  TrackerSettings settings_;
+  int sampleRate_ = 0;
+};
+
+}  // namespace talvoro
