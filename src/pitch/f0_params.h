@@ -21,6 +21,8 @@ struct F0Params {
   float correlationWindow = 0.01f;    // seconds
   std::int32_t candidateLimit = 20;   // candidates per frame, the unvoiced one included
   std::int32_t spareOption = 0;       // not read by the analysis
+
+  bool operator==(const F0Params&) const = default;
 };
 
 }  // namespace talvoro

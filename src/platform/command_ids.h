@@ -25,6 +25,14 @@ inline constexpr int exportUstx = 116;
 inline constexpr int exportMusicXml = 117;
 inline constexpr int exportLabels = 118;
 inline constexpr int chooseTempo = 119;  // needs no document: the tempo is the window's
+// Undo and redo: enabled by the undo history, not by the document alone.
+inline constexpr int undo = 140;
+inline constexpr int redo = 141;
+// The File menu's submenu of recent projects and recordings; its entries are
+// firstRecentFile, firstRecentFile + 1, ... newest first.
+inline constexpr int recentFiles = 142;
+inline constexpr int firstRecentFile = 150;
+inline constexpr int recentFileCount = 8;
 // The items that need an open document.
 inline constexpr int firstDocumentItem = saveProject;
 inline constexpr int lastDocumentItem = exportLabels;

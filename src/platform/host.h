@@ -28,6 +28,7 @@ struct FileDialogRequest {
   std::vector<FileFilter> filters;
   std::string defaultExtension;  // without the dot, "" for none
   std::string initialName;
+  std::string initialFolder;     // where the dialog starts, "" for the working folder
   bool mustExist = false;        // open dialogs: the chosen file must exist
   bool promptOverwrite = false;  // save dialogs: ask before replacing a file
 };

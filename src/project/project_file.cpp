@@ -236,7 +236,7 @@ std::optional<std::string> faultText(LoadFault fault) {
 
 }  // namespace
 
-Outcome VoiceProject::saveProject(const std::string& path) {
+std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   const F0Params params = tracks.settings();
   const std::vector<float>& f0Track = tracks.f0();
   const std::vector<std::int8_t>& volumeTrack = tracks.volume();
@@ -271,8 +271,11 @@ Outcome VoiceProject::saveProject(const std::string& path) {
     putInt32(bytes, slot.end);
     bytes.insert(bytes.end(), slot.lyric.begin(), slot.lyric.end());
   }
+  return bytes;
+}
 
-  const int error = replaceFileAtomically(path, bytes);
+Outcome VoiceProject::saveProject(const std::string& path) {
+  const int error = replaceFileAtomically(path, projectFileBytes());
   if (error != 0) {
     // The number first, as it always was; then which file and why.
     return Outcome::refused({"ファイルが保存できません:" + std::to_string(error) + " " + path +

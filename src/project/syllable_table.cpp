@@ -116,6 +116,19 @@ SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_vie
   return syllables.add(c, d, lyric.cp932);
 }
 
+SyllableRefusal VoiceProject::relyricSyllable(std::string_view typedLyric) {
+  const std::int32_t selected = syllables.selected();
+  if (selected < 0 || selected >= syllableSlotCount || !syllables[selected].used())
+    return SyllableRefusal::none;
+  const EncodedLyric lyric = encodeLyric(typedLyric);
+  if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
+  Syllable changed = syllables[selected];
+  changed.lyric.fill(0);
+  std::copy(lyric.cp932.begin(), lyric.cp932.end(), changed.lyric.begin());
+  syllables.put(static_cast<std::size_t>(selected), changed);
+  return SyllableRefusal::none;
+}
+
 std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
   switch (refusal) {
     case SyllableRefusal::notShiftJis:

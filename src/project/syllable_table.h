@@ -30,6 +30,7 @@ struct Syllable {
   std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 
   bool used() const { return start >= 0; }
+  bool operator==(const Syllable&) const = default;
 };
 
 // Why a range was not registered as a syllable.
@@ -83,6 +84,9 @@ class SyllableTable {
   void restore(std::span<const Syllable> used);
   // The note an export found for the syllable in `slot`.
   void setNote(std::size_t slot, std::int32_t note) { slots_[slot].note = note; }
+
+  // Same slots and same selection.
+  bool operator==(const SyllableTable&) const = default;
 
  private:
   bool insideAnotherThanSelected(std::int32_t frame) const;

@@ -139,6 +139,9 @@ class VoiceProject {
   // Registers a..b (seconds) with the UTF-8 `lyric` in the first free slot
   // and selects it; returns why it did not.
   SyllableRefusal registerSyllable(float a, float b, std::string_view lyric);
+  // Gives the selected syllable the typed lyric, under the registration's
+  // lyric rules; nothing changes without a selected syllable.
+  SyllableRefusal relyricSyllable(std::string_view lyric);
   void deleteSyllable();
   // A click at `seconds` on the syllable view: selects the syllable there (or
   // none); true when it was already selected, its range then in `sylStart`..`sylEnd`.
@@ -163,6 +166,8 @@ class VoiceProject {
   Outcome retrack(const F0Limits& limits);
 
   // ---- project file ----------------------------------------------------------
+  // The bytes a save writes.
+  std::vector<std::uint8_t> projectFileBytes() const;
   Outcome saveProject(const std::string& path);
   OpenOutcome loadProject(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "ui/editor_window.h"
 #include "ui/note_overlay.h"
@@ -59,6 +60,18 @@ void ClientAreaWidget::mousePressEvent(QMouseEvent* event) {
 void ClientAreaWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   if (deliverable(event->position().toPoint())) window_.onButtonUp();
+}
+
+void ClientAreaWidget::wheelEvent(QWheelEvent* event) {
+  // Whole notches of 120; a horizontal wheel scrolls like a vertical one.
+  const QPoint delta = event->angleDelta();
+  wheelRemainder_ += delta.y() != 0 ? delta.y() : delta.x();
+  const int notches = wheelRemainder_ / 120;
+  wheelRemainder_ -= notches * 120;
+  event->accept();
+  if (notches == 0) return;
+  window_.onWheel(event->position().toPoint().x(), notches,
+                  event->modifiers().testFlag(Qt::ControlModifier));
 }
 
 }  // namespace talvoro::ui

@@ -26,6 +26,7 @@ class ClientAreaWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   // Without pointer capture, events from outside the client area are not
@@ -33,7 +34,8 @@ class ClientAreaWidget : public QWidget {
   bool deliverable(const QPoint& position) const;
 
   EditorWindow& window_;
-  Surface picture_;  // the composed client area
+  int wheelRemainder_ = 0;  // a touchpad's part of a notch, until it makes one
+  Surface picture_;         // the composed client area
   // The panels and labels, drawn on the first paint.
   std::optional<ClientAreaBackdrop> backdrop_;
   QImage image_;  // its pixels as the screen takes them

@@ -103,15 +103,25 @@ void EditorWindow::onCommand(int id) {
     case menu::saveProjectAs:
       saveProjectAs();
       break;
+    case menu::undo:
+    case menu::redo:
+      // An edge drag in progress becomes its own step first when released.
+      if (!project || edgeDragBefore_) break;
+      if (id == menu::undo) {
+        history_.stack().undo();
+      } else {
+        history_.stack().redo();
+      }
+      break;
     case menu::exportVsq:
       if (!project) break;
-      if (const auto path = host_.saveFileDialog(exportVsqRequest())) {
+      if (const auto path = fileDialog(exportVsqRequest(), true)) {
         host_.report(exportVsq(*project, *path, exportTempo()));
       }
       break;
     case menu::exportSmf:
       if (!project) break;
-      if (const auto path = host_.saveFileDialog(exportSmfRequest())) {
+      if (const auto path = fileDialog(exportSmfRequest(), true)) {
         host_.report(exportSmf(*project, *path, exportTempo()));
       }
       break;
@@ -124,21 +134,29 @@ void EditorWindow::onCommand(int id) {
       chooseTempo();
       break;
     case menu::clearF0:
-      confirmThen(id, [this](VoiceProject& p) { return p.clearF0(selStart, selEnd); });
+      confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) {
+        if (p.clearF0(selStart, selEnd)) view::refresh(p);
+      });
       break;
     case menu::clearVolume:
-      confirmThen(id, [this](VoiceProject& p) { return p.clearVolume(selStart, selEnd); });
+      confirmThen(id, EditKind::clearVolume, [this](VoiceProject& p) {
+        if (p.clearVolume(selStart, selEnd)) view::refresh(p);
+      });
       break;
     case menu::doubleF0:
-      confirmThen(id, [this](VoiceProject& p) { return p.doubleF0(selStart, selEnd); });
+      confirmThen(id, EditKind::doubleF0, [this](VoiceProject& p) {
+        if (p.doubleF0(selStart, selEnd)) view::refresh(p);
+      });
       break;
     case menu::halveF0:
-      confirmThen(id, [this](VoiceProject& p) { return p.halveF0(selStart, selEnd); });
+      confirmThen(id, EditKind::halveF0, [this](VoiceProject& p) {
+        if (p.halveF0(selStart, selEnd)) view::refresh(p);
+      });
       break;
     case menu::recalcVolume:
-      confirmThen(id, [](VoiceProject& p) {
+      confirmThen(id, EditKind::recalcVolume, [](VoiceProject& p) {
         p.recalcVolume();
-        return true;
+        view::refresh(p);
       });
       break;
     case menu::fixOctaves:
@@ -177,22 +195,26 @@ void EditorWindow::onCommand(int id) {
       if (!project) break;
       // An empty selection registers nothing and leaves the lyric unread.
       if (selStart != selEnd) {
-        const SyllableRefusal refusal =
-            project->registerSyllable(selStart, selEnd, host_.editText(controlId::lyric));
+        const std::string lyric = host_.editText(controlId::lyric);
+        SyllableRefusal refusal = SyllableRefusal::none;
+        recordEdit(EditKind::registerSyllable,
+                   [&](VoiceProject& p) { refusal = p.registerSyllable(selStart, selEnd, lyric); });
         if (const auto notice = syllableRefusalNotice(refusal)) host_.show(*notice);
       }
       redraw();
       break;
     case controlId::deleteSyllable:
       if (!project) break;
-      project->deleteSyllable();
+      recordEdit(EditKind::deleteSyllable, [](VoiceProject& p) { p.deleteSyllable(); });
       redraw();
       break;
     case controlId::retrack: {
       if (!project || !f0LimitsAccepted()) break;
-      const Outcome retracked = project->retrack(typedF0Limits());
-      if (retracked) view::refresh(*project);
-      host_.report(retracked);
+      recordEdit(EditKind::retrack, [this](VoiceProject& p) {
+        const Outcome retracked = p.retrack(typedF0Limits());
+        if (retracked) view::refresh(p);
+        host_.report(retracked);
+      });
       redraw();
       break;
     }
@@ -208,17 +230,22 @@ void EditorWindow::play(float from, float to) {
 }
 
 void EditorWindow::openProject() {
-  const auto chosen = host_.openFileDialog(openProjectRequest());
-  if (!chosen) return;
-  const std::string& path = *chosen;
+  if (!mayReplaceDocument()) return;
+  const auto chosen = fileDialog(openProjectRequest(), false);
+  if (chosen) openProjectFile(*chosen);
+}
+
+void EditorWindow::openProjectFile(const std::string& path) {
   if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
     projectPath = path;
     setDocumentTitle(path);
+    rememberRecent(path);
   }
 }
 
 void EditorWindow::openWave() {
-  const auto chosen = host_.openFileDialog(openWaveRequest());
+  if (!mayReplaceDocument()) return;
+  const auto chosen = fileDialog(openWaveRequest(), false);
   if (chosen) openWaveFile(*chosen);
 }
 
@@ -226,20 +253,27 @@ void EditorWindow::openWaveFile(const std::string& path) {
   if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
     setDocumentTitle(path);
     projectPath.clear();
+    rememberRecent(path);
   }
 }
 
 void EditorWindow::saveProjectAs() {
   if (!project) return;
-  const auto chosen = host_.saveFileDialog(saveProjectRequest());
+  const auto chosen = fileDialog(saveProjectRequest(), true);
   if (!chosen) return;
   // Save keeps writing to the old file until a save to the new one has worked.
-  if (saveTo(*chosen)) projectPath = *chosen;
+  if (saveTo(*chosen)) {
+    projectPath = *chosen;
+    rememberRecent(projectPath);
+  }
 }
 
 bool EditorWindow::saveTo(const std::string& path) {
   if (!host_.report(project->saveProject(path))) return false;
   setDocumentTitle(path);
+  // The file now holds this point of the history and nothing is left to recover.
+  history_.stack().setClean();
+  recovery_.remove();
   return true;
 }
 
@@ -265,7 +299,7 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
   if (project) project->stopPlayback();
   endPlaying();
   // What a failed load may have changed in the window, to put back.
-  const QString title = windowTitle();
+  const std::string title = host_.title();
   const std::string floorText = host_.editText(controlId::f0Floor);
   const std::string ceilingText = host_.editText(controlId::f0Ceiling);
 
@@ -288,7 +322,7 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
   }
   project->soundDevice = std::move(fresh->soundDevice);
   fresh->destroy();
-  setWindowTitle(title);
+  host_.setTitle(title);
   host_.setEditText(controlId::f0Floor, floorText);
   host_.setEditText(controlId::f0Ceiling, ceilingText);
   clientArea_.update();
@@ -296,6 +330,10 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
 }
 
 void EditorWindow::documentOpened() {
+  // The replaced document's unsaved changes were given up by the user.
+  recovery_.remove();
+  history_.reset(true);
+  updateUndoItems();
   enableDocumentUi();
   host_.enableControl(controlId::zoomOut, false);
   shownScrollPos = 10;
@@ -307,15 +345,18 @@ void EditorWindow::loadFailed() {
   disableDocumentUi();
   projectPath.clear();
   host_.setTitle("Talvoro");
+  history_.reset(true);
+  updateUndoItems();
 }
 
-void EditorWindow::confirmThen(int id, const std::function<bool(VoiceProject&)>& edit) {
+void EditorWindow::confirmThen(int id, EditKind kind,
+                               const std::function<void(VoiceProject&)>& edit) {
   if (!project) return;
   if (host_.messageBox(confirmationText(id), "Talvoro", Buttons::okCancel, Owner::mainWindow) !=
       Answer::ok) {
     return;
   }
-  if (edit(*project)) view::refresh(*project);
+  recordEdit(kind, edit);
   redraw();
 }
 
@@ -325,10 +366,13 @@ void EditorWindow::fixOctaves() {
                        Owner::mainWindow) != Answer::ok) {
     return;
   }
-  const OctaveFixCount count = project->fixOctaves(selStart, selEnd);
-  if (count.runs > 0) view::refresh(*project);
+  OctaveFixCount count;
+  recordEdit(EditKind::fixOctaves, [this, &count](VoiceProject& p) {
+    count = p.fixOctaves(selStart, selEnd);
+    if (count.runs > 0) view::refresh(p);
+  });
   redraw();
-  host_.messageBox(octaveCheckReport(language_, count), "Talvoro", Buttons::ok, Owner::mainWindow);
+  showStatus(octaveCheckReport(language_, count));
 }
 
 bool EditorWindow::f0LimitsAccepted() {
@@ -344,6 +388,7 @@ void EditorWindow::redraw() {
   if (!project) return;
   view::redrawViews(*project, selStart, selEnd);
   drawnSelection_ = {std::min(selStart, selEnd), std::max(selStart, selEnd)};
+  showSelectedLyric();
 }
 
 bool EditorWindow::selectionDrawn() const {
@@ -351,10 +396,16 @@ bool EditorWindow::selectionDrawn() const {
 }
 
 void EditorWindow::showAbout() {
+  // Only the program's own texts, in the menu's language.
+  if (language_ == UiLanguage::simplifiedChinese) {
+    host_.messageBox(std::string("Talvoro ") + talvoroVersion +
+                         "\n\n从歌声录音制作歌声合成用的乐谱。\n\nTalvoro 开发者",
+                     "关于 Talvoro", Buttons::ok, Owner::mainWindow);
+    return;
+  }
   host_.messageBox(std::string("Talvoro ") + talvoroVersion +
-                       "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\n"
-                       "Written by the Talvoro developers.",
-                   "About Talvoro", Buttons::ok, Owner::mainWindow);
+                       "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\nTalvoro 開発者",
+                   "Talvoro について", Buttons::ok, Owner::mainWindow);
 }
 
 }  // namespace talvoro::ui

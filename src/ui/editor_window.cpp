@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -67,6 +68,8 @@ constexpr MenuShortcut menuShortcuts[] = {
     {menu::openProject, Qt::CTRL | Qt::Key_O},
     {menu::saveProject, Qt::CTRL | Qt::Key_S},
     {menu::exitProgram, Qt::CTRL | Qt::Key_Q},
+    {menu::undo, Qt::CTRL | Qt::Key_Z},
+    {menu::saveProjectAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
 };
 
 }  // namespace
@@ -85,6 +88,7 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
       workerPool_(options.analysisThreads),
       textRenderer_(std::make_unique<QtTextRenderer>()),
       clientArea_(*this),
+      history_([this](const DocumentSnapshot& snapshot) { restoreEdit(snapshot); }),
       scoreTempo_(loadTempoSetting()) {
   setWindowTitle(QStringLiteral("Talvoro"));
   initWindowResources();
@@ -95,6 +99,14 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
 
   createMenu();
   createControls();
+  connectHistory();
+  connectSession();
+  createKeys();
+  createStatusBar();
+  updateRecentMenu();
+  setAcceptDrops(true);
+  connect(static_cast<QLineEdit*>(control(controlId::lyric)), &QLineEdit::returnPressed, this,
+          &EditorWindow::changeLyric);
   loadStartupProject(startupProjectPath);
 
   tickTimer_.setSingleShot(true);
@@ -118,6 +130,9 @@ void EditorWindow::createMenu() {
   for (const MenuShortcut& shortcut : menuShortcuts) {
     menuItems_.at(shortcut.id)->setShortcut(QKeySequence(shortcut.keys));
   }
+  menuItems_.at(menu::redo)
+      ->setShortcuts(
+          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   prepareNoteDisplay();
 }
 
@@ -225,6 +240,8 @@ void EditorWindow::loadStartupProject(const std::string& path) {
   if (opened) view::refresh(*fresh);
   if (showOpened(opened)) {
     project = std::move(fresh);
+    history_.reset(true);
+    updateUndoItems();
     setDocumentTitle(projectPath);
     // Unlike after a menu load, the zoom-out button stays enabled here.
     enableDocumentUi();
@@ -234,6 +251,12 @@ void EditorWindow::loadStartupProject(const std::string& path) {
     // projectPath keeps the text.
     fresh->destroy();
   }
+}
+
+void EditorWindow::adoptDocument(std::unique_ptr<VoiceProject> document) {
+  destroyProject();
+  project = std::move(document);
+  documentOpened();
 }
 
 void EditorWindow::enableDocumentUi() {

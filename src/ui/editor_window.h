@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,13 +24,19 @@
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
+#include "project/document_snapshot.h"
 #include "project/voice_project.h"
 #include "ui/client_area_widget.h"
+#include "ui/edit_commands.h"
 #include "ui/qt_host.h"
+#include "ui/recovery_file.h"
 #include "ui/ui_language.h"
 
 class QAction;
+class QLabel;
+class QMenu;
 class QScrollBar;
+class QStatusBar;
 
 namespace talvoro::ui {
 
@@ -67,10 +74,54 @@ class EditorWindow : public QMainWindow {
 
   // ---- commands ------------------------------------------------------------
   void onCommand(int id);
-  // Opens the recording at `path` as choosing it in the open dialog does.
+  // Opens the recording at `path` as choosing it in the open dialog does,
+  // without asking about unsaved changes first.
   void openWaveFile(const std::string& path);
   void enableDocumentUi();
   void disableDocumentUi();
+
+  // ---- undo history ------------------------------------------------------------
+  // Runs `change` on the open document as one undoable step of `kind` (none
+  // when it changed nothing). True when a step was recorded.
+  bool recordEdit(EditKind kind, const std::function<void(VoiceProject&)>& change);
+  EditHistory& history() { return history_; }
+  // The document differs from its file (or has none and was edited).
+  bool documentModified() const { return !history_.stack().isClean(); }
+  // Puts `document` into the window as a freshly opened, unmodified one.
+  void adoptDocument(std::unique_ptr<VoiceProject> document);
+
+  // ---- no lost work --------------------------------------------------------------
+  // Before the document is closed or replaced: asks whether to save unsaved
+  // changes. True when the caller may go on (saved, or not to be saved).
+  bool mayReplaceDocument();
+  // Keeps unsaved changes in `folder` every minute (RecoveryFile); the window
+  // keeps none until this is called.
+  void keepRecoveryIn(const std::string& folder);
+  // Offers the changes a run that ended without saving left behind.
+  void offerRecovery();
+  // Keeps the unsaved changes in the recovery file (the minute timer's work).
+  void writeRecovery();
+  RecoveryFile& recovery() { return recovery_; }
+  QTimer& recoveryTimer() { return recoveryTimer_; }
+
+  // ---- comforts ---------------------------------------------------------------
+  // Shows a short text (UTF-8) in the status bar: the commands' reports.
+  void showStatus(const std::string& text);
+  QStatusBar& statusLine() const;
+  // The pointer wheel over the client area at x: `notches` (positive away
+  // from the user) scroll the views in time, or zoom about x with `zoom`.
+  void onWheel(int x, int notches, bool zoom);
+  void scrollToStart();
+  void scrollToEnd();
+  // Space: plays the selection, or stops a playback.
+  void playOrStop();
+  // Enter in the lyric box: the selected syllable takes its text.
+  void changeLyric();
+  // Opens a project (.tlo) or a recording by its path, asking first about
+  // unsaved changes (recent files, dropped files).
+  void openPath(const std::string& path);
+  // The recent projects and recordings, newest first.
+  std::vector<std::string> recentFiles() const;
 
   // ---- pointer, scrolling, zoom and the tick --------------------------------
   void onPointerMove(int x, int y);
@@ -102,7 +153,7 @@ class EditorWindow : public QMainWindow {
   const TempoChoice& scoreTempo() const { return scoreTempo_; }
   // Whether the F0 view shows each syllable's note (remembered between runs).
   bool showsNotes() const { return showsNotes_; }
-  // The short text the last syllable command ended with.
+  // The short text a command last reported in the status bar.
   const std::string& statusText() const { return statusText_; }
 
   // ---- state (public, like the document's) -----------------------------------
@@ -157,7 +208,8 @@ class EditorWindow : public QMainWindow {
   // Back to the no-document state after a failed menu load.
   void loadFailed();
   void play(float from, float to);
-  void confirmThen(int id, const std::function<bool(VoiceProject&)>& edit);
+  // Asks the edit's question, then runs it as one undoable step.
+  void confirmThen(int id, EditKind kind, const std::function<void(VoiceProject&)>& edit);
   // The octave check over the selection (or everything), then its report.
   void fixOctaves();
   // Checks the F0 limit boxes before re-analysis; shows why when they are refused.
@@ -166,18 +218,36 @@ class EditorWindow : public QMainWindow {
   void redraw();
   bool selectionDrawn() const;
   void showAbout();
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void createKeys();
+  void createStatusBar();
+  void updateStatus();
+  // The lyric box shows the selected syllable's lyric when the selection changes.
+  void showSelectedLyric();
+  void openProjectFile(const std::string& path);
+  // A file dialog starting in the document's folder, else in the last folder
+  // a dialog chose from (kept between runs).
+  std::optional<std::string> fileDialog(FileDialogRequest request, bool save);
+  void rememberRecent(const std::string& path);
+  void updateRecentMenu();
+  void connectSession();
   // Clears `playing` and repaints the strips where the cursor line was drawn.
   void endPlaying();
   void invalidateCursorStrips(int x);
   void showResizeCursor(bool shown);
   void capturePointer(bool captured);
   void connectScrollBar();
+  // Puts an undone or redone step's parts back and shows them.
+  void restoreEdit(const DocumentSnapshot& snapshot);
+  void connectHistory();
+  void updateUndoItems();
   // ---- syllables from the recording (syllable_commands.cpp) ----------------
   void prepareNoteDisplay();
   void setShowNotes(bool shown);
   void proposeSyllablesInSelection();
   void flowLyricsFromDialog();
-  void showStatus(const std::string& text);
 
   UiLanguage language_;
   SoundDeviceFactory openSoundDevice_;
@@ -196,6 +266,18 @@ class EditorWindow : public QMainWindow {
   std::pair<float, float> drawnSelection_{0.0f, 0.0f};
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
+  EditHistory history_;
+  RecoveryFile recovery_{std::string()};
+  QTimer recoveryTimer_;
+  bool recoveryStale_ = false;        // edits since the recovery file was written
+  bool changesDismissed_ = false;     // the session's logout was told not to save
+  QLabel* statusPosition_ = nullptr;  // selection, time and F0 under the pointer
+  QMenu* recentMenu_ = nullptr;
+  // The slot and lyric the lyric box last showed.
+  std::int32_t lyricShownSlot_ = -1;
+  std::string lyricShown_;
+  // The syllable table when a drag of a syllable's edge began.
+  std::optional<DocumentSnapshot> edgeDragBefore_;
   TempoChoice scoreTempo_;
   bool showsNotes_ = false;
   std::string statusText_;

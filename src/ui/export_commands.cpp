@@ -32,7 +32,7 @@ FileDialogRequest exportRequest(int id) {
 
 void EditorWindow::exportThroughDialog(int id) {
   if (!project) return;
-  const std::optional<std::string> path = host_.saveFileDialog(exportRequest(id));
+  const std::optional<std::string> path = fileDialog(exportRequest(id), true);
   if (!path) return;
   ExportResult result;
   if (id == menu::exportLabels) {

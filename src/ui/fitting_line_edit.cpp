@@ -1,6 +1,8 @@
 #include "ui/fitting_line_edit.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -13,6 +15,18 @@ QValidator::State FitsWidthValidator::validate(QString& input, int&) const {
 FittingLineEdit::FittingLineEdit(QWidget* parent) : QLineEdit(parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   setValidator(&validator_);
+}
+
+bool FittingLineEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::Key_Y)) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QLineEdit::event(event);
 }
 
 bool FittingLineEdit::fits(const QString& text) const {

@@ -1,6 +1,8 @@
 #pragma once
 // A single-line edit box that, like an edit control without horizontal
-// scrolling, refuses typed or pasted text that would not fit its width.
+// scrolling, refuses typed or pasted text that would not fit its width. The
+// undo and redo keys are left to the window: they take back document edits
+// even while the box has the focus.
 
 #include <QLineEdit>
 #include <QValidator>
@@ -25,6 +27,9 @@ class FittingLineEdit : public QLineEdit {
 
   // Whether `text` fits the visible text area at the current font.
   bool fits(const QString& text) const;
+
+ protected:
+  bool event(QEvent* event) override;
 
  private:
   FitsWidthValidator validator_{*this};

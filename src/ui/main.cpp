@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/editor_window.h"
+#include "ui/qt_translations.h"
 #include "ui/startup_argument.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   // The application takes the user's locale; numbers in the views, the edit
   // boxes and the files keep the C form ("1.000", not "1,000").
   std::setlocale(LC_NUMERIC, "C");
+  talvoro::ui::installQtTranslations(application, talvoro::ui::systemUiLanguage());
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const talvoro::ui::StartupArgument startup = talvoro::ui::parseStartupArgument(arguments);
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
   }
 
   talvoro::ui::EditorWindow window(startup.path);
+  window.keepRecoveryIn(talvoro::ui::RecoveryFile::defaultFolder());
   window.show();
+  if (startup.path.empty()) window.offerRecovery();
   return application.exec();
 }

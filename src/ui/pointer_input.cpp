@@ -1,6 +1,8 @@
 // Pointer selection, syllable-edge drags, scrolling, zoom and the 10 ms tick.
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "playback/playback.h"
 #include "ui/editor_window.h"
@@ -82,8 +84,10 @@ void EditorWindow::onButtonDown() {
     }
     if (onEdge(x, project->sylLeftX)) {
       draggingSylStart = true;
+      edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
     } else if (onEdge(x, project->sylRightX)) {
       draggingSylEnd = true;
+      edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
     } else {
       if (project->pickSyllable(view::clientXToSeconds(*project, x))) {
         // The selected syllable was clicked again: select its range.
@@ -96,6 +100,12 @@ void EditorWindow::onButtonDown() {
 }
 
 void EditorWindow::onButtonUp() {
+  // A whole drag of a syllable's edge is one step.
+  if (edgeDragBefore_ && project) {
+    history_.record(editName(EditKind::moveSyllableEdge, language_), std::move(*edgeDragBefore_),
+                    takeSnapshot(*project, editParts(EditKind::moveSyllableEdge)));
+  }
+  edgeDragBefore_.reset();
   draggingSelection = false;
   draggingSylStart = false;
   draggingSylEnd = false;
@@ -173,6 +183,39 @@ void EditorWindow::zoomOut() {
   view::centreView(p, selStart, selEnd);
 }
 
+void EditorWindow::onWheel(int x, int notches, bool zoom) {
+  if (!project || notches == 0) return;
+  VoiceProject& p = *project;
+  if (!zoom) {
+    // Three line steps a notch; away from the user goes back in time.
+    const int moved = p.scrollPos - notches * 3 * lineUnits(p);
+    p.scrollPos = std::clamp(moved, std::min(0, p.scrollPos), std::max(maxScroll(p), p.scrollPos));
+    return;
+  }
+  const float t = view::clientXToSeconds(p, x);
+  const int zoomBefore = p.zoom;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    if (notches > 0) {
+      zoomIn();
+    } else {
+      zoomOut();
+    }
+  }
+  if (p.zoom == zoomBefore || !(p.secondsPerColumn > 0)) return;
+  // The time under the pointer stays under it, to the scroll unit of 64 columns.
+  const double column =
+      t / p.secondsPerColumn - static_cast<double>(x - view::viewLeftX) * p.columnsPerPixel;
+  p.scrollPos = static_cast<std::int32_t>(std::lround(column / 64.0));
+}
+
+void EditorWindow::scrollToStart() {
+  if (project) project->scrollPos = 0;
+}
+
+void EditorWindow::scrollToEnd() {
+  if (project) project->scrollPos = std::max(maxScroll(*project), 0);
+}
+
 void EditorWindow::onTimerTick() {
   if (playing && project) {
     if (project->playState.load() == PlayState::finished) {
@@ -199,6 +242,7 @@ void EditorWindow::onTimerTick() {
       if (dragMoved) lastDragX = mouseX;
     }
   }
+  updateStatus();
   tickTimer_.start();
 }
 

@@ -80,7 +80,17 @@ void QtHost::enableMenuItem(int itemId, bool enabled) {
 }
 
 void QtHost::setTitle(std::string_view title) {
-  if (mainWindow_) mainWindow_->setWindowTitle(fromUtf8(title));
+  title_ = std::string(title);
+  showTitle();
+}
+
+void QtHost::setModifiedMark(bool modified) {
+  modified_ = modified;
+  showTitle();
+}
+
+void QtHost::showTitle() {
+  if (mainWindow_) mainWindow_->setWindowTitle(fromUtf8(title_ + (modified_ ? " *" : "")));
 }
 
 std::optional<std::string> QtHost::openFileDialog(const FileDialogRequest& request) {
@@ -100,6 +110,8 @@ std::optional<std::string> QtHost::runFileDialog(const FileDialogRequest& reques
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && request.promptOverwrite));
+  if (!request.initialFolder.empty())
+    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(request.initialFolder)));
   if (!request.initialName.empty()) dialog.selectFile(QString::fromStdString(request.initialName));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList chosen = dialog.selectedFiles();

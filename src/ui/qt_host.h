@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "platform/host.h"
 #include "ui/progress_notice.h"
@@ -45,13 +46,18 @@ class QtHost final : public Host {
   bool isChecked(int controlId);
   void enableControl(int controlId, bool enabled);
   void enableMenuItem(int itemId, bool enabled);
+  // The title as the document sets it; the window shows it with " *" after it
+  // while the document has changes its file does not hold.
   void setTitle(std::string_view title);
+  const std::string& title() const { return title_; }
+  void setModifiedMark(bool modified);
 
   // The notice while an analysis runs, else null.
   ProgressNotice* progressNotice() const { return progress_.get(); }
 
  private:
   std::optional<std::string> runFileDialog(const FileDialogRequest& request, bool save);
+  void showTitle();
 
   UiLanguage language_;
   QPointer<QWidget> mainWindow_;
@@ -59,6 +65,8 @@ class QtHost final : public Host {
   std::map<int, QPointer<QWidget>> controls_;
   std::map<int, QPointer<QAction>> menuItems_;
   std::unique_ptr<ProgressNotice> progress_;
+  std::string title_ = "Talvoro";
+  bool modified_ = false;
 };
 
 }  // namespace talvoro::ui

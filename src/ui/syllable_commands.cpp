@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QSettings>
-#include <QToolTip>
 #include <cmath>
 
 #include "project/lyric_flow.h"
@@ -15,7 +14,6 @@ namespace talvoro::ui {
 namespace {
 
 constexpr const char* showNotesKey = "view/showNotes";
-constexpr int statusMilliseconds = 4000;
 
 struct SyllableTexts {
   const char* dialogTitle;
@@ -83,9 +81,12 @@ void EditorWindow::proposeSyllablesInSelection() {
   const ProposalTracks tracks{project->tracks.f0(), project->tracks.volume(),
                               project->framePeriod()};
   const ProposalResult proposals = proposeSyllables(tracks, range);
-  const ProposalRegistration registration =
-      registerProposals(project->syllables, proposals.syllables, project->frameCount(),
-                        shortestNoteFrames(project->framePeriod()), placeholderLyric);
+  // However many syllables it registers, one undoable step.
+  ProposalRegistration registration;
+  recordEdit(EditKind::proposeSyllables, [&](VoiceProject& p) {
+    registration = registerProposals(p.syllables, proposals.syllables, p.frameCount(),
+                                     shortestNoteFrames(p.framePeriod()), placeholderLyric);
+  });
   redraw();
   if (registration.tableFull) {
     showStatus(texts.tableFull);
@@ -105,8 +106,10 @@ void EditorWindow::flowLyricsFromDialog() {
       QInputDialog::getText(this, QString::fromUtf8(texts.dialogTitle),
                             QString::fromUtf8(texts.dialogLabel), QLineEdit::Normal, {}, &accepted);
   if (!accepted) return;
-  const LyricFlowResult result =
-      flowLyrics(project->syllables, project->syllables.selected(), splitMorae(line.toStdString()));
+  LyricFlowResult result;
+  recordEdit(EditKind::flowLyrics, [&](VoiceProject& p) {
+    result = flowLyrics(p.syllables, p.syllables.selected(), splitMorae(line.toStdString()));
+  });
   if (result.refusal != SyllableRefusal::none) {
     if (const std::optional<Notice> notice = syllableRefusalNotice(result.refusal)) {
       host_.show(*notice);
@@ -119,14 +122,6 @@ void EditorWindow::flowLyricsFromDialog() {
   } else {
     showStatus(arg3(texts.flowed, result.placed, result.leftOver, result.missing));
   }
-}
-
-// A transient note over the F0 view: the window's picture stays as it is.
-void EditorWindow::showStatus(const std::string& text) {
-  statusText_ = text;
-  if (!isVisible()) return;
-  QToolTip::showText(clientArea_.mapToGlobal(QPoint(40, 318)), QString::fromStdString(text),
-                     &clientArea_, {}, statusMilliseconds);
 }
 
 }  // namespace talvoro::ui

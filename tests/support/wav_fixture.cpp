@@ -82,6 +82,14 @@ std::vector<std::uint8_t> octaveLowNoteWav() {
   return voiceWav16(spec);
 }
 
+std::vector<std::uint8_t> steadyNoteWav(double seconds) {
+  VoiceRecipe spec;
+  spec.sampleRate = 22050;
+  spec.seconds = seconds;
+  spec.f0 = gatedF0(steadyF0(220.0), 0.2, seconds - 0.2);
+  return voiceWav16(spec);
+}
+
 std::vector<std::uint8_t> makeWav16(const WavFormat& layout,
                                     const std::vector<std::int16_t>& samples) {
   std::vector<std::uint8_t> data;

@@ -40,6 +40,9 @@ std::vector<std::uint8_t> voiceWav16(const VoiceRecipe& voice);
 // One second at 44.1 kHz holding a note sung at 800 Hz from 0.1 to 0.9 s,
 // which the tracker reports an octave low.
 std::vector<std::uint8_t> octaveLowNoteWav();
+// A steady note of 220 Hz at 22.05 kHz, silent for its first and last 0.2 s:
+// a short take for the window's tests.
+std::vector<std::uint8_t> steadyNoteWav(double seconds);
 
 // Writes bytes to a file; returns false on failure.
 bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);

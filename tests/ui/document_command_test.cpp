@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QtTest>
 #include <clocale>
 #include <cmath>
@@ -216,6 +217,8 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
       QVERIFY(writeFile(wav, {'R', 'I', 'F', 'X', 0, 0, 0, 0}));
     }
     bool heldDuringLoad = false;
+    // The unsaved edit brings the save question first; it is not saved.
+    answerer.expect(clickMessageButton(QMessageBox::Discard));
     answerer.expect(chooseFile(QString::fromStdString(dir.path(c.file))));
     answerer.expect([&](QWidget& modal) {
       heldDuringLoad = window.project.get() == open;
@@ -525,10 +528,10 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
 
     // With nothing selected the whole recording is checked; the report says
     // how many frames in how many runs changed.
-    QString report;
+    // The report is a short text in the status bar.
     answerer.expect(clickMessageButton(QMessageBox::Ok));
-    answerer.expect(clickMessageButton(QMessageBox::Ok, &report));
     window.onCommand(menu::fixOctaves);
+    QString report = window.statusLine().currentMessage();
     int changed = 0;
     for (std::size_t k = 0; k < before.size(); ++k) {
       if (p.tracks.f0()[k] == before[k]) continue;
@@ -542,8 +545,8 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
 
     // A second run finds nothing left.
     answerer.expect(clickMessageButton(QMessageBox::Ok));
-    answerer.expect(clickMessageButton(QMessageBox::Ok, &report));
     window.onCommand(menu::fixOctaves);
+    report = window.statusLine().currentMessage();
     QCOMPARE(report, QString::fromUtf8(chinese ? "未发现八度错误"
                                                : "オクターブ誤りは見つかりませんでした"));
     QCOMPARE(answerer.unexpectedModals(), 0);

@@ -77,6 +77,7 @@ void record(QFileDialog& dialog, FileDialogSeen* seen) {
   seen->confirmsOverwrite = !dialog.testOption(QFileDialog::DontConfirmOverwrite);
   seen->existingFileOnly = dialog.fileMode() == QFileDialog::ExistingFile;
   seen->parent = dialog.parentWidget();
+  seen->directory = dialog.directory().absolutePath();
 }
 
 }  // namespace

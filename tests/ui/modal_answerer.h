@@ -50,6 +50,7 @@ struct FileDialogSeen {
   bool confirmsOverwrite = false;
   bool existingFileOnly = false;
   QWidget* parent = nullptr;
+  QString directory;  // where the dialog started
 };
 ModalAnswerer::Handler chooseFile(const QString& path, FileDialogSeen* seen = nullptr);
 ModalAnswerer::Handler cancelDialog(FileDialogSeen* seen = nullptr);

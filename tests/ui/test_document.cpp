@@ -1,7 +1,10 @@
 #include "test_document.h"
 #include "view/view_drawing.h"
 
+#include <QtTest>
 #include <cmath>
+
+#include "modal_answerer.h"
 
 namespace talvoro::testing {
 
@@ -53,11 +56,15 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
 }
 
 void openTestDocument(ui::EditorWindow& window, const TestDocumentLength& length) {
-  window.project = makeTestDocument(window, length);
-  window.enableDocumentUi();
-  window.host().enableControl(controlId::zoomOut, false);
-  window.shownScrollPos = 10;
-  window.selStart = window.selEnd = 0;
+  window.adoptDocument(makeTestDocument(window, length));
+}
+
+void openWaveThroughCommand(ui::EditorWindow& window, const std::string& wav) {
+  ModalAnswerer answerer;
+  answerer.expect(chooseFile(QString::fromStdString(wav)));
+  window.onCommand(menu::openWave);
+  QVERIFY(window.project);
+  QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 }  // namespace talvoro::testing

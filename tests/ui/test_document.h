@@ -23,4 +23,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
 // Puts the document into the window as a successful WAV open does.
 void openTestDocument(ui::EditorWindow& window, const TestDocumentLength& length = {});
 
+// Opens the recording `wav` through the WAV command and its real dialog.
+void openWaveThroughCommand(ui::EditorWindow& window, const std::string& wav);
+
 }  // namespace talvoro::testing

@@ -13,6 +13,9 @@ std::unique_ptr<QObject> makePointerTest();
 std::unique_ptr<QObject> makeScrollZoomTest();
 std::unique_ptr<QObject> makeCommandTest();
 std::unique_ptr<QObject> makeDocumentCommandTest();
+std::unique_ptr<QObject> makeUndoTest();
+std::unique_ptr<QObject> makeUnsavedChangesTest();
+std::unique_ptr<QObject> makeComfortsTest();
 std::unique_ptr<QObject> makeExportCommandTest();
 std::unique_ptr<QObject> makeSyllableCommandTest();
 
@@ -24,6 +27,9 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makeScrollZoomTest());
   suites.push_back(makeCommandTest());
   suites.push_back(makeDocumentCommandTest());
+  suites.push_back(makeUndoTest());
+  suites.push_back(makeUnsavedChangesTest());
+  suites.push_back(makeComfortsTest());
   suites.push_back(makeExportCommandTest());
   suites.push_back(makeSyllableCommandTest());
   return suites;

@@ -1,0 +1,76 @@
+// The window's side of the undo history: recording edits, the 編集 menu's
+// undo and redo items, and the title's mark for unsaved changes.
+#include <QAction>
+
+#include "project/f0_limit_text.h"
+#include "ui/editor_window.h"
+#include "view/view_drawing.h"
+
+namespace talvoro::ui {
+
+namespace {
+
+struct UndoItemTexts {
+  const char* undo;
+  const char* redo;
+};
+
+UndoItemTexts undoItemTexts(UiLanguage language) {
+  if (language == UiLanguage::simplifiedChinese) return {"撤销", "重做"};
+  return {"元に戻す", "やり直し"};
+}
+
+// "元に戻す(&U)" without a step, "元に戻す: 音節の登録(&U)" with one.
+QString undoItemText(const char* verb, const QString& step, const char* mnemonic) {
+  QString text = QString::fromUtf8(verb);
+  if (!step.isEmpty()) text += QStringLiteral(": ") + step;
+  return text + QString::fromUtf8(mnemonic);
+}
+
+}  // namespace
+
+bool EditorWindow::recordEdit(EditKind kind, const std::function<void(VoiceProject&)>& change) {
+  if (!project) return false;
+  const unsigned parts = editParts(kind);
+  DocumentSnapshot before = takeSnapshot(*project, parts);
+  change(*project);
+  return history_.record(editName(kind, language_), std::move(before),
+                         takeSnapshot(*project, parts));
+}
+
+void EditorWindow::restoreEdit(const DocumentSnapshot& snapshot) {
+  if (!project) return;
+  if (restoreSnapshot(*project, snapshot)) view::refresh(*project);
+  // The boxes show the settings of the analysis that made the tracks.
+  if (snapshot.analysis && snapshot.analysis->tracked) {
+    host_.setEditText(controlId::f0Floor, f0LimitText(snapshot.analysis->settings.f0Floor));
+    host_.setEditText(controlId::f0Ceiling, f0LimitText(snapshot.analysis->settings.f0Ceiling));
+  }
+  redraw();
+}
+
+void EditorWindow::connectHistory() {
+  QUndoStack& stack = history_.stack();
+  connect(&stack, &QUndoStack::indexChanged, this, [this] {
+    recoveryStale_ = true;
+    updateUndoItems();
+  });
+  connect(&stack, &QUndoStack::cleanChanged, this, [this] { updateUndoItems(); });
+  updateUndoItems();
+}
+
+void EditorWindow::updateUndoItems() {
+  const QUndoStack& stack = history_.stack();
+  const UndoItemTexts texts = undoItemTexts(language_);
+  const bool undoable = project && stack.canUndo();
+  const bool redoable = project && stack.canRedo();
+  QAction* undo = menuItem(menu::undo);
+  QAction* redo = menuItem(menu::redo);
+  undo->setText(undoItemText(texts.undo, undoable ? stack.undoText() : QString(), "(&U)"));
+  redo->setText(undoItemText(texts.redo, redoable ? stack.redoText() : QString(), "(&Y)"));
+  undo->setEnabled(undoable);
+  redo->setEnabled(redoable);
+  host_.setModifiedMark(project && documentModified());
+}
+
+}  // namespace talvoro::ui

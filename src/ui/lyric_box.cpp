@@ -1,0 +1,33 @@
+// The lyric box follows the selected syllable: it shows its lyric when
+// another syllable is selected (or its lyric changes), and Enter gives the
+// selected syllable the typed lyric as one undoable step.
+#include "platform/cp932.h"
+#include "ui/editor_window.h"
+
+namespace talvoro::ui {
+
+void EditorWindow::showSelectedLyric() {
+  if (!project) return;
+  const std::int32_t slot = project->syllables.selected();
+  if (slot < 0 || slot >= syllableSlotCount || !project->syllables[slot].used()) {
+    // The box keeps what was typed, for the next registration.
+    lyricShownSlot_ = -1;
+    return;
+  }
+  const std::string lyric(project->syllables[slot].lyric.data());
+  if (slot == lyricShownSlot_ && lyric == lyricShown_) return;
+  lyricShownSlot_ = slot;
+  lyricShown_ = lyric;
+  host_.setEditText(controlId::lyric, cp932ToUtf8Lossy(lyric));
+}
+
+void EditorWindow::changeLyric() {
+  if (!project) return;
+  const std::string typed = host_.editText(controlId::lyric);
+  SyllableRefusal refusal = SyllableRefusal::none;
+  recordEdit(EditKind::changeLyric, [&](VoiceProject& p) { refusal = p.relyricSyllable(typed); });
+  if (const auto notice = syllableRefusalNotice(refusal)) host_.show(*notice);
+  redraw();
+}
+
+}  // namespace talvoro::ui

@@ -1,0 +1,74 @@
+// The status bar below the client area: the selection's start, end and
+// length, the time and F0 under the pointer, and the commands' short reports.
+#include <QLabel>
+#include <QStatusBar>
+#include <cmath>
+
+#include "ui/editor_window.h"
+#include "view/view_layout.h"
+#include "view/view_time_axis.h"
+
+namespace talvoro::ui {
+
+namespace {
+
+constexpr int reportMs = 10 * 1000;
+
+struct PositionTexts {
+  const char* selection;
+  const char* seconds;
+  const char* time;
+  const char* unvoiced;
+};
+
+const PositionTexts& positionTexts(UiLanguage language) {
+  static const PositionTexts japanese{"選択", "秒", "時刻", "無声"};
+  static const PositionTexts chinese{"选择", "秒", "时间", "清音"};
+  return language == UiLanguage::simplifiedChinese ? chinese : japanese;
+}
+
+QString seconds(double value) { return QString::number(value, 'f', 3); }
+
+}  // namespace
+
+void EditorWindow::createStatusBar() {
+  statusPosition_ = new QLabel(statusBar());
+  statusBar()->addPermanentWidget(statusPosition_);
+  statusBar()->setSizeGripEnabled(false);
+}
+
+QStatusBar& EditorWindow::statusLine() const { return *statusBar(); }
+
+void EditorWindow::showStatus(const std::string& text) {
+  statusText_ = text;
+  statusBar()->showMessage(QString::fromStdString(text), reportMs);
+}
+
+void EditorWindow::updateStatus() {
+  QString text;
+  if (project) {
+    const PositionTexts& texts = positionTexts(language_);
+    const QString unit = QString::fromUtf8(texts.seconds);
+    const double from = std::min(selStart, selEnd);
+    const double to = std::max(selStart, selEnd);
+    text = QString::fromUtf8(texts.selection) +
+           QStringLiteral(" %1–%2 %3 (%4 %3)")
+               .arg(seconds(from), seconds(to), unit, seconds(to - from));
+    const bool overViews = mouseX >= view::viewLeftX && mouseX < view::viewLeftX + view::viewWidthPixels;
+    if (overViews) {
+      const float t = view::clientXToSeconds(*project, mouseX);
+      text += QStringLiteral("   ") + QString::fromUtf8(texts.time) +
+              QStringLiteral(" %1 %2").arg(seconds(t), unit);
+      const std::int32_t frame = project->secondsToFrame(t);
+      const std::vector<float>& f0 = project->tracks.f0();
+      if (frame >= 0 && frame < static_cast<std::int32_t>(f0.size())) {
+        const float hz = f0[static_cast<std::size_t>(frame)];
+        text += QStringLiteral("   F0 ") + (hz > 0 ? QStringLiteral("%1 Hz").arg(hz, 0, 'f', 1)
+                                                   : QString::fromUtf8(texts.unvoiced));
+      }
+    }
+  }
+  if (statusPosition_->text() != text) statusPosition_->setText(text);
+}
+
+}  // namespace talvoro::ui
