@@ -54,7 +54,8 @@ void EditorWindow::updateStatus() {
     text = QString::fromUtf8(texts.selection) +
            QStringLiteral(" %1–%2 %3 (%4 %3)")
                .arg(seconds(from), seconds(to), unit, seconds(to - from));
-    const bool overViews = mouseX >= view::viewLeftX && mouseX < view::viewLeftX + view::viewWidthPixels;
+    const bool overViews =
+        mouseX >= view::viewLeftX && mouseX < view::viewLeftX + view::viewWidthPixels;
     if (overViews) {
       const float t = view::clientXToSeconds(*project, mouseX);
       text += QStringLiteral("   ") + QString::fromUtf8(texts.time) +
