@@ -12,6 +12,8 @@
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
+#include "view/view_drawing.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
@@ -26,6 +28,7 @@ constexpr std::int32_t frames = 60000;
 struct TenMinuteProject {
   TenMinuteProject() {
     project.attach(host, nullptr, clock, text);
+    view::createSurfaces(project);
     project.columnCount = columns;
     project.secondsPerColumn = static_cast<float>(bytesPerColumn) / 88200.0f;
     project.maxZoom = deepestZoom;
@@ -56,7 +59,7 @@ struct TenMinuteProject {
       project.syllables.put(static_cast<std::size_t>(i), s);
     }
     project.syllables.select(200);
-    project.updateF0Axis();
+    view::updateF0Axis(project);
   }
 
   testing::ScriptedHost host;
@@ -69,7 +72,7 @@ void BM_BuildPixelCaches(benchmark::State& state) {
   TenMinuteProject fixture;
   fixture.project.zoom = static_cast<std::int32_t>(state.range(0));
   for (auto _ : state) {
-    fixture.project.buildPixelCaches();
+    view::buildPixelCaches(fixture.project);
     benchmark::DoNotOptimize(fixture.project.pixelF0Y.data());
   }
   state.counters["pixels"] = fixture.project.pixelCount;
@@ -80,14 +83,14 @@ void BM_RedrawViews(benchmark::State& state) {
   TenMinuteProject fixture;
   VoiceProject& project = fixture.project;
   project.zoom = static_cast<std::int32_t>(state.range(0));
-  project.buildPixelCaches();
+  view::buildPixelCaches(project);
   // The middle of the recording, a selection across the middle of the view.
-  project.centreView(300.0f, 300.0f);
+  view::centreView(project, 300.0f, 300.0f);
   const float middle = 300.0f;
   const float span =
       100.0f * static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
   for (auto _ : state) {
-    project.redrawViews(middle - span, middle + span);
+    view::redrawViews(project, middle - span, middle + span);
     fixture.host.invalidated.clear();
     benchmark::DoNotOptimize(project.waveSurface.pixels.data());
   }

@@ -17,6 +17,7 @@
 #include "support/scripted_host.h"
 #include "support/synth_voice.h"
 #include "support/wav_fixture.h"
+#include "view/view_drawing.h"
 
 namespace {
 
@@ -79,9 +80,14 @@ void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     VoiceProject project;
     project.attach(host, nullptr, clock, renderer);
+    view::createSurfaces(project);
     project.resetStream();
-    if (!project.importWave(path)) state.SkipWithError("import failed");
-    project.redrawViews(0.0f, 0.0f);
+    if (project.importWave(path)) {
+      view::refresh(project);
+    } else {
+      state.SkipWithError("import failed");
+    }
+    view::redrawViews(project, 0.0f, 0.0f);
     benchmark::DoNotOptimize(project.tracks.f0().data());
   }
 }

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "view/view_drawing.h"
+
 namespace talvoro::fuzzing {
 namespace {
 
@@ -59,10 +61,12 @@ bool sameModel(const VoiceProject& a, const VoiceProject& b) {
          a.clock == b.clock && a.textRenderer == b.textRenderer;
 }
 
-// The lent surfaces live in a project attached the ordinary way, once.
+// The lent surfaces live in a project attached the ordinary way, once, with
+// its surfaces made as a front end makes them.
 struct SurfaceOwner {
   SurfaceOwner() {
     reference.attach(host, nullptr, clock, text);
+    view::createSurfaces(reference);
     VoiceProject prepared;
     prepareLikeAttach(prepared, host, clock, text);
     if (!sameModel(reference, prepared)) {

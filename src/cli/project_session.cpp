@@ -4,6 +4,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "view/view_drawing.h"
+
 namespace talvoro {
 bool isProjectPath(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -22,6 +24,7 @@ VoiceProject& ProjectSession::createProject() {
   project_ = std::make_unique<VoiceProject>();
   // No sound device: the command line never plays.
   project_->attach(host_, nullptr, clock_, textRenderer_);
+  view::createSurfaces(*project_);
   project_->workerPool = pool_;
   project_->resetStream();
   return *project_;
@@ -42,6 +45,7 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
 
   VoiceProject& project = createProject();
   const OpenOutcome imported = project.importWave(storedPath);
+  if (imported) view::refresh(project);
   if (!host_.report(imported.outcome)) {
     dropProject();
     return false;
@@ -52,7 +56,9 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
   F0Limits asked = *imported.limits;
   if (limits.floorHz) asked.floorHz = static_cast<float>(*limits.floorHz);
   if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
-  if (!host_.report(project.retrack(asked))) {
+  const Outcome retracked = project.retrack(asked);
+  if (retracked) view::refresh(project);
+  if (!host_.report(retracked)) {
     dropProject();
     return false;
   }
@@ -61,7 +67,9 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
 
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   VoiceProject& project = createProject();
-  if (!host_.report(project.loadProject(projectPath).outcome)) {
+  const OpenOutcome loaded = project.loadProject(projectPath);
+  if (loaded) view::refresh(project);
+  if (!host_.report(loaded.outcome)) {
     dropProject();
     return false;
   }

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "project/client_area.h"
 #include "qtsupport/png_writer.h"
+#include "view/client_area.h"
+#include "view/view_drawing.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
@@ -75,9 +77,9 @@ bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::
   const bool whole = !range.fromSeconds && !range.toSeconds;
   project.zoom = whole ? 0 : zoomForRange(project, to - from);
   project.scrollPos = 0;
-  project.buildPixelCaches();
-  if (!whole) project.centreView(static_cast<float>(from), static_cast<float>(to));
-  project.redrawViews(0.0f, 0.0f);
+  view::buildPixelCaches(project);
+  if (!whole) view::centreView(project, static_cast<float>(from), static_cast<float>(to));
+  view::redrawViews(project, 0.0f, 0.0f);
 
   if (!project.textRenderer) {
     error = "no text renderer for the picture";

@@ -25,7 +25,7 @@ DocumentSnapshot takeSnapshot(const VoiceProject& project, unsigned parts) {
   return snapshot;
 }
 
-void restoreSnapshot(VoiceProject& project, const DocumentSnapshot& snapshot) {
+bool restoreSnapshot(VoiceProject& project, const DocumentSnapshot& snapshot) {
   if (snapshot.syllables) project.syllables = *snapshot.syllables;
   Tracks& tracks = project.tracks;
   if (snapshot.analysis) {
@@ -43,10 +43,7 @@ void restoreSnapshot(VoiceProject& project, const DocumentSnapshot& snapshot) {
     if (snapshot.f0) tracks.setF0(*snapshot.f0);
     if (snapshot.volume) tracks.setVolume(*snapshot.volume);
   }
-  if (snapshot.f0 || snapshot.volume || snapshot.analysis) {
-    project.updateF0Axis();
-    project.buildPixelCaches();
-  }
+  return snapshot.f0 || snapshot.volume || snapshot.analysis;
 }
 
 }  // namespace talvoro

@@ -48,6 +48,8 @@ struct DocumentSnapshot {
 };
 
 DocumentSnapshot takeSnapshot(const VoiceProject& project, unsigned parts);
-void restoreSnapshot(VoiceProject& project, const DocumentSnapshot& snapshot);
+// Puts the snapshot's parts back; true when it held a track or the analysis,
+// after which the views need a refresh.
+bool restoreSnapshot(VoiceProject& project, const DocumentSnapshot& snapshot);
 
 }  // namespace talvoro

@@ -322,8 +322,6 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
 
   zoom = 0;
   scrollPos = 0;
-  updateF0Axis();
-  buildPixelCaches();
   return {std::move(reopened), limits};
 }
 

@@ -153,8 +153,8 @@ std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
 
 void VoiceProject::deleteSyllable() { syllables.removeSelected(); }
 
-bool VoiceProject::pickSyllable(int clientX) {
-  const std::int32_t slot = syllables.slotAtFrame(secondsToFrame(clientXToSeconds(clientX)));
+bool VoiceProject::pickSyllable(float seconds) {
+  const std::int32_t slot = syllables.slotAtFrame(secondsToFrame(seconds));
   if (slot != syllables.selected() || slot < 0) {
     syllables.select(slot);
     return false;
@@ -164,12 +164,12 @@ bool VoiceProject::pickSyllable(int clientX) {
   return true;
 }
 
-void VoiceProject::moveSyllableStart(int clientX) {
-  syllables.moveSelectedStart(secondsToFrame(clientXToSeconds(clientX)));
+void VoiceProject::moveSyllableStart(float seconds) {
+  syllables.moveSelectedStart(secondsToFrame(seconds));
 }
 
-void VoiceProject::moveSyllableEnd(int clientX) {
-  syllables.moveSelectedEnd(secondsToFrame(clientXToSeconds(clientX)));
+void VoiceProject::moveSyllableEnd(float seconds) {
+  syllables.moveSelectedEnd(secondsToFrame(seconds));
 }
 
 }  // namespace talvoro

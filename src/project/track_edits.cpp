@@ -4,7 +4,8 @@
 // Edit range of a selection a..b (seconds): c = frame of a, d = frame of b,
 // then c is raised to 0 and d lowered to the frame count; frames c .. d - 1
 // are changed. An empty selection, or c = d before clamping, changes nothing
-// and updates nothing; a range clamped to nothing still updates the display.
+// and reports nothing changed; a range clamped to nothing still reports a
+// change, so that the views are refreshed as after any other edit.
 #include <algorithm>
 #include <string>
 
@@ -34,19 +35,12 @@ FrameRange editRange(const VoiceProject& project, float a, float b) {
   return range;
 }
 
-// The display updates after every F0 edit.
-void f0Changed(VoiceProject& project) {
-  project.updateF0Axis();
-  project.buildPixelCaches();
-}
-
-// One F0 edit: the operation over the range, then the F0 axis and the caches.
+// One F0 edit: the operation over the range.
 template <typename Operation>
 bool editF0(VoiceProject& project, float a, float b, Operation operation) {
   const FrameRange range = editRange(project, a, b);
   if (!range.apply) return false;
   project.tracks.editF0(range.first, range.end, operation);
-  f0Changed(project);
   return true;
 }
 
@@ -76,7 +70,6 @@ OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
   for (const OctaveFix& fix : fixes) {
     tracks.editF0(fix.first, fix.end, [factor = fix.factor](float f0) { return f0 * factor; });
   }
-  f0Changed(*this);
   return countOctaveFixes(fixes);
 }
 
@@ -84,7 +77,6 @@ bool VoiceProject::clearVolume(float a, float b) {
   const FrameRange range = editRange(*this, a, b);
   if (!range.apply) return false;
   tracks.editVolume(range.first, range.end, [](std::int8_t) { return std::int8_t{0}; });
-  buildPixelCaches();
   return true;
 }
 
@@ -100,8 +92,6 @@ Outcome VoiceProject::retrack(const F0Limits& limits) {
 
   if (tracks.takeRun(std::move(fresh))) computeVolume();
 
-  updateF0Axis();
-  buildPixelCaches();
   return Outcome::success();
 }
 

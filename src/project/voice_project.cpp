@@ -15,7 +15,6 @@ bool VoiceProject::attach(Host& hostServices, std::unique_ptr<SoundDevice> devic
   clock = &clockSource;
   textRenderer = &renderer;
   soundDevice = std::move(device);
-  createSurfaces();
   prepareClock();
 
   // Model steps. They run even without a sound device, so that a project on a
@@ -80,19 +79,6 @@ std::int32_t VoiceProject::secondsToFrame(float seconds) const {
 
 float VoiceProject::frameToSeconds(std::int32_t frame) const {
   return static_cast<float>(frame) * static_cast<float>(framePeriod());
-}
-
-float VoiceProject::clientXToSeconds(int clientX) const {
-  return static_cast<float>(((clientX - viewLeftX) * columnsPerPixel + scrollPos * 64) *
-                            secondsPerColumn);
-}
-
-void VoiceProject::centreView(float a, float b) {
-  if (!(secondsPerColumn > 0)) return;  // no recording: no time axis to centre on
-  const float middle = (a + b) * 0.5f;
-  const auto column =
-      static_cast<std::int32_t>(middle / secondsPerColumn - view::centrePixel * columnsPerPixel);
-  scrollPos = column >> 6;
 }
 
 }  // namespace talvoro

@@ -42,15 +42,12 @@
 #include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
 #include "project/syllable_table.h"
+#include "project/time_axis.h"
 #include "project/tracks.h"
-#include "project/view_layout.h"
 
 namespace talvoro {
 
 inline constexpr int wavePathBytes = 256;
-// Client x of view pixel 0 and the number of view pixels (view_layout.h).
-inline constexpr int viewLeftX = view::viewLeftX;
-inline constexpr int viewWidthPixels = view::viewWidthPixels;
 
 // The F0 search range of the tracker, in Hz.
 struct F0Limits {
@@ -115,9 +112,6 @@ class VoiceProject {
   std::int32_t secondsToFrame(float seconds) const;
   // The frame's time in single precision, frame x period.
   float frameToSeconds(std::int32_t frame) const;
-  float clientXToSeconds(int clientX) const;
-  // Puts the middle of a..b at view pixel 377; sets `scrollPos` (may be negative).
-  void centreView(float a, float b);
 
   // ---- recording import and the streaming reader ---------------------------
   // Imports a recording and tracks it; `limits` are the tracker's.
@@ -149,21 +143,26 @@ class VoiceProject {
   // lyric rules; nothing changes without a selected syllable.
   SyllableRefusal relyricSyllable(std::string_view lyric);
   void deleteSyllable();
-  bool pickSyllable(int clientX);
-  void moveSyllableStart(int clientX);
-  void moveSyllableEnd(int clientX);
+  // A click at `seconds` on the syllable view: selects the syllable there (or
+  // none); true when it was already selected, its range then in `sylStart`..`sylEnd`.
+  bool pickSyllable(float seconds);
+  // Drags the selected syllable's start or end to the frame of `seconds`.
+  void moveSyllableStart(float seconds);
+  void moveSyllableEnd(float seconds);
 
   // ---- track edits and re-analysis ----------------------------------------
-  // Each returns whether the selection a..b covered any frame.
+  // Each returns whether the selection a..b covered any frame; the front end
+  // then refreshes the views (view/view_drawing.h).
   bool clearF0(float a, float b);
   bool doubleF0(float a, float b);
   bool halveF0(float a, float b);
   // The octave check over the edit range of a..b, or over the whole track when
-  // a = b: each run it finds is doubled or halved, then the display updates
-  // as after the other F0 edits. Returns what changed.
+  // a = b: each run it finds is doubled or halved. Returns what changed; the
+  // views need a refresh when any run was.
   OctaveFixCount fixOctaves(float a, float b);
   bool clearVolume(float a, float b);
-  // Runs the tracker again with `limits`; a failed run keeps the old tracks.
+  // Runs the tracker again with `limits`; a failed run keeps the old tracks
+  // (and the views need no refresh).
   Outcome retrack(const F0Limits& limits);
 
   // ---- project file ----------------------------------------------------------
@@ -171,14 +170,6 @@ class VoiceProject {
   std::vector<std::uint8_t> projectFileBytes() const;
   Outcome saveProject(const std::string& path);
   OpenOutcome loadProject(const std::string& path);
-
-  // ---- views -----------------------------------------------------------------
-  void createSurfaces();
-  void drawText(std::string_view utf8Text, Surface& target, int cellHeight, int x, int y, int red,
-                int green, int blue);
-  void updateF0Axis();
-  void buildPixelCaches();
-  void redrawViews(float selectionStart, float selectionEnd);
 
   // ---- playback (the rest lives in playback/) ---------------------------------
   void prepareClock();

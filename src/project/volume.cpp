@@ -64,7 +64,6 @@ void VoiceProject::recalcVolume() {
   tracks.setVolume(
       std::vector<std::int8_t>(static_cast<std::size_t>(std::max(frameCount(), 0)), 0));
   computeVolume();
-  buildPixelCaches();
 }
 
 }  // namespace talvoro

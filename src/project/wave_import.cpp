@@ -407,8 +407,6 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks.takeRun(std::move(fresh));
   computeVolume();
-  updateF0Axis();
-  buildPixelCaches();
   return {std::move(envelope), limits};
 }
 

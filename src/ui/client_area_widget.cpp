@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "project/client_area.h"
 #include "ui/editor_window.h"
 #include "ui/note_overlay.h"
+#include "view/client_area.h"
 
 namespace talvoro::ui {
 

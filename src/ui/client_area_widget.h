@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/surface.h"
-#include "project/client_area.h"
+#include "view/client_area.h"
 
 namespace talvoro::ui {
 

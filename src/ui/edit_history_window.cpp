@@ -4,6 +4,7 @@
 
 #include "project/f0_limit_text.h"
 #include "ui/editor_window.h"
+#include "view/view_drawing.h"
 
 namespace talvoro::ui {
 
@@ -39,7 +40,7 @@ bool EditorWindow::recordEdit(EditKind kind, const std::function<void(VoiceProje
 
 void EditorWindow::restoreEdit(const DocumentSnapshot& snapshot) {
   if (!project) return;
-  restoreSnapshot(*project, snapshot);
+  if (restoreSnapshot(*project, snapshot)) view::refresh(*project);
   // The boxes show the settings of the analysis that made the tracks.
   if (snapshot.analysis && snapshot.analysis->tracked) {
     host_.setEditText(controlId::f0Floor, f0LimitText(snapshot.analysis->settings.f0Floor));

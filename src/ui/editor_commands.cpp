@@ -10,6 +10,7 @@
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
 #include "ui/main_menu.h"
+#include "view/view_drawing.h"
 
 namespace talvoro::ui {
 
@@ -133,21 +134,30 @@ void EditorWindow::onCommand(int id) {
       chooseTempo();
       break;
     case menu::clearF0:
-      confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) { p.clearF0(selStart, selEnd); });
+      confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) {
+        if (p.clearF0(selStart, selEnd)) view::refresh(p);
+      });
       break;
     case menu::clearVolume:
-      confirmThen(id, EditKind::clearVolume,
-                  [this](VoiceProject& p) { p.clearVolume(selStart, selEnd); });
+      confirmThen(id, EditKind::clearVolume, [this](VoiceProject& p) {
+        if (p.clearVolume(selStart, selEnd)) view::refresh(p);
+      });
       break;
     case menu::doubleF0:
-      confirmThen(id, EditKind::doubleF0,
-                  [this](VoiceProject& p) { p.doubleF0(selStart, selEnd); });
+      confirmThen(id, EditKind::doubleF0, [this](VoiceProject& p) {
+        if (p.doubleF0(selStart, selEnd)) view::refresh(p);
+      });
       break;
     case menu::halveF0:
-      confirmThen(id, EditKind::halveF0, [this](VoiceProject& p) { p.halveF0(selStart, selEnd); });
+      confirmThen(id, EditKind::halveF0, [this](VoiceProject& p) {
+        if (p.halveF0(selStart, selEnd)) view::refresh(p);
+      });
       break;
     case menu::recalcVolume:
-      confirmThen(id, EditKind::recalcVolume, [](VoiceProject& p) { p.recalcVolume(); });
+      confirmThen(id, EditKind::recalcVolume, [](VoiceProject& p) {
+        p.recalcVolume();
+        view::refresh(p);
+      });
       break;
     case menu::fixOctaves:
       fixOctaves();
@@ -198,12 +208,16 @@ void EditorWindow::onCommand(int id) {
       recordEdit(EditKind::deleteSyllable, [](VoiceProject& p) { p.deleteSyllable(); });
       redraw();
       break;
-    case controlId::retrack:
+    case controlId::retrack: {
       if (!project || !f0LimitsAccepted()) break;
-      recordEdit(EditKind::retrack,
-                 [this](VoiceProject& p) { host_.report(p.retrack(typedF0Limits())); });
+      recordEdit(EditKind::retrack, [this](VoiceProject& p) {
+        const Outcome retracked = p.retrack(typedF0Limits());
+        if (retracked) view::refresh(p);
+        host_.report(retracked);
+      });
       redraw();
       break;
+    }
     default:
       // The scroll bar, the edit boxes, button 215 and the follow button have
       // no command.
@@ -293,7 +307,9 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
   // opening a second device beside it.
   std::unique_ptr<VoiceProject> fresh =
       project ? createProject(std::move(project->soundDevice)) : createProject();
-  if (showOpened(load(*fresh))) {
+  const OpenOutcome opened = load(*fresh);
+  if (opened) view::refresh(*fresh);
+  if (showOpened(opened)) {
     destroyProject();
     project = std::move(fresh);
     documentOpened();
@@ -351,8 +367,10 @@ void EditorWindow::fixOctaves() {
     return;
   }
   OctaveFixCount count;
-  recordEdit(EditKind::fixOctaves,
-             [this, &count](VoiceProject& p) { count = p.fixOctaves(selStart, selEnd); });
+  recordEdit(EditKind::fixOctaves, [this, &count](VoiceProject& p) {
+    count = p.fixOctaves(selStart, selEnd);
+    if (count.runs > 0) view::refresh(p);
+  });
   redraw();
   showStatus(octaveCheckReport(language_, count));
 }
@@ -368,7 +386,7 @@ bool EditorWindow::f0LimitsAccepted() {
 
 void EditorWindow::redraw() {
   if (!project) return;
-  project->redrawViews(selStart, selEnd);
+  view::redrawViews(*project, selStart, selEnd);
   drawnSelection_ = {std::min(selStart, selEnd), std::max(selStart, selEnd)};
   showSelectedLyric();
 }

@@ -17,6 +17,7 @@
 #include "ui/main_menu.h"
 #include "ui/shared_font.h"
 #include "ui/tempo_dialog.h"
+#include "view/view_drawing.h"
 
 // The window's icon is a resource of this static library; the linker takes a
 // library's resource data into the program only when something refers to it.
@@ -219,6 +220,7 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject(std::unique_ptr<SoundD
   auto fresh = std::make_unique<VoiceProject>();
   // A project without a sound device still edits and saves; it only cannot play.
   fresh->attach(host_, std::move(device), clock_, *textRenderer_);
+  view::createSurfaces(*fresh);
   fresh->workerPool = &workerPool_;
   fresh->resetStream();
   return fresh;
@@ -234,7 +236,9 @@ void EditorWindow::loadStartupProject(const std::string& path) {
   if (path.empty()) return;
   projectPath = path;
   std::unique_ptr<VoiceProject> fresh = createProject();
-  if (showOpened(fresh->loadProject(projectPath))) {
+  const OpenOutcome opened = fresh->loadProject(projectPath);
+  if (opened) view::refresh(*fresh);
+  if (showOpened(opened)) {
     project = std::move(fresh);
     history_.reset(true);
     updateUndoItems();

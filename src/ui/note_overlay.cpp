@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "export/notes_and_curves.h"
-#include "project/view_arithmetic.h"
+#include "view/view_arithmetic.h"
 
 namespace talvoro::ui {
 namespace {

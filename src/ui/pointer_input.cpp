@@ -5,8 +5,11 @@
 #include <cstdlib>
 
 #include "playback/playback.h"
-#include "project/view_arithmetic.h"
 #include "ui/editor_window.h"
+#include "view/view_arithmetic.h"
+#include "view/view_drawing.h"
+#include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::ui {
 
@@ -38,13 +41,13 @@ void EditorWindow::onPointerMove(int x, int y) {
     return;
   }
   if (draggingSelection) {
-    selEnd = project->clientXToSeconds(x);
+    selEnd = view::clientXToSeconds(*project, x);
     showResizeCursor(true);
   } else if (draggingSylStart) {
-    project->moveSyllableStart(x);
+    project->moveSyllableStart(view::clientXToSeconds(*project, x));
     showResizeCursor(true);
   } else if (draggingSylEnd) {
-    project->moveSyllableEnd(x);
+    project->moveSyllableEnd(view::clientXToSeconds(*project, x));
     showResizeCursor(true);
   } else {
     const bool overSelectionEdge =
@@ -70,7 +73,7 @@ void EditorWindow::onButtonDown() {
     } else if (onEdge(x, project->selRightX)) {
       // selStart stays the anchor.
     } else {
-      selStart = selEnd = project->clientXToSeconds(x);
+      selStart = selEnd = view::clientXToSeconds(*project, x);
     }
     draggingSelection = true;
     capturePointer(true);
@@ -86,7 +89,7 @@ void EditorWindow::onButtonDown() {
       draggingSylEnd = true;
       edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
     } else {
-      if (project->pickSyllable(x)) {
+      if (project->pickSyllable(view::clientXToSeconds(*project, x))) {
         // The selected syllable was clicked again: select its range.
         selStart = project->sylStart;
         selEnd = project->sylEnd;
@@ -162,8 +165,8 @@ void EditorWindow::zoomIn() {
   }
   if (p.zoom == p.maxZoom) host_.enableControl(controlId::zoomIn, false);
   host_.enableControl(controlId::zoomOut, true);
-  p.buildPixelCaches();
-  p.centreView(selStart, selEnd);
+  view::buildPixelCaches(p);
+  view::centreView(p, selStart, selEnd);
 }
 
 void EditorWindow::zoomOut() {
@@ -176,8 +179,8 @@ void EditorWindow::zoomOut() {
   }
   if (p.zoom == 0) host_.enableControl(controlId::zoomOut, false);
   host_.enableControl(controlId::zoomIn, true);
-  p.buildPixelCaches();
-  p.centreView(selStart, selEnd);
+  view::buildPixelCaches(p);
+  view::centreView(p, selStart, selEnd);
 }
 
 void EditorWindow::onWheel(int x, int notches, bool zoom) {
@@ -189,7 +192,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
     p.scrollPos = std::clamp(moved, std::min(0, p.scrollPos), std::max(maxScroll(p), p.scrollPos));
     return;
   }
-  const float t = p.clientXToSeconds(x);
+  const float t = view::clientXToSeconds(p, x);
   const int zoomBefore = p.zoom;
   for (int i = 0; i < std::abs(notches); ++i) {
     if (notches > 0) {
@@ -201,7 +204,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   if (p.zoom == zoomBefore || !(p.secondsPerColumn > 0)) return;
   // The time under the pointer stays under it, to the scroll unit of 64 columns.
   const double column =
-      t / p.secondsPerColumn - static_cast<double>(x - viewLeftX) * p.columnsPerPixel;
+      t / p.secondsPerColumn - static_cast<double>(x - view::viewLeftX) * p.columnsPerPixel;
   p.scrollPos = static_cast<std::int32_t>(std::lround(column / 64.0));
 }
 

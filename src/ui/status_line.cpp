@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "ui/editor_window.h"
+#include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::ui {
 
@@ -52,9 +54,10 @@ void EditorWindow::updateStatus() {
     text = QString::fromUtf8(texts.selection) +
            QStringLiteral(" %1–%2 %3 (%4 %3)")
                .arg(seconds(from), seconds(to), unit, seconds(to - from));
-    const bool overViews = mouseX >= viewLeftX && mouseX < viewLeftX + viewWidthPixels;
+    const bool overViews =
+        mouseX >= view::viewLeftX && mouseX < view::viewLeftX + view::viewWidthPixels;
     if (overViews) {
-      const float t = project->clientXToSeconds(mouseX);
+      const float t = view::clientXToSeconds(*project, mouseX);
       text += QStringLiteral("   ") + QString::fromUtf8(texts.time) +
               QStringLiteral(" %1 %2").arg(seconds(t), unit);
       const std::int32_t frame = project->secondsToFrame(t);

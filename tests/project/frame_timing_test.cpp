@@ -11,6 +11,8 @@
 #include "support/attached_project.h"
 #include "support/late_step_take.h"
 #include "support/wav_fixture.h"
+#include "view/view_drawing.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
@@ -32,7 +34,7 @@ class FrameTiming : public ::testing::TestWithParam<RateCase> {
     take.sampleRate = GetParam().rate;
     const std::string path = dir_.path("take.wav");
     testing::writeFile(path, testing::lateStepTakeWav(take));
-    ASSERT_TRUE(project.importWave(path));
+    ASSERT_TRUE(session.import(path));
   }
 
   // The time frame k stands for: its first sample's.
@@ -63,8 +65,8 @@ TEST_P(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
   EXPECT_EQ(slot.end, nearestFrame(51.0));
 
   // A click on the selected (new) syllable's bar selects its frames as times.
-  project.centreView(50.0f, 51.0f);
-  ASSERT_TRUE(project.pickSyllable(viewLeftX + 377));
+  view::centreView(project, 50.0f, 51.0f);
+  ASSERT_TRUE(project.pickSyllable(view::clientXToSeconds(project, view::viewLeftX + 377)));
   EXPECT_NEAR(project.sylStart, 50.0, period / 2);
   EXPECT_NEAR(project.sylEnd, 51.0, period / 2);
 }
@@ -86,8 +88,8 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
     std::fill(project.envelopeMaxY.begin(), project.envelopeMaxY.end(), std::uint8_t{65});
     const auto column = static_cast<std::size_t>(frame * period / project.secondsPerColumn);
     project.envelopeMaxY[column] = 1;
-    project.updateF0Axis();
-    project.buildPixelCaches();
+    view::updateF0Axis(project);
+    view::buildPixelCaches(project);
 
     int wavePixel = -1;
     int curvePixel = -1;

@@ -9,6 +9,7 @@
 #include "pitch/tracker_settings.h"
 #include "support/attached_project.h"
 #include "support/synth_voice.h"
+#include "view/view_drawing.h"
 
 namespace talvoro {
 namespace {
@@ -45,7 +46,7 @@ void fillProject(AttachedProject& fixture) {
   syllable.end = 50;
   syllable.lyric = {'\x82', '\xa0'};
   p.syllables.put(0, syllable);
-  p.updateF0Axis();
+  view::updateF0Axis(p);
 }
 
 TEST(OctaveFixEdit, DoublesTheRunsOfTheSelectionOrOfTheWholeTrack) {
@@ -92,7 +93,8 @@ TEST(OctaveFixEdit, TheF0AxisFollowsTheFixedTrack) {
   fillProject(fixture);
   VoiceProject& p = fixture.project;
   ASSERT_EQ(p.f0AxisBottom, 300);
-  p.fixOctaves(0.0f, 0.0f);
+  ASSERT_GT(p.fixOctaves(0.0f, 0.0f).runs, 0);
+  view::refresh(p);
   EXPECT_EQ(p.f0AxisBottom, 600);
   EXPECT_EQ(p.f0AxisTop, 700);
 }

@@ -208,13 +208,16 @@ TEST(PickSyllable, SelectsThenConfirmsOnTheSecondClick) {
   fixture.useTenPixelsPerFrame();
   place(fixture.project, 0, 20, 30);
 
-  EXPECT_FALSE(fixture.project.pickSyllable(AttachedProject::clientXOfFrame(25)));
+  EXPECT_FALSE(
+      fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(25))));
   EXPECT_EQ(fixture.project.syllables.selected(), 0);
-  EXPECT_TRUE(fixture.project.pickSyllable(AttachedProject::clientXOfFrame(30)));  // end inclusive
+  EXPECT_TRUE(fixture.project.pickSyllable(
+      fixture.secondsAtClientX(AttachedProject::clientXOfFrame(30))));  // end inclusive
   EXPECT_EQ(fixture.project.sylStart, 20 * 0.01f);
   EXPECT_EQ(fixture.project.sylEnd, 30 * 0.01f);
 
-  EXPECT_FALSE(fixture.project.pickSyllable(AttachedProject::clientXOfFrame(50)));
+  EXPECT_FALSE(
+      fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(50))));
   EXPECT_EQ(fixture.project.syllables.selected(), -1);
 }
 
@@ -224,9 +227,9 @@ TEST(PickSyllable, SharedBoundaryFindsTheLowerSlot) {
   fixture.useTenPixelsPerFrame();
   place(fixture.project, 0, 20, 30);
   place(fixture.project, 1, 10, 20);
-  fixture.project.pickSyllable(AttachedProject::clientXOfFrame(20));
+  fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(20)));
   EXPECT_EQ(fixture.project.syllables.selected(), 0);
-  fixture.project.pickSyllable(AttachedProject::clientXOfFrame(15));
+  fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(15)));
   EXPECT_EQ(fixture.project.syllables.selected(), 1);
 }
 
@@ -235,7 +238,8 @@ TEST(PickSyllable, FreeSlotsAreNeverFound) {
   fixture.giveFrames(100);
   fixture.useTenPixelsPerFrame();
   fixture.project.syllables.select(-1);
-  EXPECT_FALSE(fixture.project.pickSyllable(AttachedProject::clientXOfFrame(0)));
+  EXPECT_FALSE(
+      fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(0))));
   EXPECT_EQ(fixture.project.syllables.selected(), -1);
 }
 
@@ -272,9 +276,9 @@ TEST(MoveSyllableEdges, RefuseOnlyPositionsStrictlyInsideAnother) {
     fixture.project.syllables.select(c.selected);
     const int x = AttachedProject::clientXOfFrame(c.toFrame);
     if (c.edge == Edge::start) {
-      fixture.project.moveSyllableStart(x);
+      fixture.project.moveSyllableStart(fixture.secondsAtClientX(x));
     } else {
-      fixture.project.moveSyllableEnd(x);
+      fixture.project.moveSyllableEnd(fixture.secondsAtClientX(x));
     }
     const Syllable& slot = fixture.project.syllables[c.selected];
     EXPECT_EQ(std::pair(slot.start, slot.end), c.expected) << c.name;
@@ -288,8 +292,8 @@ TEST(MoveSyllableEdges, DoNothingWithoutASelection) {
   fixture.useTenPixelsPerFrame();
   place(fixture.project, 0, 10, 20);
   fixture.project.syllables.select(-1);
-  fixture.project.moveSyllableStart(AttachedProject::clientXOfFrame(5));
-  fixture.project.moveSyllableEnd(AttachedProject::clientXOfFrame(25));
+  fixture.project.moveSyllableStart(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(5)));
+  fixture.project.moveSyllableEnd(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(25)));
   EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{10, 20}}));
 }
 

@@ -13,6 +13,7 @@
 
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
@@ -172,11 +173,11 @@ TEST(ClientXToSeconds, CountsFromTheViewsLeftEdgeAndScroll) {
   project.secondsPerColumn = 0.0005f;
   project.columnsPerPixel = 4;
   project.scrollPos = 3;
-  EXPECT_FLOAT_EQ(project.clientXToSeconds(34), 192 * 0.0005f);
-  EXPECT_FLOAT_EQ(project.clientXToSeconds(44), (40 + 192) * 0.0005f);
+  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, 34), 192 * 0.0005f);
+  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, 44), (40 + 192) * 0.0005f);
   // Left of the graph area and with a negative scroll the time is negative.
   project.scrollPos = -2;
-  EXPECT_FLOAT_EQ(project.clientXToSeconds(0), (-136 - 128) * 0.0005f);
+  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, 0), (-136 - 128) * 0.0005f);
 }
 
 struct CentreCase {
@@ -195,7 +196,7 @@ TEST_P(CentreView, PutsTheMiddleAtPixel377) {
   project.secondsPerColumn = c.secondsPerColumn;
   project.columnsPerPixel = c.columnsPerPixel;
   project.scrollPos = 12345;
-  project.centreView(c.a, c.b);
+  view::centreView(project, c.a, c.b);
   EXPECT_EQ(project.scrollPos, c.expectedScroll);
 }
 
@@ -222,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CentreView, LeavesTheScrollAloneWithoutARecording) {
   VoiceProject project;
   project.scrollPos = 7;
-  project.centreView(1.0f, 2.0f);
+  view::centreView(project, 1.0f, 2.0f);
   EXPECT_EQ(project.scrollPos, 7);
 }
 

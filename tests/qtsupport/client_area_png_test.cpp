@@ -9,13 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "project/client_area.h"
-#include "project/view_fixture.h"
-#include "project/view_layout.h"
 #include "qtsupport/png_writer.h"
 #include "qtsupport/qt_text_renderer.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
+#include "view/client_area.h"
+#include "view/view_fixture.h"
+#include "view/view_layout.h"
 
 namespace talvoro {
 namespace {
@@ -103,7 +103,7 @@ TEST(ClientAreaPicture, GeneratedRecordingWithSyllables) {
   f.render(4.6f, 5.4f);
 
   Surface area(clientAreaWidth, clientAreaHeight);
-  composeClientArea(area, &f.project, true, viewLeftX + 600, renderer);
+  composeClientArea(area, &f.project, true, view::viewLeftX + 600, renderer);
 
   testing::TempDir dir;
   const std::string path = dir.path("client_area.png");

@@ -11,12 +11,16 @@
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
+#include "view/view_drawing.h"
+#include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::testing {
 
 struct AttachedProject {
   AttachedProject() {
     project.attach(host, nullptr, clock, textRenderer);
+    view::createSurfaces(project);
     project.resetStream();
   }
 
@@ -33,13 +37,19 @@ struct AttachedProject {
     project.scrollPos = 0;
     project.secondsPerColumn = 0.001f;
   }
-  static int clientXOfFrame(int frame) { return viewLeftX + 10 * frame; }
+  static int clientXOfFrame(int frame) { return view::viewLeftX + 10 * frame; }
+  // The time of a click at client x, as the window's pointer input finds it.
+  float secondsAtClientX(int clientX) const { return view::clientXToSeconds(project, clientX); }
 
-  // The file operations with their notices shown through `host`, as a front
-  // end shows them.
+  // The file operations with their notices shown through `host` and the views
+  // refreshed after an opened document, as a front end does it.
   bool save(const std::string& path) { return host.report(project.saveProject(path)); }
-  bool load(const std::string& path) { return host.report(project.loadProject(path).outcome); }
-  bool import(const std::string& path) { return host.report(project.importWave(path).outcome); }
+  bool load(const std::string& path) { return opened(project.loadProject(path)); }
+  bool import(const std::string& path) { return opened(project.importWave(path)); }
+  bool opened(const OpenOutcome& outcome) {
+    if (outcome) view::refresh(project);
+    return host.report(outcome.outcome);
+  }
   // Registers as the window's register button does: a refusal's notice is
   // shown through `host`.
   SyllableRefusal registerSyllable(float a, float b, std::string_view lyric = {}) {

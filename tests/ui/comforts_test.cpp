@@ -23,6 +23,7 @@
 #include "ui/editor_window.h"
 #include "ui/qt_translations.h"
 #include "ui_test_suites.h"
+#include "view/view_time_axis.h"
 
 using talvoro::ui::EditorWindow;
 namespace ui = talvoro::ui;
@@ -173,14 +174,14 @@ void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   // Ctrl+wheel zooms; the time under the pointer stays under it (to the
   // 64-column scroll unit).
   const int x = 600;
-  const float before = p.clientXToSeconds(x);
+  const float before = view::clientXToSeconds(p, x);
   const int zoom = p.zoom;
   wheel(area, QPoint(x, f0ViewY), 120, Qt::ControlModifier);
   QCOMPARE(p.zoom, zoom + 1);
-  QVERIFY(std::fabs(p.clientXToSeconds(x) - before) <= 32 * p.secondsPerColumn);
+  QVERIFY(std::fabs(view::clientXToSeconds(p, x) - before) <= 32 * p.secondsPerColumn);
   wheel(area, QPoint(x, f0ViewY), -240, Qt::ControlModifier);
   QCOMPARE(p.zoom, zoom - 1);
-  QVERIFY(std::fabs(p.clientXToSeconds(x) - before) <= 32 * p.secondsPerColumn);
+  QVERIFY(std::fabs(view::clientXToSeconds(p, x) - before) <= 32 * p.secondsPerColumn);
 }
 
 void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
@@ -241,7 +242,7 @@ void ComfortsTest::statusBarBelowTheClientArea() {
   window.onTimerTick();
   const QString text = statusPosition(window);
   QVERIFY2(text.contains(QString::fromUtf8("選択 1.000–1.500 秒 (0.500 秒)")), qPrintable(text));
-  const float t = p.clientXToSeconds(x);
+  const float t = view::clientXToSeconds(p, x);
   QVERIFY2(text.contains(QString::fromUtf8("時刻 %1 秒").arg(t, 0, 'f', 3)), qPrintable(text));
   const float hz = p.tracks.f0()[static_cast<std::size_t>(p.secondsToFrame(t))];
   QVERIFY(hz > 0);

@@ -6,6 +6,7 @@
 #include "test_document.h"
 #include "ui/editor_window.h"
 #include "ui_test_suites.h"
+#include "view/view_time_axis.h"
 
 using talvoro::ui::EditorWindow;
 namespace ui = talvoro::ui;
@@ -48,7 +49,7 @@ void PointerTest::clickWithoutMovementGivesEmptySelection() {
   const QPoint at(300, waveY);
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, at);
   QCOMPARE(window.selStart, window.selEnd);
-  QCOMPARE(window.selStart, window.project->clientXToSeconds(300));
+  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, 300));
   QVERIFY(!window.draggingSelection);
   QVERIFY(!window.pointerCaptured());
 }
@@ -61,16 +62,16 @@ void PointerTest::dragMakesSelectionAndTickRedraws() {
   QVERIFY(window.draggingSelection);
   QVERIFY(window.pointerCaptured());
   QTest::mouseMove(area, QPoint(134, 350));  // up into the F0 view: x alone counts
-  QCOMPARE(window.selEnd, window.project->clientXToSeconds(134));
-  QCOMPARE(window.selStart, window.project->clientXToSeconds(234));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(*window.project, 134));
+  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, 234));
   // The tick redraws because the pointer moved since the last redraw.
   window.onTimerTick();
   QCOMPARE(window.lastDragX, 134);
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(134, 350));
   QVERIFY(!window.draggingSelection);
   QVERIFY(window.selStart < window.selEnd);
-  QCOMPARE(window.selStart, window.project->clientXToSeconds(134));
-  QCOMPARE(window.selEnd, window.project->clientXToSeconds(234));
+  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, 134));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(*window.project, 234));
 }
 
 // A press and release between two ticks (a touchpad tap) moves the selection
@@ -119,7 +120,7 @@ void PointerTest::leftEdgeDraggedPastRightAndOutOfWindow() {
   QTest::mouseMove(area, QPoint(300, waveY));
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(300, waveY));
   QCOMPARE(window.selStart, oldRight);
-  QCOMPARE(window.selEnd, p.clientXToSeconds(300));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(p, 300));
 
   // Now drag the new left edge out of the window to negative x: the capture
   // keeps the moves and the release coming, and nothing limits the time.
@@ -130,17 +131,17 @@ void PointerTest::leftEdgeDraggedPastRightAndOutOfWindow() {
   QCOMPARE(window.mouseX, -50);
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(-50, waveY));
   QVERIFY(!window.pointerCaptured());
-  QCOMPARE(window.selStart, p.clientXToSeconds(-50));
+  QCOMPARE(window.selStart, view::clientXToSeconds(p, -50));
   QVERIFY(window.selStart < 0);
-  QCOMPARE(window.selEnd, p.clientXToSeconds(300));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(p, 300));
 }
 
 void PointerTest::rightEdgeKeepsAnchor() {
   EditorWindow window;
   prepare(window);
   VoiceProject& p = *window.project;
-  window.selStart = p.clientXToSeconds(134);
-  window.selEnd = p.clientXToSeconds(234);
+  window.selStart = view::clientXToSeconds(p, 134);
+  window.selEnd = view::clientXToSeconds(p, 234);
   window.shownScrollPos = p.scrollPos + 1;
   window.onTimerTick();
   const float anchor = window.selStart;
@@ -150,15 +151,15 @@ void PointerTest::rightEdgeKeepsAnchor() {
   window.onPointerMove(400, 360);
   window.onButtonUp();
   QCOMPARE(window.selStart, anchor);
-  QCOMPARE(window.selEnd, p.clientXToSeconds(400));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(p, 400));
 }
 
 void PointerTest::resizeCursorOverEdges() {
   EditorWindow window;
   prepare(window);
   VoiceProject& p = *window.project;
-  window.selStart = p.clientXToSeconds(134);
-  window.selEnd = p.clientXToSeconds(234);
+  window.selStart = view::clientXToSeconds(p, 134);
+  window.selEnd = view::clientXToSeconds(p, 234);
   window.shownScrollPos = p.scrollPos + 1;
   window.onTimerTick();
   const int e = p.selLeftX;
@@ -280,7 +281,7 @@ void PointerTest::syllableEdgeDragIsNotCaptured() {
   QVERIFY(!window.pointerCaptured());
   QTest::mouseMove(area, QPoint(edgeX - 20, syllableY));
   const int movedStart = p.syllables[0].start;
-  QCOMPARE(movedStart, p.secondsToFrame(p.clientXToSeconds(edgeX - 20)));
+  QCOMPARE(movedStart, p.secondsToFrame(view::clientXToSeconds(p, edgeX - 20)));
   QVERIFY(movedStart < 100);
   window.onTimerTick();
   QCOMPARE(window.lastDragX, edgeX - 20);

@@ -14,6 +14,7 @@
 #include "ui/editor_window.h"
 #include "ui/note_overlay.h"
 #include "ui_test_suites.h"
+#include "view/view_drawing.h"
 
 using talvoro::ui::EditorWindow;
 namespace ui = talvoro::ui;
@@ -168,7 +169,7 @@ void SyllableCommandTest::notesAreDrawnOnlyWhenAskedForAndRemembered() {
     EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
     openTestDocument(window);
     setSyllable(*window.project, 0, 120, 200);
-    window.project->redrawViews(0.0f, 0.0f);
+    view::redrawViews(*window.project, 0.0f, 0.0f);
     QVERIFY(!window.showsNotes());
     QCOMPARE(f0PixelsOf(window, noteBlue), 0);
     window.onCommand(menu::showNotes);

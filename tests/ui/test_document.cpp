@@ -1,4 +1,5 @@
 #include "test_document.h"
+#include "view/view_drawing.h"
 
 #include <QtTest>
 #include <cmath>
@@ -11,6 +12,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
                                                const TestDocumentLength& length) {
   auto project = std::make_unique<VoiceProject>();
   project->attach(window.host(), nullptr, window.clock(), window.textRenderer());
+  view::createSurfaces(*project);
   project->resetStream();
   VoiceProject& p = *project;
 
@@ -48,8 +50,8 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
     volume[k] = static_cast<std::int8_t>(40 + 30 * std::fabs(std::sin(t * 3.0)));
   }
   p.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
-  p.updateF0Axis();
-  p.buildPixelCaches();
+  view::updateF0Axis(p);
+  view::buildPixelCaches(p);
   return project;
 }
 

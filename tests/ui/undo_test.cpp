@@ -17,6 +17,7 @@
 #include "test_document.h"
 #include "ui/editor_window.h"
 #include "ui_test_suites.h"
+#include "view/view_drawing.h"
 
 using talvoro::ui::EditorWindow;
 namespace ui = talvoro::ui;
@@ -51,7 +52,7 @@ std::vector<std::uint8_t> savedBytes(EditorWindow& window, const std::string& pa
 // Drags the selected syllable's start edge by `dx` pixels with the pointer.
 void dragStartEdge(EditorWindow& window, int dx) {
   VoiceProject& p = *window.project;
-  p.redrawViews(window.selStart, window.selEnd);
+  view::redrawViews(p, window.selStart, window.selEnd);
   const int edgeX = p.sylLeftX + 33;
   window.onPointerMove(edgeX, syllableY);
   window.onButtonDown();
@@ -197,8 +198,11 @@ void UndoTest::historyKeepsItsNewestStepsWithinLimits() {
   VoiceProject& p = *window.project;
   const DocumentSnapshot sample = takeSnapshot(p, f0Part);
   // Room for the steps of three F0 edits, each holding the track twice.
-  ui::EditHistory history([&p](const DocumentSnapshot& snapshot) { restoreSnapshot(p, snapshot); },
-                          200, 6 * sample.bytes());
+  ui::EditHistory history(
+      [&p](const DocumentSnapshot& snapshot) {
+        if (restoreSnapshot(p, snapshot)) view::refresh(p);
+      },
+      200, 6 * sample.bytes());
   std::vector<std::vector<float>> tracks{p.tracks.f0()};
   for (int i = 0; i < 5; ++i) {
     DocumentSnapshot before = takeSnapshot(p, f0Part);

@@ -20,7 +20,7 @@ TEST(PixelCaches, SizeAndScaleFollowTheZoom) {
   for (const Case& c : cases) {
     ViewFixture f;
     f.project.zoom = c.zoom;
-    f.project.buildPixelCaches();
+    view::buildPixelCaches(f.project);
     EXPECT_EQ(f.project.pixelCount, c.pixels);
     EXPECT_EQ(f.project.pixelWaveMinY.size(), static_cast<std::size_t>(c.pixels));
     EXPECT_EQ(f.project.pixelVolumeY.size(), static_cast<std::size_t>(c.pixels));
@@ -35,7 +35,7 @@ TEST(PixelCaches, PixelsBeyondTheRecordingKeepTheirInitialRows) {
   f.project.f0AxisBottom = 100;
   f.project.f0AxisTop = 300;
   f.project.zoom = 0;  // 750 pixels of data, 755 cached
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   for (int p = 750; p < 755; ++p) {
     const auto i = static_cast<std::size_t>(p);
     EXPECT_EQ(f.project.pixelWaveMinY[i], 65);
@@ -54,7 +54,7 @@ TEST(PixelCaches, WaveformTakesTheExtremesOfThePixelsColumns) {
   f.project.envelopeMaxY[500] = 20;
   f.project.envelopeMinY[400] = 130;  // a full-scale negative peak
   f.project.envelopeMaxY[580] = 1;    // pixel 4
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   EXPECT_EQ(f.project.pixelWaveMinY[3], 20);
   EXPECT_EQ(f.project.pixelWaveMaxY[3], 130);
   EXPECT_EQ(f.project.pixelWaveMinY[4], 1);
@@ -73,7 +73,7 @@ TEST(PixelCaches, F0MeanCountsOnlyVoicedFramesAndVolumeAllFrames) {
   setVolumeAt(f.project.tracks, 21, 21);  // mean 15 (integer), row 90 - trunc(13.65)
   setF0At(f.project.tracks, 22, 150.0f);
   setF0At(f.project.tracks, 23, 250.0f);  // pixel 11: mean 200
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   EXPECT_EQ(f.project.pixelF0Y[10], 51);
   EXPECT_EQ(f.project.pixelVolumeY[10], 77);
   EXPECT_EQ(f.project.pixelF0Y[11], 51);
@@ -89,7 +89,7 @@ TEST(PixelCaches, PixelShorterThanAFrameTakesItsFirstFrame) {
   f.project.zoom = 2;  // half a frame per pixel
   setF0At(f.project.tracks, 7, 300.0f);
   setVolumeAt(f.project.tracks, 7, 100);
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   EXPECT_EQ(f.project.pixelF0Y[14], 0);
   EXPECT_EQ(f.project.pixelF0Y[15], 0);
   EXPECT_EQ(f.project.pixelVolumeY[14], -1);  // volume 100 reaches row -1
@@ -100,7 +100,7 @@ TEST(PixelCaches, VolumeRowWrapsInEightBits) {
   ViewFixture f;
   setVolumeAt(f.project.tracks, 0, -128);
   setVolumeAt(f.project.tracks, 1, -128);  // 90 + 116 = 206, kept as a signed byte
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   EXPECT_EQ(f.project.pixelVolumeY[0], static_cast<std::int8_t>(206 - 256));
 }
 
@@ -110,11 +110,11 @@ TEST(PixelCaches, NonPositiveFrameStepLeavesTheCurvesAtTheirInitialRows) {
   settings.frameInterval = 0.0f;
   setSettings(f.project.tracks, settings);
   f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   EXPECT_EQ(f.project.pixelF0Y[0], 102);
   settings.frameInterval = -0.01f;
   setSettings(f.project.tracks, settings);
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   EXPECT_EQ(f.project.pixelVolumeY[5], 91);
 }
 

@@ -2,11 +2,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "project/view_arithmetic.h"
-#include "project/view_layout.h"
 #include "project/voice_project.h"
+#include "view/view_arithmetic.h"
+#include "view/view_drawing.h"
+#include "view/view_layout.h"
 
-namespace talvoro {
+namespace talvoro::view {
 
 namespace {
 
@@ -20,13 +21,13 @@ constexpr int maxAxisLabels = 1000;
 
 }  // namespace
 
-void VoiceProject::updateF0Axis() {
+void updateF0Axis(VoiceProject& project) {
   // The largest F0 and the smallest voiced one.
   float maximum = scanMaximumStart;
   float minimum = scanMinimumStart;
-  const std::vector<float>& f0 = tracks.f0();
+  const std::vector<float>& f0 = project.tracks.f0();
   const std::size_t frames =
-      std::min(f0.size(), static_cast<std::size_t>(std::max(frameCount(), 0)));
+      std::min(f0.size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
   for (std::size_t k = 0; k < frames; ++k) {
     const float value = f0[k];
     if (value > maximum) maximum = value;
@@ -34,31 +35,32 @@ void VoiceProject::updateF0Axis() {
   }
   // Bottom: the multiple of 100 at or below the minimum; top: the next
   // multiple of 100 strictly above the maximum.
-  f0AxisBottom = view::truncateToInt(minimum / 100.0f) * 100;
+  project.f0AxisBottom = view::truncateToInt(minimum / 100.0f) * 100;
   const std::int64_t top =
       (1 - static_cast<std::int64_t>(view::truncateToInt(maximum / -100.0f))) * 100;
-  f0AxisTop = static_cast<std::int32_t>(std::min<std::int64_t>(top, 2147483600));
+  project.f0AxisTop = static_cast<std::int32_t>(std::min<std::int64_t>(top, 2147483600));
 
-  Surface& axis = f0AxisSurface;
+  Surface& axis = project.f0AxisSurface;
   axis.rectangle(0, 0, view::f0AxisPlacement.width, view::f0AxisPlacement.height, view::black,
                  view::scaleBackground);
-  const float rowsPerHz = 102.0f / static_cast<float>(f0AxisTop - f0AxisBottom);
+  const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
   int labelsDrawn = 0;
-  for (std::int64_t hz = f0AxisBottom; hz < f0AxisTop && labelsDrawn < maxAxisLabels;
-       hz += 100, ++labelsDrawn) {
-    const int y = 102 - view::truncateToInt(rowsPerHz * static_cast<float>(hz - f0AxisBottom));
+  for (std::int64_t hz = project.f0AxisBottom;
+       hz < project.f0AxisTop && labelsDrawn < maxAxisLabels; hz += 100, ++labelsDrawn) {
+    const int y =
+        102 - view::truncateToInt(rowsPerHz * static_cast<float>(hz - project.f0AxisBottom));
     // Rows only fall from here on; a label and tick above the surface stay unseen.
     if (y < -10) break;
     char label[16];
     std::snprintf(label, sizeof label, "%3d", static_cast<int>(hz));
-    drawText(label, axis, 10, 4, y - 10, 0, 0, 0);
+    drawText(project, label, axis, 10, 4, y - 10, 0, 0, 0);
     axis.moveTo(20, y);
     axis.lineTo(26, y, view::black);
   }
-  if (host) {
-    host->invalidate({view::f0AxisArea.left, view::f0AxisArea.top, view::f0AxisArea.right,
-                      view::f0AxisArea.bottom});
+  if (project.host) {
+    project.host->invalidate({view::f0AxisArea.left, view::f0AxisArea.top, view::f0AxisArea.right,
+                              view::f0AxisArea.bottom});
   }
 }
 
-}  // namespace talvoro
+}  // namespace talvoro::view

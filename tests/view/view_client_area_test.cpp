@@ -2,8 +2,8 @@
 // positions, the playback cursor and the layout without a document.
 #include <gtest/gtest.h>
 
-#include "project/client_area.h"
-#include "project/view_layout.h"
+#include "view/client_area.h"
+#include "view/view_layout.h"
 #include "view_fixture.h"
 
 namespace talvoro {

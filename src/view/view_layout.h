@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/surface.h"
+#include "project/time_axis.h"
 
 namespace talvoro::view {
 
@@ -44,7 +45,7 @@ inline constexpr ViewRows cursorRows[] = {waveRows, syllableRows, f0Rows, volume
 inline constexpr int centrePixel = 377;
 // Client x of view pixel 0 and the number of view pixels.
 inline constexpr int viewLeftX = 34;
-inline constexpr int viewWidthPixels = 754;
+inline constexpr int viewWidthPixels = talvoro::viewWidthPixels;
 
 // Surface x of view pixel 0; the curves run from here to the last curve x.
 inline constexpr int firstCurveX = 1;

@@ -2,7 +2,7 @@
 // ruler, syllable bars and lyrics, the selection tint and the recorded edges.
 #include <gtest/gtest.h>
 
-#include "project/view_layout.h"
+#include "view/view_layout.h"
 #include "view_fixture.h"
 
 namespace talvoro {
@@ -50,10 +50,10 @@ TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
       std::vector<std::int8_t>(testing::fixtureFrames, 36));  // row 90 - 32 = 58
   f.project.envelopeMaxY.assign(testing::fixtureColumns, 30);
   f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
-  f.project.updateF0Axis();
-  f.project.buildPixelCaches();
+  view::updateF0Axis(f.project);
+  view::buildPixelCaches(f.project);
   f.project.scrollPos = -4;  // view starts 0.04 s (2 pixels) before the recording
-  f.project.redrawViews(-1000, -1000);
+  view::redrawViews(f.project, -1000, -1000);
 
   const Surface& wave = f.project.waveSurface;
   const Surface& f0 = f.project.f0Surface;
@@ -92,7 +92,7 @@ TEST(RedrawViews, BeyondTheEndTheViewsStayWhite) {
 
 TEST(RedrawViews, RedrawWithoutCachesDrawsEmptyViews) {
   ViewFixture f;
-  f.project.redrawViews(0, 0);
+  view::redrawViews(f.project, 0, 0);
   EXPECT_EQ(countPixels(f.project.waveSurface, view::waveformBlue), 0);
   EXPECT_EQ(f.project.waveSurface.pixel(100, 65), view::black);
 }
@@ -115,9 +115,9 @@ TEST(RedrawViews, RulerLabelsStartOneSpacingAfterTheViewStart) {
   for (const Case& c : cases) {
     ViewFixture f;
     f.project.zoom = c.zoom;
-    f.project.buildPixelCaches();
+    view::buildPixelCaches(f.project);
     f.project.scrollPos = c.scrollPos;
-    f.project.redrawViews(-1000, -1000);
+    view::redrawViews(f.project, -1000, -1000);
     const auto labels = f.text.callsOn(f.project.rulerSurface);
     ASSERT_FALSE(labels.empty()) << c.zoom;
     EXPECT_EQ(labels[0].text, c.firstLabel) << c.zoom << " " << c.scrollPos;
@@ -144,9 +144,9 @@ TEST(RedrawViews, RulerStopsAtTheRightEdge) {
 TEST(RedrawViews, SyllableCrossingTheLeftEdgeIsDrawnFromSurfaceXTwo) {
   ViewFixture f;
   f.addSyllable(0, 80, 130);  // 0.8 .. 1.3 s
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   f.project.scrollPos = 100;  // view from 1.0 s
-  f.project.redrawViews(-1000, -1000);
+  view::redrawViews(f.project, -1000, -1000);
   const Surface& bars = f.project.syllableSurface;
   EXPECT_EQ(bars.pixel(2, 5), view::black);
   EXPECT_EQ(bars.pixel(2, 15), view::black);
@@ -159,9 +159,9 @@ TEST(RedrawViews, SyllableCrossingTheLeftEdgeIsDrawnFromSurfaceXTwo) {
 TEST(RedrawViews, SyllableEndingAtTheLeftEdgeIsNotDrawn) {
   ViewFixture f;
   f.addSyllable(0, 50, 100);  // ends at 1.0 s, where the view starts
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   f.project.scrollPos = 100;
-  f.project.redrawViews(-1000, -1000);
+  view::redrawViews(f.project, -1000, -1000);
   for (int x = 1; x <= 753; ++x) {
     ASSERT_TRUE(columnIsWhite(f.project.syllableSurface, x, 1, 28)) << x;
   }
@@ -237,7 +237,7 @@ TEST(RedrawViews, SelectedSyllableIsRedAndRecordsItsEdges) {
   EXPECT_EQ(bars.pixel(352, 15), view::white);
 
   f.project.scrollPos = 1000;  // selected syllable out of view
-  f.project.redrawViews(-1000, -1000);
+  view::redrawViews(f.project, -1000, -1000);
   EXPECT_EQ(f.project.sylLeftX, -100);
   EXPECT_EQ(f.project.sylRightX, -100);
 }
@@ -301,9 +301,9 @@ TEST(RedrawViews, OffScreenSelectionTintsNothingButRecordsItsEdges) {
 
 TEST(RedrawViews, MarksTheFiveViewAreas) {
   ViewFixture f;
-  f.project.buildPixelCaches();
+  view::buildPixelCaches(f.project);
   f.host.invalidated.clear();
-  f.project.redrawViews(0, 0);
+  view::redrawViews(f.project, 0, 0);
   ASSERT_EQ(f.host.invalidated.size(), 5u);
   const Rect expected[] = {{33, 27, 789, 158},
                            {33, 227, 789, 257},

@@ -1,9 +1,9 @@
-#include "project/client_area.h"
+#include "view/client_area.h"
 
 #include <string_view>
 
-#include "project/view_layout.h"
 #include "project/voice_project.h"
+#include "view/view_layout.h"
 
 namespace talvoro {
 

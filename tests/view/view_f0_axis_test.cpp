@@ -1,8 +1,8 @@
 // The F0 axis range, its labels and its surface.
 #include <gtest/gtest.h>
 
-#include "project/view_layout.h"
 #include "support/track_frames.h"
+#include "view/view_layout.h"
 #include "view_fixture.h"
 
 namespace talvoro {
@@ -27,7 +27,7 @@ TEST(F0Axis, RangeFollowsTheTrack) {
     ViewFixture f;
     for (std::size_t i = 0; i < c.voiced.size(); ++i)
       setF0At(f.project.tracks, 10 + i, c.voiced[i]);
-    f.project.updateF0Axis();
+    view::updateF0Axis(f.project);
     EXPECT_EQ(f.project.f0AxisBottom, c.bottom) << c.voiced.size();
     EXPECT_EQ(f.project.f0AxisTop, c.top) << c.voiced.size();
   }
@@ -52,7 +52,7 @@ TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
   ViewFixture f;
   setF0At(f.project.tracks, 5, 150.0f);
   setF0At(f.project.tracks, 6, 420.0f);  // range 100 .. 500
-  f.project.updateF0Axis();
+  view::updateF0Axis(f.project);
   const auto labels = f.text.callsOn(f.project.f0AxisSurface);
   ASSERT_EQ(labels.size(), 4u);
   const char* texts[] = {"100", "200", "300", "400"};

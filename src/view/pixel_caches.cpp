@@ -12,11 +12,12 @@
 // 90 - trunc(volume * 0.91) kept in 8 bits.
 #include <algorithm>
 
-#include "project/view_arithmetic.h"
-#include "project/view_layout.h"
 #include "project/voice_project.h"
+#include "view/view_arithmetic.h"
+#include "view/view_drawing.h"
+#include "view/view_layout.h"
 
-namespace talvoro {
+namespace talvoro::view {
 
 namespace {
 
@@ -92,21 +93,22 @@ void curvePass(VoiceProject& project, float secondsPerPixel) {
 
 }  // namespace
 
-void VoiceProject::buildPixelCaches() {
+void buildPixelCaches(VoiceProject& project) {
   // Levels deeper than the caches can count are built at the deepest one.
-  const int level = std::clamp(zoom, 0, view::deepestCachedZoom);
-  pixelCount = view::cachePixelsAtZoom0 << level;
-  const auto entries = static_cast<std::size_t>(pixelCount);
-  pixelWaveMinY.assign(entries, view::waveCentreRow);
-  pixelWaveMaxY.assign(entries, view::waveCentreRow);
-  pixelF0Y.assign(entries, view::f0RowBelowView);
-  pixelVolumeY.assign(entries, view::volumeRowBelowView);
+  const int level = std::clamp(project.zoom, 0, view::deepestCachedZoom);
+  project.pixelCount = view::cachePixelsAtZoom0 << level;
+  const auto entries = static_cast<std::size_t>(project.pixelCount);
+  project.pixelWaveMinY.assign(entries, view::waveCentreRow);
+  project.pixelWaveMaxY.assign(entries, view::waveCentreRow);
+  project.pixelF0Y.assign(entries, view::f0RowBelowView);
+  project.pixelVolumeY.assign(entries, view::volumeRowBelowView);
 
-  columnsPerPixel = ((columnCount / view::viewWidthPixels) >> level) + 1;
-  const float secondsPerPixel = static_cast<float>(columnsPerPixel) * secondsPerColumn;
+  project.columnsPerPixel = ((project.columnCount / view::viewWidthPixels) >> level) + 1;
+  const float secondsPerPixel =
+      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
 
-  waveformPass(*this, secondsPerPixel);
-  curvePass(*this, secondsPerPixel);
+  waveformPass(project, secondsPerPixel);
+  curvePass(project, secondsPerPixel);
 }
 
-}  // namespace talvoro
+}  // namespace talvoro::view

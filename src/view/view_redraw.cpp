@@ -12,11 +12,12 @@
 
 #include "platform/cp932.h"
 #include "platform/number_text.h"
-#include "project/view_arithmetic.h"
-#include "project/view_layout.h"
 #include "project/voice_project.h"
+#include "view/view_arithmetic.h"
+#include "view/view_drawing.h"
+#include "view/view_layout.h"
 
-namespace talvoro {
+namespace talvoro::view {
 
 namespace {
 
@@ -45,28 +46,30 @@ void markArea(Host* host, const view::WindowArea& area) {
 
 }  // namespace
 
-void VoiceProject::redrawViews(float selectionStart, float selectionEnd) {
+void redrawViews(VoiceProject& project, float selectionStart, float selectionEnd) {
   // 1. Clear.
-  waveSurface.rectangle(0, 0, 755, 130, view::black, view::white);
-  syllableSurface.rectangle(0, 0, 755, 30, view::black, view::white);
-  f0Surface.rectangle(0, 0, 755, 102, view::black, view::white);
-  volumeSurface.rectangle(0, 0, 755, 91, view::black, view::white);
-  rulerSurface.rectangle(0, 0, 755, 20, view::black, view::scaleBackground);
+  project.waveSurface.rectangle(0, 0, 755, 130, view::black, view::white);
+  project.syllableSurface.rectangle(0, 0, 755, 30, view::black, view::white);
+  project.f0Surface.rectangle(0, 0, 755, 102, view::black, view::white);
+  project.volumeSurface.rectangle(0, 0, 755, 91, view::black, view::white);
+  project.rulerSurface.rectangle(0, 0, 755, 20, view::black, view::scaleBackground);
 
   // 2. Time mapping.
-  const float secondsPerPixel = static_cast<float>(columnsPerPixel) * secondsPerColumn;
-  const float viewStart =
-      static_cast<float>(static_cast<std::int64_t>(scrollPos) * 64) * secondsPerColumn;
+  const float secondsPerPixel =
+      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
+  const float viewStart = static_cast<float>(static_cast<std::int64_t>(project.scrollPos) * 64) *
+                          project.secondsPerColumn;
   const std::int32_t firstPixel = view::truncateToInt(viewStart / secondsPerPixel);
 
   // 3. Curves, from the caches.
   const std::int32_t cached = std::min<std::int64_t>(
-      {pixelCount, static_cast<std::int64_t>(pixelWaveMinY.size()),
-       static_cast<std::int64_t>(pixelWaveMaxY.size()), static_cast<std::int64_t>(pixelF0Y.size()),
-       static_cast<std::int64_t>(pixelVolumeY.size())});
+      {project.pixelCount, static_cast<std::int64_t>(project.pixelWaveMinY.size()),
+       static_cast<std::int64_t>(project.pixelWaveMaxY.size()),
+       static_cast<std::int64_t>(project.pixelF0Y.size()),
+       static_cast<std::int64_t>(project.pixelVolumeY.size())});
   if (firstPixel >= 0 && firstPixel < cached) {
-    f0Surface.moveTo(0, pixelF0Y[static_cast<std::size_t>(firstPixel)]);
-    volumeSurface.moveTo(0, pixelVolumeY[static_cast<std::size_t>(firstPixel)]);
+    project.f0Surface.moveTo(0, project.pixelF0Y[static_cast<std::size_t>(firstPixel)]);
+    project.volumeSurface.moveTo(0, project.pixelVolumeY[static_cast<std::size_t>(firstPixel)]);
   }
   for (int x = view::firstCurveX; x <= view::lastCurveX; ++x) {
     const std::int64_t p = static_cast<std::int64_t>(firstPixel) + x - 1;
@@ -74,19 +77,19 @@ void VoiceProject::redrawViews(float selectionStart, float selectionEnd) {
     if (p < 0) continue;
     if (p == 0) {
       // The curves rise from the bottom edge at the recording's start.
-      f0Surface.moveTo(x, 102);
-      volumeSurface.moveTo(x, 91);
+      project.f0Surface.moveTo(x, 102);
+      project.volumeSurface.moveTo(x, 91);
     }
     const auto i = static_cast<std::size_t>(p);
-    waveSurface.moveTo(x, pixelWaveMinY[i]);
-    waveSurface.lineTo(x, pixelWaveMaxY[i], view::waveformBlue);
-    f0Surface.lineTo(x, pixelF0Y[i], view::f0Red);
-    volumeSurface.lineTo(x, pixelVolumeY[i], view::volumeGreen);
+    project.waveSurface.moveTo(x, project.pixelWaveMinY[i]);
+    project.waveSurface.lineTo(x, project.pixelWaveMaxY[i], view::waveformBlue);
+    project.f0Surface.lineTo(x, project.pixelF0Y[i], view::f0Red);
+    project.volumeSurface.lineTo(x, project.pixelVolumeY[i], view::volumeGreen);
   }
 
   // 4. Centre line over the waveform.
-  waveSurface.moveTo(0, 65);
-  waveSurface.lineTo(754, 65, view::black);
+  project.waveSurface.moveTo(0, 65);
+  project.waveSurface.lineTo(754, 65, view::black);
 
   // 5. Time ruler: labels every S seconds from the first multiple after V.
   if (secondsPerPixel > 0 && std::isfinite(secondsPerPixel) && std::isfinite(viewStart)) {
@@ -102,21 +105,21 @@ void VoiceProject::redrawViews(float selectionStart, float selectionEnd) {
       if (x < -60) continue;
       const float labelTime = firstLabel + static_cast<float>(k) * spacing;
       const std::string label = fixedText(labelTime, 3, 7);  // "  1.500"
-      drawText(label, rulerSurface, 10, x - 20, 2, 0, 0, 0);
-      rulerSurface.moveTo(x + 1, 15);
-      rulerSurface.lineTo(x + 1, 20, view::black);
+      drawText(project, label, project.rulerSurface, 10, x - 20, 2, 0, 0, 0);
+      project.rulerSurface.moveTo(x + 1, 15);
+      project.rulerSurface.lineTo(x + 1, 20, view::black);
     }
   }
 
   // 6. Syllable bars, the selected one in red.
-  sylLeftX = -100;
-  sylRightX = -100;
+  project.sylLeftX = -100;
+  project.sylRightX = -100;
   const float viewEnd = 753.0f * secondsPerPixel + viewStart;
   for (int slot = 0; slot < syllableSlotCount; ++slot) {
-    const Syllable& syllable = syllables[static_cast<std::size_t>(slot)];
+    const Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
-    const float startSeconds = frameToSeconds(syllable.start);
-    const float endSeconds = frameToSeconds(syllable.end);
+    const float startSeconds = project.frameToSeconds(syllable.start);
+    const float endSeconds = project.frameToSeconds(syllable.end);
     const bool coversLeftEdge = startSeconds <= viewStart && endSeconds > viewStart;
     const bool startsInView = viewStart <= startSeconds && startSeconds < viewEnd;
     if (!coversLeftEdge && !startsInView) continue;
@@ -125,41 +128,41 @@ void VoiceProject::redrawViews(float selectionStart, float selectionEnd) {
     left = std::max(left, 0);
     right = std::min(right, view::lastViewPixel);
     if (left == right) right = left + 1;
-    const bool selected = slot == syllables.selected();
-    syllableSurface.rectangle(left + 2, 5, right + 2, 25, view::black,
-                              selected ? view::selectedSyllableFill : view::syllableFill);
+    const bool selected = slot == project.syllables.selected();
+    project.syllableSurface.rectangle(left + 2, 5, right + 2, 25, view::black,
+                                      selected ? view::selectedSyllableFill : view::syllableFill);
     if (selected) {
-      sylLeftX = left + 2;
-      sylRightX = right + 2;
+      project.sylLeftX = left + 2;
+      project.sylRightX = right + 2;
     }
     if (static_cast<std::int64_t>(right) - left > 10 && left < 743) {
       const std::size_t length = strnlen(syllable.lyric.data(), syllable.lyric.size());
       const std::string lyric = cp932ToUtf8Lossy(std::string_view(syllable.lyric.data(), length));
-      drawText(lyric, syllableSurface, 10, left + 4, 10, 0, 0, 0);
+      drawText(project, lyric, project.syllableSurface, 10, left + 4, 10, 0, 0, 0);
     }
   }
 
   // 7. Selection tint, inside the borders of the four views.
   const std::int32_t x1 = view::truncateToInt((selectionStart - viewStart) / secondsPerPixel);
   const std::int32_t x2 = view::truncateToInt((selectionEnd - viewStart) / secondsPerPixel);
-  selLeftX = std::min(x1, x2);
-  selRightX = std::max(x1, x2);
-  const std::int32_t tintLeft = std::max(selLeftX, 0);
-  const std::int32_t tintRight = std::min(selRightX, view::lastViewPixel);
+  project.selLeftX = std::min(x1, x2);
+  project.selRightX = std::max(x1, x2);
+  const std::int32_t tintLeft = std::max(project.selLeftX, 0);
+  const std::int32_t tintRight = std::min(project.selRightX, view::lastViewPixel);
   if (tintLeft <= tintRight) {
     const int tintWidth = tintRight - tintLeft + 1;
-    waveSurface.andFrom(tintLeft + 1, 1, tintWidth, 128, highlightSurface, 0, 0);
-    syllableSurface.andFrom(tintLeft + 1, 1, tintWidth, 28, highlightSurface, 0, 0);
-    f0Surface.andFrom(tintLeft + 1, 1, tintWidth, 100, highlightSurface, 0, 0);
-    volumeSurface.andFrom(tintLeft + 1, 1, tintWidth, 89, highlightSurface, 0, 0);
+    project.waveSurface.andFrom(tintLeft + 1, 1, tintWidth, 128, project.highlightSurface, 0, 0);
+    project.syllableSurface.andFrom(tintLeft + 1, 1, tintWidth, 28, project.highlightSurface, 0, 0);
+    project.f0Surface.andFrom(tintLeft + 1, 1, tintWidth, 100, project.highlightSurface, 0, 0);
+    project.volumeSurface.andFrom(tintLeft + 1, 1, tintWidth, 89, project.highlightSurface, 0, 0);
   }
 
   // 8. Repaint the views.
-  markArea(host, view::waveArea);
-  markArea(host, view::syllableArea);
-  markArea(host, view::rulerArea);
-  markArea(host, view::f0Area);
-  markArea(host, view::volumeArea);
+  markArea(project.host, view::waveArea);
+  markArea(project.host, view::syllableArea);
+  markArea(project.host, view::rulerArea);
+  markArea(project.host, view::f0Area);
+  markArea(project.host, view::volumeArea);
 }
 
-}  // namespace talvoro
+}  // namespace talvoro::view

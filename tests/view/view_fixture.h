@@ -16,6 +16,7 @@
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
+#include "view/view_drawing.h"
 
 namespace talvoro::testing {
 
@@ -52,6 +53,7 @@ class ViewFixture {
  public:
   ViewFixture() {
     project.attach(host, nullptr, clock, text);
+    view::createSurfaces(project);
     project.columnCount = fixtureColumns;
     project.secondsPerColumn = fixtureSecondsPerColumn;
     project.maxZoom = 3;
@@ -75,9 +77,8 @@ class ViewFixture {
 
   // The view updates in the order every edit asks for them.
   void render(float selectionStart = -1000.0f, float selectionEnd = -1000.0f) {
-    project.updateF0Axis();
-    project.buildPixelCaches();
-    project.redrawViews(selectionStart, selectionEnd);
+    view::refresh(project);
+    view::redrawViews(project, selectionStart, selectionEnd);
   }
 
   ScriptedHost host;
