@@ -391,9 +391,13 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
     return {std::move(accepted)};
   }
-  // Done, with the note of a recording that ends early when it does.
+  // Done, with the note of a recording that ends early when it does. A
+  // refused import lets go of the recording, as the refusals above do.
   Outcome envelope = buildWholeEnvelope(*this, path);
-  if (!envelope) return {std::move(envelope)};
+  if (!envelope) {
+    recording.reset();
+    return {std::move(envelope)};
+  }
 
   // The tracking steps. A failed run has shown its own messages; the note of
   // a recording that ends early is still told.
@@ -401,6 +405,7 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   scrollPos = 0;
   auto fresh = std::make_unique<PitchTracker>();
   if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) {
+    recording.reset();
     envelope.done = false;
     return {std::move(envelope)};
   }

@@ -166,6 +166,22 @@ TEST_P(ForgedRate, PlaybackOfAReplacedRecordingSizesTheRingByTheRealLayout) {
   }
 }
 
+// Found: 8-bit mono at 728896 Hz, a rate the file layer takes and the tracker
+// refuses. The refused import must let go of the recording as every other
+// refusal does.
+TEST(FuzzFindings, ARecordingTheTrackerRefusesIsLetGo) {
+  std::vector<std::uint8_t> file = fromHex(
+      "52494646 0c040000 57415645 666d7420 10000000 0100 0100"
+      "401f0b00 401f0000 0100 0800 64617461 14ffff7f");
+  for (int i = 0; i < 1000; ++i) file.push_back((i / 11) % 2 ? 0x80 : 0x7f);
+  TempDir dir;
+  const std::string path = dir.path("found.wav");
+  ASSERT_TRUE(writeFile(path, file));
+  PlayableProject playable;
+  EXPECT_FALSE(playable.project.importWave(path));
+  EXPECT_EQ(playable.project.recording, nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(FuzzFindings, ForgedRate, ::testing::ValuesIn(forgedRates),
                          [](const auto& info) { return std::string(info.param.name); });
 
