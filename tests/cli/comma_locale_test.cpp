@@ -8,8 +8,8 @@
 #include <clocale>
 #include <string>
 
-#include "export/label_file.h"
 #include "cli_runner.h"
+#include "export/label_file.h"
 #include "platform/number_text.h"
 #include "project/f0_limit_text.h"
 #include "support/synth_voice.h"

@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "export/label_file.h"
 #include "cli_runner.h"
+#include "export/label_file.h"
 #include "support/sung_line.h"
 #include "support/wav_fixture.h"
 
@@ -17,10 +17,10 @@ using ::testing::HasSubstr;
 
 // Four notes of 0.4 s: two legato, a breath, two legato.
 std::string writeFourNotes(const TempDir& dir) {
-  SungLineSpec spec;
-  spec.sampleRate = 44100;
-  spec.notes = {{0.2, 0.6, 62}, {0.6, 1.0, 65}, {1.3, 1.7, 60}, {1.7, 2.1, 67}};
-  const SungLine line = synthSungLine(spec);
+  SungLineRecipe recipe;
+  recipe.sampleRate = 44100;
+  recipe.notes = {{0.2, 0.6, 62}, {0.6, 1.0, 65}, {1.3, 1.7, 60}, {1.7, 2.1, 67}};
+  const SungLine line = synthSungLine(recipe);
   std::vector<std::int16_t> pcm(line.samples.size());
   std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
                  [](float v) { return static_cast<std::int16_t>(std::lround(v)); });

@@ -25,13 +25,13 @@ struct Take {
 };
 
 Take makeTake(const F0Contour& f0, double seconds, std::vector<Formant> formants = vowelI()) {
-  VoiceRecipe spec;
-  spec.sampleRate = rate;
-  spec.seconds = seconds;
-  spec.f0 = f0;
-  spec.formants = std::move(formants);
+  VoiceRecipe recipe;
+  recipe.sampleRate = rate;
+  recipe.seconds = seconds;
+  recipe.f0 = f0;
+  recipe.formants = std::move(formants);
   Take take;
-  take.signal = makeSignal(synthVoice(spec), rate);
+  take.signal = makeSignal(synthVoice(recipe), rate);
   take.setup = octaveCheckSetup(F0Params{}, rate);
   const int frames = static_cast<int>(seconds / 0.01);
   for (int k = 0; k < frames; ++k) {

@@ -66,9 +66,9 @@ OctaveVoice voice(std::string name, bool provokes, int rate, const std::vector<S
   OctaveVoice v;
   v.name = std::move(name) + (rate == 22050 ? " 22k" : " 44k");
   v.provokes = provokes;
-  v.spec.sampleRate = rate;
-  v.spec.seconds = seconds(notes);
-  v.spec.f0 = notesF0(notes, 0.04, vibratoDepth, vibratoHz);
+  v.recipe.sampleRate = rate;
+  v.recipe.seconds = seconds(notes);
+  v.recipe.f0 = notesF0(notes, 0.04, vibratoDepth, vibratoHz);
   return v;
 }
 
@@ -79,12 +79,12 @@ std::vector<OctaveVoice> octaveVoices() {
   for (int rate : {22050, 44100}) {
     voices.push_back(voice("high plain", true, rate, sustainedHighNotes(), 0.005, 5.0));
     OctaveVoice breathy = voice("high breathy", true, rate, sustainedHighNotes(), 0.005, 5.0);
-    breathy.spec.breathHnrDb = 12.0;
-    breathy.spec.sourceCornerHz = 70.0;
+    breathy.recipe.breathHnrDb = 12.0;
+    breathy.recipe.sourceCornerHz = 70.0;
     voices.push_back(breathy);
     OctaveVoice bright = voice("high bright", true, rate, sustainedHighNotes(), 0.005, 5.0);
-    bright.spec.sourceCornerHz = 400.0;
-    bright.spec.formants = vowelA();
+    bright.recipe.sourceCornerHz = 400.0;
+    bright.recipe.formants = vowelA();
     voices.push_back(bright);
     OctaveVoice noisy = voice("high 20 dB noise", true, rate, sustainedHighNotes(), 0.005, 5.0);
     noisy.snrDb = 20.0;
@@ -95,7 +95,7 @@ std::vector<OctaveVoice> octaveVoices() {
   for (int rate : {22050, 44100}) {
     voices.push_back(voice("octave leaps", false, rate, octaveLeaps(), 0.01, 5.5));
     OctaveVoice lowA = voice("low a, floor 60", false, rate, lowNotes(), 0.01, 5.5);
-    lowA.spec.formants = vowelA();
+    lowA.recipe.formants = vowelA();
     lowA.f0Floor = 60.0f;
     voices.push_back(lowA);
     OctaveVoice lowI = voice("low i, floor 60", false, rate, lowNotes(), 0.01, 5.5);
@@ -107,9 +107,9 @@ std::vector<OctaveVoice> octaveVoices() {
 }
 
 OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
-  std::vector<float> samples = synthVoice(voice.spec);
+  std::vector<float> samples = synthVoice(voice.recipe);
   if (voice.snrDb > 0.0) addNoiseAtSnr(samples, voice.snrDb, 11);
-  const int rate = voice.spec.sampleRate;
+  const int rate = voice.recipe.sampleRate;
   const SignalBuffer signal = makeSignal(samples, rate);
   PitchTracker tracker;
   tracker.params.f0Floor = voice.f0Floor;
@@ -137,10 +137,10 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
     return (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
   };
   const auto steadyAt = [&](double centre) {
-    const double truth = voice.spec.f0(centre);
+    const double truth = voice.recipe.f0(centre);
     if (!(truth > 0.0)) return false;
     for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
-      const double near = voice.spec.f0(centre + offset);
+      const double near = voice.recipe.f0(centre + offset);
       if (!(near > 0.0) || std::fabs(near - truth) > 0.03 * truth) return false;
     }
     return true;
@@ -148,7 +148,7 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
 
   std::vector<float> truthTrack(before.size());
   for (std::size_t k = 0; k < before.size(); ++k) {
-    truthTrack[k] = static_cast<float>(voice.spec.f0(centreOf(k)));
+    truthTrack[k] = static_cast<float>(voice.recipe.f0(centreOf(k)));
   }
   std::vector<float> truthAfter = truthTrack;
   for (const OctaveFix& fix : findOctaveErrors(signal, truthTrack, setup, 0,
@@ -166,11 +166,11 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
     if (!(before[k] > 0.0f)) continue;
     // The true F0 over the frame's window and 10 ms either side must be steady.
     const double centre = (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
-    const double truth = voice.spec.f0(centre);
+    const double truth = voice.recipe.f0(centre);
     if (!(truth > 0.0)) continue;
     bool steady = true;
     for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
-      const double near = voice.spec.f0(centre + offset);
+      const double near = voice.recipe.f0(centre + offset);
       steady = steady && near > 0.0 && std::fabs(near - truth) <= 0.03 * truth;
     }
     if (!steady) continue;

@@ -14,7 +14,7 @@ namespace talvoro::testing {
 struct OctaveVoice {
   std::string name;
   bool provokes = false;  // sung to provoke octave errors (else: must stay untouched)
-  VoiceRecipe spec;
+  VoiceRecipe recipe;
   double snrDb = 0.0;  // 0: no added noise
   float f0Floor = 100.0f;
 };

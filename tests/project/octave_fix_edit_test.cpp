@@ -23,12 +23,12 @@ constexpr int frames = 100;
 // 20 .. 39 and 60 .. 79 (two runs an octave low), with volume and one
 // syllable.
 void fillProject(AttachedProject& fixture) {
-  testing::VoiceRecipe spec;
-  spec.sampleRate = rate;
-  spec.seconds = 1.0;
-  spec.f0 = testing::steadyF0(600.0);
+  testing::VoiceRecipe recipe;
+  recipe.sampleRate = rate;
+  recipe.seconds = 1.0;
+  recipe.f0 = testing::steadyF0(600.0);
   VoiceProject& p = fixture.project;
-  const std::vector<float> synthesised = testing::synthVoice(spec);
+  const std::vector<float> synthesised = testing::synthVoice(recipe);
   p.signal.samples.assign(synthesised.begin(), synthesised.end());
   p.signal.sampleRate = rate;
   p.signal.endSample = static_cast<std::int32_t>(p.signal.samples.size());

@@ -66,15 +66,15 @@ std::vector<QualityCase> qualityCases() {
 constexpr int rates[] = {44100, 22050};
 
 ProposalScore runCase(const QualityCase& c, int rate) {
-  SungLineSpec spec;
-  spec.notes = planNotes(c.plan);
-  spec.vibratoCents = c.vibratoCents;
-  spec.vibratoHz = c.vibratoHz;
-  spec.jitterCents = c.jitterCents;
-  spec.snrDecibels = c.snrDecibels;
-  spec.seed = c.plan.seed;
-  spec.sampleRate = rate;
-  return scoreSungLine(synthSungLine(spec), c.checkOctaves);
+  SungLineRecipe recipe;
+  recipe.notes = planNotes(c.plan);
+  recipe.vibratoCents = c.vibratoCents;
+  recipe.vibratoHz = c.vibratoHz;
+  recipe.jitterCents = c.jitterCents;
+  recipe.snrDecibels = c.snrDecibels;
+  recipe.seed = c.plan.seed;
+  recipe.sampleRate = rate;
+  return scoreSungLine(synthSungLine(recipe), c.checkOctaves);
 }
 
 using CaseAtRate = std::pair<std::string, int>;

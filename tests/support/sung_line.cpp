@@ -57,26 +57,26 @@ std::size_t noteAt(const std::vector<KnownNote>& notes, double t) {
 
 double midiHz(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69.0) / 12.0); }
 
-SungLine synthSungLine(const SungLineSpec& spec) {
+SungLine synthSungLine(const SungLineRecipe& recipe) {
   SungLine line;
-  line.sampleRate = spec.sampleRate;
-  line.notes = spec.notes;
+  line.sampleRate = recipe.sampleRate;
+  line.notes = recipe.notes;
   const std::vector<KnownNote>& notes = line.notes;
-  const double seconds = (notes.empty() ? 0.0 : notes.back().offsetSeconds) + spec.tailSeconds;
-  const Jitter jitter(seconds, spec.jitterCents, spec.seed);
+  const double seconds = (notes.empty() ? 0.0 : notes.back().offsetSeconds) + recipe.tailSeconds;
+  const Jitter jitter(seconds, recipe.jitterCents, recipe.seed);
 
   VoiceRecipe voice;
-  voice.sampleRate = spec.sampleRate;
+  voice.sampleRate = recipe.sampleRate;
   voice.seconds = seconds;
-  voice.formants = spec.formants;
-  voice.peak = spec.peak;
+  voice.formants = recipe.formants;
+  voice.peak = recipe.peak;
   voice.f0 = [&](double t) {
     const std::size_t i = noteAt(notes, t);
     if (i == notes.size()) return 0.0;
     double cents = levelCents(notes[i]);
     // Legato glides are centred on the onset: the note begins where the
     // pitch passes the middle between the two levels.
-    const double half = 0.5 * spec.glideSeconds;
+    const double half = 0.5 * recipe.glideSeconds;
     const double into = t - notes[i].onsetSeconds;
     if (tiedToPrevious(notes, i) && into < half) {
       const double from = levelCents(notes[i - 1]);
@@ -85,35 +85,35 @@ SungLine synthSungLine(const SungLineSpec& spec) {
       const double to = levelCents(notes[i + 1]);
       cents += (to - cents) * 0.5 * (1.0 - (notes[i].offsetSeconds - t) / half);
     }
-    cents += spec.vibratoCents * std::sin(2.0 * pi * spec.vibratoHz * t) + jitter.at(t);
+    cents += recipe.vibratoCents * std::sin(2.0 * pi * recipe.vibratoHz * t) + jitter.at(t);
     return 440.0 * std::pow(2.0, (cents - 6900.0) / 1200.0);
   };
   line.samples = synthVoice(voice);
 
   // Volume: fades at the phrase edges, dips at legato repeats.
-  const double rate = spec.sampleRate;
+  const double rate = recipe.sampleRate;
   for (std::size_t s = 0; s < line.samples.size(); ++s) {
     const double t = static_cast<double>(s) / rate;
     const std::size_t i = noteAt(notes, t);
     if (i == notes.size()) continue;
     double gain = 1.0;
     const KnownNote& note = notes[i];
-    if (!tiedToPrevious(notes, i) && spec.fadeSeconds > 0)
-      gain *= std::min(1.0, (t - note.onsetSeconds) / spec.fadeSeconds);
-    if (!tiedToNext(notes, i) && spec.fadeSeconds > 0)
-      gain *= std::min(1.0, (note.offsetSeconds - t) / spec.fadeSeconds);
+    if (!tiedToPrevious(notes, i) && recipe.fadeSeconds > 0)
+      gain *= std::min(1.0, (t - note.onsetSeconds) / recipe.fadeSeconds);
+    if (!tiedToNext(notes, i) && recipe.fadeSeconds > 0)
+      gain *= std::min(1.0, (note.offsetSeconds - t) / recipe.fadeSeconds);
     for (std::size_t j : {i, i + 1}) {
       if (j >= notes.size() || !tiedToPrevious(notes, j)) continue;
       if (notes[j].midiNote != notes[j - 1].midiNote) continue;
-      const double from = std::fabs(t - notes[j].onsetSeconds) / (0.5 * spec.repeatDipSeconds);
+      const double from = std::fabs(t - notes[j].onsetSeconds) / (0.5 * recipe.repeatDipSeconds);
       if (from >= 1.0) continue;
       const double bump = 0.5 * (1.0 + std::cos(pi * from));
-      gain *= std::pow(10.0, -spec.repeatDipDecibels * bump / 20.0);
+      gain *= std::pow(10.0, -recipe.repeatDipDecibels * bump / 20.0);
     }
     line.samples[s] = static_cast<float>(line.samples[s] * gain);
   }
 
-  if (spec.snrDecibels < 150.0) addNoiseAtSnr(line.samples, spec.snrDecibels, spec.seed + 1);
+  if (recipe.snrDecibels < 150.0) addNoiseAtSnr(line.samples, recipe.snrDecibels, recipe.seed + 1);
   return line;
 }
 

@@ -20,7 +20,7 @@ struct KnownNote {
   double detuneCents = 0.0;  // how far the sung level lies from it
 };
 
-struct SungLineSpec {
+struct SungLineRecipe {
   int sampleRate = 22050;
   std::vector<KnownNote> notes;  // in time order, not overlapping
   double vibratoCents = 30.0;    // depth, ± cents
@@ -48,7 +48,7 @@ struct SungLine {
   std::vector<KnownNote> notes;
 };
 
-SungLine synthSungLine(const SungLineSpec& spec);
+SungLine synthSungLine(const SungLineRecipe& recipe);
 
 // Hz of a MIDI note (A4 = 69 = 440 Hz).
 double midiHz(double midiNote);

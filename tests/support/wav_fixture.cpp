@@ -75,19 +75,19 @@ std::vector<std::uint8_t> voiceWav16(const VoiceRecipe& voice) {
 }
 
 std::vector<std::uint8_t> octaveLowNoteWav() {
-  VoiceRecipe spec;
-  spec.sampleRate = 44100;
-  spec.seconds = 1.0;
-  spec.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
-  return voiceWav16(spec);
+  VoiceRecipe recipe;
+  recipe.sampleRate = 44100;
+  recipe.seconds = 1.0;
+  recipe.f0 = gatedF0(steadyF0(800.0), 0.1, 0.9);
+  return voiceWav16(recipe);
 }
 
 std::vector<std::uint8_t> steadyNoteWav(double seconds) {
-  VoiceRecipe spec;
-  spec.sampleRate = 22050;
-  spec.seconds = seconds;
-  spec.f0 = gatedF0(steadyF0(220.0), 0.2, seconds - 0.2);
-  return voiceWav16(spec);
+  VoiceRecipe recipe;
+  recipe.sampleRate = 22050;
+  recipe.seconds = seconds;
+  recipe.f0 = gatedF0(steadyF0(220.0), 0.2, seconds - 0.2);
+  return voiceWav16(recipe);
 }
 
 std::vector<std::uint8_t> makeWav16(const WavFormat& layout,
