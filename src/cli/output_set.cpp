@@ -30,7 +30,8 @@ bool shownAndClean(ConsoleHost& host, const Outcome& outcome) {
 }
 
 bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& request,
-              const ViewRange& pictureRange, const ScoreLayout& score, const StagedFile& staged) {
+              const ViewRange& pictureRange, const ScoreLayout& score, PictureModule* pictures,
+              const StagedFile& staged) {
   const std::string& path = staged.stagingPath();
   bool ok = false;
   switch (request.kind) {
@@ -55,7 +56,11 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
       break;
     case OutputKind::picture: {
       std::string error;
-      ok = writeViewPicture(project, pictureRange, path, error);
+      if (pictures != nullptr) {
+        ok = writeViewPicture(project, pictureRange, path, *pictures, error);
+      } else {
+        error = "the picture module is not open";
+      }
       if (!ok) host.note("cannot write " + request.path + ": " + error);
       break;
     }
@@ -104,13 +109,13 @@ bool wantsScore(const std::vector<OutputRequest>& requests) {
 
 bool writeOutputs(VoiceProject& project, ConsoleHost& host,
                   const std::vector<OutputRequest>& requests, const ViewRange& pictureRange,
-                  const ScoreLayout& score) {
+                  const ScoreLayout& score, PictureModule* pictures) {
   const std::string recording = project.wavePathText();
   if (!outputsSpareInputs(host, requests, {recording})) return false;
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {
     staged.push_back(std::make_unique<StagedFile>(request.path));
-    if (!writeOne(project, host, request, pictureRange, score, *staged.back())) {
+    if (!writeOne(project, host, request, pictureRange, score, pictures, *staged.back())) {
       host.note("nothing written: " + request.path + " could not be written");
       return false;
     }

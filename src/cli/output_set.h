@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/console_host.h"
+#include "cli/picture_module.h"
 #include "cli/view_picture.h"
 #include "export/musicxml_writer.h"
 #include "export/notes_and_curves.h"
@@ -29,11 +30,11 @@ struct ScoreLayout {
   int grid = defaultNotationGrid;
 };
 
-// The picture needs a running QGuiApplication (see OffscreenGui). Reports each
+// The picture needs the opened picture module, `pictures`. Reports each
 // written file ("wrote PATH") and each failure through `host`.
 bool writeOutputs(VoiceProject& project, ConsoleHost& host,
                   const std::vector<OutputRequest>& requests, const ViewRange& pictureRange,
-                  const ScoreLayout& score = {});
+                  const ScoreLayout& score = {}, PictureModule* pictures = nullptr);
 
 // Whether any request is a score export (VSQ, SMF, USTX, MusicXML).
 bool wantsScore(const std::vector<OutputRequest>& requests);

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "qtsupport/png_writer.h"
 #include "view/client_area.h"
 #include "view/view_drawing.h"
 #include "view/view_time_axis.h"
@@ -57,7 +56,7 @@ std::int32_t zoomForRange(const VoiceProject& project, double lengthSeconds) {
 }
 
 bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::string& path,
-                      std::string& error) {
+                      PictureModule& pictures, std::string& error) {
   const double duration = project.duration;
   const double from = range.fromSeconds.value_or(0.0);
   const double to = range.toSeconds.value_or(duration);
@@ -87,7 +86,7 @@ bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::
   }
   Surface picture(clientAreaWidth, clientAreaHeight);
   composeClientArea(picture, &project, false, -1, *project.textRenderer);
-  if (!writePng(picture, path)) {
+  if (!pictures.writePng(picture, path)) {
     error = "the PNG file could not be written";
     return false;
   }

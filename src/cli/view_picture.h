@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/picture_module.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -26,9 +27,9 @@ void defineViewRangeOptions(CLI::App& command, ViewRange& range);
 std::int32_t zoomForRange(const VoiceProject& project, double lengthSeconds);
 
 // Redraws the views for `range` and writes the client area as a PNG file to
-// `path`. Needs a running QGuiApplication. On failure returns false with a
-// readable `error`.
+// `path` with the picture module's PNG writer. On failure returns false with
+// a readable `error`.
 bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::string& path,
-                      std::string& error);
+                      PictureModule& pictures, std::string& error);
 
 }  // namespace talvoro
