@@ -15,11 +15,10 @@
 namespace talvoro {
 namespace {
 
-// The places the module may be, in the order they are tried.
-std::vector<std::filesystem::path> moduleCandidates() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const std::filesystem::path folder = error ? std::filesystem::path(".") : program.parent_path();
+// The places the module may be, in the order they are tried: beside the
+// program and where the install puts it.
+std::vector<std::filesystem::path> moduleCandidates(const std::filesystem::path& program) {
+  const std::filesystem::path folder = program.parent_path();
   return {folder / pictureModuleFileName,
           (folder / TALVORO_PICTURE_MODULE_FROM_BIN / pictureModuleFileName).lexically_normal()};
 }
@@ -32,7 +31,15 @@ std::string loaderError() {
 }  // namespace
 
 std::unique_ptr<PictureModule> openPictureModule(ConsoleHost& host) {
-  const std::vector<std::filesystem::path> candidates = moduleCandidates();
+  // Never the working folder: a library found there could be anyone's.
+  std::error_code unknown;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", unknown);
+  if (unknown) {
+    host.note(std::string("cannot write pictures: the picture module ") + pictureModuleFileName +
+              " is looked for beside the program, whose folder is unknown: " + unknown.message());
+    return nullptr;
+  }
+  const std::vector<std::filesystem::path> candidates = moduleCandidates(program);
   for (const std::filesystem::path& candidate : candidates) {
     std::error_code error;
     if (!std::filesystem::exists(candidate, error)) continue;

@@ -50,9 +50,11 @@ TEST(CliPictureModule, WithoutTheModuleOnlyPicturesFailAndTheMessageNamesIt) {
 
   const CliRun render = runProgram(alone, {"render", project, "-o", dir.path("view.png")});
   EXPECT_EQ(render.exitCode, 1);
+  // The program names its own folder as the system resolves it.
+  const std::string folder = std::filesystem::canonical(dir.dir()).string();
   EXPECT_THAT(render.err, HasSubstr("cannot write pictures: the picture module "
                                     "talvoro-cli-pictures.so is neither in " +
-                                    dir.dir()));
+                                    folder + " nor in "));
   EXPECT_FALSE(std::filesystem::exists(dir.path("view.png")));
 
   const CliRun f0 = runProgram(alone, {"f0", project});
