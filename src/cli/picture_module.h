@@ -7,7 +7,8 @@
 // without loading Qt.
 //
 // The module is looked for beside the executable (as in the build tree), then
-// where the install puts it, ../lib/talvoro seen from the executable's folder.
+// where the install puts it: talvoro/ in the library folder, found from the
+// executable's folder (../lib/talvoro for the usual layout).
 // Once opened it stays loaded until the process ends, as Qt's libraries expect.
 //
 // Thread affinity: open, use and destroy on the main thread, one at a time.
