@@ -4,8 +4,6 @@
 #include <cctype>
 #include <filesystem>
 
-#include "view/view_drawing.h"
-
 namespace talvoro {
 bool isProjectPath(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -24,7 +22,6 @@ VoiceProject& ProjectSession::createProject() {
   project_ = std::make_unique<VoiceProject>();
   // No sound device: the command line never plays.
   project_->attach(host_, nullptr, clock_, textRenderer_);
-  view::createSurfaces(*project_);
   project_->workerPool = pool_;
   project_->resetStream();
   return *project_;
@@ -45,7 +42,6 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
 
   VoiceProject& project = createProject();
   const OpenOutcome imported = project.importWave(storedPath);
-  if (imported) view::refresh(project);
   if (!host_.report(imported.outcome)) {
     dropProject();
     return false;
@@ -57,7 +53,6 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
   if (limits.floorHz) asked.floorHz = static_cast<float>(*limits.floorHz);
   if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
   const Outcome retracked = project.retrack(asked);
-  if (retracked) view::refresh(project);
   if (!host_.report(retracked)) {
     dropProject();
     return false;
@@ -68,7 +63,6 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   VoiceProject& project = createProject();
   const OpenOutcome loaded = project.loadProject(projectPath);
-  if (loaded) view::refresh(project);
   if (!host_.report(loaded.outcome)) {
     dropProject();
     return false;
