@@ -36,7 +36,7 @@ void ProjectSession::dropProject() {
   project_.reset();
 }
 
-bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOptions& limits) {
+Outcome ProjectSession::importRecording(const std::string& wavPath, const F0LimitOptions& limits) {
   // The project keeps the recording's path; an absolute one still finds it
   // when the project is opened from another folder.
   std::error_code error;
@@ -48,9 +48,9 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
   if (imported) view::refresh(project);
   if (!host_.report(imported.outcome)) {
     dropProject();
-    return false;
+    return imported.outcome;
   }
-  if (!limits.any()) return true;
+  if (!limits.any()) return imported.outcome;
   // As the window's re-analysis does it: the limits not given stay as the
   // import's tracker had them.
   F0Limits asked = *imported.limits;
@@ -58,11 +58,8 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
   if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
   const Outcome retracked = project.retrack(asked);
   if (retracked) view::refresh(project);
-  if (!host_.report(retracked)) {
-    dropProject();
-    return false;
-  }
-  return true;
+  if (!host_.report(retracked)) dropProject();
+  return retracked;
 }
 
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
@@ -78,7 +75,7 @@ bool ProjectSession::loadProjectFile(const std::string& projectPath) {
 
 bool ProjectSession::open(const std::string& path, const F0LimitOptions& limits) {
   if (isProjectPath(path)) return loadProjectFile(path);
-  return importRecording(path, limits);
+  return importRecording(path, limits).done;
 }
 
 }  // namespace talvoro
