@@ -16,11 +16,19 @@
 namespace talvoro {
 namespace {
 
-// The writers that return their failure instead of showing it.
-OutputsWritten noteFailure(ConsoleHost& host, const ExportResult& result, const char* format,
-                           const std::string& path) {
-  if (!result.written) host.note(exportFailureText(format, path, result.error));
-  return {result.written, {}};
+// A text export's failure as a line of its own, without the window's caption,
+// naming the file asked for where the writer named its staging file.
+OutputsWritten noteTextFailure(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
+  if (outcome) return {true, {}};
+  if (outcome.notice) {
+    std::string text = outcome.notice->text;
+    const std::string& staging = staged.stagingPath();
+    if (const std::size_t at = text.find(staging); at != std::string::npos) {
+      text.replace(at, staging.size(), staged.finalPath());
+    }
+    host.note(text);
+  }
+  return {false, std::move(outcome)};
 }
 
 // A write is good when it was done without a warning (an export whose buffer
@@ -46,14 +54,13 @@ OutputsWritten writeOne(VoiceProject& project, ConsoleHost& host, const OutputRe
       ok = shownAndClean(host, exportSmf(project, path, score.bpm));
       break;
     case OutputKind::ustx:
-      ok = noteFailure(host, exportUstx(project, path, score.bpm), "USTX", request.path);
+      ok = noteTextFailure(host, exportUstx(project, path, score.bpm), staged);
       break;
     case OutputKind::musicXml:
-      ok = noteFailure(host, exportMusicXml(project, path, score.bpm, score.grid), "MusicXML",
-                       request.path);
+      ok = noteTextFailure(host, exportMusicXml(project, path, score.bpm, score.grid), staged);
       break;
     case OutputKind::labels:
-      ok = noteFailure(host, exportLabels(project, path), "ラベル", request.path);
+      ok = noteTextFailure(host, exportLabels(project, path), staged);
       break;
     case OutputKind::picture: {
       std::string error;
