@@ -77,6 +77,7 @@ class DocumentCommandTest : public QObject {
   Q_OBJECT
  private slots:
   void openWaveThroughTheDialog();
+  void trackerMessagesFollowTheClosedNotice();
   void failedLoadReturnsToNoDocument();
   void failedOpenKeepsTheOpenDocument();
   void failedSaveAsKeepsThePath();
@@ -143,6 +144,42 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   // The next tick draws the views.
   window.onTimerTick();
   QCOMPARE(window.shownScrollPos, window.project->scrollPos);
+}
+
+// The tracker's own messages (here the capped prediction order of a 100 kHz
+// recording) are shown with the import's other messages once the progress
+// notice has closed, not while it is still open.
+void DocumentCommandTest::trackerMessagesFollowTheClosedNotice() {
+  TempDir dir;
+  const std::string wav = dir.path("fast.wav");
+  WavFormat format;
+  format.sampleRate = 100000;
+  std::vector<std::int16_t> samples(50000);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.0314 * static_cast<double>(i)));
+  }
+  QVERIFY(writeFile(wav, makeWav16(format, samples)));
+  EditorWindow window;
+  ModalAnswerer answerer;
+  QStringList texts;
+  bool shownUnderTheNotice = false;
+  answerer.expect(chooseFile(QString::fromStdString(wav)));
+  for (int box = 0; box < 100; ++box) {
+    answerer.expect([&](QWidget& modal) {
+      shownUnderTheNotice |= window.host().progressNotice() != nullptr;
+      QString text;
+      clickMessageButton(QMessageBox::Ok, &text)(modal);
+      texts.push_back(text);
+    });
+  }
+  window.onCommand(menu::openWave);
+  QVERIFY(window.project);
+  QVERIFY(!texts.isEmpty());
+  for (const QString& text : texts) {
+    QCOMPARE(text, QStringLiteral("Optimim order (102) exceeds that allowable (100); reduce Fs"));
+  }
+  QVERIFY(!shownUnderTheNotice);
+  QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::failedLoadReturnsToNoDocument() {
