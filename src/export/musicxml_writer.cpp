@@ -52,6 +52,7 @@ std::vector<TickNote> tickNotes(const Score& score) {
 
 void addClef(pugi::xml_node attributes, const std::vector<GridNote>& notes) {
   std::vector<int> pitches;
+  pitches.reserve(notes.size());
   for (const GridNote& note : notes) pitches.push_back(note.midi);
   int median = 60;
   if (!pitches.empty()) {

@@ -50,7 +50,7 @@ Points curveOf(const YAML::Node& part, const std::string& abbr) {
 
 // Integers as OpenUtau needs them: no fraction, no exponent.
 bool isPlainInteger(const YAML::Node& node) {
-  const std::string text = node.Scalar();
+  const std::string& text = node.Scalar();
   return !text.empty() && text.find_first_not_of("-0123456789") == std::string::npos;
 }
 
