@@ -137,7 +137,7 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   ProjectSession session(host, pictures ? pictures->textRenderer() : nullRenderer, &pool);
 
   output.beginBatch(1);
-  const bool imported = session.importRecording(options.input, options.limits);
+  const bool imported = session.importRecording(options.input, options.limits).done;
   output.endBatch();
   if (!imported) return exitcode::failure;
   if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
