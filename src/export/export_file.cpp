@@ -44,7 +44,7 @@ std::string exportFailureText(std::string_view format, const std::string& path, 
 }
 
 std::string scoreTitle(const VoiceProject& project) {
-  const std::string stem = std::filesystem::path(project.wavePathText()).stem().string();
+  const std::string stem = std::filesystem::path(project.recordingPart().path()).stem().string();
   // A file name in another encoding would make the text files invalid UTF-8.
   return stem.empty() || !isWellFormedUtf8(stem) ? std::string("Talvoro") : stem;
 }

@@ -28,10 +28,10 @@ std::string noteName(int midiNote) {
 
 void drawNoteOverlay(Surface& f0View, const VoiceProject& project, TextRenderer& textRenderer) {
   const float secondsPerPixel =
-      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
+      static_cast<float>(project.columnsPerPixel) * project.recordingPart().secondsPerColumn();
   if (!(secondsPerPixel > 0) || project.f0AxisTop <= project.f0AxisBottom) return;
   const float viewStart = static_cast<float>(static_cast<std::int64_t>(project.scrollPos) * 64) *
-                          project.secondsPerColumn;
+                          project.recordingPart().secondsPerColumn();
   const float viewEnd = 753.0f * secondsPerPixel + viewStart;
   const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
 

@@ -26,7 +26,7 @@ bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 
 // Scroll units of the view geometry.
 int maxScroll(const VoiceProject& p) {
-  return (p.columnCount - view::viewWidthPixels * p.columnsPerPixel) >> 6;
+  return (p.recordingPart().columnCount() - view::viewWidthPixels * p.columnsPerPixel) >> 6;
 }
 int pageUnits(const VoiceProject& p) { return (view::viewWidthPixels * p.columnsPerPixel) >> 6; }
 int lineUnits(const VoiceProject& p) { return p.columnsPerPixel >= 4 ? p.columnsPerPixel >> 2 : 1; }
@@ -141,7 +141,7 @@ void EditorWindow::updateScrollBar() {
   if (!project) return;
   const VoiceProject& p = *project;
   const int minimum = p.scrollPos < 0 ? p.scrollPos : 0;
-  int maximum = p.columnCount >> 6;
+  int maximum = p.recordingPart().columnCount() >> 6;
   if (p.scrollPos > maxScroll(p)) maximum += p.scrollPos - maxScroll(p);
   const int page = pageUnits(p);
   // The window system's range counts the page inside its maximum; Qt's
@@ -159,11 +159,11 @@ void EditorWindow::zoomIn() {
   if (!project) return;
   VoiceProject& p = *project;
   p.zoom += 1;
-  if (p.zoom > p.maxZoom) {
-    p.zoom = p.maxZoom;
+  if (p.zoom > p.recordingPart().maxZoom()) {
+    p.zoom = p.recordingPart().maxZoom();
     return;
   }
-  if (p.zoom == p.maxZoom) host_.enableControl(controlId::zoomIn, false);
+  if (p.zoom == p.recordingPart().maxZoom()) host_.enableControl(controlId::zoomIn, false);
   host_.enableControl(controlId::zoomOut, true);
   view::buildPixelCaches(p);
   view::centreView(p, selStart, selEnd);
@@ -201,10 +201,10 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
       zoomOut();
     }
   }
-  if (p.zoom == zoomBefore || !(p.secondsPerColumn > 0)) return;
+  if (p.zoom == zoomBefore || !(p.recordingPart().secondsPerColumn() > 0)) return;
   // The time under the pointer stays under it, to the scroll unit of 64 columns.
-  const double column =
-      t / p.secondsPerColumn - static_cast<double>(x - view::viewLeftX) * p.columnsPerPixel;
+  const double column = t / p.recordingPart().secondsPerColumn() -
+                        static_cast<double>(x - view::viewLeftX) * p.columnsPerPixel;
   p.scrollPos = static_cast<std::int32_t>(std::lround(column / 64.0));
 }
 
@@ -252,16 +252,19 @@ int EditorWindow::cursorPixel() {
   const PlaybackPosition position = playbackTime(p);
   const float t = position.seconds;
   if (p.followPlayback) {
-    const float column =
-        t / p.secondsPerColumn - static_cast<float>(view::centrePixel * p.columnsPerPixel);
+    const float column = t / p.recordingPart().secondsPerColumn() -
+                         static_cast<float>(view::centrePixel * p.columnsPerPixel);
     p.scrollPos = view::truncateToInt(column) >> 6;
     if (!position.atEnd) return view::centrePixel;
-    const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
-    return view::truncateToInt((t - viewStart) /
-                               (static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn));
+    const float viewStart =
+        static_cast<float>(p.scrollPos * 64) * p.recordingPart().secondsPerColumn();
+    return view::truncateToInt((t - viewStart) / (static_cast<float>(p.columnsPerPixel) *
+                                                  p.recordingPart().secondsPerColumn()));
   }
-  const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
-  const float secondsPerPixel = static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn;
+  const float viewStart =
+      static_cast<float>(p.scrollPos * 64) * p.recordingPart().secondsPerColumn();
+  const float secondsPerPixel =
+      static_cast<float>(p.columnsPerPixel) * p.recordingPart().secondsPerColumn();
   return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, view::lastViewPixel);
 }
 

@@ -22,10 +22,13 @@ namespace talvoro::view {
 namespace {
 
 void waveformPass(VoiceProject& project, float secondsPerPixel) {
-  const std::int32_t columns = std::min<std::int64_t>(
-      {project.columnCount, static_cast<std::int64_t>(project.envelopeMaxY.size()),
-       static_cast<std::int64_t>(project.envelopeMinY.size())});
-  const float columnSeconds = project.secondsPerColumn;
+  const Recording& recording = project.recordingPart();
+  const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
+  const std::vector<std::uint8_t>& minY = recording.envelopeMinY();
+  const std::int32_t columns =
+      std::min<std::int64_t>({recording.columnCount(), static_cast<std::int64_t>(maxY.size()),
+                              static_cast<std::int64_t>(minY.size())});
+  const float columnSeconds = recording.secondsPerColumn();
   const std::int32_t span = view::truncateToInt(secondsPerPixel / columnSeconds);
   for (std::int32_t p = 0; p < project.pixelCount; ++p) {
     const std::int32_t first =
@@ -37,8 +40,8 @@ void waveformPass(VoiceProject& project, float secondsPerPixel) {
     const std::int64_t end =
         std::min<std::int64_t>(static_cast<std::int64_t>(first) + span, columns);
     for (std::int64_t j = first; j < end; ++j) {
-      top = std::min(top, project.envelopeMaxY[static_cast<std::size_t>(j)]);
-      bottom = std::max(bottom, project.envelopeMinY[static_cast<std::size_t>(j)]);
+      top = std::min(top, maxY[static_cast<std::size_t>(j)]);
+      bottom = std::max(bottom, minY[static_cast<std::size_t>(j)]);
     }
     project.pixelWaveMinY[static_cast<std::size_t>(p)] = top;
     project.pixelWaveMaxY[static_cast<std::size_t>(p)] = bottom;
@@ -103,9 +106,10 @@ void buildPixelCaches(VoiceProject& project) {
   project.pixelF0Y.assign(entries, view::f0RowBelowView);
   project.pixelVolumeY.assign(entries, view::volumeRowBelowView);
 
-  project.columnsPerPixel = ((project.columnCount / view::viewWidthPixels) >> level) + 1;
+  project.columnsPerPixel =
+      ((project.recordingPart().columnCount() / view::viewWidthPixels) >> level) + 1;
   const float secondsPerPixel =
-      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
+      static_cast<float>(project.columnsPerPixel) * project.recordingPart().secondsPerColumn();
 
   waveformPass(project, secondsPerPixel);
   curvePass(project, secondsPerPixel);

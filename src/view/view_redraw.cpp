@@ -56,9 +56,9 @@ void redrawViews(VoiceProject& project, float selectionStart, float selectionEnd
 
   // 2. Time mapping.
   const float secondsPerPixel =
-      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
+      static_cast<float>(project.columnsPerPixel) * project.recordingPart().secondsPerColumn();
   const float viewStart = static_cast<float>(static_cast<std::int64_t>(project.scrollPos) * 64) *
-                          project.secondsPerColumn;
+                          project.recordingPart().secondsPerColumn();
   const std::int32_t firstPixel = view::truncateToInt(viewStart / secondsPerPixel);
 
   // 3. Curves, from the caches.

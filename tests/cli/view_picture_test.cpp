@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/recording_setup.h"
+
 namespace talvoro {
 namespace {
 
@@ -11,9 +13,7 @@ namespace {
 // step of 64 columns on either side).
 TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
   VoiceProject project;
-  project.columnCount = 12251;
-  project.secondsPerColumn = 36.0f / 88200.0f;
-  project.maxZoom = 4;
+  setColumns(project.recordingPart(), 12251, 36.0f / 88200.0f, 4);
   const struct {
     double seconds;
     std::int32_t zoom;
@@ -23,9 +23,7 @@ TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
 
 TEST(ViewPicture, AShortRecordingHasOnlyTheWholeView) {
   VoiceProject project;
-  project.columnCount = 755;
-  project.secondsPerColumn = 0.0004f;
-  project.maxZoom = 0;
+  setColumns(project.recordingPart(), 755, 0.0004f, 0);
   EXPECT_EQ(zoomForRange(project, 0.01), 0);
 }
 

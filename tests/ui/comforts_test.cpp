@@ -133,7 +133,7 @@ void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
   QCOMPARE(p.zoom, 1);
   QTest::keyClick(&window, Qt::Key_End);
   QVERIFY(p.scrollPos > 0);
-  QCOMPARE(p.scrollPos, (p.columnCount - 754 * p.columnsPerPixel) >> 6);
+  QCOMPARE(p.scrollPos, (p.recordingPart().columnCount() - 754 * p.columnsPerPixel) >> 6);
   QTest::keyClick(&window, Qt::Key_Home);
   QCOMPARE(p.scrollPos, 0);
 
@@ -178,10 +178,12 @@ void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   const int zoom = p.zoom;
   wheel(area, QPoint(x, f0ViewY), 120, Qt::ControlModifier);
   QCOMPARE(p.zoom, zoom + 1);
-  QVERIFY(std::fabs(view::clientXToSeconds(p, x) - before) <= 32 * p.secondsPerColumn);
+  QVERIFY(std::fabs(view::clientXToSeconds(p, x) - before) <=
+          32 * p.recordingPart().secondsPerColumn());
   wheel(area, QPoint(x, f0ViewY), -240, Qt::ControlModifier);
   QCOMPARE(p.zoom, zoom - 1);
-  QVERIFY(std::fabs(view::clientXToSeconds(p, x) - before) <= 32 * p.secondsPerColumn);
+  QVERIFY(std::fabs(view::clientXToSeconds(p, x) - before) <=
+          32 * p.recordingPart().secondsPerColumn());
 }
 
 void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
@@ -196,9 +198,10 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
   auto* box = static_cast<QLineEdit*>(window.control(controlId::lyric));
   // Selecting a syllable shows its lyric.
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
-  QTest::mouseClick(
-      &window.clientArea(), Qt::LeftButton, {},
-      QPoint(34 + static_cast<int>(1.2f / (p.columnsPerPixel * p.secondsPerColumn)), syllableY));
+  QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {},
+                    QPoint(34 + static_cast<int>(1.2f / (p.columnsPerPixel *
+                                                         p.recordingPart().secondsPerColumn())),
+                           syllableY));
   QCOMPARE(p.syllables.selected(), 0);
   QCOMPARE(box->text(), QString::fromUtf8("か"));
 
@@ -237,7 +240,8 @@ void ComfortsTest::statusBarBelowTheClientArea() {
   VoiceProject& p = *window.project;
   window.selStart = 1.5f;
   window.selEnd = 1.0f;
-  const int x = 34 + static_cast<int>(2.0f / (p.columnsPerPixel * p.secondsPerColumn));
+  const int x =
+      34 + static_cast<int>(2.0f / (p.columnsPerPixel * p.recordingPart().secondsPerColumn()));
   window.onPointerMove(x, f0ViewY);
   window.onTimerTick();
   const QString text = statusPosition(window);

@@ -585,7 +585,7 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   window.onCommand(controlId::playSelection);
   QVERIFY(window.playing);
   QCOMPARE(p.playFrom, 1.0);
-  QCOMPARE(p.playTo, static_cast<double>(p.duration));
+  QCOMPARE(p.playTo, static_cast<double>(p.recordingPart().duration()));
   window.onTimerTick();
   QVERIFY(window.cursorX >= 34 && window.cursorX <= 34 + 753);
   window.onCommand(controlId::stop);

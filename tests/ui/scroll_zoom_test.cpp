@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "support/recording_setup.h"
 #include "test_document.h"
 #include "ui/editor_window.h"
 #include "ui_test_suites.h"
@@ -126,7 +127,7 @@ void ScrollZoomTest::zoomAtBothLimits() {
   EditorWindow window;
   openTestDocument(window);
   VoiceProject& p = *window.project;
-  QCOMPARE(p.maxZoom, 4);
+  QCOMPARE(p.recordingPart().maxZoom(), 4);
   QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
   QVERIFY(window.control(controlId::zoomIn)->isEnabled());
 
@@ -145,9 +146,10 @@ void ScrollZoomTest::zoomAtBothLimits() {
     QCOMPARE(window.control(controlId::zoomIn)->isEnabled(), level < 4);
     // The view is centred on the selection: 2.5 s lies at view pixel 377 or a
     // little right of it.
-    const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
-    const int pixel =
-        static_cast<int>((2.5f - viewStart) / (p.columnsPerPixel * p.secondsPerColumn));
+    const float viewStart =
+        static_cast<float>(p.scrollPos * 64) * p.recordingPart().secondsPerColumn();
+    const int pixel = static_cast<int>((2.5f - viewStart) /
+                                       (p.columnsPerPixel * p.recordingPart().secondsPerColumn()));
     QVERIFY2(pixel >= 377 && pixel <= 377 + 64 / p.columnsPerPixel + 1,
              qPrintable(QString::number(pixel)));
   }
@@ -167,7 +169,7 @@ void ScrollZoomTest::zoomWithMaxZoomZeroChangesNothing() {
   EditorWindow window;
   openTestDocument(window);
   VoiceProject& p = *window.project;
-  p.maxZoom = 0;
+  setMaxZoom(p.recordingPart(), 0);
   p.scrollPos = 3;
   window.zoomIn();
   QCOMPARE(p.zoom, 0);
