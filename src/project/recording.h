@@ -16,7 +16,8 @@
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line document); the envelope pass writes disjoint columns from the
-// worker pool's threads while that thread waits.
+// worker pool's threads while that thread waits, and a running playback
+// worker reads the layout, which nothing changes while it runs.
 
 #include <array>
 #include <cstdint>

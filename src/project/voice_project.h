@@ -15,8 +15,8 @@
 //
 // Thread affinity: the user-interface thread owns every member, except that a
 // running playback worker uses the streaming reader members (`recording`,
-// `streamStart`, `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it
-// sets `playState` to finished.
+// `streamStart`, `readPos`, `readLimit`, `endCount`, `soundBuffer`), and reads
+// the recording part's layout, until it sets `playState` to finished.
 
 #include <array>
 #include <atomic>
