@@ -58,25 +58,32 @@ bool Recording::setPath(std::string_view path) {
   return true;
 }
 
-EnvelopeFault Recording::layOutEnvelope(WorkerPool* pool) {
-  EnvelopeGeometry& g = geometry_;
-  const auto byteRate = static_cast<float>(format_.avgBytesPerSecond);
-  const std::int32_t frameBytes = format_.blockAlign;
-  g.duration = static_cast<float>(dataBytes_) / byteRate;
+EnvelopeGeometry envelopeGeometry(const WaveFormat& format, std::int32_t dataBytes) {
+  EnvelopeGeometry g;
+  const auto byteRate = static_cast<float>(format.avgBytesPerSecond);
+  const std::int32_t frameBytes = format.blockAlign;
+  g.duration = static_cast<float>(dataBytes) / byteRate;
   float columnSeconds = g.duration / static_cast<float>(viewWidthPixels);
-  g.maxZoom = 0;
   while (columnSeconds > 0.0005) {
     columnSeconds = columnSeconds / 2.0f;
     ++g.maxZoom;
   }
   const std::int64_t deepestColumns = static_cast<std::int64_t>(viewWidthPixels) << g.maxZoom;
   g.bytesPerColumn =
-      static_cast<std::int32_t>((dataBytes_ / deepestColumns) / frameBytes * frameBytes);
-  if (g.bytesPerColumn < 1) return EnvelopeFault::tooShort;
-  g.columnCount = dataBytes_ / g.bytesPerColumn + 1;
+      static_cast<std::int32_t>((dataBytes / deepestColumns) / frameBytes * frameBytes);
+  if (g.bytesPerColumn < 1) return g;
+  g.columnCount = dataBytes / g.bytesPerColumn + 1;
   g.secondsPerColumn = static_cast<float>(g.bytesPerColumn) / byteRate;
+  g.sampleKind = chooseSampleKind(format);
+  return g;
+}
+
+EnvelopeFault Recording::layOutEnvelope(WorkerPool* pool) {
+  geometry_ = envelopeGeometry(format_, dataBytes_);
+  const EnvelopeGeometry& g = geometry_;
+  if (g.bytesPerColumn < 1) return EnvelopeFault::tooShort;
   const std::int64_t envelopeFrames =
-      static_cast<std::int64_t>(g.columnCount) * g.bytesPerColumn / frameBytes;
+      static_cast<std::int64_t>(g.columnCount) * g.bytesPerColumn / format_.blockAlign;
   if (envelopeFrames + silentTailSamples > std::numeric_limits<std::int32_t>::max()) {
     return EnvelopeFault::noMemory;
   }
@@ -84,7 +91,6 @@ EnvelopeFault Recording::layOutEnvelope(WorkerPool* pool) {
   try {
     maxY_.assign(static_cast<std::size_t>(g.columnCount), 0);
     minY_.assign(static_cast<std::size_t>(g.columnCount), 0);
-    g.sampleKind = chooseSampleKind(format_);
     signal_ = SignalBuffer{};
     signal_.sampleRate = static_cast<std::int32_t>(format_.sampleRate);
     signal_.firstSample = 0;

@@ -46,6 +46,11 @@ struct EnvelopeGeometry {
   SampleKind sampleKind = SampleKind::mono16;
 };
 
+// The columns of `dataBytes` of PCM data in `format`; no columns (a
+// bytesPerColumn of 0) when there is not a sample frame for each column of
+// the deepest zoom.
+EnvelopeGeometry envelopeGeometry(const WaveFormat& format, std::int32_t dataBytes);
+
 // Why the envelope could not be laid out for the recording.
 enum class EnvelopeFault {
   none,

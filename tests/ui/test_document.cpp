@@ -22,16 +22,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
   Recording& recording = p.recordingPart();
   const auto dataBytes = static_cast<std::int32_t>(length.seconds * bytesPerSecond);
   recording.setLayout(WaveFormat{1, 1, 44100, bytesPerSecond, blockAlign, 16, 18}, dataBytes);
-  EnvelopeGeometry geometry;
-  geometry.duration = static_cast<float>(dataBytes) / bytesPerSecond;
-  float w = geometry.duration / 754.0f;
-  while (w > 0.0005f) {
-    w = w / 2.0f;
-    ++geometry.maxZoom;
-  }
-  geometry.bytesPerColumn = ((dataBytes / (754 << geometry.maxZoom)) / blockAlign) * blockAlign;
-  geometry.columnCount = dataBytes / geometry.bytesPerColumn + 1;
-  geometry.secondsPerColumn = static_cast<float>(geometry.bytesPerColumn) / bytesPerSecond;
+  const EnvelopeGeometry geometry = envelopeGeometry(recording.format(), dataBytes);
   std::vector<std::uint8_t> maxY(geometry.columnCount, 65);
   std::vector<std::uint8_t> minY(geometry.columnCount, 65);
   for (int c = 0; c < geometry.columnCount; ++c) {
