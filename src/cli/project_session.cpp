@@ -4,8 +4,6 @@
 #include <cctype>
 #include <filesystem>
 
-#include "view/view_drawing.h"
-
 namespace talvoro {
 bool isProjectPath(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -24,7 +22,6 @@ VoiceProject& ProjectSession::createProject() {
   project_ = std::make_unique<VoiceProject>();
   // No sound device: the command line never plays.
   project_->attach(host_, nullptr, clock_, textRenderer_);
-  view::createSurfaces(*project_);
   project_->workerPool = pool_;
   project_->resetStream();
   return *project_;
@@ -36,7 +33,7 @@ void ProjectSession::dropProject() {
   project_.reset();
 }
 
-bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOptions& limits) {
+Outcome ProjectSession::importRecording(const std::string& wavPath, const F0LimitOptions& limits) {
   // The project keeps the recording's path; an absolute one still finds it
   // when the project is opened from another folder.
   std::error_code error;
@@ -45,30 +42,24 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
 
   VoiceProject& project = createProject();
   const OpenOutcome imported = project.importWave(storedPath);
-  if (imported) view::refresh(project);
   if (!host_.report(imported.outcome)) {
     dropProject();
-    return false;
+    return imported.outcome;
   }
-  if (!limits.any()) return true;
+  if (!limits.any()) return imported.outcome;
   // As the window's re-analysis does it: the limits not given stay as the
   // import's tracker had them.
   F0Limits asked = *imported.limits;
   if (limits.floorHz) asked.floorHz = static_cast<float>(*limits.floorHz);
   if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
   const Outcome retracked = project.retrack(asked);
-  if (retracked) view::refresh(project);
-  if (!host_.report(retracked)) {
-    dropProject();
-    return false;
-  }
-  return true;
+  if (!host_.report(retracked)) dropProject();
+  return retracked;
 }
 
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   VoiceProject& project = createProject();
   const OpenOutcome loaded = project.loadProject(projectPath);
-  if (loaded) view::refresh(project);
   if (!host_.report(loaded.outcome)) {
     dropProject();
     return false;
@@ -78,7 +69,7 @@ bool ProjectSession::loadProjectFile(const std::string& projectPath) {
 
 bool ProjectSession::open(const std::string& path, const F0LimitOptions& limits) {
   if (isProjectPath(path)) return loadProjectFile(path);
-  return importRecording(path, limits);
+  return importRecording(path, limits).done;
 }
 
 }  // namespace talvoro

@@ -63,12 +63,8 @@ EnvelopeGeometry envelopeGeometry(const WaveFormat& format, std::int32_t dataByt
   const auto byteRate = static_cast<float>(format.avgBytesPerSecond);
   const std::int32_t frameBytes = format.blockAlign;
   g.duration = static_cast<float>(dataBytes) / byteRate;
-  float columnSeconds = g.duration / static_cast<float>(viewWidthPixels);
-  while (columnSeconds > 0.0005) {
-    columnSeconds = columnSeconds / 2.0f;
-    ++g.maxZoom;
-  }
-  const std::int64_t deepestColumns = static_cast<std::int64_t>(viewWidthPixels) << g.maxZoom;
+  const std::int64_t deepestColumns = static_cast<std::int64_t>(viewWidthPixels)
+                                      << deepestZoomLevel(g.duration);
   g.bytesPerColumn =
       static_cast<std::int32_t>((dataBytes / deepestColumns) / frameBytes * frameBytes);
   if (g.bytesPerColumn < 1) return g;

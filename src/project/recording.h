@@ -7,8 +7,8 @@
 //
 // Envelope geometry (integers truncate):
 //   duration         = dataBytes / avgBytesPerSecond                  (float)
-//   w                = duration / 754, halved maxZoom times until <= 0.0005 s
-//   bytesPerColumn   = ((dataBytes / (754 << maxZoom)) / blockAlign) * blockAlign
+//   deepest          = deepestZoomLevel(duration) (time_axis.h)
+//   bytesPerColumn   = ((dataBytes / (754 << deepest)) / blockAlign) * blockAlign
 //   columnCount      = dataBytes / bytesPerColumn + 1
 //   secondsPerColumn = bytesPerColumn / avgBytesPerSecond             (float)
 //   F                = columnCount * bytesPerColumn / blockAlign sample frames
@@ -39,7 +39,6 @@ enum class SampleKind { mono8, mono16, stereo8, stereo16 };
 // The display envelope's columns, as the envelope pass measured them.
 struct EnvelopeGeometry {
   float duration = 0;  // seconds of PCM data
-  std::int32_t maxZoom = 0;
   std::int32_t bytesPerColumn = 0;
   std::int32_t columnCount = 0;
   float secondsPerColumn = 0;
@@ -69,7 +68,6 @@ class Recording {
   std::int32_t dataBytes() const { return dataBytes_; }
   const EnvelopeGeometry& geometry() const { return geometry_; }
   float duration() const { return geometry_.duration; }
-  std::int32_t maxZoom() const { return geometry_.maxZoom; }
   std::int32_t bytesPerColumn() const { return geometry_.bytesPerColumn; }
   std::int32_t columnCount() const { return geometry_.columnCount; }
   float secondsPerColumn() const { return geometry_.secondsPerColumn; }

@@ -1,17 +1,18 @@
 #pragma once
 // The document: its recording (path, PCM layout, display envelope and the
 // tracker's input, recording.h), its `tracks` (F0, volume and the tracker
-// settings, tracks.h) and its `syllables` (syllable_table.h); for now also the per-pixel view
-// caches and surfaces and the playback state. Opening, saving, re-analysis and the edits are
-// operations of this class; they return what happened (an Outcome, an OpenOutcome, a
-// SyllableRefusal) and show nothing themselves. `host` is asked only what a front end alone can do:
-// the progress notice, the question and file dialog for a moved recording, repaint requests.
+// settings, tracks.h) and its `syllables` (syllable_table.h); for now also the
+// playback state. Its view
+// (view/view_state.h) belongs to the front end. Opening, saving, re-analysis
+// and the edits are operations of this class; they return what happened (an
+// Outcome, an OpenOutcome, a SyllableRefusal) and show nothing themselves.
+// `host` is asked only what a front end alone can do: the progress notice,
+// the question and file dialog for a moved recording, repaint requests.
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
 // 220 / 22050 s at 22.05 kHz); envelope columns last the recording's
-// `secondsPerColumn()`;
-// `scrollPos` counts 64 envelope columns; view pixels count from client x 34.
+// `secondsPerColumn()`.
 //
 // Thread affinity: the user-interface thread owns every member, except that a
 // running playback worker uses the streaming reader members (`recording`,
@@ -36,7 +37,6 @@
 #include "platform/host.h"
 #include "platform/notice.h"
 #include "platform/sound_device.h"
-#include "platform/surface.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
 #include "project/pcm_bytes.h"
@@ -71,6 +71,12 @@ enum class PlayState : std::int32_t {
   running,
   stopRequested,  // asked to stop by the user-interface thread
   finished,       // the worker's last access to the project is this store
+};
+
+// A stretch of the recording in seconds, start first.
+struct SecondsRange {
+  float start = 0;
+  float end = 0;
 };
 
 class VoiceProject {
@@ -110,7 +116,8 @@ class VoiceProject {
   float frameToSeconds(std::int32_t frame) const;
 
   // ---- recording import and the streaming reader ---------------------------
-  // Imports a recording and tracks it; `limits` are the tracker's.
+  // Imports a recording and tracks it; `limits` are the tracker's. The
+  // tracker's messages are warnings of the outcome, before its notice.
   OpenOutcome importWave(const std::string& path);
   // Opens the recording of a loaded project again, asking for it through the
   // host when it is not at its stored path.
@@ -141,8 +148,8 @@ class VoiceProject {
   SyllableRefusal relyricSyllable(std::string_view lyric);
   void deleteSyllable();
   // A click at `seconds` on the syllable view: selects the syllable there (or
-  // none); true when it was already selected, its range then in `sylStart`..`sylEnd`.
-  bool pickSyllable(float seconds);
+  // none). When it was already selected, returns its range.
+  std::optional<SecondsRange> pickSyllable(float seconds);
   // Drags the selected syllable's start or end to the frame of `seconds`.
   void moveSyllableStart(float seconds);
   void moveSyllableEnd(float seconds);
@@ -159,7 +166,8 @@ class VoiceProject {
   OctaveFixCount fixOctaves(float a, float b);
   bool clearVolume(float a, float b);
   // Runs the tracker again with `limits`; a failed run keeps the old tracks
-  // (and the views need no refresh).
+  // (and the views need no refresh). The tracker's messages are warnings of
+  // the outcome.
   Outcome retrack(const F0Limits& limits);
 
   // ---- project file ----------------------------------------------------------
@@ -184,13 +192,6 @@ class VoiceProject {
 
   SyllableTable syllables;
   Tracks tracks;
-  std::int32_t f0AxisTop = 0;
-  std::int32_t f0AxisBottom = 0;
-  std::vector<std::uint8_t> pixelWaveMinY;
-  std::vector<std::uint8_t> pixelWaveMaxY;
-  std::vector<std::int32_t> pixelF0Y;
-  std::vector<std::int8_t> pixelVolumeY;
-  std::int32_t pixelCount = 0;  // 755 << zoom
   bool hiResClock = false;
   std::int64_t playStartStamp = 0;
   double playFrom = 0;
@@ -206,24 +207,7 @@ class VoiceProject {
   std::unique_ptr<RecordingReader> recording;  // the streaming reader's source
   std::atomic<PlayState> playState{PlayState::running};
   std::int32_t endCount = 0;
-  std::int32_t zoom = 0;
-  Surface waveSurface;
-  Surface rulerSurface;
-  Surface syllableSurface;
-  Surface f0Surface;
-  Surface f0AxisSurface;
-  Surface volumeSurface;
-  Surface highlightSurface;
-  std::int32_t columnsPerPixel = 0;
-  std::int32_t scrollPos = 0;
   std::int32_t readLimit = 0;
-  std::int32_t selLeftX = 0;
-  std::int32_t selRightX = 0;
-  bool followPlayback = false;
-  std::int32_t sylLeftX = 0;
-  std::int32_t sylRightX = 0;
-  float sylStart = 0;
-  float sylEnd = 0;
 
  private:
   Recording recording_;

@@ -277,20 +277,19 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
     return {std::move(envelope)};
   }
 
-  // The tracking steps. A failed run has shown its own messages; the note of
-  // a recording that ends early is still told.
-  zoom = 0;
-  scrollPos = 0;
+  // The tracking steps. The run's messages come before the note of a
+  // recording that ends early, which is told whether the run succeeded or not.
   auto fresh = std::make_unique<PitchTracker>();
-  if (!runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool)) {
+  Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
+  tracked.notice = std::move(envelope.notice);
+  if (!tracked) {
     recording.reset();
-    envelope.done = false;
-    return {std::move(envelope)};
+    return {std::move(tracked)};
   }
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks.takeRun(std::move(fresh));
   computeVolume();
-  return {std::move(envelope), limits};
+  return {std::move(tracked), limits};
 }
 
 Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {

@@ -220,26 +220,34 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject(std::unique_ptr<SoundD
   auto fresh = std::make_unique<VoiceProject>();
   // A project without a sound device still edits and saves; it only cannot play.
   fresh->attach(host_, std::move(device), clock_, *textRenderer_);
-  view::createSurfaces(*fresh);
   fresh->workerPool = &workerPool_;
   fresh->resetStream();
   return fresh;
+}
+
+view::ViewState EditorWindow::newView() {
+  view::ViewState made;
+  view::createSurfaces(made);
+  return made;
 }
 
 void EditorWindow::destroyProject() {
   if (!project) return;
   project->destroy();
   project.reset();
+  viewState = view::ViewState{};
 }
 
 void EditorWindow::loadStartupProject(const std::string& path) {
   if (path.empty()) return;
   projectPath = path;
   std::unique_ptr<VoiceProject> fresh = createProject();
+  view::ViewState freshView = newView();
   const OpenOutcome opened = fresh->loadProject(projectPath);
-  if (opened) view::refresh(*fresh);
+  if (opened) view::resetFor(freshView, *fresh);
   if (showOpened(opened)) {
     project = std::move(fresh);
+    viewState = std::move(freshView);
     history_.reset(true);
     updateUndoItems();
     setDocumentTitle(projectPath);
@@ -256,6 +264,8 @@ void EditorWindow::loadStartupProject(const std::string& path) {
 void EditorWindow::adoptDocument(std::unique_ptr<VoiceProject> document) {
   destroyProject();
   project = std::move(document);
+  viewState = newView();
+  view::resetFor(viewState, *project);
   documentOpened();
 }
 

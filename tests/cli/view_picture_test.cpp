@@ -1,8 +1,7 @@
 #include "cli/view_picture.h"
+#include "support/recording_setup.h"
 
 #include <gtest/gtest.h>
-
-#include "support/recording_setup.h"
 
 namespace talvoro {
 namespace {
@@ -13,18 +12,23 @@ namespace {
 // step of 64 columns on either side).
 TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
   VoiceProject project;
-  setColumns(project.recordingPart(), 12251, 36.0f / 88200.0f, 4);
+  setColumns(project.recordingPart(), 12251, 36.0f / 88200.0f);
+  view::ViewState view;
+  view.setMaxZoom(4);
   const struct {
     double seconds;
     std::int32_t zoom;
   } cases[] = {{5.0, 0}, {5.5, 0}, {2.5, 1}, {1.0, 2}, {0.8, 3}, {0.5, 4}, {0.01, 4}};
-  for (const auto& c : cases) EXPECT_EQ(zoomForRange(project, c.seconds), c.zoom) << c.seconds;
+  for (const auto& c : cases)
+    EXPECT_EQ(zoomForRange(project, view, c.seconds), c.zoom) << c.seconds;
 }
 
 TEST(ViewPicture, AShortRecordingHasOnlyTheWholeView) {
   VoiceProject project;
-  setColumns(project.recordingPart(), 755, 0.0004f, 0);
-  EXPECT_EQ(zoomForRange(project, 0.01), 0);
+  setColumns(project.recordingPart(), 755, 0.0004f);
+  view::ViewState view;
+  view.setMaxZoom(0);
+  EXPECT_EQ(zoomForRange(project, view, 0.01), 0);
 }
 
 }  // namespace

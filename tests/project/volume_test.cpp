@@ -17,7 +17,7 @@ namespace {
 // frames, every column with the same excursion.
 std::unique_ptr<VoiceProject> projectWithExcursion(int columns, int frames, int excursion) {
   auto p = std::make_unique<VoiceProject>();
-  setColumns(p->recordingPart(), columns, 1.0f / 2048, 0);
+  setColumns(p->recordingPart(), columns, 1.0f / 2048);
   fillEnvelope(p->recordingPart(), static_cast<std::uint8_t>(65 - excursion),
                static_cast<std::uint8_t>(65 + excursion));
   p->tracks.restore(F0Params{}, frames, {},

@@ -97,7 +97,7 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.recordingPart().dataBytes(), 441000);
   EXPECT_EQ(p.streamBufferBytes, 176400);
   EXPECT_FLOAT_EQ(p.recordingPart().duration(), 5.0f);
-  EXPECT_EQ(p.recordingPart().maxZoom(), 4);
+  EXPECT_EQ(deepestZoomLevel(p.recordingPart().duration()), 4);
   EXPECT_EQ(p.recordingPart().bytesPerColumn(), 36);
   EXPECT_EQ(p.recordingPart().columnCount(), 12251);
   EXPECT_EQ(p.recordingPart().secondsPerColumn(), 36.0f / 88200.0f);
@@ -121,15 +121,15 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.tracks.tracker(), nullptr);
 }
 
-// The import runs the same pass, makes a tracker and resets the view before
-// the tracking steps.
+// The import runs the same pass and makes a tracker; the front end then resets
+// the view for it.
 TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   TempDir dir;
   const std::string path = writeTemp(dir, makeWav16({}, std::vector<std::int16_t>(220500, 0)));
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
-  p.zoom = 3;
-  p.scrollPos = -5;
+  fixture.view.setZoom(3);
+  fixture.view.setScrollPos(-5);
   fixture.import(path);
   EXPECT_EQ(p.recordingPart().path(), path);
   EXPECT_EQ(p.recordingPart().columnCount(), 12251);
@@ -137,8 +137,8 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   ASSERT_NE(p.tracks.tracker(), nullptr);
   EXPECT_EQ(p.tracks.tracker()->params.f0Floor, 100.0f);
   EXPECT_EQ(p.tracks.tracker()->params.f0Ceiling, 800.0f);
-  EXPECT_EQ(p.zoom, 0);
-  EXPECT_EQ(p.scrollPos, 0);
+  EXPECT_EQ(fixture.view.zoom(), 0);
+  EXPECT_EQ(fixture.view.scrollPos(), 0);
 }
 
 TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
@@ -917,13 +917,15 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
     TempDir dir;
     const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject alone;
-    ASSERT_TRUE(alone.project.importWave(path));
+    const OpenOutcome aloneOpened = alone.project.importWave(path);
+    ASSERT_TRUE(aloneOpened);
     for (const int threads : {2, 3, 16}) {
       SCOPED_TRACE(threads);
       WorkerPool pool(threads);
       AttachedProject pooled;
       pooled.project.workerPool = &pool;
-      ASSERT_TRUE(pooled.project.importWave(path));
+      const OpenOutcome pooledOpened = pooled.project.importWave(path);
+      ASSERT_TRUE(pooledOpened);
       EXPECT_EQ(pooled.project.recordingPart().envelopeMaxY(),
                 alone.project.recordingPart().envelopeMaxY());
       EXPECT_EQ(pooled.project.recordingPart().envelopeMinY(),
@@ -933,9 +935,41 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
       EXPECT_EQ(pooled.project.tracks.f0(), alone.project.tracks.f0());
       EXPECT_EQ(pooled.project.tracks.volume(), alone.project.tracks.volume());
       EXPECT_EQ(pooled.host.progressFractions, alone.host.progressFractions);
-      EXPECT_EQ(pooled.host.messages.size(), alone.host.messages.size());
+      EXPECT_EQ(pooledOpened.outcome.warnings.size(), aloneOpened.outcome.warnings.size());
     }
   }
+}
+
+// The tracker's messages are shown once its progress notice has closed, and
+// still before the note of a recording that ends early.
+TEST(ImportTracking, TrackerWarningsComeBeforeTheNoteOfACutRecording) {
+  constexpr int rate = 100000;  // the tracker caps its prediction order and says so
+  std::vector<std::int16_t> samples(rate);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.0314 * static_cast<double>(i)));
+  }
+  WavFormat layout;
+  layout.sampleRate = rate;
+  TempDir dir;
+  const std::string path = dir.path("cut.wav");
+  Bytes bytes = makeWav16(layout, samples);
+  bytes.resize(bytes.size() / 2);
+  ASSERT_TRUE(writeFile(path, bytes));
+
+  AttachedProject fixture;
+  const OpenOutcome imported = fixture.project.importWave(path);
+  ASSERT_TRUE(imported);
+  EXPECT_TRUE(fixture.host.messages.empty()) << "nothing is shown while the notice is open";
+  EXPECT_EQ(fixture.host.progressEnded, 1);
+  ASSERT_TRUE(fixture.opened(imported));
+  const std::vector<testing::RecordedMessage>& shown = fixture.host.messages;
+  ASSERT_GE(shown.size(), 2u);
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].text, "Optimim order (102) exceeds that allowable (100); reduce Fs");
+    EXPECT_EQ(shown[i].owner, Owner::none);
+  }
+  EXPECT_EQ(shown.back().text.rfind("ファイルが途中で終わっています", 0), 0u) << shown.back().text;
+  EXPECT_EQ(shown.back().caption, "WAVE");
 }
 
 TEST(ImportTracking, TakesOverTheTrackerResult) {
@@ -950,8 +984,6 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
   ASSERT_TRUE(imported.limits);
   EXPECT_EQ(imported.limits->floorHz, 100.0f);
   EXPECT_EQ(imported.limits->ceilingHz, 800.0f);
-  EXPECT_EQ(p.zoom, 0);
-  EXPECT_EQ(p.scrollPos, 0);
 
   const std::int32_t frames = p.frameCount();
   ASSERT_GT(frames, 150);

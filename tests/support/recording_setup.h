@@ -16,25 +16,17 @@ inline void setGeometry(Recording& recording, const EnvelopeGeometry& geometry) 
   recording.setEnvelope(geometry, recording.envelopeMaxY(), recording.envelopeMinY());
 }
 
-// Columns of `secondsPerColumn`: `columnCount` of them, zoomable to `maxZoom`.
-inline void setColumns(Recording& recording, std::int32_t columnCount, float secondsPerColumn,
-                       std::int32_t maxZoom) {
+// `columnCount` columns of `secondsPerColumn` each.
+inline void setColumns(Recording& recording, std::int32_t columnCount, float secondsPerColumn) {
   EnvelopeGeometry geometry = recording.geometry();
   geometry.columnCount = columnCount;
   geometry.secondsPerColumn = secondsPerColumn;
-  geometry.maxZoom = maxZoom;
   setGeometry(recording, geometry);
 }
 
 inline void setSecondsPerColumn(Recording& recording, float secondsPerColumn) {
   EnvelopeGeometry geometry = recording.geometry();
   geometry.secondsPerColumn = secondsPerColumn;
-  setGeometry(recording, geometry);
-}
-
-inline void setMaxZoom(Recording& recording, std::int32_t maxZoom) {
-  EnvelopeGeometry geometry = recording.geometry();
-  geometry.maxZoom = maxZoom;
   setGeometry(recording, geometry);
 }
 

@@ -1,5 +1,4 @@
 #include "test_document.h"
-#include "view/view_drawing.h"
 
 #include <QtTest>
 #include <cmath>
@@ -12,7 +11,6 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
                                                const TestDocumentLength& length) {
   auto project = std::make_unique<VoiceProject>();
   project->attach(window.host(), nullptr, window.clock(), window.textRenderer());
-  view::createSurfaces(*project);
   project->resetStream();
   VoiceProject& p = *project;
 
@@ -43,8 +41,6 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
     volume[k] = static_cast<std::int8_t>(40 + 30 * std::fabs(std::sin(t * 3.0)));
   }
   p.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
-  view::updateF0Axis(p);
-  view::buildPixelCaches(p);
   return project;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// A voice project with a synthetic recording for the view tests: attached to a
-// scripted host without a sound device, its envelope, tracks and geometry
-// filled in directly (no WAV import), and a text renderer that records calls.
+// A voice project with a synthetic recording and its view for the view tests:
+// attached to a scripted host without a sound device, its envelope, tracks and
+// geometry filled in directly (no WAV import), and a text renderer that
+// records calls.
 //
 // Geometry: 96000 envelope columns of 0.01/64 s (15 s, 1500 frames). At zoom
 // 0 a pixel is 128 columns = 0.02 s (two frames); zoom 1 gives one frame a
@@ -54,10 +55,9 @@ class ViewFixture {
  public:
   ViewFixture() {
     project.attach(host, nullptr, clock, text);
-    view::createSurfaces(project);
-    setColumns(project.recordingPart(), fixtureColumns, fixtureSecondsPerColumn, 3);
-    project.zoom = 0;
-    project.scrollPos = 0;
+    view::createSurfaces(view);
+    setColumns(project.recordingPart(), fixtureColumns, fixtureSecondsPerColumn);
+    view.startAt(3);
     fillEnvelope(project.recordingPart(), 65, 65);
     project.tracks.setF0(std::vector<float>(fixtureFrames, 0.0f));
     project.tracks.setVolume(std::vector<std::int8_t>(fixtureFrames, 0));
@@ -75,13 +75,14 @@ class ViewFixture {
 
   // The view updates in the order every edit asks for them.
   void render(float selectionStart = -1000.0f, float selectionEnd = -1000.0f) {
-    view::refresh(project);
-    view::redrawViews(project, selectionStart, selectionEnd);
+    view::refresh(project, view);
+    view::redrawViews(project, view, selectionStart, selectionEnd);
   }
 
   ScriptedHost host;
   RecordingTextRenderer text;
   SteadyClock clock;
+  view::ViewState view;
   VoiceProject project;
 };
 
