@@ -31,7 +31,8 @@ void waveformPass(const VoiceProject& project, const ViewState& view, float seco
                               static_cast<std::int64_t>(minY.size())});
   const float columnSeconds = recording.secondsPerColumn();
   const std::int32_t span = view::truncateToInt(secondsPerPixel / columnSeconds);
-  for (std::int32_t p = 0; p < view.pixelCount(); ++p) {
+  const std::int32_t pixels = view.pixelCount();
+  for (std::int32_t p = 0; p < pixels; ++p) {
     const std::int32_t first =
         view::truncateToInt(static_cast<float>(p) * secondsPerPixel / columnSeconds);
     if (first >= columns) break;
@@ -64,7 +65,8 @@ void curvePass(const VoiceProject& project, const ViewState& view, float seconds
   const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
   const float axisBottom = static_cast<float>(view.f0AxisBottom());
   const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
-  for (std::int32_t p = 0; p < view.pixelCount(); ++p) {
+  const std::int32_t pixels = view.pixelCount();
+  for (std::int32_t p = 0; p < pixels; ++p) {
     const std::int32_t first =
         view::truncateToInt(static_cast<float>(p) * secondsPerPixel / frameStep);
     if (first >= frames) break;
