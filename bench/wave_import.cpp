@@ -50,9 +50,9 @@ void envelopePassTenMinutes(benchmark::State& state) {
     VoiceProject project;
     project.attach(host, nullptr, clock, renderer);
     project.resetStream();
-    std::copy(path.begin(), path.end(), project.wavePath.begin());
+    project.recordingPart().setPath(path);
     if (!project.reopenWave(rate * seconds * 2)) state.SkipWithError("re-open failed");
-    benchmark::DoNotOptimize(project.envelopeMaxY.data());
+    benchmark::DoNotOptimize(project.recordingPart().envelopeMaxY().data());
   }
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);

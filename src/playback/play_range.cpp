@@ -32,18 +32,19 @@ bool openStream(VoiceProject& project) {
   if (project.recording) project.stopPlayback();
   // The file may have changed since the import: one that no longer opens, or
   // no longer in a layout the ring is made for, does not play.
-  RecordingOpening opening = RecordingReader::open(project.wavePathText());
-  const std::int32_t measured = project.dataBytes;
+  RecordingOpening opening = RecordingReader::open(project.recordingPart().path());
+  const std::int32_t measured = project.recordingPart().dataBytes();
   if (!opening.reader || !project.takeRecording(std::move(opening.reader))) return false;
   // A decoded recording keeps the size its import measured by decoding: a
   // file cut short claims more than it holds, and the project stores the size.
   if (measured > 0 && !project.recording->format().plainPcm) {
-    project.dataBytes = std::min(project.dataBytes, measured);
+    Recording& recording = project.recordingPart();
+    recording.setDataBytes(std::min(recording.dataBytes(), measured));
   }
 
   if (!project.soundDevice) return false;
   project.soundBuffer = project.soundDevice->createBuffer(
-      project.waveFormat, static_cast<std::uint32_t>(project.streamBufferBytes));
+      project.recordingPart().format(), static_cast<std::uint32_t>(project.streamBufferBytes));
   return project.soundBuffer != nullptr;
 }
 
@@ -58,8 +59,8 @@ bool playRange(VoiceProject& project, float from, float to) {
   // out, so that what is heard and the cursor agree.
   if (!(from > 0)) from = 0;
   if (std::isnan(to)) to = from;
-  const WaveFormat& format = project.waveFormat;
-  const std::int32_t dataBytes = std::max(project.dataBytes, 0);
+  const WaveFormat& format = project.recordingPart().format();
+  const std::int32_t dataBytes = std::max(project.recordingPart().dataBytes(), 0);
   // The start is not held at the data chunk's end: aligning it there would
   // hand out the partial frame a ragged chunk ends in.
   std::int32_t startByte = byteAt(format, from, std::numeric_limits<std::int32_t>::max());

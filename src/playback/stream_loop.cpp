@@ -18,7 +18,7 @@ class StreamWorker {
   explicit StreamWorker(VoiceProject& project)
       : project_(project),
         buffer_(*project.soundBuffer),
-        sectionBytes_(project.waveFormat.avgBytesPerSecond),
+        sectionBytes_(project.recordingPart().format().avgBytesPerSecond),
         ringBytes_(static_cast<std::uint32_t>(project.streamBufferBytes)) {}
 
   void run() {

@@ -21,9 +21,8 @@ constexpr std::int64_t streamChunkFrames = 4096;
 bool VoiceProject::takeRecording(std::unique_ptr<RecordingReader> reader) {
   const RecordingFormat& format = reader->format();
   if (layoutFault(format) != LayoutFault::none) return false;
-  waveFormat = pcmLayout(format);
-  dataBytes = static_cast<std::int32_t>(format.dataBytes);
-  streamBufferBytes = static_cast<std::int32_t>(2 * waveFormat.avgBytesPerSecond);
+  recording_.setLayout(pcmLayout(format), static_cast<std::int32_t>(format.dataBytes));
+  streamBufferBytes = static_cast<std::int32_t>(2 * recording_.format().avgBytesPerSecond);
   recording = std::move(reader);
   startStreamAt(0);
   return true;
@@ -83,8 +82,9 @@ std::int32_t readPcmBytes(RecordingReader& reader, const WaveFormat& layout, std
 
 std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count) {
   if (!recording || count <= 0) return 0;
-  return readPcmBytes(*recording, waveFormat, static_cast<std::int64_t>(streamStart) + readPos,
-                      buffer, count, streamScratch);
+  return readPcmBytes(*recording, recording_.format(),
+                      static_cast<std::int64_t>(streamStart) + readPos, buffer, count,
+                      streamScratch);
 }
 
 bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
@@ -96,6 +96,7 @@ bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
   readPos += got;
   if (got >= lengthBytes) return true;
 
+  const WaveFormat& waveFormat = recording_.format();
   if (waveFormat.bitsPerSample == 16) {
     std::memset(buffer + got, 0, static_cast<std::size_t>(lengthBytes - got));
   } else if (waveFormat.bitsPerSample == 8) {

@@ -32,9 +32,7 @@ void VoiceProject::resetStream() {
 
 void VoiceProject::destroy() {
   stopPlayback();
-  signal = SignalBuffer{};
-  envelopeMaxY.clear();
-  envelopeMinY.clear();
+  recording_.releaseSamples();
   tracks.clear();
 }
 
@@ -58,7 +56,7 @@ std::int32_t VoiceProject::roundNearest(float x) {
 
 double VoiceProject::framePeriod() const {
   const float interval = tracks.settings().frameInterval;
-  return framePeriodSeconds(interval, static_cast<int>(waveFormat.sampleRate));
+  return framePeriodSeconds(interval, static_cast<int>(recording_.format().sampleRate));
 }
 
 std::int32_t VoiceProject::secondsToFrame(float seconds) const {

@@ -1,7 +1,8 @@
 #pragma once
-// The document: one recording with its display envelope and the tracker's
-// input, its `tracks` (F0, volume and the tracker settings, tracks.h) and its
-// `syllables` (syllable_table.h); for now also the playback state. Its view
+// The document: its recording (path, PCM layout, display envelope and the
+// tracker's input, recording.h), its `tracks` (F0, volume and the tracker
+// settings, tracks.h) and its `syllables` (syllable_table.h); for now also the
+// playback state. Its view
 // (view/view_state.h) belongs to the front end. Opening, saving, re-analysis
 // and the edits are operations of this class; they return what happened (an
 // Outcome, an OpenOutcome, a SyllableRefusal) and show nothing themselves.
@@ -10,12 +11,13 @@
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
-// 220 / 22050 s at 22.05 kHz); envelope columns last `secondsPerColumn`.
+// 220 / 22050 s at 22.05 kHz); envelope columns last the recording's
+// `secondsPerColumn()`.
 //
 // Thread affinity: the user-interface thread owns every member, except that a
 // running playback worker uses the streaming reader members (`recording`,
-// `streamStart`, `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it
-// sets `playState` to finished.
+// `streamStart`, `readPos`, `readLimit`, `endCount`, `soundBuffer`), and reads
+// the recording part's layout, until it sets `playState` to finished.
 
 #include <array>
 #include <atomic>
@@ -38,14 +40,13 @@
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
 #include "project/pcm_bytes.h"
+#include "project/recording.h"
 #include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
 #include "project/tracks.h"
 
 namespace talvoro {
-
-inline constexpr int wavePathBytes = 256;
 
 // The F0 search range of the tracker, in Hz.
 struct F0Limits {
@@ -77,9 +78,6 @@ struct SecondsRange {
   float start = 0;
   float end = 0;
 };
-
-// How one sample frame of the recording's PCM data is laid out.
-enum class SampleKind { mono8, mono16, stereo8, stereo16 };
 
 class VoiceProject {
  public:
@@ -124,10 +122,11 @@ class VoiceProject {
   // Opens the recording of a loaded project again, asking for it through the
   // host when it is not at its stored path.
   Outcome reopenWave(std::int32_t expectedDataBytes);
-  // The recording's path held in `wavePath`, up to its NUL.
-  std::string wavePathText() const;
+  // The recording: where it is, its layout, its envelope and its samples.
+  const Recording& recordingPart() const { return recording_; }
+  Recording& recordingPart() { return recording_; }
   // Takes an open recording as the one the streaming reader reads: its PCM
-  // layout in `waveFormat`, `dataBytes` and `streamBufferBytes`. False, and
+  // layout and data size into the recording part, and `streamBufferBytes`. False, and
   // nothing taken, for more than two channels or a rate beyond 1 MHz.
   bool takeRecording(std::unique_ptr<RecordingReader> reader);
   // Moves the streaming reader to `dataByte` of the recording's PCM data.
@@ -191,11 +190,8 @@ class VoiceProject {
   Clock* clock = nullptr;
   TextRenderer* textRenderer = nullptr;
 
-  std::vector<std::uint8_t> envelopeMaxY;  // graph row of each column's maximum, 1..65
-  std::vector<std::uint8_t> envelopeMinY;  // graph row of each column's minimum, 65..130
   SyllableTable syllables;
   Tracks tracks;
-  SignalBuffer signal;
   bool hiResClock = false;
   std::int64_t playStartStamp = 0;
   double playFrom = 0;
@@ -204,26 +200,17 @@ class VoiceProject {
   float invLn2 = 0;
   std::unique_ptr<SoundDevice> soundDevice;
   std::unique_ptr<SoundBuffer> soundBuffer;
-  WaveFormat waveFormat;  // the recording's PCM layout as the reader's samples give it
-  std::array<char, wavePathBytes> wavePath{};
   std::int32_t streamBufferBytes = 0;
   std::thread playThread;
-  std::int32_t dataBytes = 0;                  // bytes of the recording's PCM data
   std::int32_t readPos = 0;                    // bytes handed out since `streamStart`
   std::int32_t streamStart = 0;                // data byte the streaming reader started at
   std::unique_ptr<RecordingReader> recording;  // the streaming reader's source
   std::atomic<PlayState> playState{PlayState::running};
   std::int32_t endCount = 0;
-  std::int32_t columnCount = 0;
-  float duration = 0;
   std::int32_t readLimit = 0;
-  float secondsPerColumn = 0;
-
-  // Envelope geometry kept from the last envelope pass.
-  std::int32_t bytesPerColumn = 0;
-  SampleKind sampleKind = SampleKind::mono16;
 
  private:
+  Recording recording_;
   // The next `count` bytes of PCM data from `streamStart` + `readPos`; fewer
   // where the recording ends.
   std::int32_t streamBytes(std::uint8_t* buffer, std::int32_t count);

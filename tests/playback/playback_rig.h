@@ -31,9 +31,7 @@ inline std::vector<std::uint8_t> patternBytes(std::size_t count) {
 }
 
 inline void setWavePath(VoiceProject& project, const std::string& path) {
-  project.wavePath.fill(0);
-  std::memcpy(project.wavePath.data(), path.data(),
-              std::min(path.size(), project.wavePath.size() - 1));
+  project.recordingPart().setPath(path);
 }
 
 // Waits until the worker has set `playState` to finished. The wall-clock limit only

@@ -370,13 +370,13 @@ TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
   file.resize(file.size() / 2);
   ASSERT_TRUE(writeFile(path, file));
   ASSERT_TRUE(rig.project.importWave(path));
-  const std::int32_t measured = rig.project.dataBytes;
+  const std::int32_t measured = rig.project.recordingPart().dataBytes();
   ASSERT_LT(measured, 176400);
 
   ASSERT_TRUE(playRange(rig.project, 0.0f, 2.0f));
   ASSERT_TRUE(waitUntilFinished(rig.project));
   rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.dataBytes, measured);
+  EXPECT_EQ(rig.project.recordingPart().dataBytes(), measured);
   const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
   ASSERT_GT(heard.size(), static_cast<std::size_t>(measured));
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + measured, data.begin()));

@@ -71,8 +71,7 @@ struct StressRecording {
 void PrintTo(const StressRecording& recording, std::ostream* out) { *out << recording.name; }
 
 void setWavePath(VoiceProject& project, const std::string& path) {
-  project.wavePath.fill(0);
-  std::copy(path.begin(), path.end(), project.wavePath.begin());
+  project.recordingPart().setPath(path);
 }
 
 // After a stop the project is idle: no worker, no buffer, no open file.

@@ -629,7 +629,7 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   voice.window.onCommand(controlId::playSelection);
   QVERIFY(voice.window.playing);
   QCOMPARE(p.playFrom, 1.0);
-  QCOMPARE(p.playTo, static_cast<double>(p.duration));
+  QCOMPARE(p.playTo, static_cast<double>(p.recordingPart().duration()));
   voice.window.onTimerTick();
   QVERIFY(voice.window.cursorX >= 34 && voice.window.cursorX <= 34 + 753);
   voice.window.onCommand(controlId::stop);
