@@ -37,13 +37,10 @@ void swapSurfaces(VoiceProject& a, VoiceProject& b) {
   for (std::size_t i = 0; i < mine.size(); ++i) std::swap(*mine[i], *theirs[i]);
 }
 
-// What attach does besides making the surfaces: collaborators, clock, model.
-void prepareLikeAttach(VoiceProject& p, Host& host, Clock& clock, TextRenderer& text) {
+// What attach does besides making the surfaces: collaborators, model.
+void prepareLikeAttach(VoiceProject& p, Host& host, TextRenderer& text) {
   p.host = &host;
-  p.clock = &clock;
   p.textRenderer = &text;
-  p.soundDevice = nullptr;
-  p.prepareClock();
   p.syllables = SyllableTable{};
   p.invLn2 = 1.0f / static_cast<float>(std::log(2.0));
 }
@@ -57,25 +54,23 @@ bool sameModel(const VoiceProject& a, const VoiceProject& b) {
     }
   }
   return a.syllables.selected() == b.syllables.selected() && a.invLn2 == b.invLn2 &&
-         a.hiResClock == b.hiResClock && a.secondsPerTick == b.secondsPerTick && a.host == b.host &&
-         a.clock == b.clock && a.textRenderer == b.textRenderer;
+         a.host == b.host && a.textRenderer == b.textRenderer;
 }
 
 // The lent surfaces live in a project attached the ordinary way, once, with
 // its surfaces made as a front end makes them.
 struct SurfaceOwner {
   SurfaceOwner() {
-    reference.attach(host, nullptr, clock, text);
+    reference.attach(host, text);
     view::createSurfaces(reference);
     VoiceProject prepared;
-    prepareLikeAttach(prepared, host, clock, text);
+    prepareLikeAttach(prepared, host, text);
     if (!sameModel(reference, prepared)) {
       std::fprintf(stderr, "fuzz harness: attach prepares more than the harness knows of\n");
       std::abort();
     }
   }
   testing::ScriptedHost host;
-  testing::ManualClock clock;
   NullTextRenderer text;
   VoiceProject reference;
 };
@@ -101,7 +96,7 @@ std::string writeInput(const std::uint8_t* data, std::size_t size) {
 
 AttachedProject::AttachedProject() {
   host.answers.assign(64, Answer::cancel);
-  prepareLikeAttach(project, host, clock, text);
+  prepareLikeAttach(project, host, text);
   swapSurfaces(project, surfaceOwner().reference);
   surfacesLent_ = true;
 }
@@ -111,11 +106,6 @@ void AttachedProject::destroyProject() {
   if (surfacesLent_) swapSurfaces(project, surfaceOwner().reference);
   surfacesLent_ = false;
   project.destroy();
-}
-
-void AttachedProject::giveVirtualSound() {
-  sound = std::make_shared<testing::VirtualSoundRecord>();
-  project.soundDevice = std::make_unique<testing::VirtualSoundDevice>(clock, sound);
 }
 
 AttachedProject::~AttachedProject() { destroyProject(); }

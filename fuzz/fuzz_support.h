@@ -9,9 +9,7 @@
 #include <string>
 
 #include "project/voice_project.h"
-#include "support/manual_clock.h"
 #include "support/scripted_host.h"
-#include "support/virtual_sound_device.h"
 
 namespace talvoro::fuzzing {
 
@@ -20,9 +18,7 @@ namespace talvoro::fuzzing {
 // files by name. Every call reuses the same file.
 std::string writeInput(const std::uint8_t* data, std::size_t size);
 
-// A fresh project in the state `attach` leaves it in, on a manual clock and,
-// once `giveVirtualSound` was called, with a virtual sound device whose
-// buffers play on that clock.
+// A fresh project in the state `attach` leaves it in.
 //
 // Attaching makes the seven off-screen surfaces, 1.5 MB of pixels that no
 // input steers; allocating and clearing them took two thirds of every run
@@ -41,12 +37,7 @@ class AttachedProject {
   // Returns the lent surfaces and destroys the project, as closing it does.
   void destroyProject();
 
-  // The sound device attach would have been given.
-  void giveVirtualSound();
-
   testing::ScriptedHost host;
-  testing::ManualClock clock;
-  std::shared_ptr<testing::VirtualSoundRecord> sound;
   NullTextRenderer text;
   VoiceProject project;  // last: destroyed first
 

@@ -26,6 +26,7 @@
 #include "platform/memory_advice.h"
 #include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
+#include "project/recording_stream.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
@@ -116,9 +117,10 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
 
 namespace {
 
-// The recording at `path` taken into the project, or the message that says
-// why not.
-Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path) {
+// The recording at `path` taken into the project, with `stream` reading it,
+// or the message that says why not.
+Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path,
+                        std::optional<RecordingStream>& stream) {
   auto refuse = [](std::string text) {
     return Outcome::refused({std::move(text), waveCaption, Owner::none});
   };
@@ -141,7 +143,8 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
     case LayoutFault::sampleRate:
       return refuse(rateText(path, format.sampleRate));
   }
-  if (!p.takeRecording(std::move(opening.reader))) return Outcome::failure();
+  if (!p.takeRecording(*opening.reader)) return Outcome::failure();
+  stream.emplace(std::move(opening.reader));
   return Outcome::success();
 }
 
@@ -149,26 +152,26 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
 // one part per thread, each part read in runs of whole columns through a
 // reader of its own. The data end (the data size, or where a read first came
 // up short) lies in some column; the pass covers the columns up to and
-// including it, with that column's missing bytes silence, and leaves the
-// streaming reader where one read after another from the start would: the
-// same rows, samples, readPos and endCount. False, with nothing to keep,
-// when a part cannot read as the project's reader would (it cannot open the
-// file, or the file stops decoding); the caller then reads in order.
+// including it, with that column's missing bytes silence: the same rows and
+// samples as one read after another from the start. False, with nothing to
+// keep, when a part cannot read as `stream` would (it cannot open the file,
+// or the file stops decoding); the caller then reads in order.
 template <typename ScanColumns>
-bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead, const ScanColumns& scanColumns) {
+bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t columnsPerRead,
+                 const ScanColumns& scanColumns) {
   const int threads = p.workerPool->threads();
   const std::int32_t columnsPerPart =
       std::max((p.columnCount + threads - 1) / threads, columnsPerRead);
   const int partCount = (p.columnCount + columnsPerPart - 1) / columnsPerPart;
   if (partCount < 2) return false;
   const std::string path = p.wavePathText();
-  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), p.readLimit);
+  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), p.dataBytes);
   std::vector<char> partFailed(static_cast<std::size_t>(partCount), 0);
   const auto scanPart = [&](int part) {
     const auto at = static_cast<std::size_t>(part);
     try {
       RecordingOpening opening = RecordingReader::open(path);
-      if (!opening.reader || opening.reader->format().frames != p.recording->format().frames) {
+      if (!opening.reader || opening.reader->format().frames != stream.reader().format().frames) {
         partFailed[at] = 1;
         return;
       }
@@ -182,7 +185,7 @@ bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead, const ScanColumns
         const std::int32_t length = run * p.bytesPerColumn;
         // As readData: nothing past the read limit, silence after the bytes got.
         const std::int64_t wanted =
-            std::max<std::int64_t>(from + length >= p.readLimit ? p.readLimit - from : length, 0);
+            std::max<std::int64_t>(from + length >= p.dataBytes ? p.dataBytes - from : length, 0);
         const std::int32_t got = readPcmBytes(reader, p.waveFormat, from, buffer.data(),
                                               static_cast<std::int32_t>(wanted), scratch);
         if (got < length) {
@@ -228,18 +231,13 @@ bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead, const ScanColumns
     std::fill(p.signal.samples.begin() + static_cast<std::ptrdiff_t>(first * framesPerColumn),
               p.signal.samples.begin() + static_cast<std::ptrdiff_t>(end), 0.0f);
   }
-  p.readPos = static_cast<std::int32_t>(dataEnd);
-  ++p.endCount;
   return true;
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
-Outcome buildEnvelope(VoiceProject& p) {
-  auto refuse = [&](const char* text) {
-    p.recording.reset();
-    return Outcome::refused({text, waveCaption, Owner::none});
-  };
+Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
+  auto refuse = [](const char* text) { return Outcome::refused({text, waveCaption, Owner::none}); };
 
   const auto byteRate = static_cast<float>(p.waveFormat.avgBytesPerSecond);
   const std::int32_t frameBytes = p.waveFormat.blockAlign;
@@ -270,8 +268,7 @@ Outcome buildEnvelope(VoiceProject& p) {
     p.envelopeMaxY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
     p.sampleKind = chooseSampleKind(p.waveFormat);
-    p.readLimit = p.dataBytes;
-    p.startStreamAt(0);
+    stream.startAt(0, p.dataBytes);
     p.signal = SignalBuffer{};
     p.signal.sampleRate = static_cast<std::int32_t>(p.waveFormat.sampleRate);
     p.signal.firstSample = 0;
@@ -322,8 +319,8 @@ Outcome buildEnvelope(VoiceProject& p) {
     }
   };
 
-  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && p.recording->format().plainPcm &&
-      scanInParts(p, columnsPerRead, scanColumns)) {
+  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && stream.reader().format().plainPcm &&
+      scanInParts(p, stream, columnsPerRead, scanColumns)) {
     return Outcome::success();
   }
   // Reading in order may stop early: the columns it does not reach are silence.
@@ -333,10 +330,10 @@ Outcome buildEnvelope(VoiceProject& p) {
     // the column it stopped in, whose missing bytes are silence, exactly as
     // reading column by column would.
     const std::int32_t run = std::min(columnsPerRead, p.columnCount - column);
-    const std::int32_t posBefore = p.readPos;
-    const bool complete = p.readBlocks(block.data(), run * p.bytesPerColumn, nullptr, 0);
+    const std::int32_t posBefore = stream.position();
+    const bool complete = stream.readBlocks(block.data(), run * p.bytesPerColumn, nullptr, 0);
     const std::int32_t columnsToScan =
-        complete ? run : std::min(run, (p.readPos - posBefore) / p.bytesPerColumn + 1);
+        complete ? run : std::min(run, (stream.position() - posBefore) / p.bytesPerColumn + 1);
     scanColumns(block.data(), column, column + columnsToScan);
     column += columnsToScan;
     if (!complete) break;
@@ -348,21 +345,20 @@ Outcome buildEnvelope(VoiceProject& p) {
 // decoding before the end it declares is measured again by what decoded, so
 // that the envelope, the time axis and playback all end where the audio does;
 // the outcome, done, says how much could be read.
-Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
-  const RecordingFormat& format = p.recording->format();
+Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::string& path) {
+  const RecordingFormat& format = stream.reader().format();
   const double rate = p.waveFormat.sampleRate;
   const double declaredSeconds =
       (static_cast<double>(format.dataBytes + format.missingBytes) / p.waveFormat.blockAlign) /
       rate;
-  if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
-  const bool stopped = p.recording->decodeStopped();
+  if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
+  const bool stopped = stream.reader().decodeStopped();
   if (stopped) {
-    p.dataBytes = static_cast<std::int32_t>(p.recording->format().dataBytes);
-    p.endCount = 0;
-    if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
+    p.dataBytes = static_cast<std::int32_t>(stream.reader().format().dataBytes);
+    if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   }
-  if (stopped || p.recording->format().missingBytes > 0) {
-    const double readSeconds = static_cast<double>(p.recording->format().frames) / rate;
+  if (stopped || stream.reader().format().missingBytes > 0) {
+    const double readSeconds = static_cast<double>(stream.reader().format().frames) / rate;
     return {true,
             Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none},
             {}};
@@ -377,7 +373,6 @@ std::string VoiceProject::wavePathText() const {
 }
 
 OpenOutcome VoiceProject::importWave(const std::string& path) {
-  if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
     return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
@@ -388,16 +383,15 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   if (opening.fault == RecordingOpening::Fault::notFound) {
     return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
   }
-  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+  std::optional<RecordingStream> stream;
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
     return {std::move(accepted)};
   }
-  // Done, with the note of a recording that ends early when it does. A
-  // refused import lets go of the recording, as the refusals above do.
-  Outcome envelope = buildWholeEnvelope(*this, path);
-  if (!envelope) {
-    recording.reset();
-    return {std::move(envelope)};
-  }
+  // Done, with the note of a recording that ends early when it does. The
+  // file is let go once the envelope pass has read it.
+  Outcome envelope = buildWholeEnvelope(*this, *stream, path);
+  stream.reset();
+  if (!envelope) return {std::move(envelope)};
 
   // The tracking steps. A failed run has shown its own messages; the note of
   // a recording that ends early is still told.
@@ -405,7 +399,6 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   scrollPos = 0;
   auto fresh = std::make_unique<PitchTracker>();
   if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) {
-    recording.reset();
     envelope.done = false;
     return {std::move(envelope)};
   }
@@ -416,7 +409,6 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
 }
 
 Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
-  if (recording) stopPlayback();
   waveFormat = WaveFormat{};
   std::string path = wavePathText();
   RecordingOpening opening = RecordingReader::open(path);
@@ -444,21 +436,21 @@ Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     wavePath.fill('\0');
     std::copy(path.begin(), path.end(), wavePath.begin());
   }
-  const auto refuseSize = [this] {
-    recording.reset();
+  const auto refuseSize = [] {
     return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
   };
-  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+  std::optional<RecordingStream> stream;
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
     return accepted;
   }
   // A decoded recording is measured again by the envelope pass when it ends
   // early: its size may still come down to the project's there.
-  const bool measuredByDecoding = !recording->format().plainPcm;
+  const bool measuredByDecoding = !stream->reader().format().plainPcm;
   if (dataBytes < expectedDataBytes || (dataBytes > expectedDataBytes && !measuredByDecoding)) {
     return refuseSize();
   }
   // Done, with the note of a recording that ends early when it does.
-  Outcome envelope = buildWholeEnvelope(*this, path);
+  Outcome envelope = buildWholeEnvelope(*this, *stream, path);
   if (!envelope) return envelope;
   if (dataBytes != expectedDataBytes) return refuseSize();
   return envelope;

@@ -3,7 +3,6 @@
 
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
-#include "playback/playback.h"
 #include "project/f0_limit_text.h"
 #include "project/wave_layout.h"
 #include "talvoro_version.h"
@@ -188,7 +187,7 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::stop:
       if (!project) break;
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
       break;
     case controlId::registerSyllable:
@@ -226,7 +225,7 @@ void EditorWindow::onCommand(int id) {
 }
 
 void EditorWindow::play(float from, float to) {
-  if (playRange(*project, from, to)) playing = true;
+  if (player_.play({project->wavePathText(), project->dataBytes}, from, to)) playing = true;
 }
 
 void EditorWindow::openProject() {
@@ -296,17 +295,14 @@ void EditorWindow::setDocumentTitle(const std::string& path) {
 }
 
 bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>& load) {
-  if (project) project->stopPlayback();
+  player_.stop();
   endPlaying();
   // What a failed load may have changed in the window, to put back.
   const std::string title = host_.title();
   const std::string floorText = host_.editText(controlId::f0Floor);
   const std::string ceilingText = host_.editText(controlId::f0Ceiling);
 
-  // The open document lends its sound device to the new one rather than
-  // opening a second device beside it.
-  std::unique_ptr<VoiceProject> fresh =
-      project ? createProject(std::move(project->soundDevice)) : createProject();
+  std::unique_ptr<VoiceProject> fresh = createProject();
   const OpenOutcome opened = load(*fresh);
   if (opened) view::refresh(*fresh);
   if (showOpened(opened)) {
@@ -320,7 +316,6 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
     loadFailed();
     return false;
   }
-  project->soundDevice = std::move(fresh->soundDevice);
   fresh->destroy();
   host_.setTitle(title);
   host_.setEditText(controlId::f0Floor, floorText);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "playback/playback.h"
 #include "ui/editor_window.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
@@ -64,7 +63,7 @@ void EditorWindow::onButtonDown() {
   if (!project || x < view::viewFrameLeftX || x > view::viewFrameRightX) return;
   if (inGraphView(y)) {
     if (playing) {
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
     }
     if (onEdge(x, project->selLeftX)) {
@@ -79,7 +78,7 @@ void EditorWindow::onButtonDown() {
     capturePointer(true);
   } else if (inSyllableView(y)) {
     if (playing) {
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
     }
     if (onEdge(x, project->sylLeftX)) {
@@ -218,8 +217,8 @@ void EditorWindow::scrollToEnd() {
 
 void EditorWindow::onTimerTick() {
   if (playing && project) {
-    if (project->playState.load() == PlayState::finished) {
-      project->stopPlayback();
+    if (player_.state() == PlayState::finished) {
+      player_.stop();
       endPlaying();
     } else {
       invalidateCursorStrips(cursorX);
@@ -249,7 +248,7 @@ void EditorWindow::onTimerTick() {
 int EditorWindow::cursorPixel() {
   VoiceProject& p = *project;
   p.followPlayback = host_.isChecked(controlId::follow);
-  const PlaybackPosition position = playbackTime(p);
+  const PlaybackPosition position = player_.position();
   const float t = position.seconds;
   if (p.followPlayback) {
     const float column =

@@ -1,13 +1,11 @@
 #pragma once
-// A freshly attached VoiceProject on a scripted host, without a sound device:
-// the document of the import, editing, project-file and command-line tests.
-// Tracks can be filled in code.
+// A freshly attached VoiceProject on a scripted host: the document of the import, editing,
+// project-file and command-line tests. Tracks can be filled in code.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
@@ -19,9 +17,8 @@ namespace talvoro::testing {
 
 struct AttachedProject {
   AttachedProject() {
-    project.attach(host, nullptr, clock, textRenderer);
+    project.attach(host, textRenderer);
     view::createSurfaces(project);
-    project.resetStream();
   }
 
   // A tracker holding `frames` frames with zero tracks, as after an analysis.
@@ -59,7 +56,6 @@ struct AttachedProject {
   }
 
   ScriptedHost host;
-  SteadyClock clock;
   NullTextRenderer textRenderer;
   VoiceProject project;  // declared last: destroyed before its collaborators
 };

@@ -584,8 +584,8 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   window.selStart = window.selEnd = 1.0f;
   window.onCommand(controlId::playSelection);
   QVERIFY(window.playing);
-  QCOMPARE(p.playFrom, 1.0);
-  QCOMPARE(p.playTo, static_cast<double>(p.duration));
+  QCOMPARE(window.player().rangeStart(), 1.0);
+  QCOMPARE(window.player().rangeEnd(), static_cast<double>(p.duration));
   window.onTimerTick();
   QVERIFY(window.cursorX >= 34 && window.cursorX <= 34 + 753);
   window.onCommand(controlId::stop);
@@ -594,8 +594,8 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   window.selStart = window.selEnd = 0.5f;
   window.onCommand(controlId::playBefore);
   QVERIFY(window.playing);
-  QCOMPARE(p.playFrom, 0.0);
-  QCOMPARE(p.playTo, 0.5);
+  QCOMPARE(window.player().rangeStart(), 0.0);
+  QCOMPARE(window.player().rangeEnd(), 0.5);
   // A failed open during playback stops it and keeps the document.
   answerer.expect(cancelDialog());
   window.onCommand(menu::openProject);  // cancelled: nothing changes

@@ -11,9 +11,8 @@ namespace talvoro::testing {
 std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
                                                const TestDocumentLength& length) {
   auto project = std::make_unique<VoiceProject>();
-  project->attach(window.host(), nullptr, window.clock(), window.textRenderer());
+  project->attach(window.host(), window.textRenderer());
   view::createSurfaces(*project);
-  project->resetStream();
   VoiceProject& p = *project;
 
   // Envelope geometry of a 16-bit mono 44100 Hz import.

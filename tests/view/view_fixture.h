@@ -1,6 +1,6 @@
 #pragma once
 // A voice project with a synthetic recording for the view tests: attached to a
-// scripted host without a sound device, its envelope, tracks and geometry
+// scripted host, its envelope, tracks and geometry
 // filled in directly (no WAV import), and a text renderer that records calls.
 //
 // Geometry: 96000 envelope columns of 0.01/64 s (15 s, 1500 frames). At zoom
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
@@ -52,7 +51,7 @@ inline constexpr int fixtureFrames = 1500;
 class ViewFixture {
  public:
   ViewFixture() {
-    project.attach(host, nullptr, clock, text);
+    project.attach(host, text);
     view::createSurfaces(project);
     project.columnCount = fixtureColumns;
     project.secondsPerColumn = fixtureSecondsPerColumn;
@@ -83,7 +82,6 @@ class ViewFixture {
 
   ScriptedHost host;
   RecordingTextRenderer text;
-  SteadyClock clock;
   VoiceProject project;
 };
 
