@@ -29,12 +29,12 @@ std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t limit)
 }  // namespace
 
 bool Player::openStream(const PlaySource& source) {
+  if (!device_) return false;
   // The file may have changed since the import: one that no longer opens, or
   // no longer in a layout the ring is made for, does not play.
   RecordingOpening opening = RecordingReader::open(source.path);
   if (!opening.reader || layoutFault(opening.reader->format()) != LayoutFault::none) return false;
   stream_.emplace(std::move(opening.reader));
-  if (!device_) return false;
   ringBytes_ = 2 * stream_->layout().avgBytesPerSecond;
   soundBuffer_ = device_->createBuffer(stream_->layout(), ringBytes_);
   return soundBuffer_ != nullptr;

@@ -78,6 +78,7 @@ class DocumentCommandTest : public QObject {
   void registerAndDeleteSyllable();
   void playSelectionToTheEndAndStop();
   void followedCursorStaysInTheMiddle();
+  void playingAChangedRecordingKeepsTheDocument();
   void keyboardShortcuts();
   void missingSoundOutputIsReportedOnce();
 };
@@ -626,6 +627,32 @@ void DocumentCommandTest::followedCursorStaysInTheMiddle() {
   QVERIFY(window.project->followPlayback);
   // The playback ends by itself; the tick notices it.
   QTRY_VERIFY_WITH_TIMEOUT(!window.playing, 10000);
+}
+
+// The recording is replaced on disk after it was opened: a playback plays
+// the file as it is now, and the document keeps the size and layout its
+// import read (which a save writes).
+void DocumentCommandTest::playingAChangedRecordingKeepsTheDocument() {
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  QVERIFY(writeFile(wav, voiceWav()));
+  EditorWindow window;
+  ModalAnswerer answerer;
+  openWaveByCommand(window, answerer, wav);
+  VoiceProject& p = *window.project;
+  const std::int32_t dataBytes = p.dataBytes;
+  const std::uint32_t byteRate = p.waveFormat.avgBytesPerSecond;
+  WavFormat stereo;
+  stereo.channels = 2;
+  stereo.sampleRate = 44100;
+  QVERIFY(writeFile(wav, makeWav16(stereo, std::vector<std::int16_t>(44100 * 2 * 3, 0))));
+  window.selStart = window.selEnd = 0.0f;
+  window.onCommand(controlId::playSelection);
+  QVERIFY(window.playing);
+  window.onCommand(controlId::stop);
+  QCOMPARE(p.dataBytes, dataBytes);
+  QCOMPARE(p.waveFormat.avgBytesPerSecond, byteRate);
+  QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 // Without a sound output the user hears about it once, not at every open.
