@@ -1,8 +1,8 @@
 #pragma once
 // One document of the command line: a VoiceProject created, attached and
 // loaded the way the window does it (allocate, attach, one loading
-// operation), together with the text renderer it borrows. A failed load destroys the project at
-// once.
+// operation), together with the text renderer it borrows. A failed load
+// destroys the project at once.
 //
 // Thread affinity: one session lives on one thread; sessions on different
 // threads are independent (each has its own project, host and tracker).

@@ -34,7 +34,6 @@
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
-#include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
