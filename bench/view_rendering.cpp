@@ -27,10 +27,10 @@ constexpr std::int32_t frames = 60000;
 struct TenMinuteProject {
   TenMinuteProject() {
     project.attach(host, text);
-    view::createSurfaces(project);
+    view::createSurfaces(view);
     project.columnCount = columns;
     project.secondsPerColumn = static_cast<float>(bytesPerColumn) / 88200.0f;
-    project.maxZoom = deepestZoom;
+    view.startAt(deepestZoom);
     project.envelopeMaxY.resize(columns);
     project.envelopeMinY.resize(columns);
     std::uint32_t noise = 12345;
@@ -58,39 +58,40 @@ struct TenMinuteProject {
       project.syllables.put(static_cast<std::size_t>(i), s);
     }
     project.syllables.select(200);
-    view::updateF0Axis(project);
+    view::updateF0Axis(project, view);
   }
 
   testing::ScriptedHost host;
   NullTextRenderer text;
+  view::ViewState view;
   VoiceProject project;
 };
 
 void BM_BuildPixelCaches(benchmark::State& state) {
   TenMinuteProject fixture;
-  fixture.project.zoom = static_cast<std::int32_t>(state.range(0));
+  fixture.view.setZoom(static_cast<std::int32_t>(state.range(0)));
   for (auto _ : state) {
-    view::buildPixelCaches(fixture.project);
-    benchmark::DoNotOptimize(fixture.project.pixelF0Y.data());
+    view::buildPixelCaches(fixture.project, fixture.view);
+    benchmark::DoNotOptimize(fixture.view.pixelF0Y().data());
   }
-  state.counters["pixels"] = fixture.project.pixelCount;
+  state.counters["pixels"] = fixture.view.pixelCount();
 }
 BENCHMARK(BM_BuildPixelCaches)->Arg(0)->Arg(deepestZoom)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawViews(benchmark::State& state) {
   TenMinuteProject fixture;
   VoiceProject& project = fixture.project;
-  project.zoom = static_cast<std::int32_t>(state.range(0));
-  view::buildPixelCaches(project);
+  view::ViewState& view = fixture.view;
+  view.setZoom(static_cast<std::int32_t>(state.range(0)));
+  view::buildPixelCaches(project, view);
   // The middle of the recording, a selection across the middle of the view.
-  view::centreView(project, 300.0f, 300.0f);
+  view::centreView(project, view, 300.0f, 300.0f);
   const float middle = 300.0f;
-  const float span =
-      100.0f * static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
+  const float span = 100.0f * static_cast<float>(view.columnsPerPixel()) * project.secondsPerColumn;
   for (auto _ : state) {
-    view::redrawViews(project, middle - span, middle + span);
+    view::redrawViews(project, view, middle - span, middle + span);
     fixture.host.invalidated.clear();
-    benchmark::DoNotOptimize(project.waveSurface.pixels.data());
+    benchmark::DoNotOptimize(view.waveSurface().pixels.data());
   }
 }
 BENCHMARK(BM_RedrawViews)->Arg(0)->Arg(deepestZoom)->Unit(benchmark::kMicrosecond);

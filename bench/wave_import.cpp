@@ -68,14 +68,15 @@ void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
   NullTextRenderer renderer;
   for (auto _ : state) {
     VoiceProject project;
+    view::ViewState view;
     project.attach(host, renderer);
-    view::createSurfaces(project);
+    view::createSurfaces(view);
     if (project.importWave(path)) {
-      view::refresh(project);
+      view::resetFor(view, project);
     } else {
       state.SkipWithError("import failed");
     }
-    view::redrawViews(project, 0.0f, 0.0f);
+    view::redrawViews(project, view, 0.0f, 0.0f);
     benchmark::DoNotOptimize(project.tracks.f0().data());
   }
 }

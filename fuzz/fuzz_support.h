@@ -18,15 +18,7 @@ namespace talvoro::fuzzing {
 // files by name. Every call reuses the same file.
 std::string writeInput(const std::uint8_t* data, std::size_t size);
 
-// A fresh project in the state `attach` leaves it in.
-//
-// Attaching makes the seven off-screen surfaces, 1.5 MB of pixels that no
-// input steers; allocating and clearing them took two thirds of every run
-// under the sanitizers. So the surfaces are made once per process and lent to
-// each fresh project, and the rest of what attach does is done here; the
-// first use checks that against a project attached the ordinary way. The
-// surfaces only carry pixels from one input to the next, never state a
-// reader looks at.
+// A fresh project as `attach` leaves it. It has no view: no input is drawn.
 class AttachedProject {
  public:
   AttachedProject();
@@ -34,15 +26,12 @@ class AttachedProject {
   AttachedProject(const AttachedProject&) = delete;
   AttachedProject& operator=(const AttachedProject&) = delete;
 
-  // Returns the lent surfaces and destroys the project, as closing it does.
+  // Destroys the project, as closing it does.
   void destroyProject();
 
   testing::ScriptedHost host;
   NullTextRenderer text;
   VoiceProject project;  // last: destroyed first
-
- private:
-  bool surfacesLent_ = false;
 };
 
 }  // namespace talvoro::fuzzing

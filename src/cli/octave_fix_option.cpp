@@ -3,7 +3,6 @@
 #include <string>
 
 #include "cli/project_session.h"
-#include "view/view_drawing.h"
 
 namespace talvoro {
 
@@ -21,7 +20,6 @@ bool fixOctavesFitsInput(ConsoleHost& host, const std::string& command, const st
 
 void fixOctavesAfterAnalysis(VoiceProject& project, ConsoleHost& host) {
   const OctaveFixCount count = project.fixOctaves(0.0f, 0.0f);
-  if (count.runs > 0) view::refresh(project);
   host.note("octave check: changed " + std::to_string(count.frames) + " frames in " +
             std::to_string(count.runs) + " runs");
 }

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <filesystem>
 
-#include "view/view_drawing.h"
-
 namespace talvoro {
 bool isProjectPath(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -23,7 +21,6 @@ VoiceProject& ProjectSession::createProject() {
   dropProject();
   project_ = std::make_unique<VoiceProject>();
   project_->attach(host_, textRenderer_);
-  view::createSurfaces(*project_);
   project_->workerPool = pool_;
   return *project_;
 }
@@ -43,7 +40,6 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
 
   VoiceProject& project = createProject();
   const OpenOutcome imported = project.importWave(storedPath);
-  if (imported) view::refresh(project);
   if (!host_.report(imported.outcome)) {
     dropProject();
     return false;
@@ -55,7 +51,6 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
   if (limits.floorHz) asked.floorHz = static_cast<float>(*limits.floorHz);
   if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
   const Outcome retracked = project.retrack(asked);
-  if (retracked) view::refresh(project);
   if (!host_.report(retracked)) {
     dropProject();
     return false;
@@ -66,7 +61,6 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   VoiceProject& project = createProject();
   const OpenOutcome loaded = project.loadProject(projectPath);
-  if (loaded) view::refresh(project);
   if (!host_.report(loaded.outcome)) {
     dropProject();
     return false;

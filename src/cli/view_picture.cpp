@@ -43,9 +43,10 @@ void defineViewRangeOptions(CLI::App& command, ViewRange& range) {
       ->type_name("S");
 }
 
-std::int32_t zoomForRange(const VoiceProject& project, double lengthSeconds) {
+std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& view,
+                          double lengthSeconds) {
   std::int32_t chosen = 0;
-  for (std::int32_t zoom = 0; zoom <= project.maxZoom; ++zoom) {
+  for (std::int32_t zoom = 0; zoom <= view.maxZoom(); ++zoom) {
     const std::int32_t columnsPerPixel = ((project.columnCount / viewWidthPixels) >> zoom) + 1;
     const double shownSeconds =
         (static_cast<double>(viewWidthPixels) * columnsPerPixel - 2.0 * 64) *
@@ -56,7 +57,7 @@ std::int32_t zoomForRange(const VoiceProject& project, double lengthSeconds) {
   return chosen;
 }
 
-bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::string& path,
+bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
                       std::string& error) {
   const double duration = project.duration;
   const double from = range.fromSeconds.value_or(0.0);
@@ -75,18 +76,22 @@ bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::
   }
 
   const bool whole = !range.fromSeconds && !range.toSeconds;
-  project.zoom = whole ? 0 : zoomForRange(project, to - from);
-  project.scrollPos = 0;
-  view::buildPixelCaches(project);
-  if (!whole) view::centreView(project, static_cast<float>(from), static_cast<float>(to));
-  view::redrawViews(project, 0.0f, 0.0f);
+  view::ViewState shown;
+  view::createSurfaces(shown);
+  view::resetFor(shown, project);
+  if (!whole) {
+    shown.setZoom(zoomForRange(project, shown, to - from));
+    view::buildPixelCaches(project, shown);
+    view::centreView(project, shown, static_cast<float>(from), static_cast<float>(to));
+  }
+  view::redrawViews(project, shown, 0.0f, 0.0f);
 
   if (!project.textRenderer) {
     error = "no text renderer for the picture";
     return false;
   }
   Surface picture(clientAreaWidth, clientAreaHeight);
-  composeClientArea(picture, &project, false, -1, *project.textRenderer);
+  composeClientArea(picture, &shown, false, -1, *project.textRenderer);
   if (!writePng(picture, path)) {
     error = "the PNG file could not be written";
     return false;

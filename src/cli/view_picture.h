@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "project/voice_project.h"
+#include "view/view_state.h"
 
 namespace talvoro {
 
@@ -20,15 +21,17 @@ struct ViewRange {
 // --from, --to.
 void defineViewRangeOptions(CLI::App& command, ViewRange& range);
 
-// Zoom level at which `lengthSeconds` fits into the views: the deepest one
-// whose 754 pixels cover the length and one scroll step (64 columns) on
-// either side, since the view scrolls in such steps.
-std::int32_t zoomForRange(const VoiceProject& project, double lengthSeconds);
+// Zoom level of `view` at which `lengthSeconds` fits into the views: the
+// deepest one whose 754 pixels cover the length and one scroll step (64
+// columns) on either side, since the view scrolls in such steps.
+std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& view,
+                          double lengthSeconds);
 
-// Redraws the views for `range` and writes the client area as a PNG file to
-// `path`. Needs a running QGuiApplication. On failure returns false with a
-// readable `error`.
-bool writeViewPicture(VoiceProject& project, const ViewRange& range, const std::string& path,
+// Draws the views of `project` for `range`, as the window shows a newly opened
+// document zoomed and scrolled there, and writes the client area as a PNG
+// file to `path`. Needs a running QGuiApplication. On failure returns false
+// with a readable `error`.
+bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
                       std::string& error);
 
 }  // namespace talvoro

@@ -319,9 +319,6 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
 
   // The used syllables come back contiguous from slot 0.
   syllables.restore(image.syllables);
-
-  zoom = 0;
-  scrollPos = 0;
   return {std::move(reopened), limits};
 }
 

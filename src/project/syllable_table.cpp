@@ -153,15 +153,13 @@ std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
 
 void VoiceProject::deleteSyllable() { syllables.removeSelected(); }
 
-bool VoiceProject::pickSyllable(float seconds) {
+std::optional<SecondsRange> VoiceProject::pickSyllable(float seconds) {
   const std::int32_t slot = syllables.slotAtFrame(secondsToFrame(seconds));
   if (slot != syllables.selected() || slot < 0) {
     syllables.select(slot);
-    return false;
+    return std::nullopt;
   }
-  sylStart = frameToSeconds(syllables[slot].start);
-  sylEnd = frameToSeconds(syllables[slot].end);
-  return true;
+  return SecondsRange{frameToSeconds(syllables[slot].start), frameToSeconds(syllables[slot].end)};
 }
 
 void VoiceProject::moveSyllableStart(float seconds) {

@@ -23,15 +23,6 @@ void VoiceProject::destroy() {
   envelopeMaxY.clear();
   envelopeMinY.clear();
   tracks.clear();
-  pixelWaveMinY.clear();
-  pixelWaveMaxY.clear();
-  pixelF0Y.clear();
-  pixelVolumeY.clear();
-  pixelCount = 0;
-  for (Surface* surface : {&waveSurface, &rulerSurface, &syllableSurface, &f0Surface,
-                           &f0AxisSurface, &volumeSurface, &highlightSurface}) {
-    *surface = Surface{};
-  }
 }
 
 std::int32_t VoiceProject::frameCount() const { return tracks.frameCount(); }

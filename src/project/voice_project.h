@@ -1,17 +1,16 @@
 #pragma once
 // The document: one recording with its display envelope and the tracker's
 // input, its `tracks` (F0, volume and the tracker settings, tracks.h) and its
-// `syllables` (syllable_table.h); for now also the per-pixel view caches and
-// surfaces. Opening, saving, re-analysis and the edits
-// are operations of this class; they return what happened (an Outcome, an
-// OpenOutcome, a SyllableRefusal) and show nothing themselves. `host` is asked
-// only what a front end alone can do: the progress notice, the question and
-// file dialog for a moved recording, repaint requests.
+// `syllables` (syllable_table.h). Its view (view/view_state.h) belongs to the
+// front end. Opening, saving, re-analysis
+// and the edits are operations of this class; they return what happened (an
+// Outcome, an OpenOutcome, a SyllableRefusal) and show nothing themselves.
+// `host` is asked only what a front end alone can do: the progress notice,
+// the question and file dialog for a moved recording, repaint requests.
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
-// 220 / 22050 s at 22.05 kHz); envelope columns last `secondsPerColumn`;
-// `scrollPos` counts 64 envelope columns; view pixels count from client x 34.
+// 220 / 22050 s at 22.05 kHz); envelope columns last `secondsPerColumn`.
 //
 // Thread affinity: the user-interface thread owns every member. A playback
 // (playback/player.h) reads the recording's file through a reader of its own.
@@ -31,7 +30,6 @@
 #include "platform/host.h"
 #include "platform/notice.h"
 #include "platform/sound_device.h"
-#include "platform/surface.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
 #include "project/recording_reader.h"
@@ -58,6 +56,12 @@ struct OpenOutcome {
   Outcome outcome;
   std::optional<F0Limits> limits;
   explicit operator bool() const { return outcome.done; }
+};
+
+// A stretch of the recording in seconds, start first.
+struct SecondsRange {
+  float start = 0;
+  float end = 0;
 };
 
 // How one sample frame of the recording's PCM data is laid out.
@@ -119,8 +123,8 @@ class VoiceProject {
   SyllableRefusal relyricSyllable(std::string_view lyric);
   void deleteSyllable();
   // A click at `seconds` on the syllable view: selects the syllable there (or
-  // none); true when it was already selected, its range then in `sylStart`..`sylEnd`.
-  bool pickSyllable(float seconds);
+  // none). When it was already selected, returns its range.
+  std::optional<SecondsRange> pickSyllable(float seconds);
   // Drags the selected syllable's start or end to the frame of `seconds`.
   void moveSyllableStart(float seconds);
   void moveSyllableEnd(float seconds);
@@ -157,39 +161,14 @@ class VoiceProject {
   std::vector<std::uint8_t> envelopeMinY;  // graph row of each column's minimum, 65..130
   SyllableTable syllables;
   Tracks tracks;
-  std::int32_t f0AxisTop = 0;
-  std::int32_t f0AxisBottom = 0;
-  std::vector<std::uint8_t> pixelWaveMinY;
-  std::vector<std::uint8_t> pixelWaveMaxY;
-  std::vector<std::int32_t> pixelF0Y;
-  std::vector<std::int8_t> pixelVolumeY;
-  std::int32_t pixelCount = 0;  // 755 << zoom
   SignalBuffer signal;
   float invLn2 = 0;
   WaveFormat waveFormat;  // the recording's PCM layout as the reader's samples give it
   std::array<char, wavePathBytes> wavePath{};
   std::int32_t dataBytes = 0;  // bytes of the recording's PCM data
   std::int32_t columnCount = 0;
-  std::int32_t maxZoom = 0;
-  std::int32_t zoom = 0;
-  Surface waveSurface;
-  Surface rulerSurface;
-  Surface syllableSurface;
-  Surface f0Surface;
-  Surface f0AxisSurface;
-  Surface volumeSurface;
-  Surface highlightSurface;
-  std::int32_t columnsPerPixel = 0;
-  std::int32_t scrollPos = 0;
   float duration = 0;
   float secondsPerColumn = 0;
-  std::int32_t selLeftX = 0;
-  std::int32_t selRightX = 0;
-  bool followPlayback = false;
-  std::int32_t sylLeftX = 0;
-  std::int32_t sylRightX = 0;
-  float sylStart = 0;
-  float sylEnd = 0;
 
   // Envelope geometry kept from the last envelope pass.
   std::int32_t bytesPerColumn = 0;

@@ -4,8 +4,8 @@
 //
 // Envelope geometry (integers truncate):
 //   duration         = dataBytes / avgBytesPerSecond                  (float)
-//   w                = duration / 754, halved maxZoom times until <= 0.0005 s
-//   bytesPerColumn   = ((dataBytes / (754 << maxZoom)) / blockAlign) * blockAlign
+//   deepest          = deepestZoomLevel(duration) (time_axis.h)
+//   bytesPerColumn   = ((dataBytes / (754 << deepest)) / blockAlign) * blockAlign
 //   columnCount      = dataBytes / bytesPerColumn + 1
 //   secondsPerColumn = bytesPerColumn / avgBytesPerSecond             (float)
 //   F                = columnCount * bytesPerColumn / blockAlign sample frames
@@ -242,13 +242,8 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   const auto byteRate = static_cast<float>(p.waveFormat.avgBytesPerSecond);
   const std::int32_t frameBytes = p.waveFormat.blockAlign;
   p.duration = static_cast<float>(p.dataBytes) / byteRate;
-  float columnSeconds = p.duration / static_cast<float>(viewWidthPixels);
-  p.maxZoom = 0;
-  while (columnSeconds > 0.0005) {
-    columnSeconds = columnSeconds / 2.0f;
-    ++p.maxZoom;
-  }
-  const std::int64_t deepestColumns = static_cast<std::int64_t>(viewWidthPixels) << p.maxZoom;
+  const std::int64_t deepestColumns = static_cast<std::int64_t>(viewWidthPixels)
+                                      << deepestZoomLevel(p.duration);
   p.bytesPerColumn =
       static_cast<std::int32_t>((p.dataBytes / deepestColumns) / frameBytes * frameBytes);
   if (p.bytesPerColumn < 1) return refuse(tooShortText);
@@ -395,8 +390,6 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
 
   // The tracking steps. A failed run has shown its own messages; the note of
   // a recording that ends early is still told.
-  zoom = 0;
-  scrollPos = 0;
   auto fresh = std::make_unique<PitchTracker>();
   if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) {
     envelope.done = false;

@@ -23,12 +23,13 @@ ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
 void ClientAreaWidget::paintEvent(QPaintEvent* event) {
   if (!backdrop_) backdrop_.emplace(window_.textRenderer());
   const VoiceProject* project = window_.project.get();
+  const view::ViewState* shown = project ? &window_.viewState : nullptr;
   Surface f0View;
   if (project && window_.showsNotes()) {
-    f0View = project->f0Surface;
-    drawNoteOverlay(f0View, *project, window_.textRenderer());
+    f0View = shown->f0Surface();
+    drawNoteOverlay(f0View, *project, *shown, window_.textRenderer());
   }
-  composeClientArea(picture_, *backdrop_, project, window_.playing, window_.cursorX,
+  composeClientArea(picture_, *backdrop_, shown, window_.playing, window_.cursorX,
                     f0View.width > 0 ? &f0View : nullptr);
   const QRect area = event->rect() & rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {

@@ -40,7 +40,7 @@ bool EditorWindow::recordEdit(EditKind kind, const std::function<void(VoiceProje
 
 void EditorWindow::restoreEdit(const DocumentSnapshot& snapshot) {
   if (!project) return;
-  if (restoreSnapshot(*project, snapshot)) view::refresh(*project);
+  if (restoreSnapshot(*project, snapshot)) view::refresh(*project, viewState);
   // The boxes show the settings of the analysis that made the tracks.
   if (snapshot.analysis && snapshot.analysis->tracked) {
     host_.setEditText(controlId::f0Floor, f0LimitText(snapshot.analysis->settings.f0Floor));

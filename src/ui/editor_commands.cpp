@@ -134,28 +134,28 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::clearF0:
       confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) {
-        if (p.clearF0(selStart, selEnd)) view::refresh(p);
+        if (p.clearF0(selStart, selEnd)) view::refresh(p, viewState);
       });
       break;
     case menu::clearVolume:
       confirmThen(id, EditKind::clearVolume, [this](VoiceProject& p) {
-        if (p.clearVolume(selStart, selEnd)) view::refresh(p);
+        if (p.clearVolume(selStart, selEnd)) view::refresh(p, viewState);
       });
       break;
     case menu::doubleF0:
       confirmThen(id, EditKind::doubleF0, [this](VoiceProject& p) {
-        if (p.doubleF0(selStart, selEnd)) view::refresh(p);
+        if (p.doubleF0(selStart, selEnd)) view::refresh(p, viewState);
       });
       break;
     case menu::halveF0:
       confirmThen(id, EditKind::halveF0, [this](VoiceProject& p) {
-        if (p.halveF0(selStart, selEnd)) view::refresh(p);
+        if (p.halveF0(selStart, selEnd)) view::refresh(p, viewState);
       });
       break;
     case menu::recalcVolume:
-      confirmThen(id, EditKind::recalcVolume, [](VoiceProject& p) {
+      confirmThen(id, EditKind::recalcVolume, [this](VoiceProject& p) {
         p.recalcVolume();
-        view::refresh(p);
+        view::refresh(p, viewState);
       });
       break;
     case menu::fixOctaves:
@@ -211,7 +211,7 @@ void EditorWindow::onCommand(int id) {
       if (!project || !f0LimitsAccepted()) break;
       recordEdit(EditKind::retrack, [this](VoiceProject& p) {
         const Outcome retracked = p.retrack(typedF0Limits());
-        if (retracked) view::refresh(p);
+        if (retracked) view::refresh(p, viewState);
         host_.report(retracked);
       });
       redraw();
@@ -303,11 +303,13 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
   const std::string ceilingText = host_.editText(controlId::f0Ceiling);
 
   std::unique_ptr<VoiceProject> fresh = createProject();
+  view::ViewState freshView = newView();
   const OpenOutcome opened = load(*fresh);
-  if (opened) view::refresh(*fresh);
+  if (opened) view::resetFor(freshView, *fresh);
   if (showOpened(opened)) {
     destroyProject();
     project = std::move(fresh);
+    viewState = std::move(freshView);
     documentOpened();
     return true;
   }
@@ -364,7 +366,7 @@ void EditorWindow::fixOctaves() {
   OctaveFixCount count;
   recordEdit(EditKind::fixOctaves, [this, &count](VoiceProject& p) {
     count = p.fixOctaves(selStart, selEnd);
-    if (count.runs > 0) view::refresh(p);
+    if (count.runs > 0) view::refresh(p, viewState);
   });
   redraw();
   showStatus(octaveCheckReport(language_, count));
@@ -381,7 +383,7 @@ bool EditorWindow::f0LimitsAccepted() {
 
 void EditorWindow::redraw() {
   if (!project) return;
-  view::redrawViews(*project, selStart, selEnd);
+  view::redrawViews(*project, viewState, selStart, selEnd);
   drawnSelection_ = {std::min(selStart, selEnd), std::max(selStart, selEnd)};
   showSelectedLyric();
 }

@@ -216,9 +216,14 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject() {
   }
   auto fresh = std::make_unique<VoiceProject>();
   fresh->attach(host_, *textRenderer_);
-  view::createSurfaces(*fresh);
   fresh->workerPool = &workerPool_;
   return fresh;
+}
+
+view::ViewState EditorWindow::newView() {
+  view::ViewState made;
+  view::createSurfaces(made);
+  return made;
 }
 
 void EditorWindow::destroyProject() {
@@ -226,16 +231,19 @@ void EditorWindow::destroyProject() {
   player_.stop();
   project->destroy();
   project.reset();
+  viewState = view::ViewState{};
 }
 
 void EditorWindow::loadStartupProject(const std::string& path) {
   if (path.empty()) return;
   projectPath = path;
   std::unique_ptr<VoiceProject> fresh = createProject();
+  view::ViewState freshView = newView();
   const OpenOutcome opened = fresh->loadProject(projectPath);
-  if (opened) view::refresh(*fresh);
+  if (opened) view::resetFor(freshView, *fresh);
   if (showOpened(opened)) {
     project = std::move(fresh);
+    viewState = std::move(freshView);
     history_.reset(true);
     updateUndoItems();
     setDocumentTitle(projectPath);
@@ -252,6 +260,8 @@ void EditorWindow::loadStartupProject(const std::string& path) {
 void EditorWindow::adoptDocument(std::unique_ptr<VoiceProject> document) {
   destroyProject();
   project = std::move(document);
+  viewState = newView();
+  view::resetFor(viewState, *project);
   documentOpened();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The one main window of the program: menu bar, a fixed client area with the
-// fifteen child controls, the open VoiceProject, the Player and the window's
-// own state (selection, drags, playback flag, project path). Commands, pointer input,
-// scrolling, zoom and the 10 ms tick are plain member functions, so tests
-// drive them directly; Qt events only forward to them.
+// fifteen child controls, the open VoiceProject with its view, the Player, and
+// the window's own state (selection, drags, playback flag, project path).
+// Commands, pointer input, scrolling, zoom and the 10 ms tick are plain member
+// functions, so tests drive them directly; Qt events only forward to them.
 //
 // Thread affinity: the user-interface thread only.
 
@@ -32,6 +32,7 @@
 #include "ui/qt_host.h"
 #include "ui/recovery_file.h"
 #include "ui/ui_language.h"
+#include "view/view_state.h"
 
 class QAction;
 class QLabel;
@@ -89,7 +90,8 @@ class EditorWindow : public QMainWindow {
   EditHistory& history() { return history_; }
   // The document differs from its file (or has none and was edited).
   bool documentModified() const { return !history_.stack().isClean(); }
-  // Puts `document` into the window as a freshly opened, unmodified one.
+  // Puts `document` into the window as a freshly opened, unmodified one, with
+  // a view reset for it.
   void adoptDocument(std::unique_ptr<VoiceProject> document);
 
   // ---- no lost work --------------------------------------------------------------
@@ -134,7 +136,7 @@ class EditorWindow : public QMainWindow {
   void zoomIn();
   void zoomOut();
   void onTimerTick();
-  // View pixel of the playback cursor; may move `scrollPos` when following.
+  // View pixel of the playback cursor; may scroll the view when following.
   int cursorPixel();
 
   // ---- parts of the window --------------------------------------------------
@@ -163,6 +165,8 @@ class EditorWindow : public QMainWindow {
   std::int32_t mouseX = 0;
   std::int32_t mouseY = 0;
   std::unique_ptr<VoiceProject> project;
+  // The open document's view: zoom, scroll, the drawn surfaces and caches.
+  view::ViewState viewState;
   bool playing = false;
   std::int32_t shownScrollPos = 0;
   float selStart = 0;
@@ -183,6 +187,8 @@ class EditorWindow : public QMainWindow {
   // it has none yet.
   std::unique_ptr<VoiceProject> createProject();
   void destroyProject();
+  // A view with its surfaces, for a document about to be opened.
+  static view::ViewState newView();
   void openProject();
   void openWave();
   void saveProjectAs();
@@ -204,8 +210,9 @@ class EditorWindow : public QMainWindow {
   // window takes it only once it has loaded, so the tick and the paint handler
   // never see a half-loaded document while a load shows its dialogs and the
   // progress notice. On failure the open document, its edits, the title and
-  // the F0 limit boxes stay as they were (with no document open the window
-  // returns to the no-document state). True when the new document is open.
+  // the F0 limit boxes stay as they were, and so does its view (with no
+  // document open the window returns to the no-document state). True when the
+  // new document is open.
   bool openDocument(const std::function<OpenOutcome(VoiceProject&)>& load);
   void documentOpened();
   // Back to the no-document state after a failed menu load.

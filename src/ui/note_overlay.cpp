@@ -26,14 +26,15 @@ std::string noteName(int midiNote) {
   return std::string(names[within]) + std::to_string(octave);
 }
 
-void drawNoteOverlay(Surface& f0View, const VoiceProject& project, TextRenderer& textRenderer) {
+void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::ViewState& view,
+                     TextRenderer& textRenderer) {
   const float secondsPerPixel =
-      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
-  if (!(secondsPerPixel > 0) || project.f0AxisTop <= project.f0AxisBottom) return;
-  const float viewStart = static_cast<float>(static_cast<std::int64_t>(project.scrollPos) * 64) *
+      static_cast<float>(view.columnsPerPixel()) * project.secondsPerColumn;
+  if (!(secondsPerPixel > 0) || view.f0AxisTop() <= view.f0AxisBottom()) return;
+  const float viewStart = static_cast<float>(static_cast<std::int64_t>(view.scrollPos()) * 64) *
                           project.secondsPerColumn;
   const float viewEnd = 753.0f * secondsPerPixel + viewStart;
-  const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
+  const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
 
   for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
     const float start = project.frameToSeconds(note.startFrame);
@@ -42,7 +43,7 @@ void drawNoteOverlay(Surface& f0View, const VoiceProject& project, TextRenderer&
     const std::int32_t index = note.noteIndex;
     const double hz = 55.0 * std::pow(2.0, index / 12.0);
     const int row = std::clamp(
-        102 - view::truncateToInt(rowsPerHz * (static_cast<float>(hz) - project.f0AxisBottom)),
+        102 - view::truncateToInt(rowsPerHz * (static_cast<float>(hz) - view.f0AxisBottom())),
         viewTopRow + barHalfHeight, viewBottomRow - barHalfHeight);
     const int left = std::max(view::truncateToInt((start - viewStart) / secondsPerPixel), 0) + 1;
     const int right = std::min(view::truncateToInt((end - viewStart) / secondsPerPixel), 753) + 1;

@@ -10,13 +10,15 @@
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
+#include "view/view_state.h"
 
 namespace talvoro::ui {
 
 // "C4" for MIDI note 60 (A4 = 69 = 440 Hz); sharps for the black keys.
 std::string noteName(int midiNote);
 
-// Draws onto `f0View`, a copy of the project's F0 surface.
-void drawNoteOverlay(Surface& f0View, const VoiceProject& project, TextRenderer& textRenderer);
+// Draws onto `f0View`, a copy of the F0 surface of the project's `view`.
+void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::ViewState& view,
+                     TextRenderer& textRenderer);
 
 }  // namespace talvoro::ui

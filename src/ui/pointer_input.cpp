@@ -24,11 +24,15 @@ bool inSyllableView(int y) { return view::syllableRows.contain(y); }
 bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 
 // Scroll units of the view geometry.
-int maxScroll(const VoiceProject& p) {
-  return (p.columnCount - view::viewWidthPixels * p.columnsPerPixel) >> 6;
+int maxScroll(const VoiceProject& p, const view::ViewState& v) {
+  return (p.columnCount - view::viewWidthPixels * v.columnsPerPixel()) >> 6;
 }
-int pageUnits(const VoiceProject& p) { return (view::viewWidthPixels * p.columnsPerPixel) >> 6; }
-int lineUnits(const VoiceProject& p) { return p.columnsPerPixel >= 4 ? p.columnsPerPixel >> 2 : 1; }
+int pageUnits(const view::ViewState& v) {
+  return (view::viewWidthPixels * v.columnsPerPixel()) >> 6;
+}
+int lineUnits(const view::ViewState& v) {
+  return v.columnsPerPixel() >= 4 ? v.columnsPerPixel() >> 2 : 1;
+}
 
 }  // namespace
 
@@ -40,19 +44,19 @@ void EditorWindow::onPointerMove(int x, int y) {
     return;
   }
   if (draggingSelection) {
-    selEnd = view::clientXToSeconds(*project, x);
+    selEnd = view::clientXToSeconds(*project, viewState, x);
     showResizeCursor(true);
   } else if (draggingSylStart) {
-    project->moveSyllableStart(view::clientXToSeconds(*project, x));
+    project->moveSyllableStart(view::clientXToSeconds(*project, viewState, x));
     showResizeCursor(true);
   } else if (draggingSylEnd) {
-    project->moveSyllableEnd(view::clientXToSeconds(*project, x));
+    project->moveSyllableEnd(view::clientXToSeconds(*project, viewState, x));
     showResizeCursor(true);
   } else {
     const bool overSelectionEdge =
-        inGraphView(y) && (onEdge(x, project->selLeftX) || onEdge(x, project->selRightX));
+        inGraphView(y) && (onEdge(x, viewState.selLeftX()) || onEdge(x, viewState.selRightX()));
     const bool overSyllableEdge =
-        inSyllableView(y) && (onEdge(x, project->sylLeftX) || onEdge(x, project->sylRightX));
+        inSyllableView(y) && (onEdge(x, viewState.sylLeftX()) || onEdge(x, viewState.sylRightX()));
     showResizeCursor(overSelectionEdge || overSyllableEdge);
   }
 }
@@ -66,13 +70,13 @@ void EditorWindow::onButtonDown() {
       player_.stop();
       endPlaying();
     }
-    if (onEdge(x, project->selLeftX)) {
+    if (onEdge(x, viewState.selLeftX())) {
       // The old later edge becomes the anchor; the grabbed edge follows the pointer.
       selStart = selEnd;
-    } else if (onEdge(x, project->selRightX)) {
+    } else if (onEdge(x, viewState.selRightX())) {
       // selStart stays the anchor.
     } else {
-      selStart = selEnd = view::clientXToSeconds(*project, x);
+      selStart = selEnd = view::clientXToSeconds(*project, viewState, x);
     }
     draggingSelection = true;
     capturePointer(true);
@@ -81,17 +85,18 @@ void EditorWindow::onButtonDown() {
       player_.stop();
       endPlaying();
     }
-    if (onEdge(x, project->sylLeftX)) {
+    if (onEdge(x, viewState.sylLeftX())) {
       draggingSylStart = true;
       edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
-    } else if (onEdge(x, project->sylRightX)) {
+    } else if (onEdge(x, viewState.sylRightX())) {
       draggingSylEnd = true;
       edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
     } else {
-      if (project->pickSyllable(view::clientXToSeconds(*project, x))) {
+      if (const auto picked =
+              project->pickSyllable(view::clientXToSeconds(*project, viewState, x))) {
         // The selected syllable was clicked again: select its range.
-        selStart = project->sylStart;
-        selEnd = project->sylEnd;
+        selStart = picked->start;
+        selEnd = picked->end;
       }
       redraw();
     }
@@ -114,22 +119,23 @@ void EditorWindow::onButtonUp() {
 
 void EditorWindow::onScroll(int request, int thumb) {
   if (!project) return;
-  VoiceProject& p = *project;
+  const VoiceProject& p = *project;
+  view::ViewState& v = viewState;
   switch (request) {
     case scrollRequest::lineLeft:
-      p.scrollPos -= lineUnits(p);
+      v.setScrollPos(v.scrollPos() - lineUnits(v));
       break;
     case scrollRequest::lineRight:
-      p.scrollPos += lineUnits(p);
+      v.setScrollPos(v.scrollPos() + lineUnits(v));
       break;
     case scrollRequest::pageLeft:
-      p.scrollPos = std::max(p.scrollPos - pageUnits(p), 0);
+      v.setScrollPos(std::max(v.scrollPos() - pageUnits(v), 0));
       break;
     case scrollRequest::pageRight:
-      p.scrollPos = std::min(p.scrollPos + pageUnits(p), maxScroll(p));
+      v.setScrollPos(std::min(v.scrollPos() + pageUnits(v), maxScroll(p, v)));
       break;
     case scrollRequest::thumbTrack:
-      p.scrollPos = std::min(thumb, maxScroll(p));
+      v.setScrollPos(std::min(thumb, maxScroll(p, v)));
       break;
     default:
       break;
@@ -139,60 +145,63 @@ void EditorWindow::onScroll(int request, int thumb) {
 void EditorWindow::updateScrollBar() {
   if (!project) return;
   const VoiceProject& p = *project;
-  const int minimum = p.scrollPos < 0 ? p.scrollPos : 0;
+  const view::ViewState& v = viewState;
+  const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
   int maximum = p.columnCount >> 6;
-  if (p.scrollPos > maxScroll(p)) maximum += p.scrollPos - maxScroll(p);
-  const int page = pageUnits(p);
+  if (v.scrollPos() > maxScroll(p, v)) maximum += v.scrollPos() - maxScroll(p, v);
+  const int page = pageUnits(v);
   // The window system's range counts the page inside its maximum; Qt's
   // maximum is the last position the thumb can take.
-  const int lastPosition = std::max({minimum, maximum - page + 1, p.scrollPos});
+  const int lastPosition = std::max({minimum, maximum - page + 1, v.scrollPos()});
   QScrollBar& bar = scrollBar();
   const QSignalBlocker blocker(bar);
   bar.setRange(minimum, lastPosition);
   bar.setPageStep(std::max(page, 1));
-  bar.setSingleStep(lineUnits(p));
-  bar.setValue(p.scrollPos);
+  bar.setSingleStep(lineUnits(v));
+  bar.setValue(v.scrollPos());
 }
 
 void EditorWindow::zoomIn() {
   if (!project) return;
-  VoiceProject& p = *project;
-  p.zoom += 1;
-  if (p.zoom > p.maxZoom) {
-    p.zoom = p.maxZoom;
+  view::ViewState& v = viewState;
+  if (v.zoom() + 1 > v.maxZoom()) {
+    v.setZoom(v.maxZoom());
     return;
   }
-  if (p.zoom == p.maxZoom) host_.enableControl(controlId::zoomIn, false);
+  v.setZoom(v.zoom() + 1);
+  if (v.zoom() == v.maxZoom()) host_.enableControl(controlId::zoomIn, false);
   host_.enableControl(controlId::zoomOut, true);
-  view::buildPixelCaches(p);
-  view::centreView(p, selStart, selEnd);
+  view::buildPixelCaches(*project, v);
+  view::centreView(*project, v, selStart, selEnd);
 }
 
 void EditorWindow::zoomOut() {
   if (!project) return;
-  VoiceProject& p = *project;
-  p.zoom -= 1;
-  if (p.zoom < 0) {
-    p.zoom = 0;
+  view::ViewState& v = viewState;
+  if (v.zoom() - 1 < 0) {
+    v.setZoom(0);
     return;
   }
-  if (p.zoom == 0) host_.enableControl(controlId::zoomOut, false);
+  v.setZoom(v.zoom() - 1);
+  if (v.zoom() == 0) host_.enableControl(controlId::zoomOut, false);
   host_.enableControl(controlId::zoomIn, true);
-  view::buildPixelCaches(p);
-  view::centreView(p, selStart, selEnd);
+  view::buildPixelCaches(*project, v);
+  view::centreView(*project, v, selStart, selEnd);
 }
 
 void EditorWindow::onWheel(int x, int notches, bool zoom) {
   if (!project || notches == 0) return;
-  VoiceProject& p = *project;
+  const VoiceProject& p = *project;
+  view::ViewState& v = viewState;
   if (!zoom) {
     // Three line steps a notch; away from the user goes back in time.
-    const int moved = p.scrollPos - notches * 3 * lineUnits(p);
-    p.scrollPos = std::clamp(moved, std::min(0, p.scrollPos), std::max(maxScroll(p), p.scrollPos));
+    const int moved = v.scrollPos() - notches * 3 * lineUnits(v);
+    v.setScrollPos(
+        std::clamp(moved, std::min(0, v.scrollPos()), std::max(maxScroll(p, v), v.scrollPos())));
     return;
   }
-  const float t = view::clientXToSeconds(p, x);
-  const int zoomBefore = p.zoom;
+  const float t = view::clientXToSeconds(p, v, x);
+  const int zoomBefore = v.zoom();
   for (int i = 0; i < std::abs(notches); ++i) {
     if (notches > 0) {
       zoomIn();
@@ -200,19 +209,19 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
       zoomOut();
     }
   }
-  if (p.zoom == zoomBefore || !(p.secondsPerColumn > 0)) return;
+  if (v.zoom() == zoomBefore || !(p.secondsPerColumn > 0)) return;
   // The time under the pointer stays under it, to the scroll unit of 64 columns.
   const double column =
-      t / p.secondsPerColumn - static_cast<double>(x - view::viewLeftX) * p.columnsPerPixel;
-  p.scrollPos = static_cast<std::int32_t>(std::lround(column / 64.0));
+      t / p.secondsPerColumn - static_cast<double>(x - view::viewLeftX) * v.columnsPerPixel();
+  v.setScrollPos(static_cast<std::int32_t>(std::lround(column / 64.0)));
 }
 
 void EditorWindow::scrollToStart() {
-  if (project) project->scrollPos = 0;
+  if (project) viewState.setScrollPos(0);
 }
 
 void EditorWindow::scrollToEnd() {
-  if (project) project->scrollPos = std::max(maxScroll(*project), 0);
+  if (project) viewState.setScrollPos(std::max(maxScroll(*project, viewState), 0));
 }
 
 void EditorWindow::onTimerTick() {
@@ -227,10 +236,10 @@ void EditorWindow::onTimerTick() {
     }
   }
   if (project) {
-    if (shownScrollPos != project->scrollPos) {
+    if (shownScrollPos != viewState.scrollPos()) {
       redraw();
       updateScrollBar();
-      shownScrollPos = project->scrollPos;
+      shownScrollPos = viewState.scrollPos();
     }
     const bool dragMoved =
         (draggingSelection || draggingSylStart || draggingSylEnd) && lastDragX != mouseX;
@@ -247,20 +256,21 @@ void EditorWindow::onTimerTick() {
 
 int EditorWindow::cursorPixel() {
   VoiceProject& p = *project;
-  p.followPlayback = host_.isChecked(controlId::follow);
+  view::ViewState& v = viewState;
+  v.setFollowPlayback(host_.isChecked(controlId::follow));
   const PlaybackPosition position = player_.position();
   const float t = position.seconds;
-  if (p.followPlayback) {
+  if (v.followPlayback()) {
     const float column =
-        t / p.secondsPerColumn - static_cast<float>(view::centrePixel * p.columnsPerPixel);
-    p.scrollPos = view::truncateToInt(column) >> 6;
+        t / p.secondsPerColumn - static_cast<float>(view::centrePixel * v.columnsPerPixel());
+    v.setScrollPos(view::truncateToInt(column) >> 6);
     if (!position.atEnd) return view::centrePixel;
-    const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
+    const float viewStart = static_cast<float>(v.scrollPos() * 64) * p.secondsPerColumn;
     return view::truncateToInt((t - viewStart) /
-                               (static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn));
+                               (static_cast<float>(v.columnsPerPixel()) * p.secondsPerColumn));
   }
-  const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
-  const float secondsPerPixel = static_cast<float>(p.columnsPerPixel) * p.secondsPerColumn;
+  const float viewStart = static_cast<float>(v.scrollPos() * 64) * p.secondsPerColumn;
+  const float secondsPerPixel = static_cast<float>(v.columnsPerPixel()) * p.secondsPerColumn;
   return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, view::lastViewPixel);
 }
 

@@ -57,7 +57,7 @@ void EditorWindow::updateStatus() {
     const bool overViews =
         mouseX >= view::viewLeftX && mouseX < view::viewLeftX + view::viewWidthPixels;
     if (overViews) {
-      const float t = view::clientXToSeconds(*project, mouseX);
+      const float t = view::clientXToSeconds(*project, viewState, mouseX);
       text += QStringLiteral("   ") + QString::fromUtf8(texts.time) +
               QStringLiteral(" %1 %2").arg(seconds(t), unit);
       const std::int32_t frame = project->secondsToFrame(t);

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "project/voice_project.h"
 #include "view/view_layout.h"
+#include "view/view_state.h"
 
 namespace talvoro {
 
@@ -78,28 +78,28 @@ ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer)
   }
 }
 
-void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
+void composeClientArea(Surface& target, const view::ViewState* viewState, bool playing, int cursorX,
                        TextRenderer& textRenderer) {
-  composeClientArea(target, ClientAreaBackdrop(textRenderer), project, playing, cursorX);
+  composeClientArea(target, ClientAreaBackdrop(textRenderer), viewState, playing, cursorX);
 }
 
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
-                       const VoiceProject* project, bool playing, int cursorX,
+                       const view::ViewState* viewState, bool playing, int cursorX,
                        const Surface* f0View) {
   // A larger target keeps a black margin; a smaller one is clipped.
   target.fill(view::black);
   target.copyFrom(0, 0, clientAreaWidth, clientAreaHeight, backdrop.picture(), 0, 0);
 
-  if (project == nullptr) {
+  if (viewState == nullptr) {
     drawEmptyLayout(target);
     return;
   }
-  copyWhole(target, project->waveSurface, view::wavePlacement);
-  copyWhole(target, project->rulerSurface, view::rulerPlacement);
-  copyWhole(target, project->syllableSurface, view::syllablePlacement);
-  copyWhole(target, f0View ? *f0View : project->f0Surface, view::f0Placement);
-  copyWhole(target, project->f0AxisSurface, view::f0AxisPlacement);
-  copyWhole(target, project->volumeSurface, view::volumePlacement);
+  copyWhole(target, viewState->waveSurface(), view::wavePlacement);
+  copyWhole(target, viewState->rulerSurface(), view::rulerPlacement);
+  copyWhole(target, viewState->syllableSurface(), view::syllablePlacement);
+  copyWhole(target, f0View ? *f0View : viewState->f0Surface(), view::f0Placement);
+  copyWhole(target, viewState->f0AxisSurface(), view::f0AxisPlacement);
+  copyWhole(target, viewState->volumeSurface(), view::volumePlacement);
   if (playing && cursorX >= 0) {
     for (const view::ViewRows& rows : view::cursorRows) {
       verticalLine(target, cursorX, rows.top, rows.bottom, view::cursorRed);

@@ -10,7 +10,9 @@
 
 namespace talvoro {
 
-class VoiceProject;
+namespace view {
+class ViewState;
+}
 
 // Size of the composed picture; every position of the layout lies inside.
 inline constexpr int clientAreaWidth = 794;
@@ -29,17 +31,17 @@ class ClientAreaBackdrop {
 };
 
 // Draws the whole client area into `target` (normally clientAreaWidth x
-// clientAreaHeight; anything outside a smaller target is clipped). `project`
-// is null when no document is open; the surfaces are shown as they were last
-// drawn. The cursor line is drawn at client x `cursorX` when `playing` and
-// `cursorX` >= 0. The background between the panels is black. `f0View`, when
-// given, is shown instead of the project's F0 surface (the window's note
-// display draws on a copy of it).
+// clientAreaHeight; anything outside a smaller target is clipped). `viewState` is
+// the open document's view, null when no document is open; its surfaces are
+// shown as they were last drawn. The cursor line is drawn at client x
+// `cursorX` when `playing` and `cursorX` >= 0. The background between the
+// panels is black. `f0View`, when given, is shown instead of the view's F0
+// surface (the window's note display draws on a copy of it).
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
-                       const VoiceProject* project, bool playing, int cursorX,
+                       const view::ViewState* viewState, bool playing, int cursorX,
                        const Surface* f0View = nullptr);
 // The same for a single picture: the backdrop is drawn for it.
-void composeClientArea(Surface& target, const VoiceProject* project, bool playing, int cursorX,
+void composeClientArea(Surface& target, const view::ViewState* viewState, bool playing, int cursorX,
                        TextRenderer& textRenderer);
 
 }  // namespace talvoro

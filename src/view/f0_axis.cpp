@@ -21,7 +21,7 @@ constexpr int maxAxisLabels = 1000;
 
 }  // namespace
 
-void updateF0Axis(VoiceProject& project) {
+void updateF0Axis(const VoiceProject& project, ViewState& view) {
   // The largest F0 and the smallest voiced one.
   float maximum = scanMaximumStart;
   float minimum = scanMinimumStart;
@@ -35,20 +35,20 @@ void updateF0Axis(VoiceProject& project) {
   }
   // Bottom: the multiple of 100 at or below the minimum; top: the next
   // multiple of 100 strictly above the maximum.
-  project.f0AxisBottom = view::truncateToInt(minimum / 100.0f) * 100;
+  view.f0AxisBottom_ = view::truncateToInt(minimum / 100.0f) * 100;
   const std::int64_t top =
       (1 - static_cast<std::int64_t>(view::truncateToInt(maximum / -100.0f))) * 100;
-  project.f0AxisTop = static_cast<std::int32_t>(std::min<std::int64_t>(top, 2147483600));
+  view.f0AxisTop_ = static_cast<std::int32_t>(std::min<std::int64_t>(top, 2147483600));
 
-  Surface& axis = project.f0AxisSurface;
+  Surface& axis = view.f0AxisSurface_;
   axis.rectangle(0, 0, view::f0AxisPlacement.width, view::f0AxisPlacement.height, view::black,
                  view::scaleBackground);
-  const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
+  const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop_ - view.f0AxisBottom_);
   int labelsDrawn = 0;
-  for (std::int64_t hz = project.f0AxisBottom;
-       hz < project.f0AxisTop && labelsDrawn < maxAxisLabels; hz += 100, ++labelsDrawn) {
+  for (std::int64_t hz = view.f0AxisBottom_; hz < view.f0AxisTop_ && labelsDrawn < maxAxisLabels;
+       hz += 100, ++labelsDrawn) {
     const int y =
-        102 - view::truncateToInt(rowsPerHz * static_cast<float>(hz - project.f0AxisBottom));
+        102 - view::truncateToInt(rowsPerHz * static_cast<float>(hz - view.f0AxisBottom_));
     // Rows only fall from here on; a label and tick above the surface stay unseen.
     if (y < -10) break;
     char label[16];

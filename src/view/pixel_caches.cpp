@@ -21,13 +21,14 @@ namespace talvoro::view {
 
 namespace {
 
-void waveformPass(VoiceProject& project, float secondsPerPixel) {
+void waveformPass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
+                  std::vector<std::uint8_t>& waveMinY, std::vector<std::uint8_t>& waveMaxY) {
   const std::int32_t columns = std::min<std::int64_t>(
       {project.columnCount, static_cast<std::int64_t>(project.envelopeMaxY.size()),
        static_cast<std::int64_t>(project.envelopeMinY.size())});
   const float columnSeconds = project.secondsPerColumn;
   const std::int32_t span = view::truncateToInt(secondsPerPixel / columnSeconds);
-  for (std::int32_t p = 0; p < project.pixelCount; ++p) {
+  for (std::int32_t p = 0; p < view.pixelCount(); ++p) {
     const std::int32_t first =
         view::truncateToInt(static_cast<float>(p) * secondsPerPixel / columnSeconds);
     if (first >= columns) break;
@@ -40,12 +41,13 @@ void waveformPass(VoiceProject& project, float secondsPerPixel) {
       top = std::min(top, project.envelopeMaxY[static_cast<std::size_t>(j)]);
       bottom = std::max(bottom, project.envelopeMinY[static_cast<std::size_t>(j)]);
     }
-    project.pixelWaveMinY[static_cast<std::size_t>(p)] = top;
-    project.pixelWaveMaxY[static_cast<std::size_t>(p)] = bottom;
+    waveMinY[static_cast<std::size_t>(p)] = top;
+    waveMaxY[static_cast<std::size_t>(p)] = bottom;
   }
 }
 
-void curvePass(VoiceProject& project, float secondsPerPixel) {
+void curvePass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
+               std::vector<std::int32_t>& f0Y, std::vector<std::int8_t>& volumeY) {
   if (!project.tracks.tracker()) return;
   const auto frameStep = static_cast<float>(project.framePeriod());
   const std::vector<float>& f0Track = project.tracks.f0();
@@ -56,10 +58,10 @@ void curvePass(VoiceProject& project, float secondsPerPixel) {
   const std::int32_t frames =
       std::min<std::int64_t>({project.frameCount(), static_cast<std::int64_t>(f0Track.size()),
                               static_cast<std::int64_t>(volumeTrack.size())});
-  const float rowsPerHz = 102.0f / static_cast<float>(project.f0AxisTop - project.f0AxisBottom);
-  const float axisBottom = static_cast<float>(project.f0AxisBottom);
+  const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
+  const float axisBottom = static_cast<float>(view.f0AxisBottom());
   const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
-  for (std::int32_t p = 0; p < project.pixelCount; ++p) {
+  for (std::int32_t p = 0; p < view.pixelCount(); ++p) {
     const std::int32_t first =
         view::truncateToInt(static_cast<float>(p) * secondsPerPixel / frameStep);
     if (first >= frames) break;
@@ -84,31 +86,30 @@ void curvePass(VoiceProject& project, float secondsPerPixel) {
       f0 = voiced > 0 ? f0Sum / static_cast<float>(voiced) : 0.0f;
       volume = volumeSum / static_cast<std::int32_t>(end - first);
     }
-    project.pixelF0Y[static_cast<std::size_t>(p)] =
-        102 - view::truncateToInt(rowsPerHz * (f0 - axisBottom));
-    project.pixelVolumeY[static_cast<std::size_t>(p)] =
+    f0Y[static_cast<std::size_t>(p)] = 102 - view::truncateToInt(rowsPerHz * (f0 - axisBottom));
+    volumeY[static_cast<std::size_t>(p)] =
         static_cast<std::int8_t>(90 - view::truncateToInt(volume * 0.91));
   }
 }
 
 }  // namespace
 
-void buildPixelCaches(VoiceProject& project) {
+void buildPixelCaches(const VoiceProject& project, ViewState& view) {
   // Levels deeper than the caches can count are built at the deepest one.
-  const int level = std::clamp(project.zoom, 0, view::deepestCachedZoom);
-  project.pixelCount = view::cachePixelsAtZoom0 << level;
-  const auto entries = static_cast<std::size_t>(project.pixelCount);
-  project.pixelWaveMinY.assign(entries, view::waveCentreRow);
-  project.pixelWaveMaxY.assign(entries, view::waveCentreRow);
-  project.pixelF0Y.assign(entries, view::f0RowBelowView);
-  project.pixelVolumeY.assign(entries, view::volumeRowBelowView);
+  const int level = std::clamp(view.zoom_, 0, view::deepestCachedZoom);
+  view.pixelCount_ = view::cachePixelsAtZoom0 << level;
+  const auto entries = static_cast<std::size_t>(view.pixelCount_);
+  view.pixelWaveMinY_.assign(entries, view::waveCentreRow);
+  view.pixelWaveMaxY_.assign(entries, view::waveCentreRow);
+  view.pixelF0Y_.assign(entries, view::f0RowBelowView);
+  view.pixelVolumeY_.assign(entries, view::volumeRowBelowView);
 
-  project.columnsPerPixel = ((project.columnCount / view::viewWidthPixels) >> level) + 1;
+  view.columnsPerPixel_ = ((project.columnCount / view::viewWidthPixels) >> level) + 1;
   const float secondsPerPixel =
-      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
+      static_cast<float>(view.columnsPerPixel_) * project.secondsPerColumn;
 
-  waveformPass(project, secondsPerPixel);
-  curvePass(project, secondsPerPixel);
+  waveformPass(project, view, secondsPerPixel, view.pixelWaveMinY_, view.pixelWaveMaxY_);
+  curvePass(project, view, secondsPerPixel, view.pixelF0Y_, view.pixelVolumeY_);
 }
 
 }  // namespace talvoro::view

@@ -46,30 +46,31 @@ void markArea(Host* host, const view::WindowArea& area) {
 
 }  // namespace
 
-void redrawViews(VoiceProject& project, float selectionStart, float selectionEnd) {
+void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
+                 float selectionEnd) {
   // 1. Clear.
-  project.waveSurface.rectangle(0, 0, 755, 130, view::black, view::white);
-  project.syllableSurface.rectangle(0, 0, 755, 30, view::black, view::white);
-  project.f0Surface.rectangle(0, 0, 755, 102, view::black, view::white);
-  project.volumeSurface.rectangle(0, 0, 755, 91, view::black, view::white);
-  project.rulerSurface.rectangle(0, 0, 755, 20, view::black, view::scaleBackground);
+  view.waveSurface_.rectangle(0, 0, 755, 130, view::black, view::white);
+  view.syllableSurface_.rectangle(0, 0, 755, 30, view::black, view::white);
+  view.f0Surface_.rectangle(0, 0, 755, 102, view::black, view::white);
+  view.volumeSurface_.rectangle(0, 0, 755, 91, view::black, view::white);
+  view.rulerSurface_.rectangle(0, 0, 755, 20, view::black, view::scaleBackground);
 
   // 2. Time mapping.
   const float secondsPerPixel =
-      static_cast<float>(project.columnsPerPixel) * project.secondsPerColumn;
-  const float viewStart = static_cast<float>(static_cast<std::int64_t>(project.scrollPos) * 64) *
+      static_cast<float>(view.columnsPerPixel_) * project.secondsPerColumn;
+  const float viewStart = static_cast<float>(static_cast<std::int64_t>(view.scrollPos_) * 64) *
                           project.secondsPerColumn;
   const std::int32_t firstPixel = view::truncateToInt(viewStart / secondsPerPixel);
 
   // 3. Curves, from the caches.
   const std::int32_t cached = std::min<std::int64_t>(
-      {project.pixelCount, static_cast<std::int64_t>(project.pixelWaveMinY.size()),
-       static_cast<std::int64_t>(project.pixelWaveMaxY.size()),
-       static_cast<std::int64_t>(project.pixelF0Y.size()),
-       static_cast<std::int64_t>(project.pixelVolumeY.size())});
+      {view.pixelCount_, static_cast<std::int64_t>(view.pixelWaveMinY_.size()),
+       static_cast<std::int64_t>(view.pixelWaveMaxY_.size()),
+       static_cast<std::int64_t>(view.pixelF0Y_.size()),
+       static_cast<std::int64_t>(view.pixelVolumeY_.size())});
   if (firstPixel >= 0 && firstPixel < cached) {
-    project.f0Surface.moveTo(0, project.pixelF0Y[static_cast<std::size_t>(firstPixel)]);
-    project.volumeSurface.moveTo(0, project.pixelVolumeY[static_cast<std::size_t>(firstPixel)]);
+    view.f0Surface_.moveTo(0, view.pixelF0Y_[static_cast<std::size_t>(firstPixel)]);
+    view.volumeSurface_.moveTo(0, view.pixelVolumeY_[static_cast<std::size_t>(firstPixel)]);
   }
   for (int x = view::firstCurveX; x <= view::lastCurveX; ++x) {
     const std::int64_t p = static_cast<std::int64_t>(firstPixel) + x - 1;
@@ -77,19 +78,19 @@ void redrawViews(VoiceProject& project, float selectionStart, float selectionEnd
     if (p < 0) continue;
     if (p == 0) {
       // The curves rise from the bottom edge at the recording's start.
-      project.f0Surface.moveTo(x, 102);
-      project.volumeSurface.moveTo(x, 91);
+      view.f0Surface_.moveTo(x, 102);
+      view.volumeSurface_.moveTo(x, 91);
     }
     const auto i = static_cast<std::size_t>(p);
-    project.waveSurface.moveTo(x, project.pixelWaveMinY[i]);
-    project.waveSurface.lineTo(x, project.pixelWaveMaxY[i], view::waveformBlue);
-    project.f0Surface.lineTo(x, project.pixelF0Y[i], view::f0Red);
-    project.volumeSurface.lineTo(x, project.pixelVolumeY[i], view::volumeGreen);
+    view.waveSurface_.moveTo(x, view.pixelWaveMinY_[i]);
+    view.waveSurface_.lineTo(x, view.pixelWaveMaxY_[i], view::waveformBlue);
+    view.f0Surface_.lineTo(x, view.pixelF0Y_[i], view::f0Red);
+    view.volumeSurface_.lineTo(x, view.pixelVolumeY_[i], view::volumeGreen);
   }
 
   // 4. Centre line over the waveform.
-  project.waveSurface.moveTo(0, 65);
-  project.waveSurface.lineTo(754, 65, view::black);
+  view.waveSurface_.moveTo(0, 65);
+  view.waveSurface_.lineTo(754, 65, view::black);
 
   // 5. Time ruler: labels every S seconds from the first multiple after V.
   if (secondsPerPixel > 0 && std::isfinite(secondsPerPixel) && std::isfinite(viewStart)) {
@@ -105,15 +106,15 @@ void redrawViews(VoiceProject& project, float selectionStart, float selectionEnd
       if (x < -60) continue;
       const float labelTime = firstLabel + static_cast<float>(k) * spacing;
       const std::string label = fixedText(labelTime, 3, 7);  // "  1.500"
-      drawText(project, label, project.rulerSurface, 10, x - 20, 2, 0, 0, 0);
-      project.rulerSurface.moveTo(x + 1, 15);
-      project.rulerSurface.lineTo(x + 1, 20, view::black);
+      drawText(project, label, view.rulerSurface_, 10, x - 20, 2, 0, 0, 0);
+      view.rulerSurface_.moveTo(x + 1, 15);
+      view.rulerSurface_.lineTo(x + 1, 20, view::black);
     }
   }
 
   // 6. Syllable bars, the selected one in red.
-  project.sylLeftX = -100;
-  project.sylRightX = -100;
+  view.sylLeftX_ = -100;
+  view.sylRightX_ = -100;
   const float viewEnd = 753.0f * secondsPerPixel + viewStart;
   for (int slot = 0; slot < syllableSlotCount; ++slot) {
     const Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
@@ -129,32 +130,32 @@ void redrawViews(VoiceProject& project, float selectionStart, float selectionEnd
     right = std::min(right, view::lastViewPixel);
     if (left == right) right = left + 1;
     const bool selected = slot == project.syllables.selected();
-    project.syllableSurface.rectangle(left + 2, 5, right + 2, 25, view::black,
-                                      selected ? view::selectedSyllableFill : view::syllableFill);
+    view.syllableSurface_.rectangle(left + 2, 5, right + 2, 25, view::black,
+                                    selected ? view::selectedSyllableFill : view::syllableFill);
     if (selected) {
-      project.sylLeftX = left + 2;
-      project.sylRightX = right + 2;
+      view.sylLeftX_ = left + 2;
+      view.sylRightX_ = right + 2;
     }
     if (static_cast<std::int64_t>(right) - left > 10 && left < 743) {
       const std::size_t length = strnlen(syllable.lyric.data(), syllable.lyric.size());
       const std::string lyric = cp932ToUtf8Lossy(std::string_view(syllable.lyric.data(), length));
-      drawText(project, lyric, project.syllableSurface, 10, left + 4, 10, 0, 0, 0);
+      drawText(project, lyric, view.syllableSurface_, 10, left + 4, 10, 0, 0, 0);
     }
   }
 
   // 7. Selection tint, inside the borders of the four views.
   const std::int32_t x1 = view::truncateToInt((selectionStart - viewStart) / secondsPerPixel);
   const std::int32_t x2 = view::truncateToInt((selectionEnd - viewStart) / secondsPerPixel);
-  project.selLeftX = std::min(x1, x2);
-  project.selRightX = std::max(x1, x2);
-  const std::int32_t tintLeft = std::max(project.selLeftX, 0);
-  const std::int32_t tintRight = std::min(project.selRightX, view::lastViewPixel);
+  view.selLeftX_ = std::min(x1, x2);
+  view.selRightX_ = std::max(x1, x2);
+  const std::int32_t tintLeft = std::max(view.selLeftX_, 0);
+  const std::int32_t tintRight = std::min(view.selRightX_, view::lastViewPixel);
   if (tintLeft <= tintRight) {
     const int tintWidth = tintRight - tintLeft + 1;
-    project.waveSurface.andFrom(tintLeft + 1, 1, tintWidth, 128, project.highlightSurface, 0, 0);
-    project.syllableSurface.andFrom(tintLeft + 1, 1, tintWidth, 28, project.highlightSurface, 0, 0);
-    project.f0Surface.andFrom(tintLeft + 1, 1, tintWidth, 100, project.highlightSurface, 0, 0);
-    project.volumeSurface.andFrom(tintLeft + 1, 1, tintWidth, 89, project.highlightSurface, 0, 0);
+    view.waveSurface_.andFrom(tintLeft + 1, 1, tintWidth, 128, view.highlightSurface_, 0, 0);
+    view.syllableSurface_.andFrom(tintLeft + 1, 1, tintWidth, 28, view.highlightSurface_, 0, 0);
+    view.f0Surface_.andFrom(tintLeft + 1, 1, tintWidth, 100, view.highlightSurface_, 0, 0);
+    view.volumeSurface_.andFrom(tintLeft + 1, 1, tintWidth, 89, view.highlightSurface_, 0, 0);
   }
 
   // 8. Repaint the views.

@@ -4,21 +4,22 @@
 
 #include "project/voice_project.h"
 #include "view/view_layout.h"
+#include "view/view_state.h"
 
 namespace talvoro::view {
 
-void createSurfaces(VoiceProject& project) {
-  project.waveSurface = Surface(wavePlacement.width, wavePlacement.height);
-  project.rulerSurface = Surface(rulerPlacement.width, rulerPlacement.height);
-  project.syllableSurface = Surface(syllablePlacement.width, syllablePlacement.height);
-  project.f0Surface = Surface(f0Placement.width, f0Placement.height);
-  project.f0AxisSurface = Surface(f0AxisPlacement.width, f0AxisPlacement.height);
-  project.volumeSurface = Surface(volumePlacement.width, volumePlacement.height);
+void createSurfaces(ViewState& view) {
+  view.waveSurface_ = Surface(wavePlacement.width, wavePlacement.height);
+  view.rulerSurface_ = Surface(rulerPlacement.width, rulerPlacement.height);
+  view.syllableSurface_ = Surface(syllablePlacement.width, syllablePlacement.height);
+  view.f0Surface_ = Surface(f0Placement.width, f0Placement.height);
+  view.f0AxisSurface_ = Surface(f0AxisPlacement.width, f0AxisPlacement.height);
+  view.volumeSurface_ = Surface(volumePlacement.width, volumePlacement.height);
   // The selection tint's source: filled once, never shown. Its last column
   // stays black; no tint reaches it.
-  project.highlightSurface = Surface(highlightWidth, highlightHeight);
-  project.highlightSurface.rectangle(0, 0, highlightWidth - 1, highlightHeight, selectionTint,
-                                     selectionTint);
+  view.highlightSurface_ = Surface(highlightWidth, highlightHeight);
+  view.highlightSurface_.rectangle(0, 0, highlightWidth - 1, highlightHeight, selectionTint,
+                                   selectionTint);
 }
 
 void drawText(const VoiceProject& project, std::string_view utf8Text, Surface& target,

@@ -2,21 +2,22 @@
 
 #include "project/voice_project.h"
 #include "view/view_layout.h"
+#include "view/view_state.h"
 
 namespace talvoro::view {
 
-float clientXToSeconds(const VoiceProject& project, int clientX) {
+float clientXToSeconds(const VoiceProject& project, const ViewState& view, int clientX) {
   return static_cast<float>(
-      ((clientX - viewLeftX) * project.columnsPerPixel + project.scrollPos * 64) *
+      ((clientX - viewLeftX) * view.columnsPerPixel() + view.scrollPos() * 64) *
       project.secondsPerColumn);
 }
 
-void centreView(VoiceProject& project, float a, float b) {
+void centreView(const VoiceProject& project, ViewState& view, float a, float b) {
   if (!(project.secondsPerColumn > 0)) return;
   const float middle = (a + b) * 0.5f;
   const auto column = static_cast<std::int32_t>(middle / project.secondsPerColumn -
-                                                centrePixel * project.columnsPerPixel);
-  project.scrollPos = column >> 6;
+                                                centrePixel * view.columnsPerPixel());
+  view.setScrollPos(column >> 6);
 }
 
 }  // namespace talvoro::view

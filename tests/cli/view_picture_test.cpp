@@ -13,20 +13,23 @@ TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
   VoiceProject project;
   project.columnCount = 12251;
   project.secondsPerColumn = 36.0f / 88200.0f;
-  project.maxZoom = 4;
+  view::ViewState view;
+  view.setMaxZoom(4);
   const struct {
     double seconds;
     std::int32_t zoom;
   } cases[] = {{5.0, 0}, {5.5, 0}, {2.5, 1}, {1.0, 2}, {0.8, 3}, {0.5, 4}, {0.01, 4}};
-  for (const auto& c : cases) EXPECT_EQ(zoomForRange(project, c.seconds), c.zoom) << c.seconds;
+  for (const auto& c : cases)
+    EXPECT_EQ(zoomForRange(project, view, c.seconds), c.zoom) << c.seconds;
 }
 
 TEST(ViewPicture, AShortRecordingHasOnlyTheWholeView) {
   VoiceProject project;
   project.columnCount = 755;
   project.secondsPerColumn = 0.0004f;
-  project.maxZoom = 0;
-  EXPECT_EQ(zoomForRange(project, 0.01), 0);
+  view::ViewState view;
+  view.setMaxZoom(0);
+  EXPECT_EQ(zoomForRange(project, view, 0.01), 0);
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ class FrameTiming : public ::testing::TestWithParam<RateCase> {
   testing::TempDir dir_;
   AttachedProject session;
   VoiceProject& project = session.project;
+  view::ViewState& view = session.view;
 };
 
 INSTANTIATE_TEST_SUITE_P(Rates, FrameTiming,
@@ -65,19 +66,21 @@ TEST_P(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
   EXPECT_EQ(slot.end, nearestFrame(51.0));
 
   // A click on the selected (new) syllable's bar selects its frames as times.
-  view::centreView(project, 50.0f, 51.0f);
-  ASSERT_TRUE(project.pickSyllable(view::clientXToSeconds(project, view::viewLeftX + 377)));
-  EXPECT_NEAR(project.sylStart, 50.0, period / 2);
-  EXPECT_NEAR(project.sylEnd, 51.0, period / 2);
+  view::centreView(project, view, 50.0f, 51.0f);
+  const auto picked =
+      project.pickSyllable(view::clientXToSeconds(project, view, view::viewLeftX + 377));
+  ASSERT_TRUE(picked);
+  EXPECT_NEAR(picked->start, 50.0, period / 2);
+  EXPECT_NEAR(picked->end, 51.0, period / 2);
 }
 
 TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
   const double period = truePeriod();
   // A zoom at which a pixel is shorter than a frame.
-  project.zoom = 0;
-  while (((project.columnCount / viewWidthPixels) >> project.zoom) * project.secondsPerColumn >
+  view.setZoom(0);
+  while (((project.columnCount / viewWidthPixels) >> view.zoom()) * project.secondsPerColumn >
          period / 2) {
-    ++project.zoom;
+    view.setZoom(view.zoom() + 1);
   }
   for (const std::int32_t frame : {100, 2500, 5011}) {
     SCOPED_TRACE(frame);
@@ -88,14 +91,14 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
     std::fill(project.envelopeMaxY.begin(), project.envelopeMaxY.end(), std::uint8_t{65});
     const auto column = static_cast<std::size_t>(frame * period / project.secondsPerColumn);
     project.envelopeMaxY[column] = 1;
-    view::updateF0Axis(project);
-    view::buildPixelCaches(project);
+    view::updateF0Axis(project, view);
+    view::buildPixelCaches(project, view);
 
     int wavePixel = -1;
     int curvePixel = -1;
-    for (int p = 0; p < project.pixelCount; ++p) {
-      if (wavePixel < 0 && project.pixelWaveMinY[static_cast<std::size_t>(p)] == 1) wavePixel = p;
-      if (curvePixel < 0 && project.pixelF0Y[static_cast<std::size_t>(p)] != project.pixelF0Y[0]) {
+    for (int p = 0; p < view.pixelCount(); ++p) {
+      if (wavePixel < 0 && view.pixelWaveMinY()[static_cast<std::size_t>(p)] == 1) wavePixel = p;
+      if (curvePixel < 0 && view.pixelF0Y()[static_cast<std::size_t>(p)] != view.pixelF0Y()[0]) {
         curvePixel = p;
       }
     }

@@ -46,7 +46,7 @@ void fillProject(AttachedProject& fixture) {
   syllable.end = 50;
   syllable.lyric = {'\x82', '\xa0'};
   p.syllables.put(0, syllable);
-  view::updateF0Axis(p);
+  view::updateF0Axis(p, fixture.view);
 }
 
 TEST(OctaveFixEdit, DoublesTheRunsOfTheSelectionOrOfTheWholeTrack) {
@@ -92,11 +92,11 @@ TEST(OctaveFixEdit, TheF0AxisFollowsTheFixedTrack) {
   AttachedProject fixture;
   fillProject(fixture);
   VoiceProject& p = fixture.project;
-  ASSERT_EQ(p.f0AxisBottom, 300);
+  ASSERT_EQ(fixture.view.f0AxisBottom(), 300);
   ASSERT_GT(p.fixOctaves(0.0f, 0.0f).runs, 0);
-  view::refresh(p);
-  EXPECT_EQ(p.f0AxisBottom, 600);
-  EXPECT_EQ(p.f0AxisTop, 700);
+  view::refresh(p, fixture.view);
+  EXPECT_EQ(fixture.view.f0AxisBottom(), 600);
+  EXPECT_EQ(fixture.view.f0AxisTop(), 700);
 }
 
 TEST(OctaveFixEdit, NothingToCheckWithoutATrackerOrASignal) {

@@ -327,8 +327,8 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   EXPECT_EQ(std::string(project.wavePath.data()), saved.wavePath);
   EXPECT_EQ(project.dataBytes, saved.dataBytes);
   EXPECT_EQ(project.syllables.selected(), -1);
-  EXPECT_EQ(project.zoom, 0);
-  EXPECT_EQ(project.scrollPos, 0);
+  EXPECT_EQ(fixture.view.zoom(), 0);
+  EXPECT_EQ(fixture.view.scrollPos(), 0);
 
   // Slots 0, 2 and 5 come back as slots 0, 1 and 2.
   const struct {

@@ -211,10 +211,11 @@ TEST(PickSyllable, SelectsThenConfirmsOnTheSecondClick) {
   EXPECT_FALSE(
       fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(25))));
   EXPECT_EQ(fixture.project.syllables.selected(), 0);
-  EXPECT_TRUE(fixture.project.pickSyllable(
-      fixture.secondsAtClientX(AttachedProject::clientXOfFrame(30))));  // end inclusive
-  EXPECT_EQ(fixture.project.sylStart, 20 * 0.01f);
-  EXPECT_EQ(fixture.project.sylEnd, 30 * 0.01f);
+  const auto picked = fixture.project.pickSyllable(
+      fixture.secondsAtClientX(AttachedProject::clientXOfFrame(30)));  // end inclusive
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->start, 20 * 0.01f);
+  EXPECT_EQ(picked->end, 30 * 0.01f);
 
   EXPECT_FALSE(
       fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(50))));

@@ -14,6 +14,7 @@
 #include "support/open_descriptors.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
+#include "view/view_state.h"
 #include "view/view_time_axis.h"
 
 namespace talvoro {
@@ -38,7 +39,6 @@ void expectFreshModel(const VoiceProject& project) {
     ASSERT_EQ(slot.note, 0);
   }
   EXPECT_EQ(project.syllables.selected(), -1);
-  EXPECT_EQ(project.zoom, 0);
   EXPECT_EQ(project.invLn2, 1.0f / static_cast<float>(std::log(2.0)));
 }
 
@@ -127,14 +127,15 @@ TEST(SecondsToFrame, UsesTheFloatFrameAndAFloatQuotient) {
 
 TEST(ClientXToSeconds, CountsFromTheViewsLeftEdgeAndScroll) {
   VoiceProject project;
+  view::ViewState view;
   project.secondsPerColumn = 0.0005f;
-  project.columnsPerPixel = 4;
-  project.scrollPos = 3;
-  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, 34), 192 * 0.0005f);
-  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, 44), (40 + 192) * 0.0005f);
+  view.setColumnsPerPixel(4);
+  view.setScrollPos(3);
+  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 34), 192 * 0.0005f);
+  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 44), (40 + 192) * 0.0005f);
   // Left of the graph area and with a negative scroll the time is negative.
-  project.scrollPos = -2;
-  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, 0), (-136 - 128) * 0.0005f);
+  view.setScrollPos(-2);
+  EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 0), (-136 - 128) * 0.0005f);
 }
 
 struct CentreCase {
@@ -150,11 +151,12 @@ class CentreView : public ::testing::TestWithParam<CentreCase> {};
 TEST_P(CentreView, PutsTheMiddleAtPixel377) {
   const CentreCase& c = GetParam();
   VoiceProject project;
+  view::ViewState view;
   project.secondsPerColumn = c.secondsPerColumn;
-  project.columnsPerPixel = c.columnsPerPixel;
-  project.scrollPos = 12345;
-  view::centreView(project, c.a, c.b);
-  EXPECT_EQ(project.scrollPos, c.expectedScroll);
+  view.setColumnsPerPixel(c.columnsPerPixel);
+  view.setScrollPos(12345);
+  view::centreView(project, view, c.a, c.b);
+  EXPECT_EQ(view.scrollPos(), c.expectedScroll);
 }
 
 // A column of 1/2048 s keeps every time below exact in float.
@@ -179,9 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CentreView, LeavesTheScrollAloneWithoutARecording) {
   VoiceProject project;
-  project.scrollPos = 7;
-  view::centreView(project, 1.0f, 2.0f);
-  EXPECT_EQ(project.scrollPos, 7);
+  view::ViewState view;
+  view.setScrollPos(7);
+  view::centreView(project, view, 1.0f, 2.0f);
+  EXPECT_EQ(view.scrollPos(), 7);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.waveFormat.bitsPerSample, 16);
   EXPECT_EQ(p.dataBytes, 441000);
   EXPECT_FLOAT_EQ(p.duration, 5.0f);
-  EXPECT_EQ(p.maxZoom, 4);
+  EXPECT_EQ(deepestZoomLevel(p.duration), 4);
   EXPECT_EQ(p.bytesPerColumn, 36);
   EXPECT_EQ(p.columnCount, 12251);
   EXPECT_EQ(p.secondsPerColumn, 36.0f / 88200.0f);
@@ -113,15 +113,15 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.tracks.tracker(), nullptr);
 }
 
-// The import runs the same pass, makes a tracker and resets the view before
-// the tracking steps.
+// The import runs the same pass and makes a tracker; the front end then resets
+// the view for it.
 TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   TempDir dir;
   const std::string path = writeTemp(dir, makeWav16({}, std::vector<std::int16_t>(220500, 0)));
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
-  p.zoom = 3;
-  p.scrollPos = -5;
+  fixture.view.setZoom(3);
+  fixture.view.setScrollPos(-5);
   fixture.import(path);
   EXPECT_EQ(std::string(p.wavePath.data()), path);
   EXPECT_EQ(p.columnCount, 12251);
@@ -129,8 +129,8 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   ASSERT_NE(p.tracks.tracker(), nullptr);
   EXPECT_EQ(p.tracks.tracker()->params.f0Floor, 100.0f);
   EXPECT_EQ(p.tracks.tracker()->params.f0Ceiling, 800.0f);
-  EXPECT_EQ(p.zoom, 0);
-  EXPECT_EQ(p.scrollPos, 0);
+  EXPECT_EQ(fixture.view.zoom(), 0);
+  EXPECT_EQ(fixture.view.scrollPos(), 0);
 }
 
 TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
@@ -927,8 +927,6 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
   ASSERT_TRUE(imported.limits);
   EXPECT_EQ(imported.limits->floorHz, 100.0f);
   EXPECT_EQ(imported.limits->ceilingHz, 800.0f);
-  EXPECT_EQ(p.zoom, 0);
-  EXPECT_EQ(p.scrollPos, 0);
 
   const std::int32_t frames = p.frameCount();
   ASSERT_GT(frames, 150);

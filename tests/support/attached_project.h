@@ -1,6 +1,7 @@
 #pragma once
-// A freshly attached VoiceProject on a scripted host: the document of the import, editing,
-// project-file and command-line tests. Tracks can be filled in code.
+// A freshly attached VoiceProject on a scripted host and its view: the
+// document of the import, editing, project-file and command-line tests.
+// Tracks can be filled in code.
 
 #include <memory>
 #include <string>
@@ -18,7 +19,7 @@ namespace talvoro::testing {
 struct AttachedProject {
   AttachedProject() {
     project.attach(host, textRenderer);
-    view::createSurfaces(project);
+    view::createSurfaces(view);
   }
 
   // A tracker holding `frames` frames with zero tracks, as after an analysis.
@@ -30,21 +31,23 @@ struct AttachedProject {
 
   // View geometry in which client x = 34 + 10 k lies on frame k.
   void useTenPixelsPerFrame() {
-    project.columnsPerPixel = 1;
-    project.scrollPos = 0;
+    view.setColumnsPerPixel(1);
+    view.setScrollPos(0);
     project.secondsPerColumn = 0.001f;
   }
   static int clientXOfFrame(int frame) { return view::viewLeftX + 10 * frame; }
   // The time of a click at client x, as the window's pointer input finds it.
-  float secondsAtClientX(int clientX) const { return view::clientXToSeconds(project, clientX); }
+  float secondsAtClientX(int clientX) const {
+    return view::clientXToSeconds(project, view, clientX);
+  }
 
-  // The file operations with their notices shown through `host` and the views
-  // refreshed after an opened document, as a front end does it.
+  // The file operations with their notices shown through `host` and the view
+  // reset for an opened document, as a front end does it.
   bool save(const std::string& path) { return host.report(project.saveProject(path)); }
   bool load(const std::string& path) { return opened(project.loadProject(path)); }
   bool import(const std::string& path) { return opened(project.importWave(path)); }
   bool opened(const OpenOutcome& outcome) {
-    if (outcome) view::refresh(project);
+    if (outcome) view::resetFor(view, project);
     return host.report(outcome.outcome);
   }
   // Registers as the window's register button does: a refusal's notice is
@@ -57,6 +60,7 @@ struct AttachedProject {
 
   ScriptedHost host;
   NullTextRenderer textRenderer;
+  view::ViewState view;
   VoiceProject project;  // declared last: destroyed before its collaborators
 };
 

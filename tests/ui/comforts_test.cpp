@@ -128,14 +128,15 @@ void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
 
   QTest::keyClick(&window, Qt::Key_Plus);
   QTest::keyClick(&window, Qt::Key_Plus);
-  QCOMPARE(p.zoom, 2);
+  QCOMPARE(window.viewState.zoom(), 2);
   QTest::keyClick(&window, Qt::Key_Minus);
-  QCOMPARE(p.zoom, 1);
+  QCOMPARE(window.viewState.zoom(), 1);
   QTest::keyClick(&window, Qt::Key_End);
-  QVERIFY(p.scrollPos > 0);
-  QCOMPARE(p.scrollPos, (p.columnCount - 754 * p.columnsPerPixel) >> 6);
+  QVERIFY(window.viewState.scrollPos() > 0);
+  QCOMPARE(window.viewState.scrollPos(),
+           (p.columnCount - 754 * window.viewState.columnsPerPixel()) >> 6);
   QTest::keyClick(&window, Qt::Key_Home);
-  QCOMPARE(p.scrollPos, 0);
+  QCOMPARE(window.viewState.scrollPos(), 0);
 
   // In the lyric box the keys are the box's: a space is typed, nothing plays.
   auto* lyric = static_cast<QLineEdit*>(window.control(controlId::lyric));
@@ -160,28 +161,30 @@ void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   VoiceProject& p = *window.project;
   window.zoomIn();
   window.zoomIn();
-  p.scrollPos = 20;
+  window.viewState.setScrollPos(20);
   QWidget& area = window.clientArea();
   wheel(area, QPoint(400, f0ViewY), -120);  // towards the user: later
-  QVERIFY(p.scrollPos > 20);
-  const int later = p.scrollPos;
+  QVERIFY(window.viewState.scrollPos() > 20);
+  const int later = window.viewState.scrollPos();
   wheel(area, QPoint(400, f0ViewY), 120);
-  QCOMPARE(p.scrollPos, 20);
+  QCOMPARE(window.viewState.scrollPos(), 20);
   // A touchpad's small steps add up to a notch.
   for (int i = 0; i < 3; ++i) wheel(area, QPoint(400, f0ViewY), -40);
-  QCOMPARE(p.scrollPos, later);
+  QCOMPARE(window.viewState.scrollPos(), later);
 
   // Ctrl+wheel zooms; the time under the pointer stays under it (to the
   // 64-column scroll unit).
   const int x = 600;
-  const float before = view::clientXToSeconds(p, x);
-  const int zoom = p.zoom;
+  const float before = view::clientXToSeconds(p, window.viewState, x);
+  const int zoom = window.viewState.zoom();
   wheel(area, QPoint(x, f0ViewY), 120, Qt::ControlModifier);
-  QCOMPARE(p.zoom, zoom + 1);
-  QVERIFY(std::fabs(view::clientXToSeconds(p, x) - before) <= 32 * p.secondsPerColumn);
+  QCOMPARE(window.viewState.zoom(), zoom + 1);
+  QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
+          32 * p.secondsPerColumn);
   wheel(area, QPoint(x, f0ViewY), -240, Qt::ControlModifier);
-  QCOMPARE(p.zoom, zoom - 1);
-  QVERIFY(std::fabs(view::clientXToSeconds(p, x) - before) <= 32 * p.secondsPerColumn);
+  QCOMPARE(window.viewState.zoom(), zoom - 1);
+  QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
+          32 * p.secondsPerColumn);
 }
 
 void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
@@ -196,9 +199,10 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
   auto* box = static_cast<QLineEdit*>(window.control(controlId::lyric));
   // Selecting a syllable shows its lyric.
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
-  QTest::mouseClick(
-      &window.clientArea(), Qt::LeftButton, {},
-      QPoint(34 + static_cast<int>(1.2f / (p.columnsPerPixel * p.secondsPerColumn)), syllableY));
+  QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {},
+                    QPoint(34 + static_cast<int>(1.2f / (window.viewState.columnsPerPixel() *
+                                                         p.secondsPerColumn)),
+                           syllableY));
   QCOMPARE(p.syllables.selected(), 0);
   QCOMPARE(box->text(), QString::fromUtf8("か"));
 
@@ -237,12 +241,13 @@ void ComfortsTest::statusBarBelowTheClientArea() {
   VoiceProject& p = *window.project;
   window.selStart = 1.5f;
   window.selEnd = 1.0f;
-  const int x = 34 + static_cast<int>(2.0f / (p.columnsPerPixel * p.secondsPerColumn));
+  const int x =
+      34 + static_cast<int>(2.0f / (window.viewState.columnsPerPixel() * p.secondsPerColumn));
   window.onPointerMove(x, f0ViewY);
   window.onTimerTick();
   const QString text = statusPosition(window);
   QVERIFY2(text.contains(QString::fromUtf8("選択 1.000–1.500 秒 (0.500 秒)")), qPrintable(text));
-  const float t = view::clientXToSeconds(p, x);
+  const float t = view::clientXToSeconds(p, window.viewState, x);
   QVERIFY2(text.contains(QString::fromUtf8("時刻 %1 秒").arg(t, 0, 'f', 3)), qPrintable(text));
   const float hz = p.tracks.f0()[static_cast<std::size_t>(p.secondsToFrame(t))];
   QVERIFY(hz > 0);

@@ -34,7 +34,7 @@ void CommandTest::button215DoesNothing() {
   window.selStart = 1.0f;
   window.selEnd = 2.0f;
   const VoiceProject* before = window.project.get();
-  const int scroll = window.project->scrollPos;
+  const int scroll = window.viewState.scrollPos();
   const QString title = window.windowTitle();
   auto* button = static_cast<QPushButton*>(window.control(controlId::unused215));
   QVERIFY(button->isEnabled());
@@ -43,8 +43,8 @@ void CommandTest::button215DoesNothing() {
   QCOMPARE(window.project.get(), before);
   QCOMPARE(window.selStart, 1.0f);
   QCOMPARE(window.selEnd, 2.0f);
-  QCOMPARE(window.project->scrollPos, scroll);
-  QCOMPARE(window.project->zoom, 0);
+  QCOMPARE(window.viewState.scrollPos(), scroll);
+  QCOMPARE(window.viewState.zoom(), 0);
   QCOMPARE(window.windowTitle(), title);
   QVERIFY(!window.playing);
   QCOMPARE(answerer.answered() + answerer.unexpectedModals(), 0);

@@ -49,6 +49,25 @@ void openWaveByCommand(EditorWindow& window, ModalAnswerer& answerer, const std:
   window.onCommand(menu::openWave);
 }
 
+// The same zoom, scroll, edges, caches and pictures.
+bool sameView(const view::ViewState& a, const view::ViewState& b) {
+  const Surface* pictures[][2] = {
+      {&a.waveSurface(), &b.waveSurface()},         {&a.rulerSurface(), &b.rulerSurface()},
+      {&a.syllableSurface(), &b.syllableSurface()}, {&a.f0Surface(), &b.f0Surface()},
+      {&a.f0AxisSurface(), &b.f0AxisSurface()},     {&a.volumeSurface(), &b.volumeSurface()},
+  };
+  for (const auto& picture : pictures) {
+    if (picture[0]->pixels != picture[1]->pixels) return false;
+  }
+  return a.zoom() == b.zoom() && a.maxZoom() == b.maxZoom() && a.scrollPos() == b.scrollPos() &&
+         a.columnsPerPixel() == b.columnsPerPixel() && a.selLeftX() == b.selLeftX() &&
+         a.selRightX() == b.selRightX() && a.sylLeftX() == b.sylLeftX() &&
+         a.sylRightX() == b.sylRightX() && a.f0AxisTop() == b.f0AxisTop() &&
+         a.f0AxisBottom() == b.f0AxisBottom() && a.pixelWaveMinY() == b.pixelWaveMinY() &&
+         a.pixelWaveMaxY() == b.pixelWaveMaxY() && a.pixelF0Y() == b.pixelF0Y() &&
+         a.pixelVolumeY() == b.pixelVolumeY();
+}
+
 void expectNoDocument(EditorWindow& window) {
   QVERIFY(!window.project);
   QVERIFY(!window.playing);
@@ -131,7 +150,7 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   QVERIFY(!window.host().editText(controlId::f0Floor).empty());
   // The next tick draws the views.
   window.onTimerTick();
-  QCOMPARE(window.shownScrollPos, window.project->scrollPos);
+  QCOMPARE(window.shownScrollPos, window.viewState.scrollPos());
 }
 
 void DocumentCommandTest::failedLoadReturnsToNoDocument() {
@@ -211,6 +230,12 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     const std::vector<float> edited = open->tracks.f0();
     window.host().setEditText(controlId::f0Floor, "90");
     const QString title = window.windowTitle();
+    // Its view zoomed in, scrolled and drawn there.
+    window.zoomIn();
+    window.viewState.setScrollPos(window.viewState.scrollPos() + 3);
+    window.onTimerTick();
+    QVERIFY(window.viewState.zoom() == 1);
+    const view::ViewState shown = window.viewState;
     window.playing = true;  // as if a playback had been started
 
     if (std::string(c.file) == "moved.tlo") {
@@ -237,6 +262,7 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     QCOMPARE(window.windowTitle(), title);
     QCOMPARE(window.host().editText(controlId::f0Floor), std::string("90"));
     QCOMPARE(window.selStart, 0.4f);
+    QVERIFY2(sameView(window.viewState, shown), name);
     for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id) {
       QVERIFY2(window.menuItem(id)->isEnabled(), name);
     }
@@ -624,7 +650,7 @@ void DocumentCommandTest::followedCursorStaysInTheMiddle() {
   QVERIFY(window.playing);
   window.onTimerTick();
   QCOMPARE(window.cursorX, 411);
-  QVERIFY(window.project->followPlayback);
+  QVERIFY(window.viewState.followPlayback());
   // The playback ends by itself; the tick notices it.
   QTRY_VERIFY_WITH_TIMEOUT(!window.playing, 10000);
 }

@@ -49,7 +49,7 @@ void PointerTest::clickWithoutMovementGivesEmptySelection() {
   const QPoint at(300, waveY);
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, at);
   QCOMPARE(window.selStart, window.selEnd);
-  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, 300));
+  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, window.viewState, 300));
   QVERIFY(!window.draggingSelection);
   QVERIFY(!window.pointerCaptured());
 }
@@ -62,16 +62,16 @@ void PointerTest::dragMakesSelectionAndTickRedraws() {
   QVERIFY(window.draggingSelection);
   QVERIFY(window.pointerCaptured());
   QTest::mouseMove(area, QPoint(134, 350));  // up into the F0 view: x alone counts
-  QCOMPARE(window.selEnd, view::clientXToSeconds(*window.project, 134));
-  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, 234));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(*window.project, window.viewState, 134));
+  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, window.viewState, 234));
   // The tick redraws because the pointer moved since the last redraw.
   window.onTimerTick();
   QCOMPARE(window.lastDragX, 134);
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(134, 350));
   QVERIFY(!window.draggingSelection);
   QVERIFY(window.selStart < window.selEnd);
-  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, 134));
-  QCOMPARE(window.selEnd, view::clientXToSeconds(*window.project, 234));
+  QCOMPARE(window.selStart, view::clientXToSeconds(*window.project, window.viewState, 134));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(*window.project, window.viewState, 234));
 }
 
 // A press and release between two ticks (a touchpad tap) moves the selection
@@ -80,19 +80,18 @@ void PointerTest::dragMakesSelectionAndTickRedraws() {
 void PointerTest::shortClickIsDrawnByTheNextTick() {
   EditorWindow window;
   prepare(window);
-  VoiceProject& p = *window.project;
   QWidget* area = &window.clientArea();
   // A selection drawn from 134 to 234.
   QTest::mousePress(area, Qt::LeftButton, {}, QPoint(134, waveY));
   QTest::mouseMove(area, QPoint(234, waveY));
   window.onTimerTick();
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(234, waveY));
-  QCOMPARE(p.selRightX, 234 - 34);
+  QCOMPARE(window.viewState.selRightX(), 234 - 34);
 
   QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(400, waveY));
   window.onTimerTick();
-  QCOMPARE(p.selLeftX, 400 - 34);
-  QCOMPARE(p.selRightX, 400 - 34);
+  QCOMPARE(window.viewState.selLeftX(), 400 - 34);
+  QCOMPARE(window.viewState.selRightX(), 400 - 34);
   // The drawn edge is the one the pointer finds.
   QTest::mouseMove(area, QPoint(400, waveY));
   QVERIFY(window.resizeCursorShown());
@@ -110,59 +109,60 @@ void PointerTest::leftEdgeDraggedPastRightAndOutOfWindow() {
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(234, waveY));
   const float oldRight = window.selEnd;
   window.onTimerTick();
-  window.shownScrollPos = p.scrollPos + 1;  // force the redraw that records the edges
+  // Force the redraw that records the edges.
+  window.shownScrollPos = window.viewState.scrollPos() + 1;
   window.onTimerTick();
 
   // Grab the left edge and drag it past the right edge.
-  const int leftEdgeX = p.selLeftX + 34;
+  const int leftEdgeX = window.viewState.selLeftX() + 34;
   QTest::mousePress(area, Qt::LeftButton, {}, QPoint(leftEdgeX, waveY));
   QCOMPARE(window.selStart, oldRight);
   QTest::mouseMove(area, QPoint(300, waveY));
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(300, waveY));
   QCOMPARE(window.selStart, oldRight);
-  QCOMPARE(window.selEnd, view::clientXToSeconds(p, 300));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(p, window.viewState, 300));
 
   // Now drag the new left edge out of the window to negative x: the capture
   // keeps the moves and the release coming, and nothing limits the time.
-  window.shownScrollPos = p.scrollPos + 1;
+  window.shownScrollPos = window.viewState.scrollPos() + 1;
   window.onTimerTick();
-  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(p.selLeftX + 34, waveY));
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(window.viewState.selLeftX() + 34, waveY));
   QTest::mouseMove(area, QPoint(-50, waveY));
   QCOMPARE(window.mouseX, -50);
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(-50, waveY));
   QVERIFY(!window.pointerCaptured());
-  QCOMPARE(window.selStart, view::clientXToSeconds(p, -50));
+  QCOMPARE(window.selStart, view::clientXToSeconds(p, window.viewState, -50));
   QVERIFY(window.selStart < 0);
-  QCOMPARE(window.selEnd, view::clientXToSeconds(p, 300));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(p, window.viewState, 300));
 }
 
 void PointerTest::rightEdgeKeepsAnchor() {
   EditorWindow window;
   prepare(window);
   VoiceProject& p = *window.project;
-  window.selStart = view::clientXToSeconds(p, 134);
-  window.selEnd = view::clientXToSeconds(p, 234);
-  window.shownScrollPos = p.scrollPos + 1;
+  window.selStart = view::clientXToSeconds(p, window.viewState, 134);
+  window.selEnd = view::clientXToSeconds(p, window.viewState, 234);
+  window.shownScrollPos = window.viewState.scrollPos() + 1;
   window.onTimerTick();
   const float anchor = window.selStart;
-  window.onPointerMove(p.selRightX + 34, 360);  // F0 view
+  window.onPointerMove(window.viewState.selRightX() + 34, 360);  // F0 view
   window.onButtonDown();
   QCOMPARE(window.selStart, anchor);
   window.onPointerMove(400, 360);
   window.onButtonUp();
   QCOMPARE(window.selStart, anchor);
-  QCOMPARE(window.selEnd, view::clientXToSeconds(p, 400));
+  QCOMPARE(window.selEnd, view::clientXToSeconds(p, window.viewState, 400));
 }
 
 void PointerTest::resizeCursorOverEdges() {
   EditorWindow window;
   prepare(window);
   VoiceProject& p = *window.project;
-  window.selStart = view::clientXToSeconds(p, 134);
-  window.selEnd = view::clientXToSeconds(p, 234);
-  window.shownScrollPos = p.scrollPos + 1;
+  window.selStart = view::clientXToSeconds(p, window.viewState, 134);
+  window.selEnd = view::clientXToSeconds(p, window.viewState, 234);
+  window.shownScrollPos = window.viewState.scrollPos() + 1;
   window.onTimerTick();
-  const int e = p.selLeftX;
+  const int e = window.viewState.selLeftX();
   struct Case {
     int x;
     int y;
@@ -174,8 +174,8 @@ void PointerTest::resizeCursorOverEdges() {
       {e + 30, 500, false},  // just left of the zone
       {e + 36, 500, false},  // just right of it
       {e + 33, 200, false},  // between the views
-      {p.selRightX + 34, 414, true},
-      {p.selRightX + 34, 240, false},  // syllable view: no syllable selected
+      {window.viewState.selRightX() + 34, 414, true},
+      {window.viewState.selRightX() + 34, 240, false},  // syllable view: no syllable selected
   };
   for (const Case& c : cases) {
     QTest::mouseMove(&window.clientArea(), QPoint(c.x, c.y));
@@ -253,8 +253,8 @@ void PointerTest::syllableClickedTwiceSelectsItsRange() {
   registerAndPick(window);
   VoiceProject& p = *window.project;
   // The first click selects the syllable and redraws at once: its bar edges are recorded.
-  QVERIFY(p.sylLeftX > 0);
-  QVERIFY(p.sylRightX > p.sylLeftX);
+  QVERIFY(window.viewState.sylLeftX() > 0);
+  QVERIFY(window.viewState.sylRightX() > window.viewState.sylLeftX());
   QCOMPARE(window.selStart, 0.0f);
   QCOMPARE(window.selEnd, 0.0f);
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(200, syllableY));
@@ -264,7 +264,7 @@ void PointerTest::syllableClickedTwiceSelectsItsRange() {
   // A click on empty space in the syllable view deselects.
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
   QCOMPARE(p.syllables.selected(), -1);
-  QCOMPARE(p.sylLeftX, -100);
+  QCOMPARE(window.viewState.sylLeftX(), -100);
 }
 
 void PointerTest::syllableEdgeDragIsNotCaptured() {
@@ -273,7 +273,7 @@ void PointerTest::syllableEdgeDragIsNotCaptured() {
   registerAndPick(window);
   VoiceProject& p = *window.project;
   QWidget* area = &window.clientArea();
-  const int edgeX = p.sylLeftX + 33;
+  const int edgeX = window.viewState.sylLeftX() + 33;
   QTest::mouseMove(area, QPoint(edgeX, syllableY));
   QVERIFY(window.resizeCursorShown());
   QTest::mousePress(area, Qt::LeftButton, {}, QPoint(edgeX, syllableY));
@@ -281,7 +281,7 @@ void PointerTest::syllableEdgeDragIsNotCaptured() {
   QVERIFY(!window.pointerCaptured());
   QTest::mouseMove(area, QPoint(edgeX - 20, syllableY));
   const int movedStart = p.syllables[0].start;
-  QCOMPARE(movedStart, p.secondsToFrame(view::clientXToSeconds(p, edgeX - 20)));
+  QCOMPARE(movedStart, p.secondsToFrame(view::clientXToSeconds(p, window.viewState, edgeX - 20)));
   QVERIFY(movedStart < 100);
   window.onTimerTick();
   QCOMPARE(window.lastDragX, edgeX - 20);

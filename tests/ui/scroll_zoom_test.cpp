@@ -20,10 +20,9 @@ namespace {
 // maxScroll = (12251 - 3770) >> 6 = 132, a page is 58 units and a line 1.
 void prepareAtZoom2(EditorWindow& window) {
   openTestDocument(window);
-  VoiceProject& p = *window.project;
-  p.zoom = 2;
-  p.columnsPerPixel = 5;
-  p.scrollPos = 0;
+  window.viewState.setZoom(2);
+  window.viewState.setColumnsPerPixel(5);
+  window.viewState.setScrollPos(0);
   window.onTimerTick();
 }
 
@@ -44,38 +43,36 @@ class ScrollZoomTest : public QObject {
 void ScrollZoomTest::pagingStopsAtBothEnds() {
   EditorWindow window;
   prepareAtZoom2(window);
-  VoiceProject& p = *window.project;
   for (const int expected : {58, 116, 132, 132}) {
     window.onScroll(request::pageRight, 0);
-    QCOMPARE(p.scrollPos, expected);
+    QCOMPARE(window.viewState.scrollPos(), expected);
   }
   for (const int expected : {74, 16, 0, 0}) {
     window.onScroll(request::pageLeft, 0);
-    QCOMPARE(p.scrollPos, expected);
+    QCOMPARE(window.viewState.scrollPos(), expected);
   }
 }
 
 void ScrollZoomTest::lineStepsPassBothEnds() {
   EditorWindow window;
   prepareAtZoom2(window);
-  VoiceProject& p = *window.project;
   QScrollBar& bar = window.scrollBar();
   QCOMPARE(bar.minimum(), 0);
   QCOMPARE(bar.pageStep(), 58);
 
   window.onScroll(request::lineLeft, 0);
   window.onScroll(request::lineLeft, 0);
-  QCOMPARE(p.scrollPos, -2);
-  QVERIFY(window.shownScrollPos != p.scrollPos);
+  QCOMPARE(window.viewState.scrollPos(), -2);
+  QVERIFY(window.shownScrollPos != window.viewState.scrollPos());
   window.onTimerTick();
   QCOMPARE(window.shownScrollPos, -2);
   // The range widens to the left so that the thumb stays at the position.
   QCOMPARE(bar.minimum(), -2);
   QCOMPARE(bar.value(), -2);
 
-  p.scrollPos = 132;
+  window.viewState.setScrollPos(132);
   window.onScroll(request::lineRight, 0);
-  QCOMPARE(p.scrollPos, 133);
+  QCOMPARE(window.viewState.scrollPos(), 133);
   window.onTimerTick();
   QCOMPARE(bar.minimum(), 0);
   QCOMPARE(bar.value(), 133);
@@ -85,15 +82,14 @@ void ScrollZoomTest::lineStepsPassBothEnds() {
 void ScrollZoomTest::thumbTrackLimitedToMaxScroll() {
   EditorWindow window;
   prepareAtZoom2(window);
-  VoiceProject& p = *window.project;
   window.onScroll(request::thumbTrack, 40);
-  QCOMPARE(p.scrollPos, 40);
+  QCOMPARE(window.viewState.scrollPos(), 40);
   window.onScroll(request::thumbTrack, 500);
-  QCOMPARE(p.scrollPos, 132);
+  QCOMPARE(window.viewState.scrollPos(), 132);
   for (const int ignored :
        {request::thumbPosition, request::toLeft, request::toRight, request::endScroll}) {
     window.onScroll(ignored, 7);
-    QCOMPARE(p.scrollPos, 132);
+    QCOMPARE(window.viewState.scrollPos(), 132);
   }
 }
 
@@ -102,62 +98,62 @@ void ScrollZoomTest::scrollBarActionsMapToRequests() {
   prepareAtZoom2(window);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  VoiceProject& p = *window.project;
   QScrollBar& bar = window.scrollBar();
   bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
-  QCOMPARE(p.scrollPos, 58);
+  QCOMPARE(window.viewState.scrollPos(), 58);
   // The thumb moves only with the next tick.
   QCOMPARE(bar.value(), 0);
   window.onTimerTick();
   QCOMPARE(bar.value(), 58);
   bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
-  QCOMPARE(p.scrollPos, 57);
+  QCOMPARE(window.viewState.scrollPos(), 57);
   bar.triggerAction(QAbstractSlider::SliderToMinimum);
-  QCOMPARE(p.scrollPos, 57);
+  QCOMPARE(window.viewState.scrollPos(), 57);
   // Dragging the thumb.
   bar.setSliderDown(true);
   bar.setSliderPosition(90);
-  QCOMPARE(p.scrollPos, 90);
+  QCOMPARE(window.viewState.scrollPos(), 90);
   bar.setSliderDown(false);
-  QCOMPARE(p.scrollPos, 90);
+  QCOMPARE(window.viewState.scrollPos(), 90);
 }
 
 void ScrollZoomTest::zoomAtBothLimits() {
   EditorWindow window;
   openTestDocument(window);
   VoiceProject& p = *window.project;
-  QCOMPARE(p.maxZoom, 4);
+  QCOMPARE(window.viewState.maxZoom(), 4);
   QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
   QVERIFY(window.control(controlId::zoomIn)->isEnabled());
 
   // zoomOut at 0 changes nothing.
-  const int scrollBefore = p.scrollPos;
+  const int scrollBefore = window.viewState.scrollPos();
   window.onCommand(controlId::zoomOut);
-  QCOMPARE(p.zoom, 0);
-  QCOMPARE(p.scrollPos, scrollBefore);
+  QCOMPARE(window.viewState.zoom(), 0);
+  QCOMPARE(window.viewState.scrollPos(), scrollBefore);
   QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
 
   window.selStart = window.selEnd = 2.5f;
   for (int level = 1; level <= 4; ++level) {
     window.onCommand(controlId::zoomIn);
-    QCOMPARE(p.zoom, level);
+    QCOMPARE(window.viewState.zoom(), level);
     QVERIFY(window.control(controlId::zoomOut)->isEnabled());
     QCOMPARE(window.control(controlId::zoomIn)->isEnabled(), level < 4);
     // The view is centred on the selection: 2.5 s lies at view pixel 377 or a
     // little right of it.
-    const float viewStart = static_cast<float>(p.scrollPos * 64) * p.secondsPerColumn;
-    const int pixel =
-        static_cast<int>((2.5f - viewStart) / (p.columnsPerPixel * p.secondsPerColumn));
-    QVERIFY2(pixel >= 377 && pixel <= 377 + 64 / p.columnsPerPixel + 1,
+    const float viewStart =
+        static_cast<float>(window.viewState.scrollPos() * 64) * p.secondsPerColumn;
+    const int pixel = static_cast<int>((2.5f - viewStart) /
+                                       (window.viewState.columnsPerPixel() * p.secondsPerColumn));
+    QVERIFY2(pixel >= 377 && pixel <= 377 + 64 / window.viewState.columnsPerPixel() + 1,
              qPrintable(QString::number(pixel)));
   }
-  const int scrollAtMax = p.scrollPos;
+  const int scrollAtMax = window.viewState.scrollPos();
   window.zoomIn();
-  QCOMPARE(p.zoom, 4);
-  QCOMPARE(p.scrollPos, scrollAtMax);
+  QCOMPARE(window.viewState.zoom(), 4);
+  QCOMPARE(window.viewState.scrollPos(), scrollAtMax);
   for (int level = 3; level >= 0; --level) {
     window.onCommand(controlId::zoomOut);
-    QCOMPARE(p.zoom, level);
+    QCOMPARE(window.viewState.zoom(), level);
     QVERIFY(window.control(controlId::zoomIn)->isEnabled());
     QCOMPARE(window.control(controlId::zoomOut)->isEnabled(), level > 0);
   }
@@ -166,12 +162,11 @@ void ScrollZoomTest::zoomAtBothLimits() {
 void ScrollZoomTest::zoomWithMaxZoomZeroChangesNothing() {
   EditorWindow window;
   openTestDocument(window);
-  VoiceProject& p = *window.project;
-  p.maxZoom = 0;
-  p.scrollPos = 3;
+  window.viewState.setMaxZoom(0);
+  window.viewState.setScrollPos(3);
   window.zoomIn();
-  QCOMPARE(p.zoom, 0);
-  QCOMPARE(p.scrollPos, 3);
+  QCOMPARE(window.viewState.zoom(), 0);
+  QCOMPARE(window.viewState.scrollPos(), 3);
   QVERIFY(window.control(controlId::zoomIn)->isEnabled());
   QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
 }
@@ -186,7 +181,7 @@ void ScrollZoomTest::tickIsSingleShotAndReArmed() {
   QCOMPARE(timer.interval(), 10);
   // It keeps ticking on its own.
   openTestDocument(window);
-  window.project->scrollPos = 5;
+  window.viewState.setScrollPos(5);
   QTRY_COMPARE(window.shownScrollPos, 5);
 }
 

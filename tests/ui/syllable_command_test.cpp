@@ -169,7 +169,7 @@ void SyllableCommandTest::notesAreDrawnOnlyWhenAskedForAndRemembered() {
     EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
     openTestDocument(window);
     setSyllable(*window.project, 0, 120, 200);
-    view::redrawViews(*window.project, 0.0f, 0.0f);
+    view::redrawViews(*window.project, window.viewState, 0.0f, 0.0f);
     QVERIFY(!window.showsNotes());
     QCOMPARE(f0PixelsOf(window, noteBlue), 0);
     window.onCommand(menu::showNotes);

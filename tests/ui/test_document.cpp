@@ -1,5 +1,4 @@
 #include "test_document.h"
-#include "view/view_drawing.h"
 
 #include <QtTest>
 #include <cmath>
@@ -12,7 +11,6 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
                                                const TestDocumentLength& length) {
   auto project = std::make_unique<VoiceProject>();
   project->attach(window.host(), window.textRenderer());
-  view::createSurfaces(*project);
   VoiceProject& p = *project;
 
   // Envelope geometry of a 16-bit mono 44100 Hz import.
@@ -21,13 +19,8 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
   p.waveFormat = WaveFormat{1, 1, 44100, bytesPerSecond, blockAlign, 16, 18};
   p.dataBytes = static_cast<std::int32_t>(length.seconds * bytesPerSecond);
   p.duration = static_cast<float>(p.dataBytes) / bytesPerSecond;
-  float w = p.duration / 754.0f;
-  p.maxZoom = 0;
-  while (w > 0.0005f) {
-    w = w / 2.0f;
-    ++p.maxZoom;
-  }
-  p.bytesPerColumn = ((p.dataBytes / (754 << p.maxZoom)) / blockAlign) * blockAlign;
+  p.bytesPerColumn =
+      ((p.dataBytes / (754 << deepestZoomLevel(p.duration))) / blockAlign) * blockAlign;
   p.columnCount = p.dataBytes / p.bytesPerColumn + 1;
   p.secondsPerColumn = static_cast<float>(p.bytesPerColumn) / bytesPerSecond;
   p.envelopeMaxY.assign(p.columnCount, 65);
@@ -49,8 +42,6 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
     volume[k] = static_cast<std::int8_t>(40 + 30 * std::fabs(std::sin(t * 3.0)));
   }
   p.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
-  view::updateF0Axis(p);
-  view::buildPixelCaches(p);
   return project;
 }
 

@@ -15,8 +15,8 @@ struct TestDocumentLength {
   float seconds = 5.0f;
 };
 
-// A project attached to the window's host, clock and text renderer, filled and
-// with its F0 axis and pixel caches built.
+// A project attached to the window's host, clock and text renderer, filled in;
+// the window resets its view when it adopts it.
 std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
                                                const TestDocumentLength& length = {});
 

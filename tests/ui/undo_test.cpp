@@ -52,8 +52,8 @@ std::vector<std::uint8_t> savedBytes(EditorWindow& window, const std::string& pa
 // Drags the selected syllable's start edge by `dx` pixels with the pointer.
 void dragStartEdge(EditorWindow& window, int dx) {
   VoiceProject& p = *window.project;
-  view::redrawViews(p, window.selStart, window.selEnd);
-  const int edgeX = p.sylLeftX + 33;
+  view::redrawViews(p, window.viewState, window.selStart, window.selEnd);
+  const int edgeX = window.viewState.sylLeftX() + 33;
   window.onPointerMove(edgeX, syllableY);
   window.onButtonDown();
   window.onPointerMove(edgeX + dx / 2, syllableY);
@@ -199,8 +199,8 @@ void UndoTest::historyKeepsItsNewestStepsWithinLimits() {
   const DocumentSnapshot sample = takeSnapshot(p, f0Part);
   // Room for the steps of three F0 edits, each holding the track twice.
   ui::EditHistory history(
-      [&p](const DocumentSnapshot& snapshot) {
-        if (restoreSnapshot(p, snapshot)) view::refresh(p);
+      [&p, &window](const DocumentSnapshot& snapshot) {
+        if (restoreSnapshot(p, snapshot)) view::refresh(p, window.viewState);
       },
       200, 6 * sample.bytes());
   std::vector<std::vector<float>> tracks{p.tracks.f0()};

@@ -84,19 +84,19 @@ TEST(ClientArea, SurfacesAtTheirWindowPositions) {
     std::uint32_t colour;
   };
   const Placed placed[] = {
-      {&f.project.waveSurface, 33, 27, rgb(1, 0, 0)},
-      {&f.project.rulerSurface, 33, 8, rgb(2, 0, 0)},
-      {&f.project.syllableSurface, 33, 227, rgb(3, 0, 0)},
-      {&f.project.f0Surface, 33, 312, rgb(4, 0, 0)},
-      {&f.project.f0AxisSurface, 8, 312, rgb(5, 0, 0)},
-      {&f.project.volumeSurface, 33, 459, rgb(6, 0, 0)},
+      {&f.view.waveSurface(), 33, 27, rgb(1, 0, 0)},
+      {&f.view.rulerSurface(), 33, 8, rgb(2, 0, 0)},
+      {&f.view.syllableSurface(), 33, 227, rgb(3, 0, 0)},
+      {&f.view.f0Surface(), 33, 312, rgb(4, 0, 0)},
+      {&f.view.f0AxisSurface(), 8, 312, rgb(5, 0, 0)},
+      {&f.view.volumeSurface(), 33, 459, rgb(6, 0, 0)},
   };
   for (const Placed& p : placed) {
     p.surface->fill(p.colour);
   }
   Surface area(clientAreaWidth, clientAreaHeight);
   RecordingTextRenderer text;
-  composeClientArea(area, &f.project, false, 200, text);
+  composeClientArea(area, &f.view, false, 200, text);
   for (const Placed& p : placed) {
     EXPECT_EQ(area.pixel(p.x + 1, p.y + 1), p.colour) << p.x << "," << p.y;
     EXPECT_EQ(area.pixel(p.x + p.surface->width - 1, p.y + p.surface->height - 1), p.colour);
@@ -115,7 +115,7 @@ TEST(ClientArea, PlaybackCursorWhenPlayingAtANonNegativeX) {
   f.render();
   Surface area(clientAreaWidth, clientAreaHeight);
   RecordingTextRenderer text;
-  composeClientArea(area, &f.project, true, 411, text);
+  composeClientArea(area, &f.view, true, 411, text);
   struct Span {
     int top;
     int bottom;  // exclusive
@@ -129,9 +129,9 @@ TEST(ClientArea, PlaybackCursorWhenPlayingAtANonNegativeX) {
   EXPECT_NE(area.pixel(411, 200), view::cursorRed);
 
   Surface hidden(clientAreaWidth, clientAreaHeight);
-  composeClientArea(hidden, &f.project, true, -1, text);
+  composeClientArea(hidden, &f.view, true, -1, text);
   Surface stopped(clientAreaWidth, clientAreaHeight);
-  composeClientArea(stopped, &f.project, false, 411, text);
+  composeClientArea(stopped, &f.view, false, 411, text);
   EXPECT_EQ(hidden.pixels, stopped.pixels);
   EXPECT_NE(area.pixels, stopped.pixels);
 }

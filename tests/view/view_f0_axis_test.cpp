@@ -27,21 +27,21 @@ TEST(F0Axis, RangeFollowsTheTrack) {
     ViewFixture f;
     for (std::size_t i = 0; i < c.voiced.size(); ++i)
       setF0At(f.project.tracks, 10 + i, c.voiced[i]);
-    view::updateF0Axis(f.project);
-    EXPECT_EQ(f.project.f0AxisBottom, c.bottom) << c.voiced.size();
-    EXPECT_EQ(f.project.f0AxisTop, c.top) << c.voiced.size();
+    view::updateF0Axis(f.project, f.view);
+    EXPECT_EQ(f.view.f0AxisBottom(), c.bottom) << c.voiced.size();
+    EXPECT_EQ(f.view.f0AxisTop(), c.top) << c.voiced.size();
   }
 }
 
 TEST(F0Axis, NoVoicedFrameDrawsNoLabelAndPutsTheCurveAboveTheView) {
   ViewFixture f;
   f.render();
-  EXPECT_TRUE(f.text.callsOn(f.project.f0AxisSurface).empty());
-  EXPECT_EQ(f.project.pixelF0Y[0], -11);
+  EXPECT_TRUE(f.text.callsOn(f.view.f0AxisSurface()).empty());
+  EXPECT_EQ(f.view.pixelF0Y()[0], -11);
   // Nothing red on the F0 view but the rise from the bottom edge at the
   // recording's first pixel (surface x 1) and the drop back to row 102 after
   // its last one (x 750), both running through the whole height.
-  const Surface& f0 = f.project.f0Surface;
+  const Surface& f0 = f.view.f0Surface();
   for (int y = 0; y < f0.height; ++y) {
     EXPECT_EQ(f0.pixel(1, y), view::f0Red) << y;
     for (int x = 2; x < 750; ++x) ASSERT_NE(f0.pixel(x, y), view::f0Red) << x << "," << y;
@@ -52,8 +52,8 @@ TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
   ViewFixture f;
   setF0At(f.project.tracks, 5, 150.0f);
   setF0At(f.project.tracks, 6, 420.0f);  // range 100 .. 500
-  view::updateF0Axis(f.project);
-  const auto labels = f.text.callsOn(f.project.f0AxisSurface);
+  view::updateF0Axis(f.project, f.view);
+  const auto labels = f.text.callsOn(f.view.f0AxisSurface());
   ASSERT_EQ(labels.size(), 4u);
   const char* texts[] = {"100", "200", "300", "400"};
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -64,7 +64,7 @@ TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
     EXPECT_EQ(labels[i].y, y - 10);
     EXPECT_EQ(labels[i].colour, view::black);
   }
-  const Surface& axis = f.project.f0AxisSurface;
+  const Surface& axis = f.view.f0AxisSurface();
   // Tick of 200 Hz at row 102 - trunc(25.5) = 77, from x 20 to 25.
   EXPECT_EQ(axis.pixel(20, 77), view::black);
   EXPECT_EQ(axis.pixel(24, 77), view::black);
@@ -86,9 +86,9 @@ TEST(F0Axis, OutlandishValuesFromADamagedFileStayBounded) {
   setF0At(f.project.tracks, 4, std::numeric_limits<float>::quiet_NaN());
   setF0At(f.project.tracks, 5, 3e30f);
   f.render();
-  EXPECT_GT(f.project.f0AxisTop, f.project.f0AxisBottom);
-  EXPECT_LE(f.text.callsOn(f.project.f0AxisSurface).size(), 1000u);
-  EXPECT_EQ(f.text.callsOn(f.project.f0AxisSurface).front().text, "1000");
+  EXPECT_GT(f.view.f0AxisTop(), f.view.f0AxisBottom());
+  EXPECT_LE(f.text.callsOn(f.view.f0AxisSurface()).size(), 1000u);
+  EXPECT_EQ(f.text.callsOn(f.view.f0AxisSurface()).front().text, "1000");
 }
 
 }  // namespace

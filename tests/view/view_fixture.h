@@ -1,7 +1,7 @@
 #pragma once
-// A voice project with a synthetic recording for the view tests: attached to a
-// scripted host, its envelope, tracks and geometry
-// filled in directly (no WAV import), and a text renderer that records calls.
+// A voice project with a synthetic recording and its view for the view tests:
+// attached to a scripted host, its envelope, tracks and geometry filled in
+// directly (no WAV import), and a text renderer that records calls.
 //
 // Geometry: 96000 envelope columns of 0.01/64 s (15 s, 1500 frames). At zoom
 // 0 a pixel is 128 columns = 0.02 s (two frames); zoom 1 gives one frame a
@@ -52,12 +52,10 @@ class ViewFixture {
  public:
   ViewFixture() {
     project.attach(host, text);
-    view::createSurfaces(project);
+    view::createSurfaces(view);
     project.columnCount = fixtureColumns;
     project.secondsPerColumn = fixtureSecondsPerColumn;
-    project.maxZoom = 3;
-    project.zoom = 0;
-    project.scrollPos = 0;
+    view.startAt(3);
     project.envelopeMaxY.assign(fixtureColumns, 65);
     project.envelopeMinY.assign(fixtureColumns, 65);
     project.tracks.setF0(std::vector<float>(fixtureFrames, 0.0f));
@@ -76,12 +74,13 @@ class ViewFixture {
 
   // The view updates in the order every edit asks for them.
   void render(float selectionStart = -1000.0f, float selectionEnd = -1000.0f) {
-    view::refresh(project);
-    view::redrawViews(project, selectionStart, selectionEnd);
+    view::refresh(project, view);
+    view::redrawViews(project, view, selectionStart, selectionEnd);
   }
 
   ScriptedHost host;
   RecordingTextRenderer text;
+  view::ViewState view;
   VoiceProject project;
 };
 

@@ -19,12 +19,12 @@ TEST(PixelCaches, SizeAndScaleFollowTheZoom) {
   const Case cases[] = {{0, 755, 128}, {1, 1510, 64}, {2, 3020, 32}, {3, 6040, 16}};
   for (const Case& c : cases) {
     ViewFixture f;
-    f.project.zoom = c.zoom;
-    view::buildPixelCaches(f.project);
-    EXPECT_EQ(f.project.pixelCount, c.pixels);
-    EXPECT_EQ(f.project.pixelWaveMinY.size(), static_cast<std::size_t>(c.pixels));
-    EXPECT_EQ(f.project.pixelVolumeY.size(), static_cast<std::size_t>(c.pixels));
-    EXPECT_EQ(f.project.columnsPerPixel, c.columnsPerPixel);
+    f.view.setZoom(c.zoom);
+    view::buildPixelCaches(f.project, f.view);
+    EXPECT_EQ(f.view.pixelCount(), c.pixels);
+    EXPECT_EQ(f.view.pixelWaveMinY().size(), static_cast<std::size_t>(c.pixels));
+    EXPECT_EQ(f.view.pixelVolumeY().size(), static_cast<std::size_t>(c.pixels));
+    EXPECT_EQ(f.view.columnsPerPixel(), c.columnsPerPixel);
   }
 }
 
@@ -32,19 +32,18 @@ TEST(PixelCaches, PixelsBeyondTheRecordingKeepTheirInitialRows) {
   ViewFixture f;
   f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
   f.project.tracks.setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 50));
-  f.project.f0AxisBottom = 100;
-  f.project.f0AxisTop = 300;
-  f.project.zoom = 0;  // 750 pixels of data, 755 cached
-  view::buildPixelCaches(f.project);
+  f.view.setF0AxisRange(100, 300);
+  f.view.setZoom(0);  // 750 pixels of data, 755 cached
+  view::buildPixelCaches(f.project, f.view);
   for (int p = 750; p < 755; ++p) {
     const auto i = static_cast<std::size_t>(p);
-    EXPECT_EQ(f.project.pixelWaveMinY[i], 65);
-    EXPECT_EQ(f.project.pixelWaveMaxY[i], 65);
-    EXPECT_EQ(f.project.pixelF0Y[i], 102);
-    EXPECT_EQ(f.project.pixelVolumeY[i], 91);
+    EXPECT_EQ(f.view.pixelWaveMinY()[i], 65);
+    EXPECT_EQ(f.view.pixelWaveMaxY()[i], 65);
+    EXPECT_EQ(f.view.pixelF0Y()[i], 102);
+    EXPECT_EQ(f.view.pixelVolumeY()[i], 91);
   }
-  EXPECT_EQ(f.project.pixelF0Y[749], 51);  // 102 - trunc(0.51 * 100)
-  EXPECT_EQ(f.project.pixelVolumeY[749], 90 - 45);
+  EXPECT_EQ(f.view.pixelF0Y()[749], 51);  // 102 - trunc(0.51 * 100)
+  EXPECT_EQ(f.view.pixelVolumeY()[749], 90 - 45);
 }
 
 TEST(PixelCaches, WaveformTakesTheExtremesOfThePixelsColumns) {
@@ -54,18 +53,17 @@ TEST(PixelCaches, WaveformTakesTheExtremesOfThePixelsColumns) {
   f.project.envelopeMaxY[500] = 20;
   f.project.envelopeMinY[400] = 130;  // a full-scale negative peak
   f.project.envelopeMaxY[580] = 1;    // pixel 4
-  view::buildPixelCaches(f.project);
-  EXPECT_EQ(f.project.pixelWaveMinY[3], 20);
-  EXPECT_EQ(f.project.pixelWaveMaxY[3], 130);
-  EXPECT_EQ(f.project.pixelWaveMinY[4], 1);
-  EXPECT_EQ(f.project.pixelWaveMaxY[4], 65);
-  EXPECT_EQ(f.project.pixelWaveMinY[2], 65);
+  view::buildPixelCaches(f.project, f.view);
+  EXPECT_EQ(f.view.pixelWaveMinY()[3], 20);
+  EXPECT_EQ(f.view.pixelWaveMaxY()[3], 130);
+  EXPECT_EQ(f.view.pixelWaveMinY()[4], 1);
+  EXPECT_EQ(f.view.pixelWaveMaxY()[4], 65);
+  EXPECT_EQ(f.view.pixelWaveMinY()[2], 65);
 }
 
 TEST(PixelCaches, F0MeanCountsOnlyVoicedFramesAndVolumeAllFrames) {
   ViewFixture f;
-  f.project.f0AxisBottom = 100;
-  f.project.f0AxisTop = 300;
+  f.view.setF0AxisRange(100, 300);
   // Pixel 10 at zoom 0 covers frames 20 and 21.
   setF0At(f.project.tracks, 20, 200.0f);
   setF0At(f.project.tracks, 21, 0.0f);
@@ -73,35 +71,34 @@ TEST(PixelCaches, F0MeanCountsOnlyVoicedFramesAndVolumeAllFrames) {
   setVolumeAt(f.project.tracks, 21, 21);  // mean 15 (integer), row 90 - trunc(13.65)
   setF0At(f.project.tracks, 22, 150.0f);
   setF0At(f.project.tracks, 23, 250.0f);  // pixel 11: mean 200
-  view::buildPixelCaches(f.project);
-  EXPECT_EQ(f.project.pixelF0Y[10], 51);
-  EXPECT_EQ(f.project.pixelVolumeY[10], 77);
-  EXPECT_EQ(f.project.pixelF0Y[11], 51);
+  view::buildPixelCaches(f.project, f.view);
+  EXPECT_EQ(f.view.pixelF0Y()[10], 51);
+  EXPECT_EQ(f.view.pixelVolumeY()[10], 77);
+  EXPECT_EQ(f.view.pixelF0Y()[11], 51);
   // Unvoiced pixel: below the axis bottom, under the visible rows.
-  EXPECT_EQ(f.project.pixelF0Y[12], 102 - static_cast<int>(102.0f / 200 * -100.0f));
-  EXPECT_EQ(f.project.pixelVolumeY[12], 90);
+  EXPECT_EQ(f.view.pixelF0Y()[12], 102 - static_cast<int>(102.0f / 200 * -100.0f));
+  EXPECT_EQ(f.view.pixelVolumeY()[12], 90);
 }
 
 TEST(PixelCaches, PixelShorterThanAFrameTakesItsFirstFrame) {
   ViewFixture f;
-  f.project.f0AxisBottom = 100;
-  f.project.f0AxisTop = 300;
-  f.project.zoom = 2;  // half a frame per pixel
+  f.view.setF0AxisRange(100, 300);
+  f.view.setZoom(2);  // half a frame per pixel
   setF0At(f.project.tracks, 7, 300.0f);
   setVolumeAt(f.project.tracks, 7, 100);
-  view::buildPixelCaches(f.project);
-  EXPECT_EQ(f.project.pixelF0Y[14], 0);
-  EXPECT_EQ(f.project.pixelF0Y[15], 0);
-  EXPECT_EQ(f.project.pixelVolumeY[14], -1);  // volume 100 reaches row -1
-  EXPECT_NE(f.project.pixelF0Y[16], 0);
+  view::buildPixelCaches(f.project, f.view);
+  EXPECT_EQ(f.view.pixelF0Y()[14], 0);
+  EXPECT_EQ(f.view.pixelF0Y()[15], 0);
+  EXPECT_EQ(f.view.pixelVolumeY()[14], -1);  // volume 100 reaches row -1
+  EXPECT_NE(f.view.pixelF0Y()[16], 0);
 }
 
 TEST(PixelCaches, VolumeRowWrapsInEightBits) {
   ViewFixture f;
   setVolumeAt(f.project.tracks, 0, -128);
   setVolumeAt(f.project.tracks, 1, -128);  // 90 + 116 = 206, kept as a signed byte
-  view::buildPixelCaches(f.project);
-  EXPECT_EQ(f.project.pixelVolumeY[0], static_cast<std::int8_t>(206 - 256));
+  view::buildPixelCaches(f.project, f.view);
+  EXPECT_EQ(f.view.pixelVolumeY()[0], static_cast<std::int8_t>(206 - 256));
 }
 
 TEST(PixelCaches, NonPositiveFrameStepLeavesTheCurvesAtTheirInitialRows) {
@@ -110,12 +107,12 @@ TEST(PixelCaches, NonPositiveFrameStepLeavesTheCurvesAtTheirInitialRows) {
   settings.frameInterval = 0.0f;
   setSettings(f.project.tracks, settings);
   f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
-  view::buildPixelCaches(f.project);
-  EXPECT_EQ(f.project.pixelF0Y[0], 102);
+  view::buildPixelCaches(f.project, f.view);
+  EXPECT_EQ(f.view.pixelF0Y()[0], 102);
   settings.frameInterval = -0.01f;
   setSettings(f.project.tracks, settings);
-  view::buildPixelCaches(f.project);
-  EXPECT_EQ(f.project.pixelVolumeY[5], 91);
+  view::buildPixelCaches(f.project, f.view);
+  EXPECT_EQ(f.view.pixelVolumeY()[5], 91);
 }
 
 }  // namespace

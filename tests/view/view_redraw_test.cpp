@@ -31,7 +31,7 @@ TEST(RedrawViews, FullScaleNegativePeakReachesTheBottomBorder) {
   f.project.envelopeMaxY[400] = 10;   // pixel 3, surface x 4
   f.project.envelopeMinY[400] = 130;  // full-scale negative peak
   f.render();
-  const Surface& wave = f.project.waveSurface;
+  const Surface& wave = f.view.waveSurface();
   EXPECT_EQ(wave.pixel(4, 10), view::waveformBlue);
   EXPECT_EQ(wave.pixel(4, 100), view::waveformBlue);
   EXPECT_EQ(wave.pixel(4, 129), view::waveformBlue);  // over the bottom border
@@ -50,14 +50,14 @@ TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
       std::vector<std::int8_t>(testing::fixtureFrames, 36));  // row 90 - 32 = 58
   f.project.envelopeMaxY.assign(testing::fixtureColumns, 30);
   f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
-  view::updateF0Axis(f.project);
-  view::buildPixelCaches(f.project);
-  f.project.scrollPos = -4;  // view starts 0.04 s (2 pixels) before the recording
-  view::redrawViews(f.project, -1000, -1000);
+  view::updateF0Axis(f.project, f.view);
+  view::buildPixelCaches(f.project, f.view);
+  f.view.setScrollPos(-4);  // view starts 0.04 s (2 pixels) before the recording
+  view::redrawViews(f.project, f.view, -1000, -1000);
 
-  const Surface& wave = f.project.waveSurface;
-  const Surface& f0 = f.project.f0Surface;
-  const Surface& volume = f.project.volumeSurface;
+  const Surface& wave = f.view.waveSurface();
+  const Surface& f0 = f.view.f0Surface();
+  const Surface& volume = f.view.volumeSurface();
   for (int x = 1; x <= 2; ++x) {
     EXPECT_TRUE(columnIsWhite(wave, x, 1, 64)) << x;
     EXPECT_TRUE(columnIsWhite(wave, x, 66, 128)) << x;
@@ -83,18 +83,18 @@ TEST(RedrawViews, BeyondTheEndTheViewsStayWhite) {
   f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
   f.render();  // 750 pixels of recording, view pixels 750.. beyond it
   for (int x = 752; x <= 753; ++x) {
-    EXPECT_TRUE(columnIsWhite(f.project.f0Surface, x, 1, 100)) << x;
-    EXPECT_TRUE(columnIsWhite(f.project.volumeSurface, x, 1, 89)) << x;
-    EXPECT_TRUE(columnIsWhite(f.project.waveSurface, x, 1, 64)) << x;
+    EXPECT_TRUE(columnIsWhite(f.view.f0Surface(), x, 1, 100)) << x;
+    EXPECT_TRUE(columnIsWhite(f.view.volumeSurface(), x, 1, 89)) << x;
+    EXPECT_TRUE(columnIsWhite(f.view.waveSurface(), x, 1, 64)) << x;
   }
-  EXPECT_EQ(f.project.f0Surface.pixel(700, 51), view::f0Red);
+  EXPECT_EQ(f.view.f0Surface().pixel(700, 51), view::f0Red);
 }
 
 TEST(RedrawViews, RedrawWithoutCachesDrawsEmptyViews) {
   ViewFixture f;
-  view::redrawViews(f.project, 0, 0);
-  EXPECT_EQ(countPixels(f.project.waveSurface, view::waveformBlue), 0);
-  EXPECT_EQ(f.project.waveSurface.pixel(100, 65), view::black);
+  view::redrawViews(f.project, f.view, 0, 0);
+  EXPECT_EQ(countPixels(f.view.waveSurface(), view::waveformBlue), 0);
+  EXPECT_EQ(f.view.waveSurface().pixel(100, 65), view::black);
 }
 
 TEST(RedrawViews, RulerLabelsStartOneSpacingAfterTheViewStart) {
@@ -114,17 +114,17 @@ TEST(RedrawViews, RulerLabelsStartOneSpacingAfterTheViewStart) {
   };
   for (const Case& c : cases) {
     ViewFixture f;
-    f.project.zoom = c.zoom;
-    view::buildPixelCaches(f.project);
-    f.project.scrollPos = c.scrollPos;
-    view::redrawViews(f.project, -1000, -1000);
-    const auto labels = f.text.callsOn(f.project.rulerSurface);
+    f.view.setZoom(c.zoom);
+    view::buildPixelCaches(f.project, f.view);
+    f.view.setScrollPos(c.scrollPos);
+    view::redrawViews(f.project, f.view, -1000, -1000);
+    const auto labels = f.text.callsOn(f.view.rulerSurface());
     ASSERT_FALSE(labels.empty()) << c.zoom;
     EXPECT_EQ(labels[0].text, c.firstLabel) << c.zoom << " " << c.scrollPos;
     EXPECT_EQ(labels[0].x, c.firstX) << c.zoom << " " << c.scrollPos;
     EXPECT_EQ(labels[0].y, 2);
     EXPECT_EQ(labels[0].cellHeight, 10);
-    const Surface& ruler = f.project.rulerSurface;
+    const Surface& ruler = f.view.rulerSurface();
     const int tickX = c.firstX + 21;
     EXPECT_EQ(ruler.pixel(tickX, 15), view::black);
     EXPECT_EQ(ruler.pixel(tickX, 18), view::black);
@@ -136,7 +136,7 @@ TEST(RedrawViews, RulerLabelsStartOneSpacingAfterTheViewStart) {
 TEST(RedrawViews, RulerStopsAtTheRightEdge) {
   ViewFixture f;
   f.render();
-  const auto labels = f.text.callsOn(f.project.rulerSurface);
+  const auto labels = f.text.callsOn(f.view.rulerSurface());
   ASSERT_EQ(labels.size(), 15u);  // 1 s .. 15 s at x 50 .. 750
   EXPECT_EQ(labels.back().text, " 15.000");
 }
@@ -144,26 +144,26 @@ TEST(RedrawViews, RulerStopsAtTheRightEdge) {
 TEST(RedrawViews, SyllableCrossingTheLeftEdgeIsDrawnFromSurfaceXTwo) {
   ViewFixture f;
   f.addSyllable(0, 80, 130);  // 0.8 .. 1.3 s
-  view::buildPixelCaches(f.project);
-  f.project.scrollPos = 100;  // view from 1.0 s
-  view::redrawViews(f.project, -1000, -1000);
-  const Surface& bars = f.project.syllableSurface;
+  view::buildPixelCaches(f.project, f.view);
+  f.view.setScrollPos(100);  // view from 1.0 s
+  view::redrawViews(f.project, f.view, -1000, -1000);
+  const Surface& bars = f.view.syllableSurface();
   EXPECT_EQ(bars.pixel(2, 5), view::black);
   EXPECT_EQ(bars.pixel(2, 15), view::black);
   EXPECT_EQ(bars.pixel(3, 15), view::syllableFill);
   EXPECT_EQ(bars.pixel(1, 15), view::white);
   EXPECT_EQ(bars.pixel(3, 25), view::white);
-  EXPECT_EQ(f.project.sylLeftX, -100);
+  EXPECT_EQ(f.view.sylLeftX(), -100);
 }
 
 TEST(RedrawViews, SyllableEndingAtTheLeftEdgeIsNotDrawn) {
   ViewFixture f;
   f.addSyllable(0, 50, 100);  // ends at 1.0 s, where the view starts
-  view::buildPixelCaches(f.project);
-  f.project.scrollPos = 100;
-  view::redrawViews(f.project, -1000, -1000);
+  view::buildPixelCaches(f.project, f.view);
+  f.view.setScrollPos(100);
+  view::redrawViews(f.project, f.view, -1000, -1000);
   for (int x = 1; x <= 753; ++x) {
-    ASSERT_TRUE(columnIsWhite(f.project.syllableSurface, x, 1, 28)) << x;
+    ASSERT_TRUE(columnIsWhite(f.view.syllableSurface(), x, 1, 28)) << x;
   }
 }
 
@@ -171,7 +171,7 @@ TEST(RedrawViews, SubPixelSyllableIsOnePixelWide) {
   ViewFixture f;
   f.addSyllable(0, 300, 301);  // half a pixel at 0.02 s a pixel
   f.render();
-  const Surface& bars = f.project.syllableSurface;
+  const Surface& bars = f.view.syllableSurface();
   EXPECT_EQ(bars.pixel(152, 5), view::black);
   EXPECT_EQ(bars.pixel(152, 15), view::black);
   EXPECT_EQ(bars.pixel(152, 24), view::black);
@@ -196,7 +196,7 @@ TEST(RedrawViews, LyricNeedsMoreThanTenPixelsAndAStartLeftOf743) {
     ViewFixture f;
     f.addSyllable(0, c.start, c.end, kanaA);
     f.render();
-    const auto lyrics = f.text.callsOn(f.project.syllableSurface);
+    const auto lyrics = f.text.callsOn(f.view.syllableSurface());
     ASSERT_EQ(lyrics.size(), c.shown ? 1u : 0u) << c.start;
     if (c.shown) {
       EXPECT_EQ(lyrics[0].text, "あ");
@@ -216,7 +216,7 @@ TEST(RedrawViews, UnterminatedLyricIsReadUpToItsTenBytes) {
   unterminated.lyric.fill('a');  // no NUL
   f.project.syllables.put(0, unterminated);
   f.render();
-  const auto lyrics = f.text.callsOn(f.project.syllableSurface);
+  const auto lyrics = f.text.callsOn(f.view.syllableSurface());
   ASSERT_EQ(lyrics.size(), 1u);
   EXPECT_EQ(lyrics[0].text, "aaaaaaaaaa");
 }
@@ -227,34 +227,34 @@ TEST(RedrawViews, SelectedSyllableIsRedAndRecordsItsEdges) {
   f.addSyllable(7, 601, 701);
   f.project.syllables.select(7);
   f.render();
-  const Surface& bars = f.project.syllableSurface;
+  const Surface& bars = f.view.syllableSurface();
   EXPECT_EQ(bars.pixel(260, 15), view::syllableFill);
   EXPECT_EQ(bars.pixel(310, 15), view::selectedSyllableFill);
-  EXPECT_EQ(f.project.sylLeftX, 302);   // pixel 300 + 2
-  EXPECT_EQ(f.project.sylRightX, 352);  // pixel 350 + 2
+  EXPECT_EQ(f.view.sylLeftX(), 302);   // pixel 300 + 2
+  EXPECT_EQ(f.view.sylRightX(), 352);  // pixel 350 + 2
   EXPECT_EQ(bars.pixel(302, 15), view::black);
   EXPECT_EQ(bars.pixel(351, 15), view::black);
   EXPECT_EQ(bars.pixel(352, 15), view::white);
 
-  f.project.scrollPos = 1000;  // selected syllable out of view
-  view::redrawViews(f.project, -1000, -1000);
-  EXPECT_EQ(f.project.sylLeftX, -100);
-  EXPECT_EQ(f.project.sylRightX, -100);
+  f.view.setScrollPos(1000);  // selected syllable out of view
+  view::redrawViews(f.project, f.view, -1000, -1000);
+  EXPECT_EQ(f.view.sylLeftX(), -100);
+  EXPECT_EQ(f.view.sylRightX(), -100);
 }
 
 TEST(RedrawViews, ZeroLengthSelectionTintsOneColumnInsideTheBorders) {
   ViewFixture f;
   f.render(2.01f, 2.01f);  // view pixel 100, surface x 101
-  EXPECT_EQ(f.project.selLeftX, 100);
-  EXPECT_EQ(f.project.selRightX, 100);
+  EXPECT_EQ(f.view.selLeftX(), 100);
+  EXPECT_EQ(f.view.selRightX(), 100);
   struct Probe {
     const Surface* surface;
     int lastTintedRow;
   };
-  const Probe probes[] = {{&f.project.waveSurface, 128},
-                          {&f.project.syllableSurface, 28},
-                          {&f.project.f0Surface, 100},
-                          {&f.project.volumeSurface, 89}};
+  const Probe probes[] = {{&f.view.waveSurface(), 128},
+                          {&f.view.syllableSurface(), 28},
+                          {&f.view.f0Surface(), 100},
+                          {&f.view.volumeSurface(), 89}};
   for (const Probe& probe : probes) {
     const Surface& s = *probe.surface;
     EXPECT_EQ(s.pixel(101, 1), tintedWhite);
@@ -263,20 +263,20 @@ TEST(RedrawViews, ZeroLengthSelectionTintsOneColumnInsideTheBorders) {
     EXPECT_NE(s.pixel(101, probe.lastTintedRow + 1), tintedWhite);
     EXPECT_EQ(s.pixel(100, 10), view::white);
     EXPECT_EQ(s.pixel(102, 10), view::white);
-    EXPECT_EQ(countPixels(s, tintedWhite), probe.lastTintedRow - (&s == &f.project.waveSurface));
+    EXPECT_EQ(countPixels(s, tintedWhite), probe.lastTintedRow - (&s == &f.view.waveSurface()));
   }
-  EXPECT_EQ(countPixels(f.project.rulerSurface, tintedWhite), 0);
+  EXPECT_EQ(countPixels(f.view.rulerSurface(), tintedWhite), 0);
 }
 
 TEST(RedrawViews, SelectionInEitherOrderTintsItsSpan) {
   ViewFixture f;
   f.render(3.01f, 2.01f);  // view pixels 100 .. 150
-  EXPECT_EQ(f.project.selLeftX, 100);
-  EXPECT_EQ(f.project.selRightX, 150);
-  EXPECT_EQ(f.project.f0Surface.pixel(101, 50), tintedWhite);
-  EXPECT_EQ(f.project.f0Surface.pixel(151, 50), tintedWhite);
-  EXPECT_EQ(f.project.f0Surface.pixel(152, 50), view::white);
-  EXPECT_EQ(f.project.f0Surface.pixel(100, 50), view::white);
+  EXPECT_EQ(f.view.selLeftX(), 100);
+  EXPECT_EQ(f.view.selRightX(), 150);
+  EXPECT_EQ(f.view.f0Surface().pixel(101, 50), tintedWhite);
+  EXPECT_EQ(f.view.f0Surface().pixel(151, 50), tintedWhite);
+  EXPECT_EQ(f.view.f0Surface().pixel(152, 50), view::white);
+  EXPECT_EQ(f.view.f0Surface().pixel(100, 50), view::white);
 }
 
 TEST(RedrawViews, OffScreenSelectionTintsNothingButRecordsItsEdges) {
@@ -290,10 +290,10 @@ TEST(RedrawViews, OffScreenSelectionTintsNothingButRecordsItsEdges) {
   for (const Case& c : cases) {
     ViewFixture f;
     f.render(c.a, c.b);
-    EXPECT_EQ(f.project.selLeftX, c.left);
-    EXPECT_EQ(f.project.selRightX, c.right);
-    for (const Surface* s : {&f.project.waveSurface, &f.project.syllableSurface,
-                             &f.project.f0Surface, &f.project.volumeSurface}) {
+    EXPECT_EQ(f.view.selLeftX(), c.left);
+    EXPECT_EQ(f.view.selRightX(), c.right);
+    for (const Surface* s : {&f.view.waveSurface(), &f.view.syllableSurface(), &f.view.f0Surface(),
+                             &f.view.volumeSurface()}) {
       EXPECT_EQ(countPixels(*s, tintedWhite), 0);
     }
   }
@@ -301,9 +301,9 @@ TEST(RedrawViews, OffScreenSelectionTintsNothingButRecordsItsEdges) {
 
 TEST(RedrawViews, MarksTheFiveViewAreas) {
   ViewFixture f;
-  view::buildPixelCaches(f.project);
+  view::buildPixelCaches(f.project, f.view);
   f.host.invalidated.clear();
-  view::redrawViews(f.project, 0, 0);
+  view::redrawViews(f.project, f.view, 0, 0);
   ASSERT_EQ(f.host.invalidated.size(), 5u);
   const Rect expected[] = {{33, 27, 789, 158},
                            {33, 227, 789, 257},

@@ -1,0 +1,140 @@
+#pragma once
+// What the views of one open document show and where they look: the zoom
+// level and scroll position on the shared time axis, the per-pixel caches of
+// the whole recording at that zoom, the F0 graph's range, the seven surfaces
+// the views are drawn on and the hit-test edges the last redraw left. The
+// front end owns one beside each open document (the window, the command
+// line's picture, a test); the document knows nothing of it.
+//
+// The drawing functions (view_drawing.h) write what they draw; front ends
+// read it and move the view. `scrollPos` counts 64 envelope columns and may
+// be negative; view pixels count from client x 34.
+//
+// Thread affinity: the user-interface thread (or the one thread of a
+// command-line picture).
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace talvoro {
+class VoiceProject;
+}
+
+namespace talvoro::view {
+
+class ViewState;
+
+void createSurfaces(ViewState& view);
+void updateF0Axis(const VoiceProject& project, ViewState& view);
+void buildPixelCaches(const VoiceProject& project, ViewState& view);
+void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
+                 float selectionEnd);
+
+class ViewState {
+ public:
+  // ---- where the views look on the time axis -------------------------------
+  std::int32_t zoom() const { return zoom_; }
+  // The deepest zoom level of the open recording.
+  std::int32_t maxZoom() const { return maxZoom_; }
+  std::int32_t scrollPos() const { return scrollPos_; }
+  // Envelope columns a view pixel covers, set with the caches of a zoom level.
+  std::int32_t columnsPerPixel() const { return columnsPerPixel_; }
+  // Whether the views follow a playback (the follow button, read every tick).
+  bool followPlayback() const { return followPlayback_; }
+
+  // A newly opened document's view: unzoomed, unscrolled, zoomable down to
+  // `deepestZoom`.
+  void startAt(std::int32_t deepestZoom) {
+    zoom_ = 0;
+    scrollPos_ = 0;
+    maxZoom_ = deepestZoom;
+  }
+  // The caches (buildPixelCaches) follow a new zoom level; nothing clamps it.
+  void setZoom(std::int32_t level) { zoom_ = level; }
+  void setMaxZoom(std::int32_t level) { maxZoom_ = level; }
+  void setScrollPos(std::int32_t units) { scrollPos_ = units; }
+  // Places the time axis without building caches (a view that draws nothing).
+  void setColumnsPerPixel(std::int32_t columns) { columnsPerPixel_ = columns; }
+  void setFollowPlayback(bool follow) { followPlayback_ = follow; }
+
+  // ---- the F0 graph's range in Hz (updateF0Axis) -----------------------------
+  std::int32_t f0AxisTop() const { return f0AxisTop_; }
+  std::int32_t f0AxisBottom() const { return f0AxisBottom_; }
+  // The range the curves are cached against, without drawing its axis.
+  void setF0AxisRange(std::int32_t bottom, std::int32_t top) {
+    f0AxisBottom_ = bottom;
+    f0AxisTop_ = top;
+  }
+
+  // ---- the per-pixel caches of the whole recording (buildPixelCaches) ---------
+  std::int32_t pixelCount() const { return pixelCount_; }  // 755 << zoom
+  const std::vector<std::uint8_t>& pixelWaveMinY() const { return pixelWaveMinY_; }
+  const std::vector<std::uint8_t>& pixelWaveMaxY() const { return pixelWaveMaxY_; }
+  const std::vector<std::int32_t>& pixelF0Y() const { return pixelF0Y_; }
+  const std::vector<std::int8_t>& pixelVolumeY() const { return pixelVolumeY_; }
+
+  // ---- the surfaces as last drawn (createSurfaces, redrawViews, updateF0Axis) --
+  // The six shown ones may also be drawn on by hand; the next redraw of the
+  // views paints over it.
+  const Surface& waveSurface() const { return waveSurface_; }
+  const Surface& rulerSurface() const { return rulerSurface_; }
+  const Surface& syllableSurface() const { return syllableSurface_; }
+  const Surface& f0Surface() const { return f0Surface_; }
+  const Surface& f0AxisSurface() const { return f0AxisSurface_; }
+  const Surface& volumeSurface() const { return volumeSurface_; }
+  Surface& waveSurface() { return waveSurface_; }
+  Surface& rulerSurface() { return rulerSurface_; }
+  Surface& syllableSurface() { return syllableSurface_; }
+  Surface& f0Surface() { return f0Surface_; }
+  Surface& f0AxisSurface() { return f0AxisSurface_; }
+  Surface& volumeSurface() { return volumeSurface_; }
+  // The selection tint's source, never shown.
+  const Surface& highlightSurface() const { return highlightSurface_; }
+
+  // ---- hit-test edges of the last redraw, in surface x ------------------------
+  // The selection's edges.
+  std::int32_t selLeftX() const { return selLeftX_; }
+  std::int32_t selRightX() const { return selRightX_; }
+  // The selected syllable's bar edges; -100 when none is in view.
+  std::int32_t sylLeftX() const { return sylLeftX_; }
+  std::int32_t sylRightX() const { return sylRightX_; }
+
+ private:
+  friend void createSurfaces(ViewState& view);
+  friend void updateF0Axis(const VoiceProject& project, ViewState& view);
+  friend void buildPixelCaches(const VoiceProject& project, ViewState& view);
+  friend void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
+                          float selectionEnd);
+
+  std::int32_t zoom_ = 0;
+  std::int32_t maxZoom_ = 0;
+  std::int32_t scrollPos_ = 0;
+  std::int32_t columnsPerPixel_ = 0;
+  bool followPlayback_ = false;
+
+  std::int32_t f0AxisTop_ = 0;
+  std::int32_t f0AxisBottom_ = 0;
+
+  std::int32_t pixelCount_ = 0;
+  std::vector<std::uint8_t> pixelWaveMinY_;
+  std::vector<std::uint8_t> pixelWaveMaxY_;
+  std::vector<std::int32_t> pixelF0Y_;
+  std::vector<std::int8_t> pixelVolumeY_;
+
+  Surface waveSurface_;
+  Surface rulerSurface_;
+  Surface syllableSurface_;
+  Surface f0Surface_;
+  Surface f0AxisSurface_;
+  Surface volumeSurface_;
+  Surface highlightSurface_;
+
+  std::int32_t selLeftX_ = 0;
+  std::int32_t selRightX_ = 0;
+  std::int32_t sylLeftX_ = 0;
+  std::int32_t sylRightX_ = 0;
+};
+
+}  // namespace talvoro::view
