@@ -2,11 +2,12 @@
 // The document: one recording with its display envelope and the tracker's
 // input, its `tracks` (F0, volume and the tracker settings, tracks.h) and its
 // `syllables` (syllable_table.h). Its view (view/view_state.h) belongs to the
-// front end. Opening, saving, re-analysis
-// and the edits are operations of this class; they return what happened (an
-// Outcome, an OpenOutcome, a SyllableRefusal) and show nothing themselves.
-// `host` is asked only what a front end alone can do: the progress notice,
-// the question and file dialog for a moved recording, repaint requests.
+// front end, its player (playback/player.h) to the window. Opening, saving,
+// re-analysis and the edits are operations of this class; they return what
+// happened (an Outcome, an OpenOutcome, a SyllableRefusal) and show nothing
+// themselves. `host` is asked only what a front end alone can do: the progress
+// notice, the question and file dialog for a moved recording, repaint
+// requests.
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
