@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "modal_answerer.h"
+#include "playback/sdl_sound_device.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
 #include "ui/editor_window.h"
@@ -100,6 +101,7 @@ class DocumentCommandTest : public QObject {
   void playingAChangedRecordingKeepsTheDocument();
   void keyboardShortcuts();
   void missingSoundOutputIsReportedOnce();
+  void soundOutputIsOpenedOnceForTheWindow();
 };
 
 void DocumentCommandTest::openWaveThroughTheDialog() {
@@ -700,6 +702,36 @@ void DocumentCommandTest::missingSoundOutputIsReportedOnce() {
     QVERIFY(window.project);
   }
   QCOMPARE(attempts, 1);
+}
+
+// The window opens its sound output with the first document and plays every
+// later one through it, also after an open that failed.
+void DocumentCommandTest::soundOutputIsOpenedOnceForTheWindow() {
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  QVERIFY(writeFile(wav, voiceWav()));
+  QVERIFY(writeFile(dir.path("bad.tlo"), {1, 2, 3}));
+  int attempts = 0;
+  EditorWindow::Options options{ui::UiLanguage::japanese, {}};
+  options.openSoundDevice = [&attempts](Host& host) {
+    ++attempts;
+    return openSoundDevice(host);
+  };
+  EditorWindow window(std::string(), options);
+  ModalAnswerer answerer;
+  openWaveByCommand(window, answerer, wav);
+  QVERIFY(window.project);
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("bad.tlo"))));
+  answerer.expect(clickMessageButton(QMessageBox::Ok));
+  window.onCommand(menu::openProject);
+  openWaveByCommand(window, answerer, wav);
+  QTRY_COMPARE(answerer.answered(), 4);
+  window.selStart = window.selEnd = 0.5f;
+  window.onCommand(controlId::playAfter);
+  QVERIFY(window.playing);
+  window.onCommand(controlId::stop);
+  QCOMPARE(attempts, 1);
+  QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::keyboardShortcuts() {
