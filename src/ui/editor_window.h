@@ -146,7 +146,6 @@ class EditorWindow : public QMainWindow {
   QAction* menuItem(int id) const;
   QScrollBar& scrollBar() const;
   TextRenderer& textRenderer() { return *textRenderer_; }
-  Clock& clock() { return clock_; }
   Player& player() { return player_; }
   UiLanguage language() const { return language_; }
   // Child controls in creation order.
