@@ -84,10 +84,10 @@ void exportsToFilesOfAThreeMinuteTake(benchmark::State& state) {
   const std::string path = dir.path("take.out");
   const int kind = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const ExportResult result = kind == 0   ? exportUstx(take().project, path, 150.0)
-                                : kind == 1 ? exportMusicXml(take().project, path, 150.0)
-                                            : exportLabels(take().project, path);
-    if (!result.written) state.SkipWithError(result.failure.c_str());
+    const Outcome result = kind == 0   ? exportUstx(take().project, path, 150.0)
+                           : kind == 1 ? exportMusicXml(take().project, path, 150.0)
+                                       : exportLabels(take().project, path);
+    if (!result) state.SkipWithError(result.notice ? result.notice->text.c_str() : "not written");
   }
   state.SetLabel(kind == 0 ? "USTX" : kind == 1 ? "MusicXML" : "labels");
 }

@@ -27,13 +27,13 @@ std::string projectPathFor(const std::string& input, const AnalyzeOptions& optio
   return path.string();
 }
 
-// The first message a failing file showed names the cause best (the tracker
-// follows its own messages with a general one).
-std::string failureReason(const ConsoleHost& host, std::size_t firstMessage) {
-  if (host.shown.size() > firstMessage) {
-    const ShownMessage& message = host.shown[firstMessage];
-    return formatMessage(message.caption, message.text);
+// The first message of the step that failed names the cause best (the
+// tracker follows its own messages with a general one).
+std::string failureReason(const Outcome& failed) {
+  if (!failed.warnings.empty()) {
+    return formatMessage(failed.warnings.front().caption, failed.warnings.front().text);
   }
+  if (failed.notice) return formatMessage(failed.notice->caption, failed.notice->text);
   return "the project could not be written";
 }
 
@@ -44,14 +44,15 @@ FileResult analyzeFile(const std::string& input, const std::string& projectPath,
   NullTextRenderer textRenderer;
   ProjectSession session(host, textRenderer, &pool);
   FileResult result;
-  if (!session.importRecording(input, options.limits)) {
-    result.reason = failureReason(host, 0);
+  if (const Outcome imported = session.importRecording(input, options.limits); !imported) {
+    result.reason = failureReason(imported);
     return result;
   }
   if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
-  const std::size_t messagesBefore = host.shown.size();
-  if (!writeOutputs(session.project(), host, {{OutputKind::project, projectPath}}, ViewRange{})) {
-    result.reason = failureReason(host, messagesBefore);
+  if (const OutputsWritten written =
+          writeOutputs(session.project(), host, {{OutputKind::project, projectPath}}, ViewRange{});
+      !written) {
+    result.reason = failureReason(written.failedWrite);
     return result;
   }
   result.ok = true;

@@ -23,7 +23,6 @@ ConsoleHost::ConsoleHost(ConsoleOutput& output, std::string prefix, int task)
 
 Answer ConsoleHost::messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                                Owner) {
-  shown.push_back({std::string(text), std::string(caption), buttons});
   const bool confirmation = buttons == Buttons::okCancel;
   const Answer answer = (!confirmation || assumeYes) ? Answer::ok : Answer::cancel;
   std::string line = formatMessage(caption, text);

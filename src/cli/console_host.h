@@ -11,18 +11,11 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/console_output.h"
 #include "platform/host.h"
 
 namespace talvoro {
-
-struct ShownMessage {
-  std::string text;
-  std::string caption;
-  Buttons buttons = Buttons::ok;
-};
 
 class ConsoleHost final : public Host {
  public:
@@ -45,9 +38,6 @@ class ConsoleHost final : public Host {
   // Policy, set by the command from its options.
   bool assumeYes = false;                       // --yes: confirmations are accepted
   std::optional<std::string> openDialogAnswer;  // path an open dialog is answered with
-
-  // Every message box shown, in order.
-  std::vector<ShownMessage> shown;
 
  private:
   ConsoleOutput& output_;

@@ -134,7 +134,7 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   ProjectSession session(host, gui ? gui->textRenderer() : nullRenderer, &pool);
 
   output.beginBatch(1);
-  const bool imported = session.importRecording(options.input, options.limits);
+  const bool imported = session.importRecording(options.input, options.limits).done;
   output.endBatch();
   if (!imported) return exitcode::failure;
   if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);

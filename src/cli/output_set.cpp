@@ -16,23 +16,33 @@
 namespace talvoro {
 namespace {
 
-// The writers that return their failure instead of showing it.
-bool noteFailure(ConsoleHost& host, const ExportResult& result, const char* format,
-                 const std::string& path) {
-  if (!result.written) host.note(exportFailureText(format, path, result.error));
-  return result.written;
+// A text export's failure as a line of its own, without the window's caption,
+// naming the file asked for where the writer named its staging file.
+OutputsWritten noteTextFailure(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
+  if (outcome) return {true, {}};
+  if (outcome.notice) {
+    std::string text = outcome.notice->text;
+    const std::string& staging = staged.stagingPath();
+    if (const std::size_t at = text.find(staging); at != std::string::npos) {
+      text.replace(at, staging.size(), staged.finalPath());
+    }
+    host.note(text);
+  }
+  return {false, std::move(outcome)};
 }
 
 // A write is good when it was done without a warning (an export whose buffer
 // filled up wrote a cut file).
-bool shownAndClean(ConsoleHost& host, const Outcome& outcome) {
-  return host.report(outcome) && outcome.warnings.empty();
+OutputsWritten shownAndClean(ConsoleHost& host, Outcome outcome) {
+  if (host.report(outcome) && outcome.warnings.empty()) return {true, {}};
+  return {false, std::move(outcome)};
 }
 
-bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& request,
-              const ViewRange& pictureRange, const ScoreLayout& score, const StagedFile& staged) {
+OutputsWritten writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& request,
+                        const ViewRange& pictureRange, const ScoreLayout& score,
+                        const StagedFile& staged) {
   const std::string& path = staged.stagingPath();
-  bool ok = false;
+  OutputsWritten ok;
   switch (request.kind) {
     case OutputKind::project:
       ok = shownAndClean(host, project.saveProject(path));
@@ -44,23 +54,23 @@ bool writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& req
       ok = shownAndClean(host, exportSmf(project, path, score.bpm));
       break;
     case OutputKind::ustx:
-      ok = noteFailure(host, exportUstx(project, path, score.bpm), "USTX", request.path);
+      ok = noteTextFailure(host, exportUstx(project, path, score.bpm), staged);
       break;
     case OutputKind::musicXml:
-      ok = noteFailure(host, exportMusicXml(project, path, score.bpm, score.grid), "MusicXML",
-                       request.path);
+      ok = noteTextFailure(host, exportMusicXml(project, path, score.bpm, score.grid), staged);
       break;
     case OutputKind::labels:
-      ok = noteFailure(host, exportLabels(project, path), "ラベル", request.path);
+      ok = noteTextFailure(host, exportLabels(project, path), staged);
       break;
     case OutputKind::picture: {
       std::string error;
-      ok = writeViewPicture(project, pictureRange, path, error);
-      if (!ok) host.note("cannot write " + request.path + ": " + error);
+      ok.written = writeViewPicture(project, pictureRange, path, error);
+      if (!ok.written) host.note("cannot write " + request.path + ": " + error);
       break;
     }
   }
-  return ok && staged.written();
+  ok.written = ok.written && staged.written();
+  return ok;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -102,28 +112,29 @@ bool wantsScore(const std::vector<OutputRequest>& requests) {
   });
 }
 
-bool writeOutputs(VoiceProject& project, ConsoleHost& host,
-                  const std::vector<OutputRequest>& requests, const ViewRange& pictureRange,
-                  const ScoreLayout& score) {
+OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
+                            const std::vector<OutputRequest>& requests,
+                            const ViewRange& pictureRange, const ScoreLayout& score) {
   const std::string recording = project.wavePathText();
-  if (!outputsSpareInputs(host, requests, {recording})) return false;
+  if (!outputsSpareInputs(host, requests, {recording})) return {};
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {
     staged.push_back(std::make_unique<StagedFile>(request.path));
-    if (!writeOne(project, host, request, pictureRange, score, *staged.back())) {
+    OutputsWritten one = writeOne(project, host, request, pictureRange, score, *staged.back());
+    if (!one) {
       host.note("nothing written: " + request.path + " could not be written");
-      return false;
+      return one;
     }
   }
   for (std::size_t i = 0; i < staged.size(); ++i) {
     std::string error;
     if (!staged[i]->commit(error)) {
       host.note(error);
-      return false;
+      return {};
     }
     host.note("wrote " + requests[i].path);
   }
-  return true;
+  return {true, {}};
 }
 
 }  // namespace talvoro

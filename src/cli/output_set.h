@@ -29,11 +29,20 @@ struct ScoreLayout {
   int grid = defaultNotationGrid;
 };
 
+// What writeOutputs did: whether every file was written and, when one was
+// not, what the document's writer of that file returned (already shown;
+// nothing when the writer did its part and the file failed around it).
+struct OutputsWritten {
+  bool written = false;
+  Outcome failedWrite;
+  explicit operator bool() const { return written; }
+};
+
 // The picture needs a running QGuiApplication (see OffscreenGui). Reports each
 // written file ("wrote PATH") and each failure through `host`.
-bool writeOutputs(VoiceProject& project, ConsoleHost& host,
-                  const std::vector<OutputRequest>& requests, const ViewRange& pictureRange,
-                  const ScoreLayout& score = {});
+OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
+                            const std::vector<OutputRequest>& requests,
+                            const ViewRange& pictureRange, const ScoreLayout& score = {});
 
 // Whether any request is a score export (VSQ, SMF, USTX, MusicXML).
 bool wantsScore(const std::vector<OutputRequest>& requests);

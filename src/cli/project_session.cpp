@@ -31,7 +31,7 @@ void ProjectSession::dropProject() {
   project_.reset();
 }
 
-bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOptions& limits) {
+Outcome ProjectSession::importRecording(const std::string& wavPath, const F0LimitOptions& limits) {
   // The project keeps the recording's path; an absolute one still finds it
   // when the project is opened from another folder.
   std::error_code error;
@@ -42,20 +42,17 @@ bool ProjectSession::importRecording(const std::string& wavPath, const F0LimitOp
   const OpenOutcome imported = project.importWave(storedPath);
   if (!host_.report(imported.outcome)) {
     dropProject();
-    return false;
+    return imported.outcome;
   }
-  if (!limits.any()) return true;
+  if (!limits.any()) return imported.outcome;
   // As the window's re-analysis does it: the limits not given stay as the
   // import's tracker had them.
   F0Limits asked = *imported.limits;
   if (limits.floorHz) asked.floorHz = static_cast<float>(*limits.floorHz);
   if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
   const Outcome retracked = project.retrack(asked);
-  if (!host_.report(retracked)) {
-    dropProject();
-    return false;
-  }
-  return true;
+  if (!host_.report(retracked)) dropProject();
+  return retracked;
 }
 
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
@@ -70,7 +67,7 @@ bool ProjectSession::loadProjectFile(const std::string& projectPath) {
 
 bool ProjectSession::open(const std::string& path, const F0LimitOptions& limits) {
   if (isProjectPath(path)) return loadProjectFile(path);
-  return importRecording(path, limits);
+  return importRecording(path, limits).done;
 }
 
 }  // namespace talvoro

@@ -36,8 +36,9 @@ class ProjectSession {
   ProjectSession& operator=(const ProjectSession&) = delete;
 
   // importWave; with limits, the tracker then runs again with them, as the
-  // window's re-analysis button does.
-  bool importRecording(const std::string& wavPath, const F0LimitOptions& limits);
+  // window's re-analysis button does. Returns, already shown, the outcome of
+  // the step that refused, or of the last step when all were done.
+  Outcome importRecording(const std::string& wavPath, const F0LimitOptions& limits);
   // loadProject.
   bool loadProjectFile(const std::string& projectPath);
   // A path ending in ".tlo" is loaded as a project, anything else imported.

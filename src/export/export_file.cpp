@@ -15,32 +15,36 @@ Notice exportNotice(std::string_view text) {
   return {std::string(text), "smf保存", Owner::mainWindow};
 }
 
+// The one write of every export: done, or refused with the notice `failure`
+// gives for the system's error number.
+template <typename Failure>
+Outcome replaceOrRefuse(const std::string& path, std::span<const std::uint8_t> bytes,
+                        const Failure& failure) {
+  const int error = replaceFileAtomically(path, bytes);
+  return error == 0 ? Outcome::success() : Outcome::refused(failure(error));
+}
+
 }  // namespace
 
 Outcome writeExportFile(const SmfBuffer& buffer, const std::string& path,
                         std::span<const std::uint8_t> bytes, std::string_view failureText) {
-  Outcome outcome = replaceFileAtomically(path, bytes) == 0
-                        ? Outcome::success()
-                        : Outcome::refused(exportNotice(failureText));
+  Outcome outcome =
+      replaceOrRefuse(path, bytes, [failureText](int) { return exportNotice(failureText); });
   if (buffer.overflowed()) outcome.warnings.push_back(SmfBuffer::overflowNotice());
   return outcome;
 }
 
-ExportResult writeExportBytes(const std::string& path, std::span<const std::uint8_t> bytes,
-                              std::string_view format) {
-  const int error = replaceFileAtomically(path, bytes);
-  if (error == 0) return {true, 0, {}};
-  return {false, error, exportFailureText(format, path, error)};
-}
-
-std::string exportFailureText(std::string_view format, const std::string& path, int error) {
-  std::string text(format);
-  text += "ファイルを作成できません: ";
-  text += path;
-  text += " (";
-  text += std::strerror(error);
-  text += ")";
-  return text;
+Outcome writeExportText(const std::string& path, std::string_view text, std::string_view format) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  return replaceOrRefuse(path, std::span(bytes, text.size()), [&](int error) {
+    std::string failure(format);
+    failure += "ファイルを作成できません: ";
+    failure += path;
+    failure += " (";
+    failure += std::strerror(error);
+    failure += ")";
+    return Notice{std::move(failure), "Talvoro", Owner::mainWindow};
+  });
 }
 
 std::string scoreTitle(const VoiceProject& project) {

@@ -20,10 +20,8 @@ std::vector<Label> syllableLabels(const VoiceProject& project) {
   return labels;
 }
 
-ExportResult exportLabels(const VoiceProject& project, const std::string& path) {
-  const std::string text = formatLabelFile(syllableLabels(project));
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return writeExportBytes(path, std::span(bytes, text.size()), "ラベル");
+Outcome exportLabels(const VoiceProject& project, const std::string& path) {
+  return writeExportText(path, formatLabelFile(syllableLabels(project)), "ラベル");
 }
 
 }  // namespace talvoro

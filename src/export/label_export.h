@@ -16,6 +16,6 @@ class VoiceProject;
 
 std::vector<Label> syllableLabels(const VoiceProject& project);
 
-ExportResult exportLabels(const VoiceProject& project, const std::string& path);
+Outcome exportLabels(const VoiceProject& project, const std::string& path);
 
 }  // namespace talvoro

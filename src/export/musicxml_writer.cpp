@@ -52,6 +52,7 @@ std::vector<TickNote> tickNotes(const Score& score) {
 
 void addClef(pugi::xml_node attributes, const std::vector<GridNote>& notes) {
   std::vector<int> pitches;
+  pitches.reserve(notes.size());
   for (const GridNote& note : notes) pitches.push_back(note.midi);
   int median = 60;
   if (!pitches.empty()) {
@@ -221,11 +222,8 @@ std::string musicXmlText(VoiceProject& project, double bpm, int gridNote) {
   return writer.text;
 }
 
-ExportResult exportMusicXml(VoiceProject& project, const std::string& path, double bpm,
-                            int gridNote) {
-  const std::string text = musicXmlText(project, bpm, gridNote);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return writeExportBytes(path, std::span(bytes, text.size()), "MusicXML");
+Outcome exportMusicXml(VoiceProject& project, const std::string& path, double bpm, int gridNote) {
+  return writeExportText(path, musicXmlText(project, bpm, gridNote), "MusicXML");
 }
 
 }  // namespace talvoro

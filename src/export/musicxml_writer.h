@@ -23,7 +23,7 @@ inline constexpr int defaultNotationGrid = 16;
 // syllable's `note` field as the SMF export does.
 std::string musicXmlText(VoiceProject& project, double bpm, int gridNote = defaultNotationGrid);
 
-ExportResult exportMusicXml(VoiceProject& project, const std::string& path, double bpm,
-                            int gridNote = defaultNotationGrid);
+Outcome exportMusicXml(VoiceProject& project, const std::string& path, double bpm,
+                       int gridNote = defaultNotationGrid);
 
 }  // namespace talvoro

@@ -246,10 +246,8 @@ std::string ustxText(VoiceProject& project, double bpm) {
   return text;
 }
 
-ExportResult exportUstx(VoiceProject& project, const std::string& path, double bpm) {
-  const std::string text = ustxText(project, bpm);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return writeExportBytes(path, std::span(bytes, text.size()), "USTX");
+Outcome exportUstx(VoiceProject& project, const std::string& path, double bpm) {
+  return writeExportText(path, ustxText(project, bpm), "USTX");
 }
 
 }  // namespace talvoro

@@ -37,6 +37,6 @@ inline constexpr int ustxShortestNoteTicks = 10;
 // the SMF export does.
 std::string ustxText(VoiceProject& project, double bpm);
 
-ExportResult exportUstx(VoiceProject& project, const std::string& path, double bpm);
+Outcome exportUstx(VoiceProject& project, const std::string& path, double bpm);
 
 }  // namespace talvoro

@@ -88,11 +88,12 @@ Outcome VoiceProject::retrack(const F0Limits& limits) {
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = limits.floorHz;
   fresh->params.f0Ceiling = limits.ceilingHz;
-  if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) return Outcome::failure();
+  Outcome tracked = runTrackerWithNotice(*host, *fresh, signal, workerPool);
+  if (!tracked) return tracked;
 
   if (tracks.takeRun(std::move(fresh))) computeVolume();
 
-  return Outcome::success();
+  return tracked;
 }
 
 }  // namespace talvoro

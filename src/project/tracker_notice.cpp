@@ -2,16 +2,17 @@
 
 namespace talvoro {
 
-bool runTrackerWithNotice(Host& host, PitchTracker& tracker, const SignalBuffer& signal,
-                          WorkerPool* pool) {
+Outcome runTrackerWithNotice(Host& host, PitchTracker& tracker, const SignalBuffer& signal,
+                             WorkerPool* pool) {
   host.beginProgress();
-  const TrackerRun run = tracker.run(
+  TrackerRun run = tracker.run(
       signal, [&host](double fractionDone) { host.reportProgress(fractionDone); }, pool);
-  for (const TrackerMessage& m : run.messages) {
-    host.messageBox(m.text, m.caption, Buttons::ok, Owner::none);
-  }
   host.endProgress();
-  return run.succeeded;
+  Outcome outcome = run.succeeded ? Outcome::success() : Outcome::failure();
+  for (TrackerMessage& m : run.messages) {
+    outcome.warnings.push_back({std::move(m.text), std::move(m.caption), Owner::none});
+  }
+  return outcome;
 }
 
 }  // namespace talvoro

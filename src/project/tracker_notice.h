@@ -1,17 +1,21 @@
 #pragma once
 // A tracker run as the user sees it: the host's progress notice while the
-// tracker works, then every message the run left, then the notice closes.
+// tracker works; the messages the run left come back in the outcome, for the
+// front end to show once the notice has closed.
 
 #include "pitch/pitch_tracker.h"
 #include "pitch/signal_buffer.h"
 #include "platform/host.h"
+#include "platform/notice.h"
 #include "platform/worker_pool.h"
 
 namespace talvoro {
 
-// True when the run succeeded.
+// Done when the run succeeded. Every message of the run, in order, is a
+// warning of the outcome: an ownerless OK box (on failure the cause and then
+// the run's own failure text; on success at most warnings).
 // With a `pool` the tracker spreads its work over the pool's threads.
-bool runTrackerWithNotice(Host& host, PitchTracker& tracker, const SignalBuffer& signal,
-                          WorkerPool* pool = nullptr);
+Outcome runTrackerWithNotice(Host& host, PitchTracker& tracker, const SignalBuffer& signal,
+                             WorkerPool* pool = nullptr);
 
 }  // namespace talvoro

@@ -99,7 +99,8 @@ class VoiceProject {
   float frameToSeconds(std::int32_t frame) const;
 
   // ---- recording import ---------------------------------------------------
-  // Imports a recording and tracks it; `limits` are the tracker's.
+  // Imports a recording and tracks it; `limits` are the tracker's. The
+  // tracker's messages are warnings of the outcome, before its notice.
   OpenOutcome importWave(const std::string& path);
   // Opens the recording of a loaded project again, asking for it through the
   // host when it is not at its stored path.
@@ -142,7 +143,8 @@ class VoiceProject {
   OctaveFixCount fixOctaves(float a, float b);
   bool clearVolume(float a, float b);
   // Runs the tracker again with `limits`; a failed run keeps the old tracks
-  // (and the views need no refresh).
+  // (and the views need no refresh). The tracker's messages are warnings of
+  // the outcome.
   Outcome retrack(const F0Limits& limits);
 
   // ---- project file ----------------------------------------------------------

@@ -388,17 +388,16 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   stream.reset();
   if (!envelope) return {std::move(envelope)};
 
-  // The tracking steps. A failed run has shown its own messages; the note of
-  // a recording that ends early is still told.
+  // The tracking steps. The run's messages come before the note of a
+  // recording that ends early, which is told whether the run succeeded or not.
   auto fresh = std::make_unique<PitchTracker>();
-  if (!runTrackerWithNotice(*host, *fresh, signal, workerPool)) {
-    envelope.done = false;
-    return {std::move(envelope)};
-  }
+  Outcome tracked = runTrackerWithNotice(*host, *fresh, signal, workerPool);
+  tracked.notice = std::move(envelope.notice);
+  if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks.takeRun(std::move(fresh));
   computeVolume();
-  return {std::move(envelope), limits};
+  return {std::move(tracked), limits};
 }
 
 Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {

@@ -34,15 +34,15 @@ void EditorWindow::exportThroughDialog(int id) {
   if (!project) return;
   const std::optional<std::string> path = fileDialog(exportRequest(id), true);
   if (!path) return;
-  ExportResult result;
+  Outcome exported;
   if (id == menu::exportLabels) {
-    result = exportLabels(*project, *path);
+    exported = exportLabels(*project, *path);
   } else if (id == menu::exportUstx) {
-    result = exportUstx(*project, *path, exportTempo());
+    exported = exportUstx(*project, *path, exportTempo());
   } else {
-    result = exportMusicXml(*project, *path, exportTempo());
+    exported = exportMusicXml(*project, *path, exportTempo());
   }
-  if (!result.written) host_.messageBox(result.failure, "Talvoro", Buttons::ok, Owner::mainWindow);
+  host_.report(exported);
 }
 
 double EditorWindow::exportTempo() {

@@ -40,8 +40,6 @@ TEST(ConsoleHost, WritesMessagesAsCaptionAndTextOnOneLine) {
   EXPECT_EQ(captured.text(),
             "Talvoro: 音節数が1000を越えました これ以上の音節追加は出来ません\n"
             "error: get_f0()\n");
-  ASSERT_EQ(host.shown.size(), 2u);
-  EXPECT_EQ(host.shown[0].caption, "Talvoro");
 }
 
 TEST(ConsoleHost, PrefixesLinesWithTheFileItWorksOn) {

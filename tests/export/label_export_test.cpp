@@ -30,8 +30,8 @@ TEST(LabelExport, TheWrittenFileReadsBackOntoTheSameFrames) {
     p.addSyllable(start, start + 40 + start % 7, "ら");
   }
   testing::TempDir dir;
-  const ExportResult result = exportLabels(p.project, dir.path("take.txt"));
-  ASSERT_TRUE(result.written) << result.failure;
+  const Outcome result = exportLabels(p.project, dir.path("take.txt"));
+  ASSERT_TRUE(result) << (result.notice ? result.notice->text : "");
   const std::vector<std::uint8_t> bytes = testing::readFile(dir.path("take.txt"));
   const LabelFile read =
       parseLabelFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -57,10 +57,12 @@ TEST(LabelExport, AFailedWriteNamesTheFileAndTheReason) {
   auto example = testing::makeWorkedExample();
   testing::TempDir dir;
   const std::string path = dir.path("absent/take.txt");
-  const ExportResult result = exportLabels(example->project, path);
-  EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.failure,
+  const Outcome result = exportLabels(example->project, path);
+  EXPECT_FALSE(result);
+  ASSERT_TRUE(result.notice);
+  EXPECT_EQ(result.notice->text,
             "ラベルファイルを作成できません: " + path + " (No such file or directory)");
+  EXPECT_EQ(result.notice->caption, "Talvoro");
 }
 
 }  // namespace

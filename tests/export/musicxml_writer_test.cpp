@@ -312,11 +312,13 @@ TEST(MusicXmlWriter, AFailedWriteNamesTheFileAndTheReason) {
   auto p = makeTwoBars();
   testing::TempDir dir;
   const std::string path = dir.path("no/such/folder/score.musicxml");
-  const ExportResult result = exportMusicXml(p->project, path, 150.0);
-  EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.failure,
+  const Outcome result = exportMusicXml(p->project, path, 150.0);
+  EXPECT_FALSE(result);
+  ASSERT_TRUE(result.notice);
+  EXPECT_EQ(result.notice->text,
             "MusicXMLファイルを作成できません: " + path + " (No such file or directory)");
-  EXPECT_TRUE(exportMusicXml(p->project, dir.path("score.musicxml"), 150.0).written);
+  EXPECT_EQ(result.notice->caption, "Talvoro");
+  EXPECT_TRUE(exportMusicXml(p->project, dir.path("score.musicxml"), 150.0));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ Points curveOf(const YAML::Node& part, const std::string& abbr) {
 
 // Integers as OpenUtau needs them: no fraction, no exponent.
 bool isPlainInteger(const YAML::Node& node) {
-  const std::string text = node.Scalar();
+  const std::string& text = node.Scalar();
   return !text.empty() && text.find_first_not_of("-0123456789") == std::string::npos;
 }
 
@@ -252,15 +252,19 @@ TEST(UstxWriter, AFailedWriteNamesTheFileAndTheReason) {
   auto example = testing::makeWorkedExample();
   testing::TempDir dir;
   const std::string path = dir.path("missing/take.ustx");
-  const ExportResult result = exportUstx(example->project, path, 150.0);
-  EXPECT_FALSE(result.written);
-  EXPECT_EQ(result.failure,
+  const Outcome result = exportUstx(example->project, path, 150.0);
+  EXPECT_FALSE(result);
+  ASSERT_TRUE(result.notice);
+  EXPECT_EQ(result.notice->text,
             "USTXファイルを作成できません: " + path + " (No such file or directory)");
+  EXPECT_EQ(result.notice->caption, "Talvoro");
+  EXPECT_EQ(result.notice->owner, Owner::mainWindow);
+  EXPECT_TRUE(result.warnings.empty());
   EXPECT_TRUE(example->host.messages.empty());
 
-  const ExportResult written = exportUstx(example->project, dir.path("take.ustx"), 150.0);
-  EXPECT_TRUE(written.written);
-  EXPECT_TRUE(written.failure.empty());
+  const Outcome written = exportUstx(example->project, dir.path("take.ustx"), 150.0);
+  EXPECT_TRUE(written);
+  EXPECT_FALSE(written.notice);
   EXPECT_EQ(YAML::LoadFile(dir.path("take.ustx"))["voice_parts"][0]["notes"][0]["lyric"]
                 .as<std::string>(),
             "か");

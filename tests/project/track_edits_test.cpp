@@ -113,9 +113,10 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   const std::vector<float> f0Before = fixture.project.tracks.f0();
   const std::vector<std::int8_t> volumeBefore = fixture.project.tracks.volume();
   // A floor of 0 (what the window reads from "abc"): the run refuses it.
-  EXPECT_FALSE(fixture.project.retrack({0.0f, 600.0f}));
+  const Outcome retracked = fixture.project.retrack({0.0f, 600.0f});
+  EXPECT_FALSE(retracked);
 
-  EXPECT_FALSE(fixture.host.messages.empty());  // the tracker said why
+  EXPECT_FALSE(retracked.warnings.empty());  // the tracker said why
   EXPECT_EQ(fixture.project.tracks.tracker(), previous);
   EXPECT_EQ(fixture.project.frameCount(), frames);
   EXPECT_EQ(fixture.project.tracks.tracker()->params.f0Floor, 80.0f);

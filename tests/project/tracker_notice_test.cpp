@@ -1,6 +1,7 @@
 // A tracker run behind the host's progress notice: the notice opens and closes
-// once, the progress reaches the host, and every message of the run is shown
-// as an ownerless OK box.
+// once, the progress reaches the host, and every message of the run comes back
+// in the outcome as an ownerless notice, shown by the front end after the
+// progress notice has closed (no longer while it is open).
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,10 @@ SignalBuffer tone(int rate, double seconds) {
 TEST(TrackerNotice, SuccessfulRunReportsProgressAndClosesTheNotice) {
   ScriptedHost host;
   PitchTracker tracker;
-  EXPECT_TRUE(runTrackerWithNotice(host, tracker, tone(44100, 1.0)));
+  const Outcome run = runTrackerWithNotice(host, tracker, tone(44100, 1.0));
+  EXPECT_TRUE(run);
+  EXPECT_TRUE(run.warnings.empty());
+  EXPECT_FALSE(run.notice);
   EXPECT_EQ(host.progressBegun, 1);
   EXPECT_EQ(host.progressEnded, 1);
   ASSERT_GT(host.progressFractions.size(), 3u);
@@ -39,7 +43,7 @@ TEST(TrackerNotice, SuccessfulRunReportsProgressAndClosesTheNotice) {
   EXPECT_GT(tracker.output.count, 0);
 }
 
-TEST(TrackerNotice, FailedRunShowsEachMessageAndClosesTheNotice) {
+TEST(TrackerNotice, FailedRunReturnsEachMessageAndClosesTheNotice) {
   struct Case {
     const char* name;
     SignalBuffer signal;
@@ -55,21 +59,28 @@ TEST(TrackerNotice, FailedRunShowsEachMessageAndClosesTheNotice) {
     ScriptedHost host;
     PitchTracker tracker;
     tracker.params.f0Floor = c.f0Floor;
-    EXPECT_FALSE(runTrackerWithNotice(host, tracker, c.signal));
+    const Outcome run = runTrackerWithNotice(host, tracker, c.signal);
+    EXPECT_FALSE(run);
+    EXPECT_EQ(host.progressBegun, 1);
+    EXPECT_EQ(host.progressEnded, 1);
+    EXPECT_TRUE(host.messages.empty()) << "nothing is shown while the notice is open";
+    // Reported, the messages come after the notice has closed.
+    EXPECT_FALSE(host.report(run));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, c.text);
     EXPECT_EQ(host.messages[0].caption, "Get_F0");
     EXPECT_EQ(host.messages[0].buttons, Buttons::ok);
     EXPECT_EQ(host.messages[0].owner, Owner::none);
-    EXPECT_EQ(host.progressBegun, 1);
-    EXPECT_EQ(host.progressEnded, 1);
   }
 }
 
 TEST(TrackerNotice, WarningsOfASuccessfulRunAreShown) {
   ScriptedHost host;
   PitchTracker tracker;
-  EXPECT_TRUE(runTrackerWithNotice(host, tracker, tone(100000, 0.5)));
+  const Outcome run = runTrackerWithNotice(host, tracker, tone(100000, 0.5));
+  EXPECT_TRUE(run);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(host.report(run));
   ASSERT_FALSE(host.messages.empty());
   for (const testing::RecordedMessage& m : host.messages) {
     EXPECT_EQ(m.text, "Optimim order (102) exceeds that allowable (100); reduce Fs");

@@ -897,22 +897,56 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
     TempDir dir;
     const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject alone;
-    ASSERT_TRUE(alone.project.importWave(path));
+    const OpenOutcome aloneOpened = alone.project.importWave(path);
+    ASSERT_TRUE(aloneOpened);
     for (const int threads : {2, 3, 16}) {
       SCOPED_TRACE(threads);
       WorkerPool pool(threads);
       AttachedProject pooled;
       pooled.project.workerPool = &pool;
-      ASSERT_TRUE(pooled.project.importWave(path));
+      const OpenOutcome pooledOpened = pooled.project.importWave(path);
+      ASSERT_TRUE(pooledOpened);
       EXPECT_EQ(pooled.project.envelopeMaxY, alone.project.envelopeMaxY);
       EXPECT_EQ(pooled.project.envelopeMinY, alone.project.envelopeMinY);
       EXPECT_EQ(pooled.project.signal.samples, alone.project.signal.samples);
       EXPECT_EQ(pooled.project.tracks.f0(), alone.project.tracks.f0());
       EXPECT_EQ(pooled.project.tracks.volume(), alone.project.tracks.volume());
       EXPECT_EQ(pooled.host.progressFractions, alone.host.progressFractions);
-      EXPECT_EQ(pooled.host.messages.size(), alone.host.messages.size());
+      EXPECT_EQ(pooledOpened.outcome.warnings.size(), aloneOpened.outcome.warnings.size());
     }
   }
+}
+
+// The tracker's messages are shown once its progress notice has closed, and
+// still before the note of a recording that ends early.
+TEST(ImportTracking, TrackerWarningsComeBeforeTheNoteOfACutRecording) {
+  constexpr int rate = 100000;  // the tracker caps its prediction order and says so
+  std::vector<std::int16_t> samples(rate);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.0314 * static_cast<double>(i)));
+  }
+  WavFormat layout;
+  layout.sampleRate = rate;
+  TempDir dir;
+  const std::string path = dir.path("cut.wav");
+  Bytes bytes = makeWav16(layout, samples);
+  bytes.resize(bytes.size() / 2);
+  ASSERT_TRUE(writeFile(path, bytes));
+
+  AttachedProject fixture;
+  const OpenOutcome imported = fixture.project.importWave(path);
+  ASSERT_TRUE(imported);
+  EXPECT_TRUE(fixture.host.messages.empty()) << "nothing is shown while the notice is open";
+  EXPECT_EQ(fixture.host.progressEnded, 1);
+  ASSERT_TRUE(fixture.opened(imported));
+  const std::vector<testing::RecordedMessage>& shown = fixture.host.messages;
+  ASSERT_GE(shown.size(), 2u);
+  for (std::size_t i = 0; i + 1 < shown.size(); ++i) {
+    EXPECT_EQ(shown[i].text, "Optimim order (102) exceeds that allowable (100); reduce Fs");
+    EXPECT_EQ(shown[i].owner, Owner::none);
+  }
+  EXPECT_EQ(shown.back().text.rfind("ファイルが途中で終わっています", 0), 0u) << shown.back().text;
+  EXPECT_EQ(shown.back().caption, "WAVE");
 }
 
 TEST(ImportTracking, TakesOverTheTrackerResult) {

@@ -26,7 +26,6 @@
 #include "view/view_time_axis.h"
 
 using talvoro::ui::EditorWindow;
-namespace ui = talvoro::ui;
 
 namespace talvoro::testing {
 

@@ -21,7 +21,6 @@
 #include "ui_test_suites.h"
 
 using talvoro::ui::EditorWindow;
-namespace ui = talvoro::ui;
 
 namespace talvoro::testing {
 
@@ -79,12 +78,26 @@ void expectNoDocument(EditorWindow& window) {
     QVERIFY(!window.menuItem(id)->isEnabled());
 }
 
+// A window with voiceWav() opened through the dialog, read from "voice.wav"
+// in a temporary folder the test may use for its own files.
+struct OpenedVoice {
+  OpenedVoice() {
+    QVERIFY(writeFile(wav, voiceWav()));
+    openWaveByCommand(window, answerer, wav);
+  }
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  EditorWindow window;
+  ModalAnswerer answerer;
+};
+
 }  // namespace
 
 class DocumentCommandTest : public QObject {
   Q_OBJECT
  private slots:
   void openWaveThroughTheDialog();
+  void trackerMessagesFollowTheClosedNotice();
   void failedLoadReturnsToNoDocument();
   void failedOpenKeepsTheOpenDocument();
   void failedSaveAsKeepsThePath();
@@ -153,6 +166,42 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   // The next tick draws the views.
   window.onTimerTick();
   QCOMPARE(window.shownScrollPos, window.viewState.scrollPos());
+}
+
+// The tracker's own messages (here the capped prediction order of a 100 kHz
+// recording) are shown with the import's other messages once the progress
+// notice has closed, not while it is still open.
+void DocumentCommandTest::trackerMessagesFollowTheClosedNotice() {
+  TempDir dir;
+  const std::string wav = dir.path("fast.wav");
+  WavFormat format;
+  format.sampleRate = 100000;
+  std::vector<std::int16_t> samples(50000);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.0314 * static_cast<double>(i)));
+  }
+  QVERIFY(writeFile(wav, makeWav16(format, samples)));
+  EditorWindow window;
+  ModalAnswerer answerer;
+  QStringList texts;
+  bool shownUnderTheNotice = false;
+  answerer.expect(chooseFile(QString::fromStdString(wav)));
+  for (int box = 0; box < 100; ++box) {
+    answerer.expect([&](QWidget& modal) {
+      shownUnderTheNotice |= window.host().progressNotice() != nullptr;
+      QString text;
+      clickMessageButton(QMessageBox::Ok, &text)(modal);
+      texts.push_back(text);
+    });
+  }
+  window.onCommand(menu::openWave);
+  QVERIFY(window.project);
+  QVERIFY(!texts.isEmpty());
+  for (const QString& text : texts) {
+    QCOMPARE(text, QStringLiteral("Optimim order (102) exceeds that allowable (100); reduce Fs"));
+  }
+  QVERIFY(!shownUnderTheNotice);
+  QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::failedLoadReturnsToNoDocument() {
@@ -280,36 +329,31 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
 // A Save As that fails keeps the file Save writes to, and says which file
 // could not be written and why.
 void DocumentCommandTest::failedSaveAsKeepsThePath() {
-  TempDir dir;
-  const std::string wav = dir.path("voice.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window;
-  ModalAnswerer answerer;
-  openWaveByCommand(window, answerer, wav);
-  const std::string first = dir.path("first.tlo");
-  answerer.expect(chooseFile(QString::fromStdString(first)));
-  window.onCommand(menu::saveProjectAs);
-  QCOMPARE(window.projectPath, first);
-  const QString title = window.windowTitle();
+  OpenedVoice voice;
+  const std::string first = voice.dir.path("first.tlo");
+  voice.answerer.expect(chooseFile(QString::fromStdString(first)));
+  voice.window.onCommand(menu::saveProjectAs);
+  QCOMPARE(voice.window.projectPath, first);
+  const QString title = voice.window.windowTitle();
 
-  const std::string nowhere = dir.path("missing/take.tlo");
+  const std::string nowhere = voice.dir.path("missing/take.tlo");
   QString message;
   QString caption;
-  answerer.expect(chooseFile(QString::fromStdString(nowhere)));
-  answerer.expect(clickMessageButton(QMessageBox::Ok, &message, &caption));
-  window.onCommand(menu::saveProjectAs);
+  voice.answerer.expect(chooseFile(QString::fromStdString(nowhere)));
+  voice.answerer.expect(clickMessageButton(QMessageBox::Ok, &message, &caption));
+  voice.window.onCommand(menu::saveProjectAs);
   QCOMPARE(message, QString::fromStdString("ファイルが保存できません:2 " + nowhere +
                                            " (No such file or directory)"));
   QCOMPARE(caption, QString::fromUtf8("ファイル保存"));
-  QCOMPARE(window.projectPath, first);
-  QCOMPARE(window.windowTitle(), title);
+  QCOMPARE(voice.window.projectPath, first);
+  QCOMPARE(voice.window.windowTitle(), title);
 
   // Save still writes the old file, without a message.
   std::filesystem::remove(first);
-  window.onCommand(menu::saveProject);
+  voice.window.onCommand(menu::saveProject);
   QVERIFY(std::filesystem::exists(first));
-  QCOMPARE(answerer.unexpectedModals(), 0);
-  QCOMPARE(answerer.pendingHandlers(), 0);
+  QCOMPARE(voice.answerer.unexpectedModals(), 0);
+  QCOMPARE(voice.answerer.pendingHandlers(), 0);
 }
 
 // Limits the tracker would refuse are named before re-analysis starts; the
@@ -390,22 +434,15 @@ void DocumentCommandTest::f0LimitBoxesUnderACommaLocale() {
   } back;
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
     QSKIP("de_DE.UTF-8 is not installed (scripts/setup.sh)");
-  TempDir dir;
-  const std::string wav = dir.path("voice.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
-  {
-    EditorWindow window;
-    ModalAnswerer answerer;
-    openWaveByCommand(window, answerer, wav);
-    QCOMPARE(window.host().editText(controlId::f0Floor), std::string("100"));
-    QCOMPARE(window.host().editText(controlId::f0Ceiling), std::string("800"));
-    window.host().setEditText(controlId::f0Floor, "150.5");
-    window.host().setEditText(controlId::f0Ceiling, "600.25");
-    window.onCommand(controlId::retrack);
-    QCOMPARE(window.project->tracks.settings().f0Floor, 150.5f);
-    QCOMPARE(window.project->tracks.settings().f0Ceiling, 600.25f);
-    QCOMPARE(answerer.unexpectedModals(), 0);
-  }
+  OpenedVoice voice;
+  QCOMPARE(voice.window.host().editText(controlId::f0Floor), std::string("100"));
+  QCOMPARE(voice.window.host().editText(controlId::f0Ceiling), std::string("800"));
+  voice.window.host().setEditText(controlId::f0Floor, "150.5");
+  voice.window.host().setEditText(controlId::f0Ceiling, "600.25");
+  voice.window.onCommand(controlId::retrack);
+  QCOMPARE(voice.window.project->tracks.settings().f0Floor, 150.5f);
+  QCOMPARE(voice.window.project->tracks.settings().f0Ceiling, 600.25f);
+  QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::startWithQuotedPathContainingSpace() {
@@ -463,41 +500,32 @@ void DocumentCommandTest::failedStartupLoadKeepsDocumentUiDisabled() {
 }
 
 void DocumentCommandTest::saveAfterWaveAsksForName() {
-  TempDir dir;
-  const std::string wav = dir.path("voice.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window;
-  ModalAnswerer answerer;
-  openWaveByCommand(window, answerer, wav);
-  answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
-  window.onCommand(menu::saveProjectAs);
-  QCOMPARE(window.projectPath, dir.path("first.tlo"));
-  QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + dir.path("first.tlo") + "]"));
+  OpenedVoice voice;
+  voice.answerer.expect(chooseFile(QString::fromStdString(voice.dir.path("first.tlo"))));
+  voice.window.onCommand(menu::saveProjectAs);
+  QCOMPARE(voice.window.projectPath, voice.dir.path("first.tlo"));
+  QCOMPARE(voice.window.windowTitle(),
+           QString::fromStdString("Talvoro [" + voice.dir.path("first.tlo") + "]"));
 
   // Open that project, then a WAV: saving asks again instead of overwriting.
-  answerer.expect(chooseFile(QString::fromStdString(dir.path("first.tlo"))));
-  window.onCommand(menu::openProject);
-  QVERIFY(window.project);
-  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
-  openWaveByCommand(window, answerer, wav);
+  voice.answerer.expect(chooseFile(QString::fromStdString(voice.dir.path("first.tlo"))));
+  voice.window.onCommand(menu::openProject);
+  QVERIFY(voice.window.project);
+  QVERIFY(!voice.window.control(controlId::zoomOut)->isEnabled());
+  openWaveByCommand(voice.window, voice.answerer, voice.wav);
   FileDialogSeen seen;
-  answerer.expect(cancelDialog(&seen));
-  window.onCommand(menu::saveProject);
+  voice.answerer.expect(cancelDialog(&seen));
+  voice.window.onCommand(menu::saveProject);
   QCOMPARE(seen.title, QString::fromUtf8("ファイルを保存する"));
-  QVERIFY(window.projectPath.empty());
-  QCOMPARE(answerer.unexpectedModals(), 0);
+  QVERIFY(voice.window.projectPath.empty());
+  QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::cancelledConfirmationChangesNothing() {
-  TempDir dir;
-  const std::string wav = dir.path("voice.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window;
-  ModalAnswerer answerer;
-  openWaveByCommand(window, answerer, wav);
-  VoiceProject& p = *window.project;
-  window.selStart = 0.4f;
-  window.selEnd = 1.0f;
+  OpenedVoice voice;
+  VoiceProject& p = *voice.window.project;
+  voice.window.selStart = 0.4f;
+  voice.window.selEnd = 1.0f;
   const std::vector<float> f0 = p.tracks.f0();
   const std::vector<std::int8_t> volume = p.tracks.volume();
   const char* texts[] = {
@@ -511,20 +539,20 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
     QString text;
     QString caption;
     QWidget* parent = nullptr;
-    answerer.expect(clickMessageButton(QMessageBox::Cancel, &text, &caption, &parent));
-    window.menuItem(id)->trigger();
+    voice.answerer.expect(clickMessageButton(QMessageBox::Cancel, &text, &caption, &parent));
+    voice.window.menuItem(id)->trigger();
     QCOMPARE(text, QString::fromUtf8(texts[id - menu::clearF0]));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
-    QCOMPARE(parent, &window);
+    QCOMPARE(parent, &voice.window);
     QCOMPARE(p.tracks.f0(), f0);
     QCOMPARE(p.tracks.volume(), volume);
   }
   // OK proceeds: the F0 of the selection becomes 0.
-  answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(menu::clearF0);
+  voice.answerer.expect(clickMessageButton(QMessageBox::Ok));
+  voice.window.onCommand(menu::clearF0);
   QCOMPARE(p.tracks.f0()[60], 0.0f);
   QCOMPARE(p.tracks.f0()[20], f0[20]);
-  QCOMPARE(answerer.unexpectedModals(), 0);
+  QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
@@ -583,104 +611,84 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
 }
 
 void DocumentCommandTest::registerAndDeleteSyllable() {
-  TempDir dir;
-  const std::string wav = dir.path("voice.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window;
-  ModalAnswerer answerer;
-  openWaveByCommand(window, answerer, wav);
-  VoiceProject& p = *window.project;
-  window.selStart = 0.3f;
-  window.selEnd = 0.6f;
-  window.host().setEditText(controlId::lyric, "あ");
-  static_cast<QPushButton*>(window.control(controlId::registerSyllable))->click();
+  OpenedVoice voice;
+  VoiceProject& p = *voice.window.project;
+  voice.window.selStart = 0.3f;
+  voice.window.selEnd = 0.6f;
+  voice.window.host().setEditText(controlId::lyric, "あ");
+  static_cast<QPushButton*>(voice.window.control(controlId::registerSyllable))->click();
   QCOMPARE(p.syllables[0].start, 30);
   QCOMPARE(p.syllables[0].end, 60);
   p.syllables.select(0);
-  static_cast<QPushButton*>(window.control(controlId::deleteSyllable))->click();
+  static_cast<QPushButton*>(voice.window.control(controlId::deleteSyllable))->click();
   QCOMPARE(p.syllables[0].start, -1);
-  QCOMPARE(answerer.unexpectedModals(), 0);
+  QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::playSelectionToTheEndAndStop() {
-  TempDir dir;
-  const std::string wav = dir.path("voice.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window;
-  ModalAnswerer answerer;
-  openWaveByCommand(window, answerer, wav);
-  VoiceProject& p = *window.project;
-  window.selStart = window.selEnd = 1.0f;
-  window.onCommand(controlId::playSelection);
-  QVERIFY(window.playing);
-  QCOMPARE(window.player().rangeStart(), 1.0);
-  QCOMPARE(window.player().rangeEnd(), static_cast<double>(p.duration));
-  window.onTimerTick();
-  QVERIFY(window.cursorX >= 34 && window.cursorX <= 34 + 753);
-  window.onCommand(controlId::stop);
-  QVERIFY(!window.playing);
+  OpenedVoice voice;
+  VoiceProject& p = *voice.window.project;
+  voice.window.selStart = voice.window.selEnd = 1.0f;
+  voice.window.onCommand(controlId::playSelection);
+  QVERIFY(voice.window.playing);
+  QCOMPARE(voice.window.player().rangeStart(), 1.0);
+  QCOMPARE(voice.window.player().rangeEnd(), static_cast<double>(p.duration));
+  voice.window.onTimerTick();
+  QVERIFY(voice.window.cursorX >= 34 && voice.window.cursorX <= 34 + 753);
+  voice.window.onCommand(controlId::stop);
+  QVERIFY(!voice.window.playing);
 
-  window.selStart = window.selEnd = 0.5f;
-  window.onCommand(controlId::playBefore);
-  QVERIFY(window.playing);
-  QCOMPARE(window.player().rangeStart(), 0.0);
-  QCOMPARE(window.player().rangeEnd(), 0.5);
+  voice.window.selStart = voice.window.selEnd = 0.5f;
+  voice.window.onCommand(controlId::playBefore);
+  QVERIFY(voice.window.playing);
+  QCOMPARE(voice.window.player().rangeStart(), 0.0);
+  QCOMPARE(voice.window.player().rangeEnd(), 0.5);
   // A failed open during playback stops it and keeps the document.
-  answerer.expect(cancelDialog());
-  window.onCommand(menu::openProject);  // cancelled: nothing changes
-  QVERIFY(window.playing);
-  QVERIFY(writeFile(dir.path("bad.tlo"), {1, 2, 3}));
-  answerer.expect(chooseFile(QString::fromStdString(dir.path("bad.tlo"))));
-  answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(menu::openProject);
-  QVERIFY(!window.playing);
-  QCOMPARE(window.project.get(), &p);
-  QCOMPARE(answerer.unexpectedModals(), 0);
+  voice.answerer.expect(cancelDialog());
+  voice.window.onCommand(menu::openProject);  // cancelled: nothing changes
+  QVERIFY(voice.window.playing);
+  QVERIFY(writeFile(voice.dir.path("bad.tlo"), {1, 2, 3}));
+  voice.answerer.expect(chooseFile(QString::fromStdString(voice.dir.path("bad.tlo"))));
+  voice.answerer.expect(clickMessageButton(QMessageBox::Ok));
+  voice.window.onCommand(menu::openProject);
+  QVERIFY(!voice.window.playing);
+  QCOMPARE(voice.window.project.get(), &p);
+  QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::followedCursorStaysInTheMiddle() {
-  TempDir dir;
-  const std::string wav = dir.path("voice.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window;
-  ModalAnswerer answerer;
-  openWaveByCommand(window, answerer, wav);
-  static_cast<QPushButton*>(window.control(controlId::follow))->click();
-  QVERIFY(window.host().isChecked(controlId::follow));
-  window.selStart = window.selEnd = 0.0f;
-  window.onCommand(controlId::playSelection);
-  QVERIFY(window.playing);
-  window.onTimerTick();
-  QCOMPARE(window.cursorX, 411);
-  QVERIFY(window.viewState.followPlayback());
+  OpenedVoice voice;
+  static_cast<QPushButton*>(voice.window.control(controlId::follow))->click();
+  QVERIFY(voice.window.host().isChecked(controlId::follow));
+  voice.window.selStart = voice.window.selEnd = 0.0f;
+  voice.window.onCommand(controlId::playSelection);
+  QVERIFY(voice.window.playing);
+  voice.window.onTimerTick();
+  QCOMPARE(voice.window.cursorX, 411);
+  QVERIFY(voice.window.viewState.followPlayback());
   // The playback ends by itself; the tick notices it.
-  QTRY_VERIFY_WITH_TIMEOUT(!window.playing, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(!voice.window.playing, 10000);
 }
 
 // The recording is replaced on disk after it was opened: a playback plays
 // the file as it is now, and the document keeps the size and layout its
 // import read (which a save writes).
 void DocumentCommandTest::playingAChangedRecordingKeepsTheDocument() {
-  TempDir dir;
-  const std::string wav = dir.path("voice.wav");
-  QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window;
-  ModalAnswerer answerer;
-  openWaveByCommand(window, answerer, wav);
-  VoiceProject& p = *window.project;
+  OpenedVoice voice;
+  VoiceProject& p = *voice.window.project;
   const std::int32_t dataBytes = p.dataBytes;
   const std::uint32_t byteRate = p.waveFormat.avgBytesPerSecond;
   WavFormat stereo;
   stereo.channels = 2;
   stereo.sampleRate = 44100;
-  QVERIFY(writeFile(wav, makeWav16(stereo, std::vector<std::int16_t>(44100 * 2 * 3, 0))));
-  window.selStart = window.selEnd = 0.0f;
-  window.onCommand(controlId::playSelection);
-  QVERIFY(window.playing);
-  window.onCommand(controlId::stop);
+  QVERIFY(writeFile(voice.wav, makeWav16(stereo, std::vector<std::int16_t>(44100 * 2 * 3, 0))));
+  voice.window.selStart = voice.window.selEnd = 0.0f;
+  voice.window.onCommand(controlId::playSelection);
+  QVERIFY(voice.window.playing);
+  voice.window.onCommand(controlId::stop);
   QCOMPARE(p.dataBytes, dataBytes);
   QCOMPARE(p.waveFormat.avgBytesPerSecond, byteRate);
-  QCOMPARE(answerer.unexpectedModals(), 0);
+  QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 // Without a sound output the user hears about it once, not at every open.

@@ -14,7 +14,6 @@
 #include "ui_test_suites.h"
 
 using talvoro::ui::EditorWindow;
-namespace ui = talvoro::ui;
 
 namespace talvoro::testing {
 

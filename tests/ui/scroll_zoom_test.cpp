@@ -9,7 +9,6 @@
 #include "ui_test_suites.h"
 
 using talvoro::ui::EditorWindow;
-namespace ui = talvoro::ui;
 namespace request = talvoro::ui::scrollRequest;
 
 namespace talvoro::testing {

@@ -20,7 +20,6 @@
 #include "view/view_drawing.h"
 
 using talvoro::ui::EditorWindow;
-namespace ui = talvoro::ui;
 
 namespace talvoro::testing {
 
