@@ -40,9 +40,9 @@ void envelopePassTenMinutes(benchmark::State& state) {
   for (auto _ : state) {
     VoiceProject project;
     project.attach(host, renderer);
-    std::copy(path.begin(), path.end(), project.wavePath.begin());
+    project.recordingPart().setPath(path);
     if (!project.reopenWave(rate * seconds * 2)) state.SkipWithError("re-open failed");
-    benchmark::DoNotOptimize(project.envelopeMaxY.data());
+    benchmark::DoNotOptimize(project.recordingPart().envelopeMaxY().data());
   }
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);

@@ -50,7 +50,9 @@ void playStart(const talvoro::VoiceProject& project) {
     while (player.state() == talvoro::PlayState::running) std::this_thread::yield();
   });
   const talvoro::fuzzing::DescriptorCheck descriptors;
-  if (!player.play({project.wavePathText(), project.dataBytes}, 0.0f, 0.05f)) return;
+  if (!player.play({project.recordingPart().path(), project.recordingPart().dataBytes()}, 0.0f,
+                   0.05f))
+    return;
   while (player.state() != talvoro::PlayState::finished && !parked.load())
     std::this_thread::yield();
   player.stop();
@@ -105,13 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto frames = static_cast<std::size_t>(project.frameCount());
       require(project.tracks.f0().size() == frames, "F0 track has the frame count");
       require(project.tracks.volume().size() >= frames, "volume track covers every frame");
-      require(project.envelopeMaxY.size() == static_cast<std::size_t>(project.columnCount),
+      const talvoro::Recording& recording = project.recordingPart();
+      const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
+      const std::vector<std::uint8_t>& minY = recording.envelopeMinY();
+      require(maxY.size() == static_cast<std::size_t>(recording.columnCount()) &&
+                  minY.size() == maxY.size(),
               "envelope has one row pair per column");
-      for (std::size_t c = 0; c < project.envelopeMaxY.size(); ++c) {
-        require(project.envelopeMaxY[c] <= 130 && project.envelopeMinY[c] <= 130,
-                "envelope rows inside the graph");
+      for (std::size_t c = 0; c < maxY.size(); ++c) {
+        require(maxY[c] <= 130 && minY[c] <= 130, "envelope rows inside the graph");
       }
-      require(!plainPcm || project.dataBytes <= static_cast<std::int64_t>(size),
+      require(!plainPcm || recording.dataBytes() <= static_cast<std::int64_t>(size),
               "a PCM WAV's data size no larger than the file");
       importDescriptors.expectNoneLeft("an import");
       playStart(project);

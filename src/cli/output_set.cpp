@@ -115,7 +115,7 @@ bool wantsScore(const std::vector<OutputRequest>& requests) {
 OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             const std::vector<OutputRequest>& requests,
                             const ViewRange& pictureRange, const ScoreLayout& score) {
-  const std::string recording = project.wavePathText();
+  const std::string recording = project.recordingPart().path();
   if (!outputsSpareInputs(host, requests, {recording})) return {};
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {

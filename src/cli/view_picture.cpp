@@ -47,10 +47,11 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
                           double lengthSeconds) {
   std::int32_t chosen = 0;
   for (std::int32_t zoom = 0; zoom <= view.maxZoom(); ++zoom) {
-    const std::int32_t columnsPerPixel = ((project.columnCount / viewWidthPixels) >> zoom) + 1;
+    const std::int32_t columnsPerPixel =
+        ((project.recordingPart().columnCount() / viewWidthPixels) >> zoom) + 1;
     const double shownSeconds =
         (static_cast<double>(viewWidthPixels) * columnsPerPixel - 2.0 * 64) *
-        project.secondsPerColumn;
+        project.recordingPart().secondsPerColumn();
     if (shownSeconds < lengthSeconds) break;
     chosen = zoom;
   }
@@ -59,7 +60,7 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
 
 bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
                       std::string& error) {
-  const double duration = project.duration;
+  const double duration = project.recordingPart().duration();
   const double from = range.fromSeconds.value_or(0.0);
   const double to = range.toSeconds.value_or(duration);
   if (from < 0) {

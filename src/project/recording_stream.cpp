@@ -22,8 +22,7 @@ constexpr std::int64_t streamChunkFrames = 4096;
 bool VoiceProject::takeRecording(const RecordingReader& reader) {
   const RecordingFormat& format = reader.format();
   if (layoutFault(format) != LayoutFault::none) return false;
-  waveFormat = pcmLayout(format);
-  dataBytes = static_cast<std::int32_t>(format.dataBytes);
+  recording_.setLayout(pcmLayout(format), static_cast<std::int32_t>(format.dataBytes));
   return true;
 }
 

@@ -19,9 +19,7 @@ void VoiceProject::attach(Host& hostServices, TextRenderer& renderer) {
 }
 
 void VoiceProject::destroy() {
-  signal = SignalBuffer{};
-  envelopeMaxY.clear();
-  envelopeMinY.clear();
+  recording_.releaseSamples();
   tracks.clear();
 }
 
@@ -45,7 +43,7 @@ std::int32_t VoiceProject::roundNearest(float x) {
 
 double VoiceProject::framePeriod() const {
   const float interval = tracks.settings().frameInterval;
-  return framePeriodSeconds(interval, static_cast<int>(waveFormat.sampleRate));
+  return framePeriodSeconds(interval, static_cast<int>(recording_.format().sampleRate));
 }
 
 std::int32_t VoiceProject::secondsToFrame(float seconds) const {

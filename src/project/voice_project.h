@@ -1,17 +1,18 @@
 #pragma once
-// The document: one recording with its display envelope and the tracker's
-// input, its `tracks` (F0, volume and the tracker settings, tracks.h) and its
-// `syllables` (syllable_table.h). Its view (view/view_state.h) belongs to the
-// front end, its player (playback/player.h) to the window. Opening, saving,
-// re-analysis and the edits are operations of this class; they return what
-// happened (an Outcome, an OpenOutcome, a SyllableRefusal) and show nothing
-// themselves. `host` is asked only what a front end alone can do: the progress
-// notice, the question and file dialog for a moved recording, repaint
-// requests.
+// The document: its recording (path, PCM layout, display envelope and the
+// tracker's input, recording.h), its `tracks` (F0, volume and the tracker
+// settings, tracks.h) and its `syllables` (syllable_table.h). Its view
+// (view/view_state.h) belongs to the front end, its player
+// (playback/player.h) to the window. Opening, saving, re-analysis and the
+// edits are operations of this class; they return what happened (an Outcome,
+// an OpenOutcome, a SyllableRefusal) and show nothing themselves. `host` is
+// asked only what a front end alone can do: the progress notice, the question
+// and file dialog for a moved recording, repaint requests.
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
-// 220 / 22050 s at 22.05 kHz); envelope columns last `secondsPerColumn`.
+// 220 / 22050 s at 22.05 kHz); envelope columns last the recording's
+// `secondsPerColumn()`.
 //
 // Thread affinity: the user-interface thread owns every member. A playback
 // (playback/player.h) reads the recording's file through a reader of its own.
@@ -33,14 +34,13 @@
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
+#include "project/recording.h"
 #include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
 #include "project/tracks.h"
 
 namespace talvoro {
-
-inline constexpr int wavePathBytes = 256;
 
 // The F0 search range of the tracker, in Hz.
 struct F0Limits {
@@ -64,9 +64,6 @@ struct SecondsRange {
   float start = 0;
   float end = 0;
 };
-
-// How one sample frame of the recording's PCM data is laid out.
-enum class SampleKind { mono8, mono16, stereo8, stereo16 };
 
 class VoiceProject {
  public:
@@ -105,11 +102,12 @@ class VoiceProject {
   // Opens the recording of a loaded project again, asking for it through the
   // host when it is not at its stored path.
   Outcome reopenWave(std::int32_t expectedDataBytes);
-  // The recording's path held in `wavePath`, up to its NUL.
-  std::string wavePathText() const;
-  // Takes an open recording's PCM layout and size as the document's:
-  // `waveFormat` and `dataBytes`. False, and nothing taken, for more than two
-  // channels or a rate beyond 1 MHz.
+  // The recording: where it is, its layout, its envelope and its samples.
+  const Recording& recordingPart() const { return recording_; }
+  Recording& recordingPart() { return recording_; }
+  // Takes an open recording's PCM layout and data size into the recording
+  // part. False, and nothing taken, for more than two channels or a rate
+  // beyond 1 MHz.
   bool takeRecording(const RecordingReader& reader);
 
   // ---- volume ------------------------------------------------------------
@@ -160,22 +158,12 @@ class VoiceProject {
   WorkerPool* workerPool = nullptr;
   TextRenderer* textRenderer = nullptr;
 
-  std::vector<std::uint8_t> envelopeMaxY;  // graph row of each column's maximum, 1..65
-  std::vector<std::uint8_t> envelopeMinY;  // graph row of each column's minimum, 65..130
   SyllableTable syllables;
   Tracks tracks;
-  SignalBuffer signal;
   float invLn2 = 0;
-  WaveFormat waveFormat;  // the recording's PCM layout as the reader's samples give it
-  std::array<char, wavePathBytes> wavePath{};
-  std::int32_t dataBytes = 0;  // bytes of the recording's PCM data
-  std::int32_t columnCount = 0;
-  float duration = 0;
-  float secondsPerColumn = 0;
 
-  // Envelope geometry kept from the last envelope pass.
-  std::int32_t bytesPerColumn = 0;
-  SampleKind sampleKind = SampleKind::mono16;
+ private:
+  Recording recording_;
 };
 
 }  // namespace talvoro

@@ -180,7 +180,10 @@ void EditorWindow::onCommand(int id) {
       if (project) play(std::max(selStart - 1.0f, 0.0f), selStart);
       break;
     case controlId::playSelection:
-      if (project) play(std::max(selStart, 0.0f), selStart == selEnd ? project->duration : selEnd);
+      if (project) {
+        play(std::max(selStart, 0.0f),
+             selStart == selEnd ? project->recordingPart().duration() : selEnd);
+      }
       break;
     case controlId::playAfter:
       if (project) play(selEnd, selEnd + 1.0f);
@@ -225,7 +228,9 @@ void EditorWindow::onCommand(int id) {
 }
 
 void EditorWindow::play(float from, float to) {
-  if (player_.play({project->wavePathText(), project->dataBytes}, from, to)) playing = true;
+  if (player_.play({project->recordingPart().path(), project->recordingPart().dataBytes()}, from,
+                   to))
+    playing = true;
 }
 
 void EditorWindow::openProject() {
@@ -375,7 +380,7 @@ void EditorWindow::fixOctaves() {
 bool EditorWindow::f0LimitsAccepted() {
   const std::optional<std::string> refusal =
       f0LimitRefusal(host_.editText(controlId::f0Floor), host_.editText(controlId::f0Ceiling),
-                     project->signal.sampleRate, language_);
+                     project->recordingPart().signal().sampleRate, language_);
   if (!refusal) return true;
   host_.messageBox(*refusal, "Talvoro", Buttons::ok, Owner::mainWindow);
   return false;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "support/open_descriptors.h"
+#include "support/recording_setup.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 #include "view/view_state.h"
@@ -58,7 +59,7 @@ TEST(VoiceProjectLifecycle, ReopenLetsGoOfTheFile) {
       testing::writeFile(path, testing::makeWav16({}, std::vector<std::int16_t>(4410, 100))));
   AttachedProject fixture;
   const int descriptorsBefore = openDescriptorCount();
-  std::copy(path.begin(), path.end(), fixture.project.wavePath.begin());
+  fixture.project.recordingPart().setPath(path);
   ASSERT_TRUE(fixture.project.reopenWave(8820));
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
@@ -71,14 +72,14 @@ TEST(VoiceProjectLifecycle, DestroyReleasesTheRecording) {
   AttachedProject fixture;
   VoiceProject& project = fixture.project;
   const int descriptorsBefore = openDescriptorCount();
-  std::copy(path.begin(), path.end(), project.wavePath.begin());
+  project.recordingPart().setPath(path);
   ASSERT_TRUE(project.reopenWave(8820));
 
   project.destroy();
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the recording's file must be closed";
-  EXPECT_TRUE(project.envelopeMaxY.empty());
-  EXPECT_TRUE(project.envelopeMinY.empty());
-  EXPECT_TRUE(project.signal.samples.empty());
+  EXPECT_TRUE(project.recordingPart().envelopeMaxY().empty());
+  EXPECT_TRUE(project.recordingPart().envelopeMinY().empty());
+  EXPECT_TRUE(project.recordingPart().signal().samples.empty());
   EXPECT_EQ(project.tracks.tracker(), nullptr);
   project.destroy();  // a second teardown (the destructor's) is harmless
 }
@@ -128,7 +129,7 @@ TEST(SecondsToFrame, UsesTheFloatFrameAndAFloatQuotient) {
 TEST(ClientXToSeconds, CountsFromTheViewsLeftEdgeAndScroll) {
   VoiceProject project;
   view::ViewState view;
-  project.secondsPerColumn = 0.0005f;
+  setSecondsPerColumn(project.recordingPart(), 0.0005f);
   view.setColumnsPerPixel(4);
   view.setScrollPos(3);
   EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 34), 192 * 0.0005f);
@@ -152,7 +153,7 @@ TEST_P(CentreView, PutsTheMiddleAtPixel377) {
   const CentreCase& c = GetParam();
   VoiceProject project;
   view::ViewState view;
-  project.secondsPerColumn = c.secondsPerColumn;
+  setSecondsPerColumn(project.recordingPart(), c.secondsPerColumn);
   view.setColumnsPerPixel(c.columnsPerPixel);
   view.setScrollPos(12345);
   view::centreView(project, view, c.a, c.b);

@@ -9,6 +9,7 @@
 
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
+#include "support/recording_setup.h"
 #include "support/scripted_host.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
@@ -33,7 +34,7 @@ struct AttachedProject {
   void useTenPixelsPerFrame() {
     view.setColumnsPerPixel(1);
     view.setScrollPos(0);
-    project.secondsPerColumn = 0.001f;
+    setSecondsPerColumn(project.recordingPart(), 0.001f);
   }
   static int clientXOfFrame(int frame) { return view::viewLeftX + 10 * frame; }
   // The time of a click at client x, as the window's pointer input finds it.

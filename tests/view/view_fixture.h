@@ -14,6 +14,7 @@
 
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
+#include "support/recording_setup.h"
 #include "support/scripted_host.h"
 #include "view/view_drawing.h"
 
@@ -53,11 +54,9 @@ class ViewFixture {
   ViewFixture() {
     project.attach(host, text);
     view::createSurfaces(view);
-    project.columnCount = fixtureColumns;
-    project.secondsPerColumn = fixtureSecondsPerColumn;
+    setColumns(project.recordingPart(), fixtureColumns, fixtureSecondsPerColumn);
     view.startAt(3);
-    project.envelopeMaxY.assign(fixtureColumns, 65);
-    project.envelopeMinY.assign(fixtureColumns, 65);
+    fillEnvelope(project.recordingPart(), 65, 65);
     project.tracks.setF0(std::vector<float>(fixtureFrames, 0.0f));
     project.tracks.setVolume(std::vector<std::int8_t>(fixtureFrames, 0));
     project.tracks.restore(F0Params{}, fixtureFrames, project.tracks.f0(), project.tracks.volume());
