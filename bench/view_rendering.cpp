@@ -8,7 +8,6 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
@@ -27,7 +26,7 @@ constexpr std::int32_t frames = 60000;
 
 struct TenMinuteProject {
   TenMinuteProject() {
-    project.attach(host, nullptr, clock, text);
+    project.attach(host, text);
     view::createSurfaces(view);
     talvoro::EnvelopeGeometry geometry;
     geometry.columnCount = columns;
@@ -66,7 +65,6 @@ struct TenMinuteProject {
 
   testing::ScriptedHost host;
   NullTextRenderer text;
-  SteadyClock clock;
   view::ViewState view;
   VoiceProject project;
 };

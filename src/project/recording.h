@@ -16,8 +16,8 @@
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line document); the envelope pass writes disjoint columns from the
-// worker pool's threads while that thread waits, and a running playback
-// worker reads the layout, which nothing changes while it runs.
+// worker pool's threads while that thread waits. A playback takes only the
+// path and the data size (playback/player.h) and reads a file of its own.
 
 #include <array>
 #include <cstdint>

@@ -9,29 +9,16 @@ namespace talvoro {
 
 VoiceProject::~VoiceProject() { destroy(); }
 
-bool VoiceProject::attach(Host& hostServices, std::unique_ptr<SoundDevice> device,
-                          Clock& clockSource, TextRenderer& renderer) {
+void VoiceProject::attach(Host& hostServices, TextRenderer& renderer) {
   host = &hostServices;
-  clock = &clockSource;
   textRenderer = &renderer;
-  soundDevice = std::move(device);
-  prepareClock();
 
-  // Model steps. They run even without a sound device, so that a project on a
-  // machine without sound (or in the command line) has a usable syllable
-  // table; only playback is then unavailable.
+  // Model steps.
   syllables = SyllableTable{};
   invLn2 = 1.0f / static_cast<float>(std::log(2.0));
-  return soundDevice != nullptr;
-}
-
-void VoiceProject::resetStream() {
-  soundBuffer.reset();
-  recording.reset();
 }
 
 void VoiceProject::destroy() {
-  stopPlayback();
   recording_.releaseSamples();
   tracks.clear();
 }

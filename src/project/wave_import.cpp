@@ -17,6 +17,7 @@
 #include "project/pcm_bytes.h"
 #include "project/recording.h"
 #include "project/recording_reader.h"
+#include "project/recording_stream.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
@@ -73,9 +74,10 @@ std::string truncatedText(const std::string& path, double readSeconds, double de
 
 namespace {
 
-// The recording at `path` taken into the project, or the message that says
-// why not.
-Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path) {
+// The recording at `path` taken into the project, with `stream` reading it,
+// or the message that says why not.
+Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path,
+                        std::optional<RecordingStream>& stream) {
   auto refuse = [](std::string text) {
     return Outcome::refused({std::move(text), waveCaption, Owner::none});
   };
@@ -98,7 +100,8 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
     case LayoutFault::sampleRate:
       return refuse(rateText(path, format.sampleRate));
   }
-  if (!p.takeRecording(std::move(opening.reader))) return Outcome::failure();
+  if (!p.takeRecording(*opening.reader)) return Outcome::failure();
+  stream.emplace(std::move(opening.reader));
   return Outcome::success();
 }
 
@@ -106,12 +109,11 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
 // one part per thread, each part read in runs of whole columns through a
 // reader of its own. The data end (the data size, or where a read first came
 // up short) lies in some column; the pass covers the columns up to and
-// including it, with that column's missing bytes silence, and leaves the
-// streaming reader where one read after another from the start would: the
-// same rows, samples, readPos and endCount. False, with nothing to keep,
-// when a part cannot read as the project's reader would (it cannot open the
-// file, or the file stops decoding); the caller then reads in order.
-bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead) {
+// including it, with that column's missing bytes silence: the same rows and
+// samples as one read after another from the start. False, with nothing to
+// keep, when a part cannot read as `stream` would (it cannot open the file,
+// or the file stops decoding); the caller then reads in order.
+bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t columnsPerRead) {
   Recording& recording = p.recordingPart();
   const std::int32_t columnCount = recording.columnCount();
   const std::int32_t columnBytes = recording.bytesPerColumn();
@@ -121,13 +123,14 @@ bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead) {
   const int partCount = (columnCount + columnsPerPart - 1) / columnsPerPart;
   if (partCount < 2) return false;
   const std::string path = recording.path();
-  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), p.readLimit);
+  const std::int64_t limit = recording.dataBytes();
+  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), recording.dataBytes());
   std::vector<char> partFailed(static_cast<std::size_t>(partCount), 0);
   const auto scanPart = [&](int part) {
     const auto at = static_cast<std::size_t>(part);
     try {
       RecordingOpening opening = RecordingReader::open(path);
-      if (!opening.reader || opening.reader->format().frames != p.recording->format().frames) {
+      if (!opening.reader || opening.reader->format().frames != stream.reader().format().frames) {
         partFailed[at] = 1;
         return;
       }
@@ -141,7 +144,7 @@ bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead) {
         const std::int32_t length = run * columnBytes;
         // As readData: nothing past the read limit, silence after the bytes got.
         const std::int64_t wanted =
-            std::max<std::int64_t>(from + length >= p.readLimit ? p.readLimit - from : length, 0);
+            std::max<std::int64_t>(from + length >= limit ? limit - from : length, 0);
         const std::int32_t got = readPcmBytes(reader, recording.format(), from, buffer.data(),
                                               static_cast<std::int32_t>(wanted), scratch);
         if (got < length) {
@@ -171,18 +174,13 @@ bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead) {
   // Columns after the one holding the data end keep no rows and no samples.
   const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
   recording.silenceFrom(static_cast<std::int32_t>(dataEnd / columnBytes) + 1);
-  p.readPos = static_cast<std::int32_t>(dataEnd);
-  ++p.endCount;
   return true;
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
-Outcome buildEnvelope(VoiceProject& p) {
-  auto refuse = [&](const char* text) {
-    p.recording.reset();
-    return Outcome::refused({text, waveCaption, Owner::none});
-  };
+Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
+  auto refuse = [](const char* text) { return Outcome::refused({text, waveCaption, Owner::none}); };
 
   Recording& recording = p.recordingPart();
   switch (recording.layOutEnvelope(p.workerPool)) {
@@ -203,11 +201,10 @@ Outcome buildEnvelope(VoiceProject& p) {
   } catch (const std::bad_alloc&) {
     return refuse(noMemoryText);
   }
-  p.readLimit = recording.dataBytes();
-  p.startStreamAt(0);
+  stream.startAt(0, recording.dataBytes());
 
-  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && p.recording->format().plainPcm &&
-      scanInParts(p, columnsPerRead)) {
+  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && stream.reader().format().plainPcm &&
+      scanInParts(p, stream, columnsPerRead)) {
     return Outcome::success();
   }
   // Reading in order may stop early: the columns it does not reach are silence.
@@ -217,10 +214,10 @@ Outcome buildEnvelope(VoiceProject& p) {
     // the column it stopped in, whose missing bytes are silence, exactly as
     // reading column by column would.
     const std::int32_t run = std::min(columnsPerRead, columnCount - column);
-    const std::int32_t posBefore = p.readPos;
-    const bool complete = p.readBlocks(block.data(), run * columnBytes, nullptr, 0);
+    const std::int32_t posBefore = stream.position();
+    const bool complete = stream.readBlocks(block.data(), run * columnBytes, nullptr, 0);
     const std::int32_t columnsToScan =
-        complete ? run : std::min(run, (p.readPos - posBefore) / columnBytes + 1);
+        complete ? run : std::min(run, (stream.position() - posBefore) / columnBytes + 1);
     recording.scanColumns(block.data(), column, column + columnsToScan);
     column += columnsToScan;
     if (!complete) break;
@@ -232,21 +229,20 @@ Outcome buildEnvelope(VoiceProject& p) {
 // decoding before the end it declares is measured again by what decoded, so
 // that the envelope, the time axis and playback all end where the audio does;
 // the outcome, done, says how much could be read.
-Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
-  const RecordingFormat& format = p.recording->format();
+Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::string& path) {
+  const RecordingFormat& format = stream.reader().format();
   const WaveFormat& layout = p.recordingPart().format();
   const double rate = layout.sampleRate;
   const double declaredSeconds =
       (static_cast<double>(format.dataBytes + format.missingBytes) / layout.blockAlign) / rate;
-  if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
-  const bool stopped = p.recording->decodeStopped();
+  if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
+  const bool stopped = stream.reader().decodeStopped();
   if (stopped) {
-    p.recordingPart().setDataBytes(static_cast<std::int32_t>(p.recording->format().dataBytes));
-    p.endCount = 0;
-    if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
+    p.recordingPart().setDataBytes(static_cast<std::int32_t>(format.dataBytes));
+    if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   }
-  if (stopped || p.recording->format().missingBytes > 0) {
-    const double readSeconds = static_cast<double>(p.recording->format().frames) / rate;
+  if (stopped || format.missingBytes > 0) {
+    const double readSeconds = static_cast<double>(format.frames) / rate;
     return {true,
             Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none},
             {}};
@@ -257,7 +253,6 @@ Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
 }  // namespace
 
 OpenOutcome VoiceProject::importWave(const std::string& path) {
-  if (recording) stopPlayback();
   recording_.forgetLayout();
   if (!recording_.setPath(path)) {
     return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
@@ -266,26 +261,22 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   if (opening.fault == RecordingOpening::Fault::notFound) {
     return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
   }
-  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+  std::optional<RecordingStream> stream;
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
     return {std::move(accepted)};
   }
-  // Done, with the note of a recording that ends early when it does. A
-  // refused import lets go of the recording, as the refusals above do.
-  Outcome envelope = buildWholeEnvelope(*this, path);
-  if (!envelope) {
-    recording.reset();
-    return {std::move(envelope)};
-  }
+  // Done, with the note of a recording that ends early when it does. The
+  // file is let go once the envelope pass has read it.
+  Outcome envelope = buildWholeEnvelope(*this, *stream, path);
+  stream.reset();
+  if (!envelope) return {std::move(envelope)};
 
   // The tracking steps. The run's messages come before the note of a
   // recording that ends early, which is told whether the run succeeded or not.
   auto fresh = std::make_unique<PitchTracker>();
   Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
   tracked.notice = std::move(envelope.notice);
-  if (!tracked) {
-    recording.reset();
-    return {std::move(tracked)};
-  }
+  if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks.takeRun(std::move(fresh));
   computeVolume();
@@ -293,7 +284,6 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
 }
 
 Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
-  if (recording) stopPlayback();
   recording_.forgetLayout();
   std::string path = recording_.path();
   RecordingOpening opening = RecordingReader::open(path);
@@ -320,22 +310,22 @@ Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
     path = *chosen;
     recording_.setPath(path);
   }
-  const auto refuseSize = [this] {
-    recording.reset();
+  const auto refuseSize = [] {
     return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
   };
-  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+  std::optional<RecordingStream> stream;
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
     return accepted;
   }
   // A decoded recording is measured again by the envelope pass when it ends
   // early: its size may still come down to the project's there.
-  const bool measuredByDecoding = !recording->format().plainPcm;
+  const bool measuredByDecoding = !stream->reader().format().plainPcm;
   const std::int32_t dataBytes = recording_.dataBytes();
   if (dataBytes < expectedDataBytes || (dataBytes > expectedDataBytes && !measuredByDecoding)) {
     return refuseSize();
   }
   // Done, with the note of a recording that ends early when it does.
-  Outcome envelope = buildWholeEnvelope(*this, path);
+  Outcome envelope = buildWholeEnvelope(*this, *stream, path);
   if (!envelope) return envelope;
   if (recording_.dataBytes() != expectedDataBytes) return refuseSize();
   return envelope;

@@ -3,7 +3,6 @@
 
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
-#include "playback/playback.h"
 #include "project/f0_limit_text.h"
 #include "project/wave_layout.h"
 #include "talvoro_version.h"
@@ -191,7 +190,7 @@ void EditorWindow::onCommand(int id) {
       break;
     case controlId::stop:
       if (!project) break;
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
       break;
     case controlId::registerSyllable:
@@ -229,7 +228,9 @@ void EditorWindow::onCommand(int id) {
 }
 
 void EditorWindow::play(float from, float to) {
-  if (playRange(*project, from, to)) playing = true;
+  if (player_.play({project->recordingPart().path(), project->recordingPart().dataBytes()}, from,
+                   to))
+    playing = true;
 }
 
 void EditorWindow::openProject() {
@@ -299,17 +300,14 @@ void EditorWindow::setDocumentTitle(const std::string& path) {
 }
 
 bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>& load) {
-  if (project) project->stopPlayback();
+  player_.stop();
   endPlaying();
   // What a failed load may have changed in the window, to put back.
   const std::string title = host_.title();
   const std::string floorText = host_.editText(controlId::f0Floor);
   const std::string ceilingText = host_.editText(controlId::f0Ceiling);
 
-  // The open document lends its sound device to the new one rather than
-  // opening a second device beside it.
-  std::unique_ptr<VoiceProject> fresh =
-      project ? createProject(std::move(project->soundDevice)) : createProject();
+  std::unique_ptr<VoiceProject> fresh = createProject();
   view::ViewState freshView = newView();
   const OpenOutcome opened = load(*fresh);
   if (opened) view::resetFor(freshView, *fresh);
@@ -325,7 +323,6 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
     loadFailed();
     return false;
   }
-  project->soundDevice = std::move(fresh->soundDevice);
   fresh->destroy();
   host_.setTitle(title);
   host_.setEditText(controlId::f0Floor, floorText);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "playback/playback.h"
 #include "ui/editor_window.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
@@ -68,7 +67,7 @@ void EditorWindow::onButtonDown() {
   if (!project || x < view::viewFrameLeftX || x > view::viewFrameRightX) return;
   if (inGraphView(y)) {
     if (playing) {
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
     }
     if (onEdge(x, viewState.selLeftX())) {
@@ -83,7 +82,7 @@ void EditorWindow::onButtonDown() {
     capturePointer(true);
   } else if (inSyllableView(y)) {
     if (playing) {
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
     }
     if (onEdge(x, viewState.sylLeftX())) {
@@ -227,8 +226,8 @@ void EditorWindow::scrollToEnd() {
 
 void EditorWindow::onTimerTick() {
   if (playing && project) {
-    if (project->playState.load() == PlayState::finished) {
-      project->stopPlayback();
+    if (player_.state() == PlayState::finished) {
+      player_.stop();
       endPlaying();
     } else {
       invalidateCursorStrips(cursorX);
@@ -259,7 +258,7 @@ int EditorWindow::cursorPixel() {
   VoiceProject& p = *project;
   view::ViewState& v = viewState;
   v.setFollowPlayback(host_.isChecked(controlId::follow));
-  const PlaybackPosition position = playbackTime(p);
+  const PlaybackPosition position = player_.position();
   const float t = position.seconds;
   if (v.followPlayback()) {
     const float column = t / p.recordingPart().secondsPerColumn() -

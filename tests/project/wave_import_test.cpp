@@ -12,13 +12,16 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/worker_pool.h"
+#include "project/recording_stream.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
+#include "support/open_descriptors.h"
 #include "support/recording_writer.h"
 #include "support/scripted_host.h"
 #include "support/synth_voice.h"
@@ -31,6 +34,7 @@ using testing::gatedF0;
 using testing::makeWav;
 using testing::makeWav16;
 using testing::melodyF0;
+using testing::openDescriptorCount;
 using testing::ScriptedHost;
 using testing::synthVoice;
 using testing::TempDir;
@@ -56,14 +60,6 @@ struct AttachedProject : testing::AttachedProject {
     return host.report(project.reopenWave(expectedDataBytes));
   }
 };
-
-int openDescriptorCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
-  }
-  return count;
-}
 
 std::string writeTemp(const TempDir& dir, const Bytes& bytes, const std::string& name = "in.wav") {
   const std::string path = dir.path(name);
@@ -95,7 +91,6 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.recordingPart().format().blockAlign, 2);
   EXPECT_EQ(p.recordingPart().format().bitsPerSample, 16);
   EXPECT_EQ(p.recordingPart().dataBytes(), 441000);
-  EXPECT_EQ(p.streamBufferBytes, 176400);
   EXPECT_FLOAT_EQ(p.recordingPart().duration(), 5.0f);
   EXPECT_EQ(deepestZoomLevel(p.recordingPart().duration()), 4);
   EXPECT_EQ(p.recordingPart().bytesPerColumn(), 36);
@@ -111,12 +106,8 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.recordingPart().envelopeMaxY().size(), 12251u);
   EXPECT_EQ(p.recordingPart().envelopeMinY().size(), 12251u);
   // 441000 = 12250 x 36: the last column reads nothing and ends the pass.
-  EXPECT_EQ(p.readLimit, 441000);
-  EXPECT_EQ(p.readPos, 441000);
-  EXPECT_EQ(p.endCount, 1);
   EXPECT_EQ(p.recordingPart().envelopeMaxY().back(), 65);
   EXPECT_EQ(p.recordingPart().envelopeMinY().back(), 65);
-  EXPECT_NE(p.recording, nullptr);
   // The re-open builds no tracker: the tracks come from the project file.
   EXPECT_EQ(p.tracks.tracker(), nullptr);
 }
@@ -287,7 +278,6 @@ TEST_P(WaveImportRefusal, EndsInItsMessageWithNothingLeftOpen) {
     EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
     EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
     EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
-    EXPECT_EQ(fixture.project.recording, nullptr);
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
   }
 }
@@ -329,20 +319,22 @@ TEST(WaveImportHeaders, FormerlyRefusedHeadersOpen) {
     const WaveFormat& layout = fixture.project.recordingPart().format();
     EXPECT_EQ(layout.bitsPerSample, c.bitsPerSample);
     EXPECT_EQ(layout.avgBytesPerSecond, layout.sampleRate * layout.blockAlign);
-    EXPECT_EQ(fixture.project.streamBufferBytes, 2 * 44100 * 2);
+    // A playback's ring holds two seconds at this rate.
+    EXPECT_EQ(layout.avgBytesPerSecond, 44100u * 2);
   }
 }
 
 TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
   TempDir dir;
   AttachedProject fixture;
+  const int descriptorsBefore = openDescriptorCount();
   EXPECT_FALSE(fixture.import(dir.path("absent.wav")));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません");
   EXPECT_EQ(fixture.host.messages[0].caption, "WAVE読込");
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
-  EXPECT_EQ(fixture.project.recording, nullptr);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
 // A pipe or a folder at the path is no recording: refused at once as not
@@ -353,10 +345,11 @@ TEST(WaveImportPath, PipeAndFolderAreReportedAsNotFoundWithoutWaiting) {
   std::filesystem::create_directory(dir.path("folder.wav"));
   for (const std::string& path : {dir.path("pipe.wav"), dir.path("folder.wav")}) {
     AttachedProject fixture;
+    const int descriptorsBefore = openDescriptorCount();
     EXPECT_FALSE(fixture.import(path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << path;
     EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません") << path;
-    EXPECT_EQ(fixture.project.recording, nullptr);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
   }
 }
 
@@ -569,8 +562,6 @@ void expectReferenceEnvelope(const LayoutCase& c, int threads) {
   EXPECT_TRUE(std::all_of(p.recordingPart().signal().samples.end() - 1500,
                           p.recordingPart().signal().samples.end(),
                           [](float v) { return v == 0.0f; }));
-  EXPECT_EQ(p.endCount, 1);
-  EXPECT_EQ(p.readPos, static_cast<std::int32_t>(c.dataBytes));
 }
 
 TEST_P(EnvelopeReference, MatchesColumnByColumnReading) { expectReferenceEnvelope(GetParam(), 1); }
@@ -610,8 +601,6 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence16) {
   EXPECT_EQ(p.recordingPart().envelopeMaxY()[882], 65);
   EXPECT_EQ(p.recordingPart().envelopeMinY()[882], 65 + 40);  // (-20000 x 65) >> 15 = -40
   EXPECT_EQ(p.recordingPart().envelopeMinY()[881], 65);
-  EXPECT_EQ(p.endCount, 1);
-  EXPECT_EQ(p.readPos, 8826);
 }
 
 // 8-bit silence is 128: the missing byte of the last column must read as 128,
@@ -629,7 +618,6 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
   EXPECT_EQ(p.recordingPart().envelopeMaxY()[754], 65);
   EXPECT_EQ(p.recordingPart().envelopeMinY()[754], 65);
   EXPECT_EQ(p.recordingPart().signal().samples[1509], 0.0f);
-  EXPECT_EQ(p.endCount, 1);
 }
 
 // ---- the data size ------------------------------------------------------------------
@@ -663,7 +651,9 @@ TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
   ASSERT_TRUE(fixture.reopen(
       writeTemp(dir, makeWav16(layout, std::vector<std::int16_t>(4410, 300))), 8000));
   EXPECT_EQ(fixture.project.recordingPart().dataBytes(), 8000);
-  EXPECT_EQ(fixture.project.readPos, 8000);
+  // The pass reads no further than the data size: the samples after it are silence.
+  EXPECT_EQ(fixture.project.recordingPart().signal().samples[3999], 300.0f);
+  EXPECT_EQ(fixture.project.recordingPart().signal().samples[4000], 0.0f);
 }
 
 // ---- recordings that end early ----------------------------------------------------
@@ -737,54 +727,54 @@ class StreamingReader : public ::testing::Test {
   void SetUp() override {
     std::vector<std::int16_t> ramp(4410);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i + 1);
-    ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav16({}, ramp)), 8820));
+    RecordingOpening opening = RecordingReader::open(writeTemp(dir, makeWav16({}, ramp)));
+    ASSERT_NE(opening.reader, nullptr);
+    stream.emplace(std::move(opening.reader));
   }
 
-  // Rewinds the reader to data byte 0 and stops it at `limit`.
-  void rewind(std::int32_t limit) {
-    VoiceProject& p = fixture.project;
-    p.startStreamAt(0);
-    p.readLimit = limit;
-    p.endCount = 0;
+  // Starts the stream at data byte 0 and stops it at `limit`.
+  RecordingStream& rewind(std::int32_t limit) {
+    stream->startAt(0, limit);
+    return *stream;
   }
 
   TempDir dir;
-  AttachedProject fixture;
+  std::optional<RecordingStream> stream;
 };
 
 TEST_F(StreamingReader, TwoRegionsFilledCompletely) {
-  rewind(8820);
+  RecordingStream& reader = rewind(8820);
   Bytes first(6, 0xAA);
   Bytes second(4, 0xAA);
-  EXPECT_TRUE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_TRUE(reader.readBlocks(first.data(), 6, second.data(), 4));
   EXPECT_EQ(first, (Bytes{1, 0, 2, 0, 3, 0}));
   EXPECT_EQ(second, (Bytes{4, 0, 5, 0}));
-  EXPECT_EQ(fixture.project.readPos, 10);
-  EXPECT_EQ(fixture.project.endCount, 0);
+  EXPECT_EQ(reader.position(), 10);
+  EXPECT_EQ(reader.shortReads(), 0);
 }
 
 TEST_F(StreamingReader, LimitInsideTheSecondRegionFillsSilence) {
-  rewind(8);
+  RecordingStream& reader = rewind(8);
   Bytes first(6, 0xAA);
   Bytes second(4, 0xAA);
-  EXPECT_FALSE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_FALSE(reader.readBlocks(first.data(), 6, second.data(), 4));
   EXPECT_EQ(second, (Bytes{4, 0, 0, 0}));
-  EXPECT_EQ(fixture.project.readPos, 8);
-  EXPECT_EQ(fixture.project.endCount, 1);
+  EXPECT_EQ(reader.position(), 8);
+  EXPECT_EQ(reader.shortReads(), 1);
 }
 
 TEST_F(StreamingReader, LimitInsideTheFirstRegionLeavesTheSecondAlone) {
-  rewind(2);
+  RecordingStream& reader = rewind(2);
   Bytes first(6, 0xAA);
   Bytes second(4, 0xAA);
-  EXPECT_FALSE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_FALSE(reader.readBlocks(first.data(), 6, second.data(), 4));
   EXPECT_EQ(first, (Bytes{1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(second, Bytes(4, 0xAA));
-  EXPECT_EQ(fixture.project.endCount, 1);
+  EXPECT_EQ(reader.shortReads(), 1);
   // At the limit nothing more is read, however often it is asked.
-  EXPECT_FALSE(fixture.project.readData(first.data(), 6));
+  EXPECT_FALSE(reader.readData(first.data(), 6));
   EXPECT_EQ(first, Bytes(6, 0));
-  EXPECT_EQ(fixture.project.readPos, 2);
+  EXPECT_EQ(reader.position(), 2);
 }
 
 // ---- re-opening from a project ----------------------------------------------------
@@ -800,7 +790,6 @@ TEST(ReopenWave, DataSizeDifferingByOneByteIsRefused) {
   EXPECT_EQ(fixture.host.messages[0].caption, "Talvoro");
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
-  EXPECT_EQ(fixture.project.recording, nullptr);
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
