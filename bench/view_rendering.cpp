@@ -41,7 +41,7 @@ struct TenMinuteProject {
       maxY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 - swing);
       minY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 + swing);
     }
-    project.recordingPart().setEnvelope(geometry, std::move(maxY), std::move(minY));
+    project.recording().setEnvelope(geometry, std::move(maxY), std::move(minY));
     std::vector<float> f0(frames);
     std::vector<std::int8_t> volume(frames);
     for (std::int32_t k = 0; k < frames; ++k) {
@@ -89,8 +89,8 @@ void BM_RedrawViews(benchmark::State& state) {
   // The middle of the recording, a selection across the middle of the view.
   view::centreView(project, view, 300.0f, 300.0f);
   const float middle = 300.0f;
-  const float span = 100.0f * static_cast<float>(view.columnsPerPixel()) *
-                     project.recordingPart().secondsPerColumn();
+  const float span =
+      100.0f * static_cast<float>(view.columnsPerPixel()) * project.recording().secondsPerColumn();
   for (auto _ : state) {
     view::redrawViews(project, view, middle - span, middle + span);
     fixture.host.invalidated.clear();

@@ -40,9 +40,9 @@ void envelopePassTenMinutes(benchmark::State& state) {
   for (auto _ : state) {
     VoiceProject project;
     project.attach(host, renderer);
-    project.recordingPart().setPath(path);
+    project.recording().setPath(path);
     if (!project.reopenWave(rate * seconds * 2)) state.SkipWithError("re-open failed");
-    benchmark::DoNotOptimize(project.recordingPart().envelopeMaxY().data());
+    benchmark::DoNotOptimize(project.recording().envelopeMaxY().data());
   }
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);

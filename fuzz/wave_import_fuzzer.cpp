@@ -50,8 +50,7 @@ void playStart(const talvoro::VoiceProject& project) {
     while (player.state() == talvoro::PlayState::running) std::this_thread::yield();
   });
   const talvoro::fuzzing::DescriptorCheck descriptors;
-  if (!player.play({project.recordingPart().path(), project.recordingPart().dataBytes()}, 0.0f,
-                   0.05f))
+  if (!player.play({project.recording().path(), project.recording().dataBytes()}, 0.0f, 0.05f))
     return;
   while (player.state() != talvoro::PlayState::finished && !parked.load())
     std::this_thread::yield();
@@ -107,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto frames = static_cast<std::size_t>(project.frameCount());
       require(project.tracks.f0().size() == frames, "F0 track has the frame count");
       require(project.tracks.volume().size() >= frames, "volume track covers every frame");
-      const talvoro::Recording& recording = project.recordingPart();
+      const talvoro::Recording& recording = project.recording();
       const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
       const std::vector<std::uint8_t>& minY = recording.envelopeMinY();
       require(maxY.size() == static_cast<std::size_t>(recording.columnCount()) &&

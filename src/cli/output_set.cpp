@@ -120,7 +120,7 @@ OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             const std::vector<OutputRequest>& requests,
                             const ViewRange& pictureRange, const ScoreLayout& score,
                             PictureModule* pictures) {
-  const std::string recording = project.recordingPart().path();
+  const std::string recording = project.recording().path();
   if (!outputsSpareInputs(host, requests, {recording})) return {};
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {

@@ -47,10 +47,10 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
   std::int32_t chosen = 0;
   for (std::int32_t zoom = 0; zoom <= view.maxZoom(); ++zoom) {
     const std::int32_t columnsPerPixel =
-        ((project.recordingPart().columnCount() / viewWidthPixels) >> zoom) + 1;
+        ((project.recording().columnCount() / viewWidthPixels) >> zoom) + 1;
     const double shownSeconds =
         (static_cast<double>(viewWidthPixels) * columnsPerPixel - 2.0 * 64) *
-        project.recordingPart().secondsPerColumn();
+        project.recording().secondsPerColumn();
     if (shownSeconds < lengthSeconds) break;
     chosen = zoom;
   }
@@ -59,7 +59,7 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
 
 bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
                       PictureModule& pictures, std::string& error) {
-  const double duration = project.recordingPart().duration();
+  const double duration = project.recording().duration();
   const double from = range.fromSeconds.value_or(0.0);
   const double to = range.toSeconds.value_or(duration);
   if (from < 0) {

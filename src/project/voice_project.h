@@ -103,8 +103,8 @@ class VoiceProject {
   // host when it is not at its stored path.
   Outcome reopenWave(std::int32_t expectedDataBytes);
   // The recording: where it is, its layout, its envelope and its samples.
-  const Recording& recordingPart() const { return recording_; }
-  Recording& recordingPart() { return recording_; }
+  const Recording& recording() const { return recording_; }
+  Recording& recording() { return recording_; }
   // Takes an open recording's PCM layout and data size into the recording
   // part. False, and nothing taken, for more than two channels or a rate
   // beyond 1 MHz.

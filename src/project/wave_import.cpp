@@ -114,7 +114,7 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
 // keep, when a part cannot read as `stream` would (it cannot open the file,
 // or the file stops decoding); the caller then reads in order.
 bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t columnsPerRead) {
-  Recording& recording = p.recordingPart();
+  Recording& recording = p.recording();
   const std::int32_t columnCount = recording.columnCount();
   const std::int32_t columnBytes = recording.bytesPerColumn();
   const int threads = p.workerPool->threads();
@@ -182,7 +182,7 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
 Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   auto refuse = [](const char* text) { return Outcome::refused({text, waveCaption, Owner::none}); };
 
-  Recording& recording = p.recordingPart();
+  Recording& recording = p.recording();
   switch (recording.layOutEnvelope(p.workerPool)) {
     case EnvelopeFault::none:
       break;
@@ -231,14 +231,14 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
 // the outcome, done, says how much could be read.
 Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::string& path) {
   const RecordingFormat& format = stream.reader().format();
-  const WaveFormat& layout = p.recordingPart().format();
+  const WaveFormat& layout = p.recording().format();
   const double rate = layout.sampleRate;
   const double declaredSeconds =
       (static_cast<double>(format.dataBytes + format.missingBytes) / layout.blockAlign) / rate;
   if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   const bool stopped = stream.reader().decodeStopped();
   if (stopped) {
-    p.recordingPart().setDataBytes(static_cast<std::int32_t>(format.dataBytes));
+    p.recording().setDataBytes(static_cast<std::int32_t>(format.dataBytes));
     if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   }
   if (stopped || format.missingBytes > 0) {

@@ -182,7 +182,7 @@ void EditorWindow::onCommand(int id) {
     case controlId::playSelection:
       if (project) {
         play(std::max(selStart, 0.0f),
-             selStart == selEnd ? project->recordingPart().duration() : selEnd);
+             selStart == selEnd ? project->recording().duration() : selEnd);
       }
       break;
     case controlId::playAfter:
@@ -228,8 +228,7 @@ void EditorWindow::onCommand(int id) {
 }
 
 void EditorWindow::play(float from, float to) {
-  if (player_.play({project->recordingPart().path(), project->recordingPart().dataBytes()}, from,
-                   to))
+  if (player_.play({project->recording().path(), project->recording().dataBytes()}, from, to))
     playing = true;
 }
 
@@ -380,7 +379,7 @@ void EditorWindow::fixOctaves() {
 bool EditorWindow::f0LimitsAccepted() {
   const std::optional<std::string> refusal =
       f0LimitRefusal(host_.editText(controlId::f0Floor), host_.editText(controlId::f0Ceiling),
-                     project->recordingPart().signal().sampleRate, language_);
+                     project->recording().signal().sampleRate, language_);
   if (!refusal) return true;
   host_.messageBox(*refusal, "Talvoro", Buttons::ok, Owner::mainWindow);
   return false;

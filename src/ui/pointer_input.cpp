@@ -25,7 +25,7 @@ bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 
 // Scroll units of the view geometry.
 int maxScroll(const VoiceProject& p, const view::ViewState& v) {
-  return (p.recordingPart().columnCount() - view::viewWidthPixels * v.columnsPerPixel()) >> 6;
+  return (p.recording().columnCount() - view::viewWidthPixels * v.columnsPerPixel()) >> 6;
 }
 int pageUnits(const view::ViewState& v) {
   return (view::viewWidthPixels * v.columnsPerPixel()) >> 6;
@@ -147,7 +147,7 @@ void EditorWindow::updateScrollBar() {
   const VoiceProject& p = *project;
   const view::ViewState& v = viewState;
   const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
-  int maximum = p.recordingPart().columnCount() >> 6;
+  int maximum = p.recording().columnCount() >> 6;
   if (v.scrollPos() > maxScroll(p, v)) maximum += v.scrollPos() - maxScroll(p, v);
   const int page = pageUnits(v);
   // The window system's range counts the page inside its maximum; Qt's
@@ -209,9 +209,9 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
       zoomOut();
     }
   }
-  if (v.zoom() == zoomBefore || !(p.recordingPart().secondsPerColumn() > 0)) return;
+  if (v.zoom() == zoomBefore || !(p.recording().secondsPerColumn() > 0)) return;
   // The time under the pointer stays under it, to the scroll unit of 64 columns.
-  const double column = t / p.recordingPart().secondsPerColumn() -
+  const double column = t / p.recording().secondsPerColumn() -
                         static_cast<double>(x - view::viewLeftX) * v.columnsPerPixel();
   v.setScrollPos(static_cast<std::int32_t>(std::lround(column / 64.0)));
 }
@@ -261,19 +261,18 @@ int EditorWindow::cursorPixel() {
   const PlaybackPosition position = player_.position();
   const float t = position.seconds;
   if (v.followPlayback()) {
-    const float column = t / p.recordingPart().secondsPerColumn() -
+    const float column = t / p.recording().secondsPerColumn() -
                          static_cast<float>(view::centrePixel * v.columnsPerPixel());
     v.setScrollPos(view::truncateToInt(column) >> 6);
     if (!position.atEnd) return view::centrePixel;
     const float viewStart =
-        static_cast<float>(v.scrollPos() * 64) * p.recordingPart().secondsPerColumn();
+        static_cast<float>(v.scrollPos() * 64) * p.recording().secondsPerColumn();
     return view::truncateToInt((t - viewStart) / (static_cast<float>(v.columnsPerPixel()) *
-                                                  p.recordingPart().secondsPerColumn()));
+                                                  p.recording().secondsPerColumn()));
   }
-  const float viewStart =
-      static_cast<float>(v.scrollPos() * 64) * p.recordingPart().secondsPerColumn();
+  const float viewStart = static_cast<float>(v.scrollPos() * 64) * p.recording().secondsPerColumn();
   const float secondsPerPixel =
-      static_cast<float>(v.columnsPerPixel()) * p.recordingPart().secondsPerColumn();
+      static_cast<float>(v.columnsPerPixel()) * p.recording().secondsPerColumn();
   return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, view::lastViewPixel);
 }
 

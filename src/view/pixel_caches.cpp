@@ -23,7 +23,7 @@ namespace {
 
 void waveformPass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
                   std::vector<std::uint8_t>& waveMinY, std::vector<std::uint8_t>& waveMaxY) {
-  const Recording& recording = project.recordingPart();
+  const Recording& recording = project.recording();
   const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
   const std::vector<std::uint8_t>& minY = recording.envelopeMinY();
   const std::int32_t columns =
@@ -110,9 +110,9 @@ void buildPixelCaches(const VoiceProject& project, ViewState& view) {
   view.pixelVolumeY_.assign(entries, view::volumeRowBelowView);
 
   view.columnsPerPixel_ =
-      ((project.recordingPart().columnCount() / view::viewWidthPixels) >> level) + 1;
+      ((project.recording().columnCount() / view::viewWidthPixels) >> level) + 1;
   const float secondsPerPixel =
-      static_cast<float>(view.columnsPerPixel_) * project.recordingPart().secondsPerColumn();
+      static_cast<float>(view.columnsPerPixel_) * project.recording().secondsPerColumn();
 
   waveformPass(project, view, secondsPerPixel, view.pixelWaveMinY_, view.pixelWaveMaxY_);
   curvePass(project, view, secondsPerPixel, view.pixelF0Y_, view.pixelVolumeY_);

@@ -12,7 +12,7 @@ namespace {
 // step of 64 columns on either side).
 TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
   VoiceProject project;
-  setColumns(project.recordingPart(), 12251, 36.0f / 88200.0f);
+  setColumns(project.recording(), 12251, 36.0f / 88200.0f);
   view::ViewState view;
   view.setMaxZoom(4);
   const struct {
@@ -25,7 +25,7 @@ TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
 
 TEST(ViewPicture, AShortRecordingHasOnlyTheWholeView) {
   VoiceProject project;
-  setColumns(project.recordingPart(), 755, 0.0004f);
+  setColumns(project.recording(), 755, 0.0004f);
   view::ViewState view;
   view.setMaxZoom(0);
   EXPECT_EQ(zoomForRange(project, view, 0.01), 0);

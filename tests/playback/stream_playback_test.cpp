@@ -309,8 +309,8 @@ TEST(StreamPlayback, PlaysAnImportedRecording) {
   const int descriptorsBefore = openDescriptorCount();
 
   ASSERT_TRUE(rig.player.play(
-      {document.project.recordingPart().path(), document.project.recordingPart().dataBytes()},
-      0.25f, 0.5f));
+      {document.project.recording().path(), document.project.recording().dataBytes()}, 0.25f,
+      0.5f));
   ASSERT_TRUE(waitUntilFinished(rig.player));
   rig.player.stop();
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
@@ -376,13 +376,13 @@ TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
   ASSERT_TRUE(writeFile(path, file));
   AttachedProject document;
   ASSERT_TRUE(document.import(path));
-  const std::int32_t measured = document.project.recordingPart().dataBytes();
+  const std::int32_t measured = document.project.recording().dataBytes();
   ASSERT_LT(measured, 176400);
 
-  ASSERT_TRUE(rig.player.play({document.project.recordingPart().path(), measured}, 0.0f, 2.0f));
+  ASSERT_TRUE(rig.player.play({document.project.recording().path(), measured}, 0.0f, 2.0f));
   ASSERT_TRUE(waitUntilFinished(rig.player));
   rig.player.stop();
-  EXPECT_EQ(document.project.recordingPart().dataBytes(), measured);
+  EXPECT_EQ(document.project.recording().dataBytes(), measured);
   const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
   ASSERT_GT(heard.size(), static_cast<std::size_t>(measured));
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + measured, data.begin()));

@@ -79,8 +79,8 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
   const double period = truePeriod();
   // A zoom at which a pixel is shorter than a frame.
   view.setZoom(0);
-  while (((project.recordingPart().columnCount() / viewWidthPixels) >> view.zoom()) *
-             project.recordingPart().secondsPerColumn() >
+  while (((project.recording().columnCount() / viewWidthPixels) >> view.zoom()) *
+             project.recording().secondsPerColumn() >
          period / 2) {
     view.setZoom(view.zoom() + 1);
   }
@@ -90,7 +90,7 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
     std::vector<float> f0(project.tracks.f0().size(), 0.0f);
     f0[static_cast<std::size_t>(frame)] = 300.0f;
     project.tracks.setF0(std::move(f0));
-    Recording& recording = project.recordingPart();
+    Recording& recording = project.recording();
     fillEnvelope(recording, 65, 65);
     const auto column = static_cast<std::size_t>(frame * period / recording.secondsPerColumn());
     setColumnRows(recording, column, 1);

@@ -34,7 +34,7 @@ void fillProject(AttachedProject& fixture) {
   signal.sampleRate = rate;
   signal.endSample = static_cast<std::int32_t>(signal.samples.size());
   signal.capacity = signal.endSample;
-  p.recordingPart().setSignal(std::move(signal));
+  p.recording().setSignal(std::move(signal));
   std::vector<float> f0(frames);
   std::vector<std::int8_t> volume(frames);
   for (int k = 0; k < frames; ++k) {

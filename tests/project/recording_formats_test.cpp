@@ -125,16 +125,16 @@ TEST_P(RecordingFormats, TrackAsTheSixteenBitTakeDoes) {
   EXPECT_FALSE(imported.outcome.notice);
   const VoiceProject& a = reference.project;
   const VoiceProject& b = take.project;
-  EXPECT_EQ(b.recordingPart().format().sampleRate, a.recordingPart().format().sampleRate);
-  EXPECT_EQ(b.recordingPart().format().channels, a.recordingPart().format().channels);
-  EXPECT_EQ(b.recordingPart().format().bitsPerSample, 16);
+  EXPECT_EQ(b.recording().format().sampleRate, a.recording().format().sampleRate);
+  EXPECT_EQ(b.recording().format().channels, a.recording().format().channels);
+  EXPECT_EQ(b.recording().format().bitsPerSample, 16);
 
   if (c.encoding.lossless) {
     // The very same samples: the same envelope, signal and F0 track.
-    EXPECT_EQ(b.recordingPart().dataBytes(), a.recordingPart().dataBytes());
-    EXPECT_EQ(b.recordingPart().envelopeMaxY(), a.recordingPart().envelopeMaxY());
-    EXPECT_EQ(b.recordingPart().envelopeMinY(), a.recordingPart().envelopeMinY());
-    EXPECT_EQ(b.recordingPart().signal().samples, a.recordingPart().signal().samples);
+    EXPECT_EQ(b.recording().dataBytes(), a.recording().dataBytes());
+    EXPECT_EQ(b.recording().envelopeMaxY(), a.recording().envelopeMaxY());
+    EXPECT_EQ(b.recording().envelopeMinY(), a.recording().envelopeMinY());
+    EXPECT_EQ(b.recording().signal().samples, a.recording().signal().samples);
   }
 
   const std::size_t frames = std::min(a.tracks.f0().size(), b.tracks.f0().size());
@@ -190,14 +190,14 @@ TEST(RecordingFormatsLoudFloat, PeaksBeyondFullScaleStayAtTheGraphsEdges) {
     const float expected = loud[i] >= 1.0f    ? 32767.0f
                            : loud[i] <= -1.0f ? -32768.0f
                                               : std::floor(loud[i] * 32768.0f);
-    ASSERT_EQ(p.recordingPart().signal().samples[i], expected) << i;
+    ASSERT_EQ(p.recording().signal().samples[i], expected) << i;
   }
-  EXPECT_EQ(*std::min_element(p.recordingPart().envelopeMaxY().begin(),
-                              p.recordingPart().envelopeMaxY().end()),
-            1);
-  EXPECT_EQ(*std::max_element(p.recordingPart().envelopeMinY().begin(),
-                              p.recordingPart().envelopeMinY().end()),
-            130);
+  EXPECT_EQ(
+      *std::min_element(p.recording().envelopeMaxY().begin(), p.recording().envelopeMaxY().end()),
+      1);
+  EXPECT_EQ(
+      *std::max_element(p.recording().envelopeMinY().begin(), p.recording().envelopeMinY().end()),
+      130);
 }
 
 }  // namespace

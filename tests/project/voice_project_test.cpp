@@ -59,7 +59,7 @@ TEST(VoiceProjectLifecycle, ReopenLetsGoOfTheFile) {
       testing::writeFile(path, testing::makeWav16({}, std::vector<std::int16_t>(4410, 100))));
   AttachedProject fixture;
   const int descriptorsBefore = openDescriptorCount();
-  fixture.project.recordingPart().setPath(path);
+  fixture.project.recording().setPath(path);
   ASSERT_TRUE(fixture.project.reopenWave(8820));
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
@@ -72,14 +72,14 @@ TEST(VoiceProjectLifecycle, DestroyReleasesTheRecording) {
   AttachedProject fixture;
   VoiceProject& project = fixture.project;
   const int descriptorsBefore = openDescriptorCount();
-  project.recordingPart().setPath(path);
+  project.recording().setPath(path);
   ASSERT_TRUE(project.reopenWave(8820));
 
   project.destroy();
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the recording's file must be closed";
-  EXPECT_TRUE(project.recordingPart().envelopeMaxY().empty());
-  EXPECT_TRUE(project.recordingPart().envelopeMinY().empty());
-  EXPECT_TRUE(project.recordingPart().signal().samples.empty());
+  EXPECT_TRUE(project.recording().envelopeMaxY().empty());
+  EXPECT_TRUE(project.recording().envelopeMinY().empty());
+  EXPECT_TRUE(project.recording().signal().samples.empty());
   EXPECT_EQ(project.tracks.tracker(), nullptr);
   project.destroy();  // a second teardown (the destructor's) is harmless
 }
@@ -129,7 +129,7 @@ TEST(SecondsToFrame, UsesTheFloatFrameAndAFloatQuotient) {
 TEST(ClientXToSeconds, CountsFromTheViewsLeftEdgeAndScroll) {
   VoiceProject project;
   view::ViewState view;
-  setSecondsPerColumn(project.recordingPart(), 0.0005f);
+  setSecondsPerColumn(project.recording(), 0.0005f);
   view.setColumnsPerPixel(4);
   view.setScrollPos(3);
   EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 34), 192 * 0.0005f);
@@ -153,7 +153,7 @@ TEST_P(CentreView, PutsTheMiddleAtPixel377) {
   const CentreCase& c = GetParam();
   VoiceProject project;
   view::ViewState view;
-  setSecondsPerColumn(project.recordingPart(), c.secondsPerColumn);
+  setSecondsPerColumn(project.recording(), c.secondsPerColumn);
   view.setColumnsPerPixel(c.columnsPerPixel);
   view.setScrollPos(12345);
   view::centreView(project, view, c.a, c.b);

@@ -17,8 +17,8 @@ namespace {
 // frames, every column with the same excursion.
 std::unique_ptr<VoiceProject> projectWithExcursion(int columns, int frames, int excursion) {
   auto p = std::make_unique<VoiceProject>();
-  setColumns(p->recordingPart(), columns, 1.0f / 2048);
-  fillEnvelope(p->recordingPart(), static_cast<std::uint8_t>(65 - excursion),
+  setColumns(p->recording(), columns, 1.0f / 2048);
+  fillEnvelope(p->recording(), static_cast<std::uint8_t>(65 - excursion),
                static_cast<std::uint8_t>(65 + excursion));
   p->tracks.restore(F0Params{}, frames, {},
                     std::vector<std::int8_t>(static_cast<std::size_t>(frames), 99));
@@ -63,7 +63,7 @@ TEST(ComputeVolume, LargerExcursionOfEachColumnCounts) {
     maxY[k] = static_cast<std::uint8_t>(k % 2 ? 55 : 63);
     minY[k] = static_cast<std::uint8_t>(k % 2 ? 67 : 75);
   }
-  p->recordingPart().setEnvelope(p->recordingPart().geometry(), std::move(maxY), std::move(minY));
+  p->recording().setEnvelope(p->recording().geometry(), std::move(maxY), std::move(minY));
   p->computeVolume();
   EXPECT_EQ(p->tracks.volume()[20], 40);
 }
@@ -72,7 +72,7 @@ TEST(ComputeVolume, LargerExcursionOfEachColumnCounts) {
 // always divided by the full 80-column window.
 TEST(ComputeVolume, EdgesDivideByTheFullWindow) {
   auto p = projectWithExcursion(1000, 50, 10);
-  setColumnRows(p->recordingPart(), 0, 0, 130);  // a spike in column 0 must not show
+  setColumnRows(p->recording(), 0, 0, 130);  // a spike in column 0 must not show
   p->computeVolume();
   EXPECT_EQ(p->tracks.volume()[0], volumeOf(59 * 10 / 80.0));   // centre 20: columns 1..59
   EXPECT_EQ(p->tracks.volume()[1], volumeOf(79 * 10 / 80.0));   // centre 40: columns 1..79
@@ -89,12 +89,12 @@ TEST(ComputeVolume, EdgesDivideByTheFullWindow) {
 // example's 36/88200 s a column that is 4 x 12 = 48 columns on each side.
 TEST(ComputeVolume, HalfWindowIsFourTimesTheTruncatedHalfFrame) {
   auto p = projectWithExcursion(12251, 499, 0);
-  setSecondsPerColumn(p->recordingPart(), 36.0f / 88200.0f);
+  setSecondsPerColumn(p->recording(), 36.0f / 88200.0f);
   // Frame 99 is centred on column trunc(100 x 24.5) = 2450: columns 2402..2497.
-  std::vector<std::uint8_t> maxY = p->recordingPart().envelopeMaxY();
+  std::vector<std::uint8_t> maxY = p->recording().envelopeMaxY();
   std::fill(maxY.begin() + 2402, maxY.begin() + 2498, std::uint8_t{55});
-  p->recordingPart().setEnvelope(p->recordingPart().geometry(), std::move(maxY),
-                                 p->recordingPart().envelopeMinY());
+  p->recording().setEnvelope(p->recording().geometry(), std::move(maxY),
+                             p->recording().envelopeMinY());
   p->computeVolume();
   EXPECT_EQ(p->tracks.volume()[99], 40);
   // A column 2498 or 2401 would have been outside; frame 98 (centre 2425)

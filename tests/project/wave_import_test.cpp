@@ -56,7 +56,7 @@ const std::string pathTooLong = "WAVEファイルのパスが長すぎます\n\n
 // project does it.
 struct AttachedProject : testing::AttachedProject {
   bool reopen(const std::string& path, std::int32_t expectedDataBytes) {
-    project.recordingPart().setPath(path);
+    project.recording().setPath(path);
     return host.report(project.reopenWave(expectedDataBytes));
   }
 };
@@ -83,31 +83,31 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   ASSERT_TRUE(fixture.reopen(path, 441000));
   EXPECT_TRUE(fixture.host.messages.empty());
 
-  EXPECT_EQ(p.recordingPart().format().formatTag, 1);
-  EXPECT_EQ(p.recordingPart().format().extraSize, 18);
-  EXPECT_EQ(p.recordingPart().format().channels, 1);
-  EXPECT_EQ(p.recordingPart().format().sampleRate, 44100u);
-  EXPECT_EQ(p.recordingPart().format().avgBytesPerSecond, 88200u);
-  EXPECT_EQ(p.recordingPart().format().blockAlign, 2);
-  EXPECT_EQ(p.recordingPart().format().bitsPerSample, 16);
-  EXPECT_EQ(p.recordingPart().dataBytes(), 441000);
-  EXPECT_FLOAT_EQ(p.recordingPart().duration(), 5.0f);
-  EXPECT_EQ(deepestZoomLevel(p.recordingPart().duration()), 4);
-  EXPECT_EQ(p.recordingPart().bytesPerColumn(), 36);
-  EXPECT_EQ(p.recordingPart().columnCount(), 12251);
-  EXPECT_EQ(p.recordingPart().secondsPerColumn(), 36.0f / 88200.0f);
-  EXPECT_NEAR(p.recordingPart().secondsPerColumn(), 0.000408, 0.0000005);
-  EXPECT_EQ(p.recordingPart().sampleKind(), SampleKind::mono16);
-  EXPECT_EQ(p.recordingPart().signal().sampleRate, 44100);
-  EXPECT_EQ(p.recordingPart().signal().firstSample, 0);
-  EXPECT_EQ(p.recordingPart().signal().capacity, 222018);  // F = 220518 frames + 1500
-  EXPECT_EQ(p.recordingPart().signal().endSample, 222018);
-  EXPECT_EQ(p.recordingPart().signal().samples.size(), 222018u);
-  EXPECT_EQ(p.recordingPart().envelopeMaxY().size(), 12251u);
-  EXPECT_EQ(p.recordingPart().envelopeMinY().size(), 12251u);
+  EXPECT_EQ(p.recording().format().formatTag, 1);
+  EXPECT_EQ(p.recording().format().extraSize, 18);
+  EXPECT_EQ(p.recording().format().channels, 1);
+  EXPECT_EQ(p.recording().format().sampleRate, 44100u);
+  EXPECT_EQ(p.recording().format().avgBytesPerSecond, 88200u);
+  EXPECT_EQ(p.recording().format().blockAlign, 2);
+  EXPECT_EQ(p.recording().format().bitsPerSample, 16);
+  EXPECT_EQ(p.recording().dataBytes(), 441000);
+  EXPECT_FLOAT_EQ(p.recording().duration(), 5.0f);
+  EXPECT_EQ(deepestZoomLevel(p.recording().duration()), 4);
+  EXPECT_EQ(p.recording().bytesPerColumn(), 36);
+  EXPECT_EQ(p.recording().columnCount(), 12251);
+  EXPECT_EQ(p.recording().secondsPerColumn(), 36.0f / 88200.0f);
+  EXPECT_NEAR(p.recording().secondsPerColumn(), 0.000408, 0.0000005);
+  EXPECT_EQ(p.recording().sampleKind(), SampleKind::mono16);
+  EXPECT_EQ(p.recording().signal().sampleRate, 44100);
+  EXPECT_EQ(p.recording().signal().firstSample, 0);
+  EXPECT_EQ(p.recording().signal().capacity, 222018);  // F = 220518 frames + 1500
+  EXPECT_EQ(p.recording().signal().endSample, 222018);
+  EXPECT_EQ(p.recording().signal().samples.size(), 222018u);
+  EXPECT_EQ(p.recording().envelopeMaxY().size(), 12251u);
+  EXPECT_EQ(p.recording().envelopeMinY().size(), 12251u);
   // 441000 = 12250 x 36: the last column reads nothing and ends the pass.
-  EXPECT_EQ(p.recordingPart().envelopeMaxY().back(), 65);
-  EXPECT_EQ(p.recordingPart().envelopeMinY().back(), 65);
+  EXPECT_EQ(p.recording().envelopeMaxY().back(), 65);
+  EXPECT_EQ(p.recording().envelopeMinY().back(), 65);
   // The re-open builds no tracker: the tracks come from the project file.
   EXPECT_EQ(p.tracks.tracker(), nullptr);
 }
@@ -122,9 +122,9 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   fixture.view.setZoom(3);
   fixture.view.setScrollPos(-5);
   fixture.import(path);
-  EXPECT_EQ(p.recordingPart().path(), path);
-  EXPECT_EQ(p.recordingPart().columnCount(), 12251);
-  EXPECT_EQ(p.recordingPart().signal().samples.size(), 222018u);
+  EXPECT_EQ(p.recording().path(), path);
+  EXPECT_EQ(p.recording().columnCount(), 12251);
+  EXPECT_EQ(p.recording().signal().samples.size(), 222018u);
   ASSERT_NE(p.tracks.tracker(), nullptr);
   EXPECT_EQ(p.tracks.tracker()->params.f0Floor, 100.0f);
   EXPECT_EQ(p.tracks.tracker()->params.f0Ceiling, 800.0f);
@@ -151,16 +151,16 @@ TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
 
   for (const AttachedProject* other : {&withEighteen, &withList}) {
     EXPECT_TRUE(other->host.messages.empty());
-    EXPECT_EQ(other->project.recordingPart().columnCount(),
-              reference.project.recordingPart().columnCount());
-    EXPECT_EQ(other->project.recordingPart().envelopeMaxY(),
-              reference.project.recordingPart().envelopeMaxY());
-    EXPECT_EQ(other->project.recordingPart().envelopeMinY(),
-              reference.project.recordingPart().envelopeMinY());
-    EXPECT_EQ(other->project.recordingPart().signal().samples,
-              reference.project.recordingPart().signal().samples);
+    EXPECT_EQ(other->project.recording().columnCount(),
+              reference.project.recording().columnCount());
+    EXPECT_EQ(other->project.recording().envelopeMaxY(),
+              reference.project.recording().envelopeMaxY());
+    EXPECT_EQ(other->project.recording().envelopeMinY(),
+              reference.project.recording().envelopeMinY());
+    EXPECT_EQ(other->project.recording().signal().samples,
+              reference.project.recording().signal().samples);
   }
-  EXPECT_EQ(reference.project.recordingPart().signal().samples[19999],
+  EXPECT_EQ(reference.project.recording().signal().samples[19999],
             static_cast<float>(19999 * 7 - 65536 * 2));
 }
 
@@ -181,9 +181,9 @@ TEST(WaveImportGeometry, LeadingChunkIsPassedOverToTheFormatChunk) {
   TempDir dir;
   AttachedProject fixture;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, Bytes(4000, 128))), 4000));
-  EXPECT_EQ(fixture.project.recordingPart().format().sampleRate, 44100u);
-  EXPECT_EQ(fixture.project.recordingPart().format().bitsPerSample, 16);
-  EXPECT_EQ(fixture.project.recordingPart().sampleKind(), SampleKind::mono16);
+  EXPECT_EQ(fixture.project.recording().format().sampleRate, 44100u);
+  EXPECT_EQ(fixture.project.recording().format().bitsPerSample, 16);
+  EXPECT_EQ(fixture.project.recording().sampleKind(), SampleKind::mono16);
 }
 
 // ---- refusals ------------------------------------------------------------------
@@ -316,7 +316,7 @@ TEST(WaveImportHeaders, FormerlyRefusedHeadersOpen) {
     AttachedProject fixture;
     ASSERT_TRUE(fixture.import(writeTemp(dir, c.file)));
     EXPECT_TRUE(fixture.host.messages.empty());
-    const WaveFormat& layout = fixture.project.recordingPart().format();
+    const WaveFormat& layout = fixture.project.recording().format();
     EXPECT_EQ(layout.bitsPerSample, c.bitsPerSample);
     EXPECT_EQ(layout.avgBytesPerSecond, layout.sampleRate * layout.blockAlign);
     // A playback's ring holds two seconds at this rate.
@@ -378,12 +378,12 @@ TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
       ASSERT_EQ(fixture.host.messages.size(), 1u);
       EXPECT_EQ(fixture.host.messages[0].text, pathTooLong);
       EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
-      EXPECT_EQ(fixture.project.recordingPart().path(), "");
-      EXPECT_EQ(fixture.project.recordingPart().columnCount(), 0);
+      EXPECT_EQ(fixture.project.recording().path(), "");
+      EXPECT_EQ(fixture.project.recording().columnCount(), 0);
     } else {
       for (const auto& message : fixture.host.messages) EXPECT_NE(message.text, pathTooLong);
-      EXPECT_EQ(fixture.project.recordingPart().path(), path);
-      EXPECT_EQ(fixture.project.recordingPart().columnCount(), 883);
+      EXPECT_EQ(fixture.project.recording().path(), path);
+      EXPECT_EQ(fixture.project.recording().columnCount(), 883);
     }
   }
 }
@@ -419,14 +419,14 @@ TEST_P(SampleDecoding, FirstColumnRowsAndSignalValue) {
   VoiceProject& p = fixture.project;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
                              static_cast<std::int32_t>(data.size())));
-  ASSERT_EQ(p.recordingPart().bytesPerColumn(),
+  ASSERT_EQ(p.recording().bytesPerColumn(),
             static_cast<std::int32_t>(2 * frameBytes));  // two frames a column
-  EXPECT_EQ(p.recordingPart().signal().samples[0], c.signalValue);
-  EXPECT_EQ(p.recordingPart().signal().samples[1], 0.0f);
-  EXPECT_EQ(p.recordingPart().envelopeMaxY()[0], c.maxRow);
-  EXPECT_EQ(p.recordingPart().envelopeMinY()[0], c.minRow);
-  EXPECT_EQ(p.recordingPart().envelopeMaxY()[1], 65);
-  EXPECT_EQ(p.recordingPart().envelopeMinY()[1], 65);
+  EXPECT_EQ(p.recording().signal().samples[0], c.signalValue);
+  EXPECT_EQ(p.recording().signal().samples[1], 0.0f);
+  EXPECT_EQ(p.recording().envelopeMaxY()[0], c.maxRow);
+  EXPECT_EQ(p.recording().envelopeMinY()[0], c.minRow);
+  EXPECT_EQ(p.recording().envelopeMaxY()[1], 65);
+  EXPECT_EQ(p.recording().envelopeMinY()[1], 65);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -466,11 +466,11 @@ TEST(SampleDecoding, StereoSignalIsTheRightChannel) {
   ASSERT_TRUE(a.reopen(writeTemp(dir, makeWav16(stereo, both), "a.wav"), 32000));
   AttachedProject b;
   ASSERT_TRUE(b.reopen(writeTemp(dir, makeWav16(stereo, rightOnly), "b.wav"), 32000));
-  EXPECT_EQ(a.project.recordingPart().sampleKind(), SampleKind::stereo16);
-  EXPECT_EQ(a.project.recordingPart().signal().samples, b.project.recordingPart().signal().samples);
-  EXPECT_NE(a.project.recordingPart().envelopeMaxY(), b.project.recordingPart().envelopeMaxY());
+  EXPECT_EQ(a.project.recording().sampleKind(), SampleKind::stereo16);
+  EXPECT_EQ(a.project.recording().signal().samples, b.project.recording().signal().samples);
+  EXPECT_NE(a.project.recording().envelopeMaxY(), b.project.recording().envelopeMaxY());
   for (int i = 0; i < 8000; ++i)
-    ASSERT_EQ(a.project.recordingPart().signal().samples[i], rightOnly[2 * i + 1]);
+    ASSERT_EQ(a.project.recording().signal().samples[i], rightOnly[2 * i + 1]);
 }
 
 // ---- the pass against a column-by-column reference -----------------------------
@@ -551,17 +551,15 @@ void expectReferenceEnvelope(const LayoutCase& c, int threads) {
   if (threads > 1) p.workerPool = &pool;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
                              static_cast<std::int32_t>(c.dataBytes)));
-  const ReferenceEnvelope expected =
-      referenceEnvelope(data, c.channels, c.bits, p.recordingPart().bytesPerColumn(),
-                        p.recordingPart().columnCount());
-  EXPECT_EQ(p.recordingPart().envelopeMaxY(), expected.maxY);
-  EXPECT_EQ(p.recordingPart().envelopeMinY(), expected.minY);
-  ASSERT_EQ(p.recordingPart().signal().samples.size(), expected.samples.size() + 1500);
+  const ReferenceEnvelope expected = referenceEnvelope(
+      data, c.channels, c.bits, p.recording().bytesPerColumn(), p.recording().columnCount());
+  EXPECT_EQ(p.recording().envelopeMaxY(), expected.maxY);
+  EXPECT_EQ(p.recording().envelopeMinY(), expected.minY);
+  ASSERT_EQ(p.recording().signal().samples.size(), expected.samples.size() + 1500);
   EXPECT_TRUE(std::equal(expected.samples.begin(), expected.samples.end(),
-                         p.recordingPart().signal().samples.begin()));
-  EXPECT_TRUE(std::all_of(p.recordingPart().signal().samples.end() - 1500,
-                          p.recordingPart().signal().samples.end(),
-                          [](float v) { return v == 0.0f; }));
+                         p.recording().signal().samples.begin()));
+  EXPECT_TRUE(std::all_of(p.recording().signal().samples.end() - 1500,
+                          p.recording().signal().samples.end(), [](float v) { return v == 0.0f; }));
 }
 
 TEST_P(EnvelopeReference, MatchesColumnByColumnReading) { expectReferenceEnvelope(GetParam(), 1); }
@@ -592,15 +590,15 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence16) {
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav16({}, samples)), 8826));
-  ASSERT_EQ(p.recordingPart().bytesPerColumn(), 10);
-  ASSERT_EQ(p.recordingPart().columnCount(), 883);
-  EXPECT_EQ(p.recordingPart().signal().samples.size(), 4415u + 1500u);
-  EXPECT_EQ(p.recordingPart().signal().samples[4412], -20000.0f);
-  EXPECT_EQ(p.recordingPart().signal().samples[4413], 0.0f);
-  EXPECT_EQ(p.recordingPart().signal().samples[4414], 0.0f);
-  EXPECT_EQ(p.recordingPart().envelopeMaxY()[882], 65);
-  EXPECT_EQ(p.recordingPart().envelopeMinY()[882], 65 + 40);  // (-20000 x 65) >> 15 = -40
-  EXPECT_EQ(p.recordingPart().envelopeMinY()[881], 65);
+  ASSERT_EQ(p.recording().bytesPerColumn(), 10);
+  ASSERT_EQ(p.recording().columnCount(), 883);
+  EXPECT_EQ(p.recording().signal().samples.size(), 4415u + 1500u);
+  EXPECT_EQ(p.recording().signal().samples[4412], -20000.0f);
+  EXPECT_EQ(p.recording().signal().samples[4413], 0.0f);
+  EXPECT_EQ(p.recording().signal().samples[4414], 0.0f);
+  EXPECT_EQ(p.recording().envelopeMaxY()[882], 65);
+  EXPECT_EQ(p.recording().envelopeMinY()[882], 65 + 40);  // (-20000 x 65) >> 15 = -40
+  EXPECT_EQ(p.recording().envelopeMinY()[881], 65);
 }
 
 // 8-bit silence is 128: the missing byte of the last column must read as 128,
@@ -613,11 +611,11 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, Bytes(1509, 128))), 1509));
-  ASSERT_EQ(p.recordingPart().bytesPerColumn(), 2);
-  ASSERT_EQ(p.recordingPart().columnCount(), 755);
-  EXPECT_EQ(p.recordingPart().envelopeMaxY()[754], 65);
-  EXPECT_EQ(p.recordingPart().envelopeMinY()[754], 65);
-  EXPECT_EQ(p.recordingPart().signal().samples[1509], 0.0f);
+  ASSERT_EQ(p.recording().bytesPerColumn(), 2);
+  ASSERT_EQ(p.recording().columnCount(), 755);
+  EXPECT_EQ(p.recording().envelopeMaxY()[754], 65);
+  EXPECT_EQ(p.recording().envelopeMinY()[754], 65);
+  EXPECT_EQ(p.recording().signal().samples[1509], 0.0f);
 }
 
 // ---- the data size ------------------------------------------------------------------
@@ -634,11 +632,11 @@ TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
     const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject first;
     first.import(path);
-    EXPECT_EQ(first.project.recordingPart().dataBytes(), 8820) << forged;
-    EXPECT_EQ(first.project.recordingPart().columnCount(), 883) << forged;
-    EXPECT_EQ(first.project.recordingPart().signal().samples[4409], 300.0f) << forged;
+    EXPECT_EQ(first.project.recording().dataBytes(), 8820) << forged;
+    EXPECT_EQ(first.project.recording().columnCount(), 883) << forged;
+    EXPECT_EQ(first.project.recording().signal().samples[4409], 300.0f) << forged;
     AttachedProject again;
-    EXPECT_TRUE(again.reopen(path, first.project.recordingPart().dataBytes())) << forged;
+    EXPECT_TRUE(again.reopen(path, first.project.recording().dataBytes())) << forged;
   }
 }
 
@@ -650,10 +648,10 @@ TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
   AttachedProject fixture;
   ASSERT_TRUE(fixture.reopen(
       writeTemp(dir, makeWav16(layout, std::vector<std::int16_t>(4410, 300))), 8000));
-  EXPECT_EQ(fixture.project.recordingPart().dataBytes(), 8000);
+  EXPECT_EQ(fixture.project.recording().dataBytes(), 8000);
   // The pass reads no further than the data size: the samples after it are silence.
-  EXPECT_EQ(fixture.project.recordingPart().signal().samples[3999], 300.0f);
-  EXPECT_EQ(fixture.project.recordingPart().signal().samples[4000], 0.0f);
+  EXPECT_EQ(fixture.project.recording().signal().samples[3999], 300.0f);
+  EXPECT_EQ(fixture.project.recording().signal().samples[4000], 0.0f);
 }
 
 // ---- recordings that end early ----------------------------------------------------
@@ -697,23 +695,23 @@ TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
     EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
 
     // About half of the take, as whole 16-bit frames.
-    EXPECT_GT(p.recordingPart().dataBytes(), 80000);
-    EXPECT_LT(p.recordingPart().dataBytes(), 100000);
-    EXPECT_FLOAT_EQ(p.recordingPart().duration(),
-                    static_cast<float>(p.recordingPart().dataBytes()) / 88200.0f);
-    const std::size_t frames = static_cast<std::size_t>(p.recordingPart().dataBytes() / 2);
+    EXPECT_GT(p.recording().dataBytes(), 80000);
+    EXPECT_LT(p.recording().dataBytes(), 100000);
+    EXPECT_FLOAT_EQ(p.recording().duration(),
+                    static_cast<float>(p.recording().dataBytes()) / 88200.0f);
+    const std::size_t frames = static_cast<std::size_t>(p.recording().dataBytes() / 2);
     for (std::size_t i = 0; i < frames; ++i) {
-      ASSERT_EQ(p.recordingPart().signal().samples[i], samples[i]) << i;
+      ASSERT_EQ(p.recording().signal().samples[i], samples[i]) << i;
     }
     // No column past the audio's end is left unread.
-    for (std::size_t column = 0; column < p.recordingPart().envelopeMaxY().size(); ++column) {
-      ASSERT_NE(p.recordingPart().envelopeMaxY()[column], 0) << column;
+    for (std::size_t column = 0; column < p.recording().envelopeMaxY().size(); ++column) {
+      ASSERT_NE(p.recording().envelopeMaxY()[column], 0) << column;
     }
 
     // The project made from it re-opens the same cut file.
     AttachedProject again;
-    ASSERT_TRUE(again.reopen(path, p.recordingPart().dataBytes()));
-    EXPECT_EQ(again.project.recordingPart().signal().samples, p.recordingPart().signal().samples);
+    ASSERT_TRUE(again.reopen(path, p.recording().dataBytes()));
+    EXPECT_EQ(again.project.recording().signal().samples, p.recording().signal().samples);
     AttachedProject whole;
     EXPECT_FALSE(whole.reopen(path, 176400));
     EXPECT_EQ(whole.host.messages.back().text, "Waveファイルがtloファイルの.wavと異なります");
@@ -854,8 +852,8 @@ TEST(ReopenWave, ChosenFileReplacesTheStoredPath) {
   fixture.host.dialogAnswers = {found};
   EXPECT_TRUE(fixture.reopen(dir.path("moved.wav"), 8820));
   EXPECT_EQ(fixture.host.messages.size(), 1u);
-  EXPECT_EQ(fixture.project.recordingPart().path(), found);
-  EXPECT_EQ(fixture.project.recordingPart().columnCount(), 883);
+  EXPECT_EQ(fixture.project.recording().path(), found);
+  EXPECT_EQ(fixture.project.recording().columnCount(), 883);
   // The re-open leaves tracks, zoom and scroll to the loader.
   EXPECT_EQ(fixture.project.tracks.tracker(), nullptr);
   EXPECT_TRUE(fixture.project.tracks.f0().empty());
@@ -915,12 +913,12 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
       pooled.project.workerPool = &pool;
       const OpenOutcome pooledOpened = pooled.project.importWave(path);
       ASSERT_TRUE(pooledOpened);
-      EXPECT_EQ(pooled.project.recordingPart().envelopeMaxY(),
-                alone.project.recordingPart().envelopeMaxY());
-      EXPECT_EQ(pooled.project.recordingPart().envelopeMinY(),
-                alone.project.recordingPart().envelopeMinY());
-      EXPECT_EQ(pooled.project.recordingPart().signal().samples,
-                alone.project.recordingPart().signal().samples);
+      EXPECT_EQ(pooled.project.recording().envelopeMaxY(),
+                alone.project.recording().envelopeMaxY());
+      EXPECT_EQ(pooled.project.recording().envelopeMinY(),
+                alone.project.recording().envelopeMinY());
+      EXPECT_EQ(pooled.project.recording().signal().samples,
+                alone.project.recording().signal().samples);
       EXPECT_EQ(pooled.project.tracks.f0(), alone.project.tracks.f0());
       EXPECT_EQ(pooled.project.tracks.volume(), alone.project.tracks.volume());
       EXPECT_EQ(pooled.host.progressFractions, alone.host.progressFractions);

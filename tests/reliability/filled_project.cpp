@@ -9,9 +9,9 @@ namespace talvoro::testing {
 FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
   project.attach(host, text);
   project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
-  project.recordingPart().setDataBytes(frames * 882);
+  project.recording().setDataBytes(frames * 882);
   const std::string wave = "/recordings/take-" + std::to_string(seed) + ".wav";
-  project.recordingPart().setPath(wave);
+  project.recording().setPath(wave);
 
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> hertz(90.0f, 700.0f);

@@ -118,8 +118,7 @@ std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
 struct PlayableProject {
   PlayableProject() { project.attach(host, text); }
   bool play(float from, float to) {
-    return player.play({project.recordingPart().path(), project.recordingPart().dataBytes()}, from,
-                       to);
+    return player.play({project.recording().path(), project.recording().dataBytes()}, from, to);
   }
   ScriptedHost host;
   ManualClock clock;

@@ -34,7 +34,7 @@ struct AttachedProject {
   void useTenPixelsPerFrame() {
     view.setColumnsPerPixel(1);
     view.setScrollPos(0);
-    setSecondsPerColumn(project.recordingPart(), 0.001f);
+    setSecondsPerColumn(project.recording(), 0.001f);
   }
   static int clientXOfFrame(int frame) { return view::viewLeftX + 10 * frame; }
   // The time of a click at client x, as the window's pointer input finds it.

@@ -632,7 +632,7 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   voice.window.onCommand(controlId::playSelection);
   QVERIFY(voice.window.playing);
   QCOMPARE(voice.window.player().rangeStart(), 1.0);
-  QCOMPARE(voice.window.player().rangeEnd(), static_cast<double>(p.recordingPart().duration()));
+  QCOMPARE(voice.window.player().rangeEnd(), static_cast<double>(p.recording().duration()));
   voice.window.onTimerTick();
   QVERIFY(voice.window.cursorX >= 34 && voice.window.cursorX <= 34 + 753);
   voice.window.onCommand(controlId::stop);
@@ -676,8 +676,8 @@ void DocumentCommandTest::followedCursorStaysInTheMiddle() {
 void DocumentCommandTest::playingAChangedRecordingKeepsTheDocument() {
   OpenedVoice voice;
   VoiceProject& p = *voice.window.project;
-  const std::int32_t dataBytes = p.recordingPart().dataBytes();
-  const std::uint32_t byteRate = p.recordingPart().format().avgBytesPerSecond;
+  const std::int32_t dataBytes = p.recording().dataBytes();
+  const std::uint32_t byteRate = p.recording().format().avgBytesPerSecond;
   WavFormat stereo;
   stereo.channels = 2;
   stereo.sampleRate = 44100;
@@ -686,8 +686,8 @@ void DocumentCommandTest::playingAChangedRecordingKeepsTheDocument() {
   voice.window.onCommand(controlId::playSelection);
   QVERIFY(voice.window.playing);
   voice.window.onCommand(controlId::stop);
-  QCOMPARE(p.recordingPart().dataBytes(), dataBytes);
-  QCOMPARE(p.recordingPart().format().avgBytesPerSecond, byteRate);
+  QCOMPARE(p.recording().dataBytes(), dataBytes);
+  QCOMPARE(p.recording().format().avgBytesPerSecond, byteRate);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 

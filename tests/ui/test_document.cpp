@@ -16,7 +16,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
   // Envelope geometry of a 16-bit mono 44100 Hz import.
   constexpr int blockAlign = 2;
   constexpr int bytesPerSecond = 88200;
-  Recording& recording = p.recordingPart();
+  Recording& recording = p.recording();
   const auto dataBytes = static_cast<std::int32_t>(length.seconds * bytesPerSecond);
   recording.setLayout(WaveFormat{1, 1, 44100, bytesPerSecond, blockAlign, 16, 18}, dataBytes);
   const EnvelopeGeometry geometry = envelopeGeometry(recording.format(), dataBytes);

@@ -54,9 +54,9 @@ class ViewFixture {
   ViewFixture() {
     project.attach(host, text);
     view::createSurfaces(view);
-    setColumns(project.recordingPart(), fixtureColumns, fixtureSecondsPerColumn);
+    setColumns(project.recording(), fixtureColumns, fixtureSecondsPerColumn);
     view.startAt(3);
-    fillEnvelope(project.recordingPart(), 65, 65);
+    fillEnvelope(project.recording(), 65, 65);
     project.tracks.setF0(std::vector<float>(fixtureFrames, 0.0f));
     project.tracks.setVolume(std::vector<std::int8_t>(fixtureFrames, 0));
     project.tracks.restore(F0Params{}, fixtureFrames, project.tracks.f0(), project.tracks.volume());

@@ -49,7 +49,7 @@ TEST(PixelCaches, PixelsBeyondTheRecordingKeepTheirInitialRows) {
 TEST(PixelCaches, WaveformTakesTheExtremesOfThePixelsColumns) {
   ViewFixture f;
   // Pixel 3 at zoom 0 covers columns 384 .. 511.
-  Recording& recording = f.project.recordingPart();
+  Recording& recording = f.project.recording();
   setColumnRows(recording, 390, 40);
   setColumnRows(recording, 500, 20);
   setColumnRows(recording, 400, -1, 130);  // a full-scale negative peak
