@@ -8,6 +8,7 @@
 #include "platform/little_endian.h"
 #include "platform/memory_advice.h"
 #include "project/time_axis.h"
+#include "project/wave_layout.h"
 
 namespace talvoro {
 namespace {
@@ -55,6 +56,12 @@ bool Recording::setPath(std::string_view path) {
   if (path.size() > static_cast<std::size_t>(wavePathBytes - 1)) return false;
   path_.fill('\0');
   std::copy(path.begin(), path.end(), path_.begin());
+  return true;
+}
+
+bool Recording::takeLayout(const RecordingFormat& format) {
+  if (layoutFault(format) != LayoutFault::none) return false;
+  setLayout(pcmLayout(format), static_cast<std::int32_t>(format.dataBytes));
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "pitch/signal_buffer.h"
 #include "platform/sound_device.h"
 #include "platform/worker_pool.h"
+#include "project/recording_reader.h"
 
 namespace talvoro {
 
@@ -84,7 +85,11 @@ class Recording {
   bool setPath(std::string_view path);
   // The field of a project file, which holds its NUL.
   void restorePath(const std::array<char, wavePathBytes>& field) { path_ = field; }
-  // The layout and size of a recording just opened.
+  // The PCM layout (wave_layout.h) and data size of a recording just opened;
+  // false, and nothing taken, for more than two channels or a rate beyond
+  // 1 MHz.
+  bool takeLayout(const RecordingFormat& format);
+  // A layout and size given as they are (a generated document).
   void setLayout(const WaveFormat& format, std::int32_t dataBytes) {
     format_ = format;
     dataBytes_ = dataBytes;

@@ -9,7 +9,6 @@
 
 #include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
-#include "project/voice_project.h"
 #include "project/wave_layout.h"
 
 namespace talvoro {
@@ -18,13 +17,6 @@ namespace {
 constexpr std::int64_t streamChunkFrames = 4096;
 
 }  // namespace
-
-bool VoiceProject::takeRecording(const RecordingReader& reader) {
-  const RecordingFormat& format = reader.format();
-  if (layoutFault(format) != LayoutFault::none) return false;
-  recording_.setLayout(pcmLayout(format), static_cast<std::int32_t>(format.dataBytes));
-  return true;
-}
 
 RecordingStream::RecordingStream(std::unique_ptr<RecordingReader> reader)
     : reader_(std::move(reader)), layout_(pcmLayout(reader_->format())) {}

@@ -105,10 +105,6 @@ class VoiceProject {
   // The recording: where it is, its layout, its envelope and its samples.
   const Recording& recording() const { return recording_; }
   Recording& recording() { return recording_; }
-  // Takes an open recording's PCM layout and data size into the recording
-  // part. False, and nothing taken, for more than two channels or a rate
-  // beyond 1 MHz.
-  bool takeRecording(const RecordingReader& reader);
 
   // ---- volume ------------------------------------------------------------
   void computeVolume();

@@ -100,7 +100,7 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
     case LayoutFault::sampleRate:
       return refuse(rateText(path, format.sampleRate));
   }
-  if (!p.takeRecording(*opening.reader)) return Outcome::failure();
+  if (!p.recording().takeLayout(format)) return Outcome::failure();
   stream.emplace(std::move(opening.reader));
   return Outcome::success();
 }
