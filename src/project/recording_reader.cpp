@@ -1,10 +1,12 @@
 #include "project/recording_reader.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -17,7 +19,7 @@ namespace talvoro {
 
 struct RecordingReader::Handle {
   int fd = -1;
-  SNDFILE* file = nullptr;
+  SNDFILE* file = nullptr;  // reads through its own duplicate of `fd`
   std::vector<float> floatScratch;
 
   Handle() = default;
@@ -171,8 +173,18 @@ RecordingOpening RecordingReader::open(const std::string& path) {
     opening.fault = RecordingOpening::Fault::notFound;
     return opening;
   }
+  // libsndfile closes the descriptor it was given when it cannot open the
+  // file, even when told to leave it open; closing `fd` again afterwards
+  // could close a file another thread has just opened under the same number.
+  // So libsndfile gets a duplicate of its own, which it always closes.
+  const int duplicate = ::fcntl(handle->fd, F_DUPFD_CLOEXEC, 0);
+  if (duplicate < 0) {
+    opening.fault = RecordingOpening::Fault::unreadable;
+    opening.reason = std::strerror(errno);
+    return opening;
+  }
   SF_INFO info{};
-  handle->file = sf_open_fd(handle->fd, SFM_READ, &info, SF_FALSE);
+  handle->file = sf_open_fd(duplicate, SFM_READ, &info, SF_TRUE);
   if (!handle->file) {
     const int error = sf_error(nullptr);
     opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
