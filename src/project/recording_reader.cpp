@@ -1,12 +1,10 @@
 #include "project/recording_reader.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,8 +16,9 @@
 namespace talvoro {
 
 struct RecordingReader::Handle {
+  // The descriptor belongs to libsndfile, which closes it with `file`.
   int fd = -1;
-  SNDFILE* file = nullptr;  // reads through its own duplicate of `fd`
+  SNDFILE* file = nullptr;
   std::vector<float> floatScratch;
 
   Handle() = default;
@@ -27,7 +26,6 @@ struct RecordingReader::Handle {
   Handle& operator=(const Handle&) = delete;
   ~Handle() {
     if (file) sf_close(file);
-    if (fd >= 0) ::close(fd);
   }
 };
 
@@ -173,18 +171,12 @@ RecordingOpening RecordingReader::open(const std::string& path) {
     opening.fault = RecordingOpening::Fault::notFound;
     return opening;
   }
-  // libsndfile closes the descriptor it was given when it cannot open the
-  // file, even when told to leave it open; closing `fd` again afterwards
-  // could close a file another thread has just opened under the same number.
-  // So libsndfile gets a duplicate of its own, which it always closes.
-  const int duplicate = ::fcntl(handle->fd, F_DUPFD_CLOEXEC, 0);
-  if (duplicate < 0) {
-    opening.fault = RecordingOpening::Fault::unreadable;
-    opening.reason = std::strerror(errno);
-    return opening;
-  }
+  // libsndfile takes the descriptor over: it closes it when it cannot open
+  // the file (even when told to leave it open, so that closing it here as
+  // well could close a file another thread had just opened under the same
+  // number), and otherwise with sf_close.
   SF_INFO info{};
-  handle->file = sf_open_fd(duplicate, SFM_READ, &info, SF_TRUE);
+  handle->file = sf_open_fd(handle->fd, SFM_READ, &info, SF_TRUE);
   if (!handle->file) {
     const int error = sf_error(nullptr);
     opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
