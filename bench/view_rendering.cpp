@@ -8,7 +8,6 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
@@ -27,20 +26,22 @@ constexpr std::int32_t frames = 60000;
 
 struct TenMinuteProject {
   TenMinuteProject() {
-    project.attach(host, nullptr, clock, text);
+    project.attach(host, text);
     view::createSurfaces(view);
-    project.columnCount = columns;
-    project.secondsPerColumn = static_cast<float>(bytesPerColumn) / 88200.0f;
+    talvoro::EnvelopeGeometry geometry;
+    geometry.columnCount = columns;
+    geometry.secondsPerColumn = static_cast<float>(bytesPerColumn) / 88200.0f;
     view.startAt(deepestZoom);
-    project.envelopeMaxY.resize(columns);
-    project.envelopeMinY.resize(columns);
+    std::vector<std::uint8_t> maxY(columns);
+    std::vector<std::uint8_t> minY(columns);
     std::uint32_t noise = 12345;
     for (std::int32_t c = 0; c < columns; ++c) {
       noise = noise * 1664525u + 1013904223u;
       const int swing = static_cast<int>((noise >> 24) % 64);
-      project.envelopeMaxY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 - swing);
-      project.envelopeMinY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 + swing);
+      maxY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 - swing);
+      minY[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(65 + swing);
     }
+    project.recordingPart().setEnvelope(geometry, std::move(maxY), std::move(minY));
     std::vector<float> f0(frames);
     std::vector<std::int8_t> volume(frames);
     for (std::int32_t k = 0; k < frames; ++k) {
@@ -64,7 +65,6 @@ struct TenMinuteProject {
 
   testing::ScriptedHost host;
   NullTextRenderer text;
-  SteadyClock clock;
   view::ViewState view;
   VoiceProject project;
 };
@@ -89,7 +89,8 @@ void BM_RedrawViews(benchmark::State& state) {
   // The middle of the recording, a selection across the middle of the view.
   view::centreView(project, view, 300.0f, 300.0f);
   const float middle = 300.0f;
-  const float span = 100.0f * static_cast<float>(view.columnsPerPixel()) * project.secondsPerColumn;
+  const float span = 100.0f * static_cast<float>(view.columnsPerPixel()) *
+                     project.recordingPart().secondsPerColumn();
   for (auto _ : state) {
     view::redrawViews(project, view, middle - span, middle + span);
     fixture.host.invalidated.clear();

@@ -23,14 +23,6 @@ namespace {
 
 using namespace talvoro;
 
-class NoClock final : public Clock {
- public:
-  std::int64_t counterFrequency() override { return 0; }
-  std::int64_t counter() override { return 0; }
-  std::uint32_t milliseconds() override { return 0; }
-  void sleepMilliseconds(int) override {}
-};
-
 void envelopePassTenMinutes(benchmark::State& state) {
   constexpr int rate = 44100;
   constexpr int seconds = 600;
@@ -44,15 +36,13 @@ void envelopePassTenMinutes(benchmark::State& state) {
   samples = {};
 
   testing::ScriptedHost host;
-  NoClock clock;
   NullTextRenderer renderer;
   for (auto _ : state) {
     VoiceProject project;
-    project.attach(host, nullptr, clock, renderer);
-    project.resetStream();
-    std::copy(path.begin(), path.end(), project.wavePath.begin());
+    project.attach(host, renderer);
+    project.recordingPart().setPath(path);
     if (!project.reopenWave(rate * seconds * 2)) state.SkipWithError("re-open failed");
-    benchmark::DoNotOptimize(project.envelopeMaxY.data());
+    benchmark::DoNotOptimize(project.recordingPart().envelopeMaxY().data());
   }
   state.counters["audio_s_per_cpu_s"] =
       benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
@@ -75,14 +65,12 @@ std::vector<std::int16_t> threeMinuteTake() {
 
 void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
   testing::ScriptedHost host;
-  NoClock clock;
   NullTextRenderer renderer;
   for (auto _ : state) {
     VoiceProject project;
     view::ViewState view;
-    project.attach(host, nullptr, clock, renderer);
+    project.attach(host, renderer);
     view::createSurfaces(view);
-    project.resetStream();
     if (project.importWave(path)) {
       view::resetFor(view, project);
     } else {

@@ -37,15 +37,10 @@ std::string writeInput(const std::uint8_t* data, std::size_t size) {
 
 AttachedProject::AttachedProject() {
   host.answers.assign(64, Answer::cancel);
-  project.attach(host, nullptr, clock, text);
+  project.attach(host, text);
 }
 
 void AttachedProject::destroyProject() { project.destroy(); }
-
-void AttachedProject::giveVirtualSound() {
-  sound = std::make_shared<testing::VirtualSoundRecord>();
-  project.soundDevice = std::make_unique<testing::VirtualSoundDevice>(clock, sound);
-}
 
 AttachedProject::~AttachedProject() { destroyProject(); }
 

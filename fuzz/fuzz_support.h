@@ -9,9 +9,7 @@
 #include <string>
 
 #include "project/voice_project.h"
-#include "support/manual_clock.h"
 #include "support/scripted_host.h"
-#include "support/virtual_sound_device.h"
 
 namespace talvoro::fuzzing {
 
@@ -20,9 +18,7 @@ namespace talvoro::fuzzing {
 // files by name. Every call reuses the same file.
 std::string writeInput(const std::uint8_t* data, std::size_t size);
 
-// A fresh project as `attach` leaves it, on a manual clock and, once
-// `giveVirtualSound` was called, with a virtual sound device whose buffers
-// play on that clock. It has no view: no input is drawn.
+// A fresh project as `attach` leaves it. It has no view: no input is drawn.
 class AttachedProject {
  public:
   AttachedProject();
@@ -33,12 +29,7 @@ class AttachedProject {
   // Destroys the project, as closing it does.
   void destroyProject();
 
-  // The sound device attach would have been given.
-  void giveVirtualSound();
-
   testing::ScriptedHost host;
-  testing::ManualClock clock;
-  std::shared_ptr<testing::VirtualSoundRecord> sound;
   NullTextRenderer text;
   VoiceProject project;  // last: destroyed first
 };

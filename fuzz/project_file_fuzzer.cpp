@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     attached.destroyProject();
-    require(project.recording == nullptr, "a destroyed project holds no file");
   }
   descriptors.expectNoneLeft("the project loader");
   return 0;

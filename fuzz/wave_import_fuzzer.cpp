@@ -12,46 +12,64 @@
 // graph, a stopped playback leaves nothing behind, and nothing stays open
 // once the project is gone.
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "fd_probe.h"
 #include "fuzz_support.h"
-#include "playback/playback.h"
+#include "playback/player.h"
 #include "project/recording_reader.h"
+#include "support/manual_clock.h"
+#include "support/virtual_sound_device.h"
 
 using talvoro::fuzzing::require;
 
 namespace {
 
+// A player on a virtual sound device whose buffers play on a manual clock.
+struct VirtualPlayer {
+  talvoro::testing::ManualClock clock;
+  std::shared_ptr<talvoro::testing::VirtualSoundRecord> sound =
+      std::make_shared<talvoro::testing::VirtualSoundRecord>();
+  talvoro::Player player{clock,
+                         std::make_unique<talvoro::testing::VirtualSoundDevice>(clock, sound)};
+};
+
 // Starts a playback of the first 50 ms and stops it at the worker's first
 // sleep, when it has filled the first second of the ring from the file and
 // started playing (or when it ended by itself). Playing on would only repeat
 // the refills, which the file's bytes do not steer.
-void playStart(talvoro::fuzzing::AttachedProject& attached) {
-  talvoro::VoiceProject& project = attached.project;
+void playStart(const talvoro::VoiceProject& project) {
+  VirtualPlayer virtualPlayer;
+  talvoro::Player& player = virtualPlayer.player;
   std::atomic<bool> parked{false};
-  attached.clock.at(attached.clock.nowMicroseconds() + 1000, [&project, &parked] {
+  virtualPlayer.clock.at(virtualPlayer.clock.nowMicroseconds() + 1000, [&player, &parked] {
     parked = true;
-    while (project.playState.load() == talvoro::PlayState::running) std::this_thread::yield();
+    while (player.state() == talvoro::PlayState::running) std::this_thread::yield();
   });
-  if (!talvoro::playRange(project, 0.0f, 0.05f)) return;
-  while (project.playState.load() != talvoro::PlayState::finished && !parked.load())
+  const talvoro::fuzzing::DescriptorCheck descriptors;
+  if (!player.play({project.recordingPart().path(), project.recordingPart().dataBytes()}, 0.0f,
+                   0.05f))
+    return;
+  while (player.state() != talvoro::PlayState::finished && !parked.load())
     std::this_thread::yield();
-  project.stopPlayback();
-  require(project.soundBuffer == nullptr && project.recording == nullptr,
-          "a stopped playback holds no buffer and no file");
+  player.stop();
+  require(player.state() == talvoro::PlayState::finished, "a stopped playback has no worker");
+  require(virtualPlayer.sound->buffers.back()->releaseMicroseconds >= 0,
+          "a stopped playback holds no buffer");
+  descriptors.expectNoneLeft("a stopped playback");
 }
 
 // Reads the whole recording in runs of frames: no run yields more than it
 // asked for, and the frames read are the frames the format counts, also when
-// the decoding stops early.
-void readThrough(const std::string& path) {
+// the decoding stops early. True for a plain PCM WAV.
+bool readThrough(const std::string& path) {
   talvoro::RecordingOpening opening = talvoro::RecordingReader::open(path);
   if (!opening.reader) {
     require(opening.fault != talvoro::RecordingOpening::Fault::none, "no reader has a reason");
-    return;
+    return false;
   }
   talvoro::RecordingReader& reader = *opening.reader;
   const talvoro::RecordingFormat& format = reader.format();
@@ -61,7 +79,7 @@ void readThrough(const std::string& path) {
   require(format.plainPcm ? format.dataBytes / frameBytes == format.frames
                           : format.dataBytes == format.frames * frameBytes,
           "the data bytes are the frames' bytes");
-  if (format.channels > 2) return;
+  if (format.channels > 2) return format.plainPcm;
   constexpr std::int64_t run = 1000;
   std::vector<std::int16_t> samples(static_cast<std::size_t>(run * format.channels));
   std::int64_t total = 0;
@@ -72,6 +90,7 @@ void readThrough(const std::string& path) {
     if (got < run) break;
   }
   require(total == reader.format().frames, "the frames read are the frames counted");
+  return format.plainPcm;
 }
 
 }  // namespace
@@ -79,30 +98,32 @@ void readThrough(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string path = talvoro::fuzzing::writeInput(data, size);
   const talvoro::fuzzing::DescriptorCheck descriptors;
-  readThrough(path);
+  const bool plainPcm = readThrough(path);
   {
     talvoro::fuzzing::AttachedProject attached;
-    attached.giveVirtualSound();
     talvoro::VoiceProject& project = attached.project;
+    const talvoro::fuzzing::DescriptorCheck importDescriptors;
     if (project.importWave(path)) {
       const auto frames = static_cast<std::size_t>(project.frameCount());
       require(project.tracks.f0().size() == frames, "F0 track has the frame count");
       require(project.tracks.volume().size() >= frames, "volume track covers every frame");
-      require(project.envelopeMaxY.size() == static_cast<std::size_t>(project.columnCount),
+      const talvoro::Recording& recording = project.recordingPart();
+      const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
+      const std::vector<std::uint8_t>& minY = recording.envelopeMinY();
+      require(maxY.size() == static_cast<std::size_t>(recording.columnCount()) &&
+                  minY.size() == maxY.size(),
               "envelope has one row pair per column");
-      for (std::size_t c = 0; c < project.envelopeMaxY.size(); ++c) {
-        require(project.envelopeMaxY[c] <= 130 && project.envelopeMinY[c] <= 130,
-                "envelope rows inside the graph");
+      for (std::size_t c = 0; c < maxY.size(); ++c) {
+        require(maxY[c] <= 130 && minY[c] <= 130, "envelope rows inside the graph");
       }
-      require(!project.recording->format().plainPcm ||
-                  project.dataBytes <= static_cast<std::int64_t>(size),
+      require(!plainPcm || recording.dataBytes() <= static_cast<std::int64_t>(size),
               "a PCM WAV's data size no larger than the file");
-      playStart(attached);
+      importDescriptors.expectNoneLeft("an import");
+      playStart(project);
     } else {
-      require(project.recording == nullptr, "a refused import holds no file");
+      importDescriptors.expectNoneLeft("a refused import");
     }
     attached.destroyProject();
-    require(project.recording == nullptr, "a destroyed project holds no file");
   }
   descriptors.expectNoneLeft("the WAV import");
   return 0;

@@ -9,8 +9,8 @@
 #include "cli/label_import.h"
 #include "cli/labels_command.h"
 #include "cli/octave_fix_option.h"
-#include "cli/offscreen_gui.h"
 #include "cli/output_set.h"
+#include "cli/picture_module.h"
 #include "project/lyric_flow.h"
 #include "project/proposal_registration.h"
 
@@ -127,11 +127,14 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
 
   bool wantsPicture = false;
   for (const OutputRequest& request : requests) wantsPicture |= request.kind == OutputKind::picture;
-  std::unique_ptr<OffscreenGui> gui;
+  std::unique_ptr<PictureModule> pictures;
   NullTextRenderer nullRenderer;
-  if (wantsPicture) gui = std::make_unique<OffscreenGui>();
+  if (wantsPicture) {
+    pictures = openPictureModule(host);
+    if (!pictures) return exitcode::failure;
+  }
   WorkerPool pool(threadsOrProcessors(options.threads));
-  ProjectSession session(host, gui ? gui->textRenderer() : nullRenderer, &pool);
+  ProjectSession session(host, pictures ? pictures->textRenderer() : nullRenderer, &pool);
 
   output.beginBatch(1);
   const bool imported = session.importRecording(options.input, options.limits).done;
@@ -160,7 +163,8 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   const ScoreLayout score = wantsScore(requests)
                                 ? resolveScoreLayout(options.score, session.project(), host)
                                 : ScoreLayout{};
-  return writeOutputs(session.project(), host, requests, options.pictureRange, score)
+  return writeOutputs(session.project(), host, requests, options.pictureRange, score,
+                      pictures.get())
              ? exitcode::success
              : exitcode::failure;
 }

@@ -40,7 +40,7 @@ OutputsWritten shownAndClean(ConsoleHost& host, Outcome outcome) {
 
 OutputsWritten writeOne(VoiceProject& project, ConsoleHost& host, const OutputRequest& request,
                         const ViewRange& pictureRange, const ScoreLayout& score,
-                        const StagedFile& staged) {
+                        PictureModule* pictures, const StagedFile& staged) {
   const std::string& path = staged.stagingPath();
   OutputsWritten ok;
   switch (request.kind) {
@@ -64,7 +64,11 @@ OutputsWritten writeOne(VoiceProject& project, ConsoleHost& host, const OutputRe
       break;
     case OutputKind::picture: {
       std::string error;
-      ok.written = writeViewPicture(project, pictureRange, path, error);
+      if (pictures != nullptr) {
+        ok.written = writeViewPicture(project, pictureRange, path, *pictures, error);
+      } else {
+        error = "the picture module is not open";
+      }
       if (!ok.written) host.note("cannot write " + request.path + ": " + error);
       break;
     }
@@ -114,13 +118,15 @@ bool wantsScore(const std::vector<OutputRequest>& requests) {
 
 OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             const std::vector<OutputRequest>& requests,
-                            const ViewRange& pictureRange, const ScoreLayout& score) {
-  const std::string recording = project.wavePathText();
+                            const ViewRange& pictureRange, const ScoreLayout& score,
+                            PictureModule* pictures) {
+  const std::string recording = project.recordingPart().path();
   if (!outputsSpareInputs(host, requests, {recording})) return {};
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {
     staged.push_back(std::make_unique<StagedFile>(request.path));
-    OutputsWritten one = writeOne(project, host, request, pictureRange, score, *staged.back());
+    OutputsWritten one =
+        writeOne(project, host, request, pictureRange, score, pictures, *staged.back());
     if (!one) {
       host.note("nothing written: " + request.path + " could not be written");
       return one;

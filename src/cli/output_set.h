@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/console_host.h"
+#include "cli/picture_module.h"
 #include "cli/view_picture.h"
 #include "export/musicxml_writer.h"
 #include "export/notes_and_curves.h"
@@ -38,11 +39,12 @@ struct OutputsWritten {
   explicit operator bool() const { return written; }
 };
 
-// The picture needs a running QGuiApplication (see OffscreenGui). Reports each
+// The picture needs the opened picture module, `pictures`. Reports each
 // written file ("wrote PATH") and each failure through `host`.
 OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             const std::vector<OutputRequest>& requests,
-                            const ViewRange& pictureRange, const ScoreLayout& score = {});
+                            const ViewRange& pictureRange, const ScoreLayout& score = {},
+                            PictureModule* pictures = nullptr);
 
 // Whether any request is a score export (VSQ, SMF, USTX, MusicXML).
 bool wantsScore(const std::vector<OutputRequest>& requests);

@@ -20,10 +20,8 @@ ProjectSession::~ProjectSession() { dropProject(); }
 VoiceProject& ProjectSession::createProject() {
   dropProject();
   project_ = std::make_unique<VoiceProject>();
-  // No sound device: the command line never plays.
-  project_->attach(host_, nullptr, clock_, textRenderer_);
+  project_->attach(host_, textRenderer_);
   project_->workerPool = pool_;
-  project_->resetStream();
   return *project_;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // One document of the command line: a VoiceProject created, attached and
-// loaded the way the window does it (allocate, attach without a sound device,
-// resetStream, one loading operation), together with the clock and the text
-// renderer it borrows. A failed load destroys the project at once.
+// loaded the way the window does it (allocate, attach, one loading
+// operation), together with the text renderer it borrows. A failed load
+// destroys the project at once.
 //
 // Thread affinity: one session lives on one thread; sessions on different
 // threads are independent (each has its own project, host and tracker).
@@ -12,7 +12,6 @@
 #include <string>
 
 #include "cli/console_host.h"
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
 #include "project/voice_project.h"
@@ -57,7 +56,6 @@ class ProjectSession {
   ConsoleHost& host_;
   TextRenderer& textRenderer_;
   WorkerPool* pool_;
-  SteadyClock clock_;
   std::unique_ptr<VoiceProject> project_;
 };
 

@@ -1,8 +1,10 @@
 #include "cli/render_command.h"
 
+#include <memory>
+
 #include "cli/exit_codes.h"
-#include "cli/offscreen_gui.h"
 #include "cli/output_set.h"
+#include "cli/picture_module.h"
 
 namespace talvoro {
 
@@ -22,11 +24,13 @@ int runRender(const RenderOptions& options, ConsoleOutput& output) {
   applyProjectLoadOptions(options.load, host);
   const std::vector<OutputRequest> requests{{OutputKind::picture, options.output}};
   if (!outputsSpareInputs(host, requests, {options.project})) return exitcode::usage;
-  OffscreenGui gui;
-  ProjectSession session(host, gui.textRenderer());
+  const std::unique_ptr<PictureModule> pictures = openPictureModule(host);
+  if (!pictures) return exitcode::failure;
+  ProjectSession session(host, pictures->textRenderer());
   if (!session.loadProjectFile(options.project)) return exitcode::failure;
-  return writeOutputs(session.project(), host, requests, options.range) ? exitcode::success
-                                                                        : exitcode::failure;
+  return writeOutputs(session.project(), host, requests, options.range, {}, pictures.get())
+             ? exitcode::success
+             : exitcode::failure;
 }
 
 }  // namespace talvoro

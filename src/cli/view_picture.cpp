@@ -3,7 +3,6 @@
 #include <cmath>
 #include <sstream>
 
-#include "qtsupport/png_writer.h"
 #include "view/client_area.h"
 #include "view/view_drawing.h"
 #include "view/view_time_axis.h"
@@ -47,10 +46,11 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
                           double lengthSeconds) {
   std::int32_t chosen = 0;
   for (std::int32_t zoom = 0; zoom <= view.maxZoom(); ++zoom) {
-    const std::int32_t columnsPerPixel = ((project.columnCount / viewWidthPixels) >> zoom) + 1;
+    const std::int32_t columnsPerPixel =
+        ((project.recordingPart().columnCount() / viewWidthPixels) >> zoom) + 1;
     const double shownSeconds =
         (static_cast<double>(viewWidthPixels) * columnsPerPixel - 2.0 * 64) *
-        project.secondsPerColumn;
+        project.recordingPart().secondsPerColumn();
     if (shownSeconds < lengthSeconds) break;
     chosen = zoom;
   }
@@ -58,8 +58,8 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
 }
 
 bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
-                      std::string& error) {
-  const double duration = project.duration;
+                      PictureModule& pictures, std::string& error) {
+  const double duration = project.recordingPart().duration();
   const double from = range.fromSeconds.value_or(0.0);
   const double to = range.toSeconds.value_or(duration);
   if (from < 0) {
@@ -92,7 +92,7 @@ bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const
   }
   Surface picture(clientAreaWidth, clientAreaHeight);
   composeClientArea(picture, &shown, false, -1, *project.textRenderer);
-  if (!writePng(picture, path)) {
+  if (!pictures.writePng(picture, path)) {
     error = "the PNG file could not be written";
     return false;
   }

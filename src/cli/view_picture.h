@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/picture_module.h"
 #include "project/voice_project.h"
 #include "view/view_state.h"
 
@@ -29,9 +30,9 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
 
 // Draws the views of `project` for `range`, as the window shows a newly opened
 // document zoomed and scrolled there, and writes the client area as a PNG
-// file to `path`. Needs a running QGuiApplication. On failure returns false
-// with a readable `error`.
+// file to `path` with the picture module's PNG writer. On failure returns
+// false with a readable `error`.
 bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
-                      std::string& error);
+                      PictureModule& pictures, std::string& error);
 
 }  // namespace talvoro

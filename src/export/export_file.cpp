@@ -48,7 +48,7 @@ Outcome writeExportText(const std::string& path, std::string_view text, std::str
 }
 
 std::string scoreTitle(const VoiceProject& project) {
-  const std::string stem = std::filesystem::path(project.wavePathText()).stem().string();
+  const std::string stem = std::filesystem::path(project.recordingPart().path()).stem().string();
   // A file name in another encoding would make the text files invalid UTF-8.
   return stem.empty() || !isWellFormedUtf8(stem) ? std::string("Talvoro") : stem;
 }

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <system_error>
 #include <thread>
 
-#include "playback/playback.h"
+#include "playback/player.h"
 #include "project/recording_reader.h"
+#include "project/wave_layout.h"
 
 namespace talvoro {
 namespace {
@@ -28,58 +28,57 @@ std::int32_t byteAt(const WaveFormat& format, float seconds, std::int32_t limit)
 
 }  // namespace
 
-bool openStream(VoiceProject& project) {
-  if (project.recording) project.stopPlayback();
+bool Player::openStream(const PlaySource& source) {
+  if (!device_) return false;
   // The file may have changed since the import: one that no longer opens, or
   // no longer in a layout the ring is made for, does not play.
-  RecordingOpening opening = RecordingReader::open(project.wavePathText());
-  const std::int32_t measured = project.dataBytes;
-  if (!opening.reader || !project.takeRecording(std::move(opening.reader))) return false;
-  // A decoded recording keeps the size its import measured by decoding: a
-  // file cut short claims more than it holds, and the project stores the size.
-  if (measured > 0 && !project.recording->format().plainPcm) {
-    project.dataBytes = std::min(project.dataBytes, measured);
-  }
-
-  if (!project.soundDevice) return false;
-  project.soundBuffer = project.soundDevice->createBuffer(
-      project.waveFormat, static_cast<std::uint32_t>(project.streamBufferBytes));
-  return project.soundBuffer != nullptr;
+  RecordingOpening opening = RecordingReader::open(source.path);
+  if (!opening.reader || layoutFault(opening.reader->format()) != LayoutFault::none) return false;
+  stream_.emplace(std::move(opening.reader));
+  ringBytes_ = 2 * stream_->layout().avgBytesPerSecond;
+  soundBuffer_ = device_->createBuffer(stream_->layout(), ringBytes_);
+  return soundBuffer_ != nullptr;
 }
 
-bool playRange(VoiceProject& project, float from, float to) {
-  project.stopPlayback();
-  if (!project.clock) return false;
-  if (!openStream(project)) return false;
-  project.playState.store(PlayState::running);
-  project.endCount = 0;
+bool Player::play(const PlaySource& source, float from, float to) {
+  stop();
+  if (!openStream(source)) {
+    soundBuffer_.reset();
+    stream_.reset();
+    return false;
+  }
+  state_.store(PlayState::running);
 
   // Nothing lies before the recording's start; its part of the range is left
   // out, so that what is heard and the cursor agree.
   if (!(from > 0)) from = 0;
   if (std::isnan(to)) to = from;
-  const WaveFormat& format = project.waveFormat;
-  const std::int32_t dataBytes = std::max(project.dataBytes, 0);
+  const WaveFormat& format = stream_->layout();
+  // A decoded recording keeps the size its import measured by decoding: a
+  // file cut short claims more than it holds, and the project stores the size.
+  std::int32_t dataBytes = static_cast<std::int32_t>(stream_->reader().format().dataBytes);
+  if (source.dataBytes > 0 && !stream_->reader().format().plainPcm) {
+    dataBytes = std::min(dataBytes, source.dataBytes);
+  }
+  dataBytes = std::max(dataBytes, 0);
   // The start is not held at the data chunk's end: aligning it there would
   // hand out the partial frame a ragged chunk ends in.
   std::int32_t startByte = byteAt(format, from, std::numeric_limits<std::int32_t>::max());
   startByte -= startByte % format.blockAlign;
   const std::int32_t endByte = byteAt(format, to, dataBytes);
-  project.readLimit = std::max(endByte - startByte, 0);
-  project.startStreamAt(startByte);
+  stream_->startAt(startByte, std::max(endByte - startByte, 0));
 
-  Clock& clock = *project.clock;
-  project.playStartStamp =
-      project.hiResClock ? clock.counter() : static_cast<std::int64_t>(clock.milliseconds());
-  project.playFrom = from;
-  project.playTo = to;
+  playStartStamp_ =
+      hiResClock_ ? clock_.counter() : static_cast<std::int64_t>(clock_.milliseconds());
+  playFrom_ = from;
+  playTo_ = to;
 
   try {
-    project.playThread = std::thread(streamLoop, std::ref(project));
+    thread_ = std::thread(&Player::streamLoop, this);
   } catch (const std::system_error&) {
-    project.soundBuffer.reset();
-    project.recording.reset();
-    project.playState.store(PlayState::finished);
+    soundBuffer_.reset();
+    stream_.reset();
+    state_.store(PlayState::finished);
     return false;
   }
   return true;

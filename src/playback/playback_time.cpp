@@ -1,23 +1,21 @@
-#include "playback/playback.h"
+#include "playback/player.h"
 
 namespace talvoro {
 
-PlaybackPosition playbackTime(const VoiceProject& project) {
+PlaybackPosition Player::position() const {
   PlaybackPosition position;
-  if (!project.clock) return position;
   std::int64_t elapsedTicks = 0;
-  if (project.hiResClock) {
-    elapsedTicks = project.clock->counter() - project.playStartStamp;
+  if (hiResClock_) {
+    elapsedTicks = clock_.counter() - playStartStamp_;
   } else {
     // The millisecond time wraps at 32 bits; the difference taken at that
     // width stays right across the wrap.
-    const auto now = project.clock->milliseconds();
-    elapsedTicks =
-        static_cast<std::uint32_t>(now - static_cast<std::uint32_t>(project.playStartStamp));
+    const auto now = clock_.milliseconds();
+    elapsedTicks = static_cast<std::uint32_t>(now - static_cast<std::uint32_t>(playStartStamp_));
   }
-  const float seconds = static_cast<float>(elapsedTicks) * project.secondsPerTick +
-                        static_cast<float>(project.playFrom);
-  const auto end = static_cast<float>(project.playTo);
+  const float seconds =
+      static_cast<float>(elapsedTicks) * secondsPerTick_ + static_cast<float>(playFrom_);
+  const auto end = static_cast<float>(playTo_);
   position.seconds = seconds;
   if (end < seconds) {
     position.seconds = end;

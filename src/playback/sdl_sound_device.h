@@ -11,7 +11,7 @@ namespace talvoro {
 
 // Opens SDL's audio subsystem and checks that the default output can be
 // opened. On failure shows the one message for the step that failed (empty
-// caption, OK, no owner) and returns null: the project then works without
+// caption, OK, no owner) and returns null: the window then works without
 // playback. Several devices may be open at once in one process.
 //
 // Thread affinity: the user-interface thread. The buffers it creates are

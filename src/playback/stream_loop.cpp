@@ -1,11 +1,11 @@
 // The playback worker. The ring holds two sections of one second each; both
 // are filled before the start, and from then on the section the play cursor
 // has just left is refilled, so one to two seconds are always queued. When the
-// range ends inside a section, that fill comes up short (endCount 1), the next
-// is all silence (2), and the fill after that (3), made when the cursor enters
-// the first all-silent section, stops the buffer.
+// range ends inside a section, that fill comes up short (the first short read),
+// the next is all silence (the second), and the third, made when the cursor
+// enters the first all-silent section, stops the buffer.
 
-#include "playback/playback.h"
+#include "playback/player.h"
 
 namespace talvoro {
 namespace {
@@ -13,13 +13,18 @@ namespace {
 constexpr int stopPollMilliseconds = 10;
 constexpr int stopPollsPerCursorPoll = 10;  // the cursor is read every 100 ms
 
-class StreamWorker {
+}  // namespace
+
+class Player::Worker {
  public:
-  explicit StreamWorker(VoiceProject& project)
-      : project_(project),
-        buffer_(*project.soundBuffer),
-        sectionBytes_(project.waveFormat.avgBytesPerSecond),
-        ringBytes_(static_cast<std::uint32_t>(project.streamBufferBytes)) {}
+  Worker(const std::atomic<PlayState>& state, Clock& clock, SoundBuffer& buffer,
+         RecordingStream& stream, std::uint32_t ringBytes)
+      : state_(state),
+        clock_(clock),
+        buffer_(buffer),
+        stream_(stream),
+        sectionBytes_(stream.layout().avgBytesPerSecond),
+        ringBytes_(ringBytes) {}
 
   void run() {
     // First section, then start.
@@ -39,7 +44,7 @@ class StreamWorker {
         return;
       }
       fill(section);
-      if (project_.endCount > 2) {
+      if (stream_.shortReads() > 2) {
         buffer_.stop();
         return;
       }
@@ -58,7 +63,7 @@ class StreamWorker {
   }
 
  private:
-  bool stopRequested() const { return project_.playState.load() == PlayState::stopRequested; }
+  bool stopRequested() const { return state_.load() == PlayState::stopRequested; }
 
   // Locks one section; a lost buffer is restored and locked once more.
   bool lockSection(std::uint32_t offset, LockedRegions& regions) {
@@ -72,8 +77,8 @@ class StreamWorker {
 
   // The next bytes of the range, silence after its end.
   void fill(const LockedRegions& regions) {
-    project_.readBlocks(regions.first, static_cast<std::int32_t>(regions.firstBytes),
-                        regions.second, static_cast<std::int32_t>(regions.secondBytes));
+    stream_.readBlocks(regions.first, static_cast<std::int32_t>(regions.firstBytes), regions.second,
+                       static_cast<std::int32_t>(regions.secondBytes));
     buffer_.unlock(regions);
   }
 
@@ -89,26 +94,26 @@ class StreamWorker {
       if (wrapped && play <= lastPlay) wrapped = false;
       lastPlay = play;
       for (int i = 0; i < stopPollsPerCursorPoll && !stopRequested(); ++i) {
-        project_.clock->sleepMilliseconds(stopPollMilliseconds);
+        clock_.sleepMilliseconds(stopPollMilliseconds);
       }
       if (stopRequested()) return false;
     }
   }
 
-  VoiceProject& project_;
+  const std::atomic<PlayState>& state_;
+  Clock& clock_;
   SoundBuffer& buffer_;
+  RecordingStream& stream_;
   const std::uint32_t sectionBytes_;
   const std::uint32_t ringBytes_;
 };
 
-}  // namespace
-
-void streamLoop(VoiceProject& project) {
-  StreamWorker(project).run();
-  // Finish: stop and release the buffer, then hand the project back.
-  project.soundBuffer->stop();
-  project.soundBuffer.reset();
-  project.playState.store(PlayState::finished);
+void Player::streamLoop() {
+  Worker(state_, clock_, *soundBuffer_, *stream_, ringBytes_).run();
+  // Finish: stop and release the buffer, then hand the player back.
+  soundBuffer_->stop();
+  soundBuffer_.reset();
+  state_.store(PlayState::finished);
 }
 
 }  // namespace talvoro

@@ -253,9 +253,10 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(projectMagic[i]));
   bytes.push_back(0);  // terminates the magic
   bytes.push_back(0);  // reserved
+  const std::array<char, wavePathBytes>& wavePath = recording_.pathField();
   bytes.insert(bytes.end(), wavePath.begin(), wavePath.end() - 1);
   bytes.push_back(0);  // the stored path always ends within its field
-  putInt32(bytes, dataBytes);
+  putInt32(bytes, recording_.dataBytes());
   putFloat(bytes, params.f0Floor);
   putFloat(bytes, params.f0Ceiling);
   putFloat(bytes, params.frameInterval);
@@ -303,7 +304,7 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   if (fault == LoadFault::readError) return readFailed(image.readErrno);
   if (const auto text = faultText(fault)) return refuse(*text);
 
-  wavePath = image.wavePath;
+  recording_.restorePath(image.wavePath);
   F0Params settings;
   settings.f0Floor = image.f0Floor;
   settings.f0Ceiling = image.f0Ceiling;

@@ -1,6 +1,7 @@
 // The streaming reader: the recording's samples as the bytes of its PCM
-// layout (8- or 16-bit little-endian frames), from any data byte on. The
-// envelope pass and playback both read the recording through it.
+// layout (8- or 16-bit little-endian frames), from any data byte on.
+
+#include "project/recording_stream.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,20 +19,21 @@ constexpr std::int64_t streamChunkFrames = 4096;
 
 }  // namespace
 
-bool VoiceProject::takeRecording(std::unique_ptr<RecordingReader> reader) {
-  const RecordingFormat& format = reader->format();
+bool VoiceProject::takeRecording(const RecordingReader& reader) {
+  const RecordingFormat& format = reader.format();
   if (layoutFault(format) != LayoutFault::none) return false;
-  waveFormat = pcmLayout(format);
-  dataBytes = static_cast<std::int32_t>(format.dataBytes);
-  streamBufferBytes = static_cast<std::int32_t>(2 * waveFormat.avgBytesPerSecond);
-  recording = std::move(reader);
-  startStreamAt(0);
+  recording_.setLayout(pcmLayout(format), static_cast<std::int32_t>(format.dataBytes));
   return true;
 }
 
-void VoiceProject::startStreamAt(std::int32_t dataByte) {
-  streamStart = dataByte;
-  readPos = 0;
+RecordingStream::RecordingStream(std::unique_ptr<RecordingReader> reader)
+    : reader_(std::move(reader)), layout_(pcmLayout(reader_->format())) {}
+
+void RecordingStream::startAt(std::int32_t dataByte, std::int32_t limitBytes) {
+  start_ = dataByte;
+  position_ = 0;
+  limit_ = limitBytes;
+  shortReads_ = 0;
 }
 
 std::int32_t readPcmBytes(RecordingReader& reader, const WaveFormat& layout, std::int64_t at,
@@ -81,37 +83,32 @@ std::int32_t readPcmBytes(RecordingReader& reader, const WaveFormat& layout, std
   return got;
 }
 
-std::int32_t VoiceProject::streamBytes(std::uint8_t* buffer, std::int32_t count) {
-  if (!recording || count <= 0) return 0;
-  return readPcmBytes(*recording, waveFormat, static_cast<std::int64_t>(streamStart) + readPos,
-                      buffer, count, streamScratch);
-}
-
-bool VoiceProject::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
+bool RecordingStream::readData(std::uint8_t* buffer, std::int32_t lengthBytes) {
   std::int32_t wanted = lengthBytes;
-  if (static_cast<std::int64_t>(readPos) + lengthBytes >= readLimit) wanted = readLimit - readPos;
+  if (static_cast<std::int64_t>(position_) + lengthBytes >= limit_) wanted = limit_ - position_;
   wanted = std::max(wanted, 0);
 
-  const std::int32_t got = streamBytes(buffer, wanted);
-  readPos += got;
+  const std::int32_t got = readPcmBytes(
+      *reader_, layout_, static_cast<std::int64_t>(start_) + position_, buffer, wanted, scratch_);
+  position_ += got;
   if (got >= lengthBytes) return true;
 
-  if (waveFormat.bitsPerSample == 16) {
+  if (layout_.bitsPerSample == 16) {
     std::memset(buffer + got, 0, static_cast<std::size_t>(lengthBytes - got));
-  } else if (waveFormat.bitsPerSample == 8) {
+  } else if (layout_.bitsPerSample == 8) {
     std::memset(buffer + got, 128, static_cast<std::size_t>(lengthBytes - got));
   }
   return false;
 }
 
-bool VoiceProject::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
-                              std::int32_t length2) {
+bool RecordingStream::readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
+                                 std::int32_t length2) {
   if (!readData(buffer1, length1)) {
-    ++endCount;
+    ++shortReads_;
     return false;
   }
   if (buffer2 && !readData(buffer2, length2)) {
-    ++endCount;
+    ++shortReads_;
     return false;
   }
   return true;

@@ -63,6 +63,7 @@ OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
   FrameRange range{true, 0, frameCount()};
   if (a != b) range = editRange(*this, a, b);
   if (!range.apply) return {};
+  const SignalBuffer& signal = recording_.signal();
   const std::vector<OctaveFix> fixes =
       findOctaveErrors(signal, tracks.f0(), octaveCheckSetup(tracks.settings(), signal.sampleRate),
                        range.first, range.end);
@@ -88,7 +89,7 @@ Outcome VoiceProject::retrack(const F0Limits& limits) {
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = limits.floorHz;
   fresh->params.f0Ceiling = limits.ceilingHz;
-  Outcome tracked = runTrackerWithNotice(*host, *fresh, signal, workerPool);
+  Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
   if (!tracked) return tracked;
 
   if (tracks.takeRun(std::move(fresh))) computeVolume();

@@ -9,32 +9,17 @@ namespace talvoro {
 
 VoiceProject::~VoiceProject() { destroy(); }
 
-bool VoiceProject::attach(Host& hostServices, std::unique_ptr<SoundDevice> device,
-                          Clock& clockSource, TextRenderer& renderer) {
+void VoiceProject::attach(Host& hostServices, TextRenderer& renderer) {
   host = &hostServices;
-  clock = &clockSource;
   textRenderer = &renderer;
-  soundDevice = std::move(device);
-  prepareClock();
 
-  // Model steps. They run even without a sound device, so that a project on a
-  // machine without sound (or in the command line) has a usable syllable
-  // table; only playback is then unavailable.
+  // Model steps.
   syllables = SyllableTable{};
   invLn2 = 1.0f / static_cast<float>(std::log(2.0));
-  return soundDevice != nullptr;
-}
-
-void VoiceProject::resetStream() {
-  soundBuffer.reset();
-  recording.reset();
 }
 
 void VoiceProject::destroy() {
-  stopPlayback();
-  signal = SignalBuffer{};
-  envelopeMaxY.clear();
-  envelopeMinY.clear();
+  recording_.releaseSamples();
   tracks.clear();
 }
 
@@ -58,7 +43,7 @@ std::int32_t VoiceProject::roundNearest(float x) {
 
 double VoiceProject::framePeriod() const {
   const float interval = tracks.settings().frameInterval;
-  return framePeriodSeconds(interval, static_cast<int>(waveFormat.sampleRate));
+  return framePeriodSeconds(interval, static_cast<int>(recording_.format().sampleRate));
 }
 
 std::int32_t VoiceProject::secondsToFrame(float seconds) const {

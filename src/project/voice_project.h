@@ -1,51 +1,46 @@
 #pragma once
-// The document: one recording with its display envelope and the tracker's
-// input, its `tracks` (F0, volume and the tracker settings, tracks.h) and its
-// `syllables` (syllable_table.h); for now also the playback state. Its view
-// (view/view_state.h) belongs to the front end. Opening, saving, re-analysis
-// and the edits are operations of this class; they return what happened (an
-// Outcome, an OpenOutcome, a SyllableRefusal) and show nothing themselves.
-// `host` is asked only what a front end alone can do: the progress notice,
-// the question and file dialog for a moved recording, repaint requests.
+// The document: its recording (path, PCM layout, display envelope and the
+// tracker's input, recording.h), its `tracks` (F0, volume and the tracker
+// settings, tracks.h) and its `syllables` (syllable_table.h). Its view
+// (view/view_state.h) belongs to the front end, its player
+// (playback/player.h) to the window. Opening, saving, re-analysis and the
+// edits are operations of this class; they return what happened (an Outcome,
+// an OpenOutcome, a SyllableRefusal) and show nothing themselves. `host` is
+// asked only what a front end alone can do: the progress notice, the question
+// and file dialog for a moved recording, repaint requests.
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
-// 220 / 22050 s at 22.05 kHz); envelope columns last `secondsPerColumn`.
+// 220 / 22050 s at 22.05 kHz); envelope columns last the recording's
+// `secondsPerColumn()`.
 //
-// Thread affinity: the user-interface thread owns every member, except that a
-// running playback worker uses the streaming reader members (`recording`,
-// `streamStart`, `readPos`, `readLimit`, `endCount`, `soundBuffer`) until it
-// sets `playState` to finished.
+// Thread affinity: the user-interface thread owns every member. A playback
+// (playback/player.h) reads the recording's file through a reader of its own.
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
 #include "pitch/signal_buffer.h"
-#include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/notice.h"
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
-#include "project/pcm_bytes.h"
+#include "project/recording.h"
 #include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
 #include "project/tracks.h"
 
 namespace talvoro {
-
-inline constexpr int wavePathBytes = 256;
 
 // The F0 search range of the tracker, in Hz.
 struct F0Limits {
@@ -64,22 +59,11 @@ struct OpenOutcome {
   explicit operator bool() const { return outcome.done; }
 };
 
-// Where a playback worker is: the only hand-over between it and the
-// user-interface thread.
-enum class PlayState : std::int32_t {
-  running,
-  stopRequested,  // asked to stop by the user-interface thread
-  finished,       // the worker's last access to the project is this store
-};
-
 // A stretch of the recording in seconds, start first.
 struct SecondsRange {
   float start = 0;
   float end = 0;
 };
-
-// How one sample frame of the recording's PCM data is laid out.
-enum class SampleKind { mono8, mono16, stereo8, stereo16 };
 
 class VoiceProject {
  public:
@@ -89,16 +73,10 @@ class VoiceProject {
   ~VoiceProject();
 
   // ---- lifecycle -------------------------------------------------------
-  // Stores the collaborators, takes the sound device (null when none could be
-  // opened: the project then works without playback), creates the surfaces,
-  // prepares the clock and initialises the model (1000 free slots, no
-  // selected syllable, invLn2). Returns false when there is no sound device.
-  bool attach(Host& host, std::unique_ptr<SoundDevice> device, Clock& clock,
-              TextRenderer& textRenderer);
-  // Forgets the playback thread's sound buffer and closes the recording's
-  // reader.
-  void resetStream();
-  // Stops a playback and releases everything the recording produced.
+  // Stores the collaborators and initialises the model (1000 free slots, no
+  // selected syllable, invLn2).
+  void attach(Host& host, TextRenderer& textRenderer);
+  // Releases everything the recording produced.
   void destroy();
 
   // Frame count: the tracker output's `count`, 0 without a tracker.
@@ -117,24 +95,20 @@ class VoiceProject {
   // The frame's time in single precision, frame x period.
   float frameToSeconds(std::int32_t frame) const;
 
-  // ---- recording import and the streaming reader ---------------------------
+  // ---- recording import ---------------------------------------------------
   // Imports a recording and tracks it; `limits` are the tracker's. The
   // tracker's messages are warnings of the outcome, before its notice.
   OpenOutcome importWave(const std::string& path);
   // Opens the recording of a loaded project again, asking for it through the
   // host when it is not at its stored path.
   Outcome reopenWave(std::int32_t expectedDataBytes);
-  // The recording's path held in `wavePath`, up to its NUL.
-  std::string wavePathText() const;
-  // Takes an open recording as the one the streaming reader reads: its PCM
-  // layout in `waveFormat`, `dataBytes` and `streamBufferBytes`. False, and
-  // nothing taken, for more than two channels or a rate beyond 1 MHz.
-  bool takeRecording(std::unique_ptr<RecordingReader> reader);
-  // Moves the streaming reader to `dataByte` of the recording's PCM data.
-  void startStreamAt(std::int32_t dataByte);
-  bool readData(std::uint8_t* buffer, std::int32_t lengthBytes);
-  bool readBlocks(std::uint8_t* buffer1, std::int32_t length1, std::uint8_t* buffer2,
-                  std::int32_t length2);
+  // The recording: where it is, its layout, its envelope and its samples.
+  const Recording& recordingPart() const { return recording_; }
+  Recording& recordingPart() { return recording_; }
+  // Takes an open recording's PCM layout and data size into the recording
+  // part. False, and nothing taken, for more than two channels or a rate
+  // beyond 1 MHz.
+  bool takeRecording(const RecordingReader& reader);
 
   // ---- volume ------------------------------------------------------------
   void computeVolume();
@@ -177,57 +151,19 @@ class VoiceProject {
   Outcome saveProject(const std::string& path);
   OpenOutcome loadProject(const std::string& path);
 
-  // ---- playback (the rest lives in playback/) ---------------------------------
-  void prepareClock();
-  // Ends a playback worker, releases its buffer and closes the recording's
-  // reader (resetStream).
-  void stopPlayback();
-
   // ---- members, in the document's order --------------------------------------
   Host* host = nullptr;  // the front end: questions, file dialogs, the progress notice
   // Threads the analysis of a recording is spread over (the tracker, the
   // volume); null: the calling thread alone.
   WorkerPool* workerPool = nullptr;
-  Clock* clock = nullptr;
   TextRenderer* textRenderer = nullptr;
 
-  std::vector<std::uint8_t> envelopeMaxY;  // graph row of each column's maximum, 1..65
-  std::vector<std::uint8_t> envelopeMinY;  // graph row of each column's minimum, 65..130
   SyllableTable syllables;
   Tracks tracks;
-  SignalBuffer signal;
-  bool hiResClock = false;
-  std::int64_t playStartStamp = 0;
-  double playFrom = 0;
-  double playTo = 0;
-  float secondsPerTick = 0;
   float invLn2 = 0;
-  std::unique_ptr<SoundDevice> soundDevice;
-  std::unique_ptr<SoundBuffer> soundBuffer;
-  WaveFormat waveFormat;  // the recording's PCM layout as the reader's samples give it
-  std::array<char, wavePathBytes> wavePath{};
-  std::int32_t streamBufferBytes = 0;
-  std::thread playThread;
-  std::int32_t dataBytes = 0;                  // bytes of the recording's PCM data
-  std::int32_t readPos = 0;                    // bytes handed out since `streamStart`
-  std::int32_t streamStart = 0;                // data byte the streaming reader started at
-  std::unique_ptr<RecordingReader> recording;  // the streaming reader's source
-  std::atomic<PlayState> playState{PlayState::running};
-  std::int32_t endCount = 0;
-  std::int32_t columnCount = 0;
-  float duration = 0;
-  std::int32_t readLimit = 0;
-  float secondsPerColumn = 0;
-
-  // Envelope geometry kept from the last envelope pass.
-  std::int32_t bytesPerColumn = 0;
-  SampleKind sampleKind = SampleKind::mono16;
 
  private:
-  // The next `count` bytes of PCM data from `streamStart` + `readPos`; fewer
-  // where the recording ends.
-  std::int32_t streamBytes(std::uint8_t* buffer, std::int32_t count);
-  PcmScratch streamScratch;
+  Recording recording_;
 };
 
 }  // namespace talvoro

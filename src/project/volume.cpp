@@ -18,6 +18,10 @@ void VoiceProject::computeVolume() {
   std::vector<std::int8_t> volume(tracks.volume().size(), 0);
   const auto frames =
       std::min<std::size_t>(volume.size(), static_cast<std::size_t>(std::max(frameCount(), 0)));
+  const float secondsPerColumn = recording_.secondsPerColumn();
+  const std::int32_t columnCount = recording_.columnCount();
+  const std::vector<std::uint8_t>& envelopeMaxY = recording_.envelopeMaxY();
+  const std::vector<std::uint8_t>& envelopeMinY = recording_.envelopeMinY();
   const auto halfWindow = secondsPerColumn > 0 && columnCount > 0
                               ? 4 * static_cast<std::int32_t>(0.5 * 0.01 / secondsPerColumn)
                               : 0;

@@ -1,15 +1,7 @@
 // Opening a recording for the project: the refusals, the envelope pass that
-// builds the display envelope and the tracker's sample copy, the tracking
-// steps of a fresh import, and the re-open from a project file.
-//
-// Envelope geometry (integers truncate):
-//   duration         = dataBytes / avgBytesPerSecond                  (float)
-//   deepest          = deepestZoomLevel(duration) (time_axis.h)
-//   bytesPerColumn   = ((dataBytes / (754 << deepest)) / blockAlign) * blockAlign
-//   columnCount      = dataBytes / bytesPerColumn + 1
-//   secondsPerColumn = bytesPerColumn / avgBytesPerSecond             (float)
-//   F                = columnCount * bytesPerColumn / blockAlign sample frames
-// The tracker's signal holds F + 1500 floats, the tail left silent.
+// reads the recording into its envelope and the tracker's samples
+// (recording.h has the geometry), the tracking steps of a fresh import, and
+// the re-open from a project file.
 
 #include <algorithm>
 #include <charconv>
@@ -22,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/little_endian.h"
-#include "platform/memory_advice.h"
 #include "project/pcm_bytes.h"
+#include "project/recording.h"
 #include "project/recording_reader.h"
+#include "project/recording_stream.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
 #include "project/wave_layout.h"
@@ -34,7 +26,6 @@ namespace talvoro {
 namespace {
 
 constexpr int maxPathBytes = wavePathBytes - 1;
-constexpr int silentTailSamples = 1500;
 constexpr std::int32_t readBlockBytes = 1 << 16;
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
@@ -79,46 +70,14 @@ std::string truncatedText(const std::string& path, double readSeconds, double de
          secondsText(declaredSeconds) + "秒の" + std::to_string(share) + "%)を開きます\n\n" + path;
 }
 
-using le::get16;
-
-SampleKind chooseSampleKind(const WaveFormat& format) {
-  if (format.channels == 1) return format.blockAlign == 1 ? SampleKind::mono8 : SampleKind::mono16;
-  return format.blockAlign == 2 ? SampleKind::stereo8 : SampleKind::stereo16;
-}
-
-// Walks one block of sample frames: widens max/min with every channel value
-// and appends the frame's signal value (the right channel of a stereo frame).
-template <int sampleBytes, int channels>
-void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* samples,
-               std::int32_t& max, std::int32_t& min) {
-  constexpr std::int32_t frameBytes = sampleBytes * channels;
-  auto decode = [](const std::uint8_t* bytes) {
-    if constexpr (sampleBytes == 1) {
-      return static_cast<std::int32_t>(bytes[0]) - 128;
-    } else {
-      return static_cast<std::int32_t>(static_cast<std::int16_t>(get16(bytes)));
-    }
-  };
-  for (std::int32_t at = 0; at + frameBytes <= blockBytes; at += frameBytes) {
-    std::int32_t value = decode(block + at);
-    max = std::max(max, value);
-    min = std::min(min, value);
-    if constexpr (channels == 2) {
-      value = decode(block + at + sampleBytes);
-      max = std::max(max, value);
-      min = std::min(min, value);
-    }
-    *samples++ = static_cast<float>(value);
-  }
-}
-
 }  // namespace
 
 namespace {
 
-// The recording at `path` taken into the project, or the message that says
-// why not.
-Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path) {
+// The recording at `path` taken into the project, with `stream` reading it,
+// or the message that says why not.
+Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path,
+                        std::optional<RecordingStream>& stream) {
   auto refuse = [](std::string text) {
     return Outcome::refused({std::move(text), waveCaption, Owner::none});
   };
@@ -141,7 +100,8 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
     case LayoutFault::sampleRate:
       return refuse(rateText(path, format.sampleRate));
   }
-  if (!p.takeRecording(std::move(opening.reader))) return Outcome::failure();
+  if (!p.takeRecording(*opening.reader)) return Outcome::failure();
+  stream.emplace(std::move(opening.reader));
   return Outcome::success();
 }
 
@@ -149,49 +109,50 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
 // one part per thread, each part read in runs of whole columns through a
 // reader of its own. The data end (the data size, or where a read first came
 // up short) lies in some column; the pass covers the columns up to and
-// including it, with that column's missing bytes silence, and leaves the
-// streaming reader where one read after another from the start would: the
-// same rows, samples, readPos and endCount. False, with nothing to keep,
-// when a part cannot read as the project's reader would (it cannot open the
-// file, or the file stops decoding); the caller then reads in order.
-template <typename ScanColumns>
-bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead, const ScanColumns& scanColumns) {
+// including it, with that column's missing bytes silence: the same rows and
+// samples as one read after another from the start. False, with nothing to
+// keep, when a part cannot read as `stream` would (it cannot open the file,
+// or the file stops decoding); the caller then reads in order.
+bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t columnsPerRead) {
+  Recording& recording = p.recordingPart();
+  const std::int32_t columnCount = recording.columnCount();
+  const std::int32_t columnBytes = recording.bytesPerColumn();
   const int threads = p.workerPool->threads();
   const std::int32_t columnsPerPart =
-      std::max((p.columnCount + threads - 1) / threads, columnsPerRead);
-  const int partCount = (p.columnCount + columnsPerPart - 1) / columnsPerPart;
+      std::max((columnCount + threads - 1) / threads, columnsPerRead);
+  const int partCount = (columnCount + columnsPerPart - 1) / columnsPerPart;
   if (partCount < 2) return false;
-  const std::string path = p.wavePathText();
-  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), p.readLimit);
+  const std::string path = recording.path();
+  const std::int64_t limit = recording.dataBytes();
+  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), recording.dataBytes());
   std::vector<char> partFailed(static_cast<std::size_t>(partCount), 0);
   const auto scanPart = [&](int part) {
     const auto at = static_cast<std::size_t>(part);
     try {
       RecordingOpening opening = RecordingReader::open(path);
-      if (!opening.reader || opening.reader->format().frames != p.recording->format().frames) {
+      if (!opening.reader || opening.reader->format().frames != stream.reader().format().frames) {
         partFailed[at] = 1;
         return;
       }
       RecordingReader& reader = *opening.reader;
       PcmScratch scratch;
-      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(columnsPerRead) * p.bytesPerColumn);
-      const std::int32_t end = std::min(p.columnCount, (part + 1) * columnsPerPart);
+      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(columnsPerRead) * columnBytes);
+      const std::int32_t end = std::min(columnCount, (part + 1) * columnsPerPart);
       for (std::int32_t column = part * columnsPerPart; column < end;) {
         const std::int32_t run = std::min(columnsPerRead, end - column);
-        const std::int64_t from = static_cast<std::int64_t>(column) * p.bytesPerColumn;
-        const std::int32_t length = run * p.bytesPerColumn;
+        const std::int64_t from = static_cast<std::int64_t>(column) * columnBytes;
+        const std::int32_t length = run * columnBytes;
         // As readData: nothing past the read limit, silence after the bytes got.
         const std::int64_t wanted =
-            std::max<std::int64_t>(from + length >= p.readLimit ? p.readLimit - from : length, 0);
-        const std::int32_t got = readPcmBytes(reader, p.waveFormat, from, buffer.data(),
+            std::max<std::int64_t>(from + length >= limit ? limit - from : length, 0);
+        const std::int32_t got = readPcmBytes(reader, recording.format(), from, buffer.data(),
                                               static_cast<std::int32_t>(wanted), scratch);
         if (got < length) {
-          std::memset(buffer.data() + got, p.waveFormat.bitsPerSample == 8 ? 128 : 0,
+          std::memset(buffer.data() + got, recording.format().bitsPerSample == 8 ? 128 : 0,
                       static_cast<std::size_t>(length - got));
         }
-        const std::int32_t columns =
-            got >= length ? run : std::min(run, got / p.bytesPerColumn + 1);
-        scanColumns(buffer.data(), column, column + columns);
+        const std::int32_t columns = got >= length ? run : std::min(run, got / columnBytes + 1);
+        recording.scanColumns(buffer.data(), column, column + columns);
         if (got < length) {
           partEnds[at] = from + got;
           break;
@@ -207,132 +168,57 @@ bool scanInParts(VoiceProject& p, std::int32_t columnsPerRead, const ScanColumns
 
   const bool failed = std::any_of(partFailed.begin(), partFailed.end(), [](char f) { return f; });
   if (failed) {
-    std::fill(p.envelopeMaxY.begin(), p.envelopeMaxY.end(), std::uint8_t{0});
-    std::fill(p.envelopeMinY.begin(), p.envelopeMinY.end(), std::uint8_t{0});
-    std::fill(p.signal.samples.begin(), p.signal.samples.end(), 0.0f);
+    recording.silenceFrom(0);
     return false;
   }
   // Columns after the one holding the data end keep no rows and no samples.
   const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
-  const auto lastColumn = static_cast<std::int32_t>(dataEnd / p.bytesPerColumn);
-  if (lastColumn + 1 < p.columnCount) {
-    const auto first = static_cast<std::size_t>(lastColumn + 1);
-    std::fill(p.envelopeMaxY.begin() + static_cast<std::ptrdiff_t>(first), p.envelopeMaxY.end(),
-              std::uint8_t{0});
-    std::fill(p.envelopeMinY.begin() + static_cast<std::ptrdiff_t>(first), p.envelopeMinY.end(),
-              std::uint8_t{0});
-    const std::size_t framesPerColumn =
-        static_cast<std::size_t>(p.bytesPerColumn) / p.waveFormat.blockAlign;
-    const std::size_t end = std::min(p.signal.samples.size(),
-                                     static_cast<std::size_t>(p.columnCount) * framesPerColumn);
-    std::fill(p.signal.samples.begin() + static_cast<std::ptrdiff_t>(first * framesPerColumn),
-              p.signal.samples.begin() + static_cast<std::ptrdiff_t>(end), 0.0f);
-  }
-  p.readPos = static_cast<std::int32_t>(dataEnd);
-  ++p.endCount;
+  recording.silenceFrom(static_cast<std::int32_t>(dataEnd / columnBytes) + 1);
   return true;
 }
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
-Outcome buildEnvelope(VoiceProject& p) {
-  auto refuse = [&](const char* text) {
-    p.recording.reset();
-    return Outcome::refused({text, waveCaption, Owner::none});
-  };
+Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
+  auto refuse = [](const char* text) { return Outcome::refused({text, waveCaption, Owner::none}); };
 
-  const auto byteRate = static_cast<float>(p.waveFormat.avgBytesPerSecond);
-  const std::int32_t frameBytes = p.waveFormat.blockAlign;
-  p.duration = static_cast<float>(p.dataBytes) / byteRate;
-  const std::int64_t deepestColumns = static_cast<std::int64_t>(viewWidthPixels)
-                                      << deepestZoomLevel(p.duration);
-  p.bytesPerColumn =
-      static_cast<std::int32_t>((p.dataBytes / deepestColumns) / frameBytes * frameBytes);
-  if (p.bytesPerColumn < 1) return refuse(tooShortText);
-  p.columnCount = p.dataBytes / p.bytesPerColumn + 1;
-  p.secondsPerColumn = static_cast<float>(p.bytesPerColumn) / byteRate;
-  const std::int64_t envelopeFrames =
-      static_cast<std::int64_t>(p.columnCount) * p.bytesPerColumn / frameBytes;
-  if (envelopeFrames + silentTailSamples > std::numeric_limits<std::int32_t>::max()) {
-    return refuse(noMemoryText);
+  Recording& recording = p.recordingPart();
+  switch (recording.layOutEnvelope(p.workerPool)) {
+    case EnvelopeFault::none:
+      break;
+    case EnvelopeFault::tooShort:
+      return refuse(tooShortText);
+    case EnvelopeFault::noMemory:
+      return refuse(noMemoryText);
   }
-
+  const std::int32_t columnCount = recording.columnCount();
+  const std::int32_t columnBytes = recording.bytesPerColumn();
   // The block buffer holds whole columns, about 64 KiB of them.
-  const std::int32_t columnsPerRead = std::max(readBlockBytes / p.bytesPerColumn, 1);
+  const std::int32_t columnsPerRead = std::max(readBlockBytes / columnBytes, 1);
   std::vector<std::uint8_t> block;
   try {
-    block.resize(static_cast<std::size_t>(columnsPerRead) * p.bytesPerColumn);
-    p.envelopeMaxY.assign(static_cast<std::size_t>(p.columnCount), 0);
-    p.envelopeMinY.assign(static_cast<std::size_t>(p.columnCount), 0);
-    p.sampleKind = chooseSampleKind(p.waveFormat);
-    p.readLimit = p.dataBytes;
-    p.startStreamAt(0);
-    p.signal = SignalBuffer{};
-    p.signal.sampleRate = static_cast<std::int32_t>(p.waveFormat.sampleRate);
-    p.signal.firstSample = 0;
-    p.signal.capacity = static_cast<std::int32_t>(envelopeFrames + silentTailSamples);
-    p.signal.endSample = p.signal.capacity;
-    const auto sampleCount = static_cast<std::size_t>(p.signal.capacity);
-    p.signal.samples.reserve(sampleCount);
-    adviseHugePages(p.signal.samples.data(), sampleCount * sizeof(float));
-    if (p.workerPool != nullptr && p.workerPool->threads() > 1) {
-      prefaultInParts(*p.workerPool, p.signal.samples.data(), sampleCount * sizeof(float));
-    }
-    // The samples are left unset here: the passes below write every one.
-    p.signal.samples.resize(sampleCount);
-    std::fill(p.signal.samples.begin() + envelopeFrames, p.signal.samples.end(), 0.0f);
+    block.resize(static_cast<std::size_t>(columnsPerRead) * columnBytes);
   } catch (const std::bad_alloc&) {
     return refuse(noMemoryText);
   }
+  stream.startAt(0, recording.dataBytes());
 
-  const std::int32_t framesPerColumn = p.bytesPerColumn / frameBytes;
-  const int shift = p.waveFormat.bitsPerSample == 8 ? 7 : 15;
-  // Scans columns [first, end) from their bytes: their rows and samples.
-  const auto scanColumns = [&p, framesPerColumn, shift](const std::uint8_t* bytes,
-                                                        std::int32_t first, std::int32_t end) {
-    float* samples = p.signal.samples.data() + static_cast<std::size_t>(first) * framesPerColumn;
-    for (std::int32_t column = first; column < end; ++column) {
-      std::int32_t max = 0;
-      std::int32_t min = 0;
-      switch (p.sampleKind) {
-        case SampleKind::mono8:
-          scanBlock<1, 1>(bytes, p.bytesPerColumn, samples, max, min);
-          break;
-        case SampleKind::mono16:
-          scanBlock<2, 1>(bytes, p.bytesPerColumn, samples, max, min);
-          break;
-        case SampleKind::stereo8:
-          scanBlock<1, 2>(bytes, p.bytesPerColumn, samples, max, min);
-          break;
-        case SampleKind::stereo16:
-          scanBlock<2, 2>(bytes, p.bytesPerColumn, samples, max, min);
-          break;
-      }
-      bytes += p.bytesPerColumn;
-      samples += framesPerColumn;
-      p.envelopeMaxY[static_cast<std::size_t>(column)] =
-          static_cast<std::uint8_t>(65 - ((max * 65) >> shift));
-      p.envelopeMinY[static_cast<std::size_t>(column)] =
-          static_cast<std::uint8_t>(65 - ((min * 65) >> shift));
-    }
-  };
-
-  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && p.recording->format().plainPcm &&
-      scanInParts(p, columnsPerRead, scanColumns)) {
+  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && stream.reader().format().plainPcm &&
+      scanInParts(p, stream, columnsPerRead)) {
     return Outcome::success();
   }
   // Reading in order may stop early: the columns it does not reach are silence.
-  std::fill(p.signal.samples.begin(), p.signal.samples.begin() + envelopeFrames, 0.0f);
-  for (std::int32_t column = 0; column < p.columnCount;) {
+  recording.silenceFrom(0);
+  for (std::int32_t column = 0; column < columnCount;) {
     // One read covers a run of whole columns. A short read ends the pass after
     // the column it stopped in, whose missing bytes are silence, exactly as
     // reading column by column would.
-    const std::int32_t run = std::min(columnsPerRead, p.columnCount - column);
-    const std::int32_t posBefore = p.readPos;
-    const bool complete = p.readBlocks(block.data(), run * p.bytesPerColumn, nullptr, 0);
+    const std::int32_t run = std::min(columnsPerRead, columnCount - column);
+    const std::int32_t posBefore = stream.position();
+    const bool complete = stream.readBlocks(block.data(), run * columnBytes, nullptr, 0);
     const std::int32_t columnsToScan =
-        complete ? run : std::min(run, (p.readPos - posBefore) / p.bytesPerColumn + 1);
-    scanColumns(block.data(), column, column + columnsToScan);
+        complete ? run : std::min(run, (stream.position() - posBefore) / columnBytes + 1);
+    recording.scanColumns(block.data(), column, column + columnsToScan);
     column += columnsToScan;
     if (!complete) break;
   }
@@ -343,21 +229,20 @@ Outcome buildEnvelope(VoiceProject& p) {
 // decoding before the end it declares is measured again by what decoded, so
 // that the envelope, the time axis and playback all end where the audio does;
 // the outcome, done, says how much could be read.
-Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
-  const RecordingFormat& format = p.recording->format();
-  const double rate = p.waveFormat.sampleRate;
+Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::string& path) {
+  const RecordingFormat& format = stream.reader().format();
+  const WaveFormat& layout = p.recordingPart().format();
+  const double rate = layout.sampleRate;
   const double declaredSeconds =
-      (static_cast<double>(format.dataBytes + format.missingBytes) / p.waveFormat.blockAlign) /
-      rate;
-  if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
-  const bool stopped = p.recording->decodeStopped();
+      (static_cast<double>(format.dataBytes + format.missingBytes) / layout.blockAlign) / rate;
+  if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
+  const bool stopped = stream.reader().decodeStopped();
   if (stopped) {
-    p.dataBytes = static_cast<std::int32_t>(p.recording->format().dataBytes);
-    p.endCount = 0;
-    if (Outcome envelope = buildEnvelope(p); !envelope) return envelope;
+    p.recordingPart().setDataBytes(static_cast<std::int32_t>(format.dataBytes));
+    if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   }
-  if (stopped || p.recording->format().missingBytes > 0) {
-    const double readSeconds = static_cast<double>(p.recording->format().frames) / rate;
+  if (stopped || format.missingBytes > 0) {
+    const double readSeconds = static_cast<double>(format.frames) / rate;
     return {true,
             Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none},
             {}};
@@ -367,42 +252,31 @@ Outcome buildWholeEnvelope(VoiceProject& p, const std::string& path) {
 
 }  // namespace
 
-std::string VoiceProject::wavePathText() const {
-  return std::string(wavePath.data(), ::strnlen(wavePath.data(), wavePath.size()));
-}
-
 OpenOutcome VoiceProject::importWave(const std::string& path) {
-  if (recording) stopPlayback();
-  waveFormat = WaveFormat{};
-  if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
+  recording_.forgetLayout();
+  if (!recording_.setPath(path)) {
     return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
   }
-  wavePath.fill('\0');
-  std::copy(path.begin(), path.end(), wavePath.begin());
   RecordingOpening opening = RecordingReader::open(path);
   if (opening.fault == RecordingOpening::Fault::notFound) {
     return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
   }
-  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+  std::optional<RecordingStream> stream;
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
     return {std::move(accepted)};
   }
-  // Done, with the note of a recording that ends early when it does. A
-  // refused import lets go of the recording, as the refusals above do.
-  Outcome envelope = buildWholeEnvelope(*this, path);
-  if (!envelope) {
-    recording.reset();
-    return {std::move(envelope)};
-  }
+  // Done, with the note of a recording that ends early when it does. The
+  // file is let go once the envelope pass has read it.
+  Outcome envelope = buildWholeEnvelope(*this, *stream, path);
+  stream.reset();
+  if (!envelope) return {std::move(envelope)};
 
   // The tracking steps. The run's messages come before the note of a
   // recording that ends early, which is told whether the run succeeded or not.
   auto fresh = std::make_unique<PitchTracker>();
-  Outcome tracked = runTrackerWithNotice(*host, *fresh, signal, workerPool);
+  Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
   tracked.notice = std::move(envelope.notice);
-  if (!tracked) {
-    recording.reset();
-    return {std::move(tracked)};
-  }
+  if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks.takeRun(std::move(fresh));
   computeVolume();
@@ -410,9 +284,8 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
 }
 
 Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
-  if (recording) stopPlayback();
-  waveFormat = WaveFormat{};
-  std::string path = wavePathText();
+  recording_.forgetLayout();
+  std::string path = recording_.path();
   RecordingOpening opening = RecordingReader::open(path);
   if (opening.fault == RecordingOpening::Fault::notFound) {
     if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
@@ -435,26 +308,26 @@ Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
       return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
     }
     path = *chosen;
-    wavePath.fill('\0');
-    std::copy(path.begin(), path.end(), wavePath.begin());
+    recording_.setPath(path);
   }
-  const auto refuseSize = [this] {
-    recording.reset();
+  const auto refuseSize = [] {
     return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
   };
-  if (Outcome accepted = acceptRecording(*this, std::move(opening), path); !accepted) {
+  std::optional<RecordingStream> stream;
+  if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
     return accepted;
   }
   // A decoded recording is measured again by the envelope pass when it ends
   // early: its size may still come down to the project's there.
-  const bool measuredByDecoding = !recording->format().plainPcm;
+  const bool measuredByDecoding = !stream->reader().format().plainPcm;
+  const std::int32_t dataBytes = recording_.dataBytes();
   if (dataBytes < expectedDataBytes || (dataBytes > expectedDataBytes && !measuredByDecoding)) {
     return refuseSize();
   }
   // Done, with the note of a recording that ends early when it does.
-  Outcome envelope = buildWholeEnvelope(*this, path);
+  Outcome envelope = buildWholeEnvelope(*this, *stream, path);
   if (!envelope) return envelope;
-  if (dataBytes != expectedDataBytes) return refuseSize();
+  if (recording_.dataBytes() != expectedDataBytes) return refuseSize();
   return envelope;
 }
 

@@ -3,7 +3,6 @@
 
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
-#include "playback/playback.h"
 #include "project/f0_limit_text.h"
 #include "project/wave_layout.h"
 #include "talvoro_version.h"
@@ -181,14 +180,17 @@ void EditorWindow::onCommand(int id) {
       if (project) play(std::max(selStart - 1.0f, 0.0f), selStart);
       break;
     case controlId::playSelection:
-      if (project) play(std::max(selStart, 0.0f), selStart == selEnd ? project->duration : selEnd);
+      if (project) {
+        play(std::max(selStart, 0.0f),
+             selStart == selEnd ? project->recordingPart().duration() : selEnd);
+      }
       break;
     case controlId::playAfter:
       if (project) play(selEnd, selEnd + 1.0f);
       break;
     case controlId::stop:
       if (!project) break;
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
       break;
     case controlId::registerSyllable:
@@ -226,7 +228,9 @@ void EditorWindow::onCommand(int id) {
 }
 
 void EditorWindow::play(float from, float to) {
-  if (playRange(*project, from, to)) playing = true;
+  if (player_.play({project->recordingPart().path(), project->recordingPart().dataBytes()}, from,
+                   to))
+    playing = true;
 }
 
 void EditorWindow::openProject() {
@@ -296,17 +300,14 @@ void EditorWindow::setDocumentTitle(const std::string& path) {
 }
 
 bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>& load) {
-  if (project) project->stopPlayback();
+  player_.stop();
   endPlaying();
   // What a failed load may have changed in the window, to put back.
   const std::string title = host_.title();
   const std::string floorText = host_.editText(controlId::f0Floor);
   const std::string ceilingText = host_.editText(controlId::f0Ceiling);
 
-  // The open document lends its sound device to the new one rather than
-  // opening a second device beside it.
-  std::unique_ptr<VoiceProject> fresh =
-      project ? createProject(std::move(project->soundDevice)) : createProject();
+  std::unique_ptr<VoiceProject> fresh = createProject();
   view::ViewState freshView = newView();
   const OpenOutcome opened = load(*fresh);
   if (opened) view::resetFor(freshView, *fresh);
@@ -322,7 +323,6 @@ bool EditorWindow::openDocument(const std::function<OpenOutcome(VoiceProject&)>&
     loadFailed();
     return false;
   }
-  project->soundDevice = std::move(fresh->soundDevice);
   fresh->destroy();
   host_.setTitle(title);
   host_.setEditText(controlId::f0Floor, floorText);
@@ -380,7 +380,7 @@ void EditorWindow::fixOctaves() {
 bool EditorWindow::f0LimitsAccepted() {
   const std::optional<std::string> refusal =
       f0LimitRefusal(host_.editText(controlId::f0Floor), host_.editText(controlId::f0Ceiling),
-                     project->signal.sampleRate, language_);
+                     project->recordingPart().signal().sampleRate, language_);
   if (!refusal) return true;
   host_.messageBox(*refusal, "Talvoro", Buttons::ok, Owner::mainWindow);
   return false;

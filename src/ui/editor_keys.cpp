@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QKeySequence>
 
-#include "playback/playback.h"
 #include "ui/editor_window.h"
 
 namespace talvoro::ui {

@@ -206,22 +206,17 @@ std::vector<QWidget*> EditorWindow::controlsInCreationOrder() const {
 // ---- the document's life ------------------------------------------------------
 
 std::unique_ptr<VoiceProject> EditorWindow::createProject() {
-  // The sound output's failure message is shown once per program run: after a
-  // failure, later documents are opened without sound and without a message.
-  std::unique_ptr<SoundDevice> device;
-  if (!soundUnavailable_) {
-    device = openSoundDevice_(host_);
-    soundUnavailable_ = device == nullptr;
+  // The sound output is opened with the first document. Its failure message is
+  // shown once per program run: after a failure, later documents are opened
+  // without sound and without a message; they still edit and save, they only
+  // cannot play.
+  if (!player_.hasDevice() && !soundUnavailable_) {
+    player_.useDevice(openSoundDevice_(host_));
+    soundUnavailable_ = !player_.hasDevice();
   }
-  return createProject(std::move(device));
-}
-
-std::unique_ptr<VoiceProject> EditorWindow::createProject(std::unique_ptr<SoundDevice> device) {
   auto fresh = std::make_unique<VoiceProject>();
-  // A project without a sound device still edits and saves; it only cannot play.
-  fresh->attach(host_, std::move(device), clock_, *textRenderer_);
+  fresh->attach(host_, *textRenderer_);
   fresh->workerPool = &workerPool_;
-  fresh->resetStream();
   return fresh;
 }
 
@@ -233,6 +228,7 @@ view::ViewState EditorWindow::newView() {
 
 void EditorWindow::destroyProject() {
   if (!project) return;
+  player_.stop();
   project->destroy();
   project.reset();
   viewState = view::ViewState{};

@@ -1,7 +1,7 @@
 #pragma once
 // The one main window of the program: menu bar, a fixed client area with the
-// fifteen child controls, the open VoiceProject with its view, and the
-// window's own state (selection, drags, playback flag, project path).
+// fifteen child controls, the open VoiceProject with its view, the Player, and
+// the window's own state (selection, drags, playback flag, project path).
 // Commands, pointer input, scrolling, zoom and the 10 ms tick are plain member
 // functions, so tests drive them directly; Qt events only forward to them.
 //
@@ -24,6 +24,7 @@
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
+#include "playback/player.h"
 #include "project/document_snapshot.h"
 #include "project/voice_project.h"
 #include "ui/client_area_widget.h"
@@ -61,7 +62,8 @@ class EditorWindow : public QMainWindow {
 
   struct Options {
     UiLanguage language = systemUiLanguage();
-    // Opens the sound device for every new project; the machine's device by default.
+    // Opens the player's sound device when the first document is created; the
+    // machine's device by default.
     SoundDeviceFactory openSoundDevice;
     // Threads a recording's analysis is spread over: every processor.
     int analysisThreads = WorkerPool::processorCount();
@@ -144,7 +146,7 @@ class EditorWindow : public QMainWindow {
   QAction* menuItem(int id) const;
   QScrollBar& scrollBar() const;
   TextRenderer& textRenderer() { return *textRenderer_; }
-  Clock& clock() { return clock_; }
+  Player& player() { return player_; }
   UiLanguage language() const { return language_; }
   // Child controls in creation order.
   std::vector<QWidget*> controlsInCreationOrder() const;
@@ -180,9 +182,9 @@ class EditorWindow : public QMainWindow {
   void createControls();
   void placeOnScreen();
   void loadStartupProject(const std::string& path);
-  // A freshly attached project with a newly opened sound device, or with `device`.
+  // A freshly attached project; the player gets its sound device first when
+  // it has none yet.
   std::unique_ptr<VoiceProject> createProject();
-  std::unique_ptr<VoiceProject> createProject(std::unique_ptr<SoundDevice> device);
   void destroyProject();
   // A view with its surfaces, for a document about to be opened.
   static view::ViewState newView();
@@ -261,6 +263,7 @@ class EditorWindow : public QMainWindow {
   bool soundUnavailable_ = false;  // the sound output could not be opened this run
   QtHost host_;
   SteadyClock clock_;
+  Player player_{clock_};  // plays the open document's recording
   WorkerPool workerPool_;  // lent to every project for its analysis
   std::unique_ptr<TextRenderer> textRenderer_;
   ClientAreaWidget clientArea_;

@@ -57,7 +57,7 @@ const char* missingFileText(UiLanguage language) {
 
 std::optional<std::string> EditorWindow::fileDialog(FileDialogRequest request, bool save) {
   const std::string documentFile =
-      projectPath.empty() && project ? project->wavePathText() : projectPath;
+      projectPath.empty() && project ? project->recordingPart().path() : projectPath;
   request.initialFolder = documentFile.empty() ? toPath(QSettings().value(lastFolderKey).toString())
                                                : folderOf(documentFile);
   std::optional<std::string> chosen =

@@ -29,10 +29,10 @@ std::string noteName(int midiNote) {
 void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::ViewState& view,
                      TextRenderer& textRenderer) {
   const float secondsPerPixel =
-      static_cast<float>(view.columnsPerPixel()) * project.secondsPerColumn;
+      static_cast<float>(view.columnsPerPixel()) * project.recordingPart().secondsPerColumn();
   if (!(secondsPerPixel > 0) || view.f0AxisTop() <= view.f0AxisBottom()) return;
   const float viewStart = static_cast<float>(static_cast<std::int64_t>(view.scrollPos()) * 64) *
-                          project.secondsPerColumn;
+                          project.recordingPart().secondsPerColumn();
   const float viewEnd = 753.0f * secondsPerPixel + viewStart;
   const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
 

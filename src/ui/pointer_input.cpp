@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "playback/playback.h"
 #include "ui/editor_window.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
@@ -26,7 +25,7 @@ bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 
 // Scroll units of the view geometry.
 int maxScroll(const VoiceProject& p, const view::ViewState& v) {
-  return (p.columnCount - view::viewWidthPixels * v.columnsPerPixel()) >> 6;
+  return (p.recordingPart().columnCount() - view::viewWidthPixels * v.columnsPerPixel()) >> 6;
 }
 int pageUnits(const view::ViewState& v) {
   return (view::viewWidthPixels * v.columnsPerPixel()) >> 6;
@@ -68,7 +67,7 @@ void EditorWindow::onButtonDown() {
   if (!project || x < view::viewFrameLeftX || x > view::viewFrameRightX) return;
   if (inGraphView(y)) {
     if (playing) {
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
     }
     if (onEdge(x, viewState.selLeftX())) {
@@ -83,7 +82,7 @@ void EditorWindow::onButtonDown() {
     capturePointer(true);
   } else if (inSyllableView(y)) {
     if (playing) {
-      project->stopPlayback();
+      player_.stop();
       endPlaying();
     }
     if (onEdge(x, viewState.sylLeftX())) {
@@ -148,7 +147,7 @@ void EditorWindow::updateScrollBar() {
   const VoiceProject& p = *project;
   const view::ViewState& v = viewState;
   const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
-  int maximum = p.columnCount >> 6;
+  int maximum = p.recordingPart().columnCount() >> 6;
   if (v.scrollPos() > maxScroll(p, v)) maximum += v.scrollPos() - maxScroll(p, v);
   const int page = pageUnits(v);
   // The window system's range counts the page inside its maximum; Qt's
@@ -210,10 +209,10 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
       zoomOut();
     }
   }
-  if (v.zoom() == zoomBefore || !(p.secondsPerColumn > 0)) return;
+  if (v.zoom() == zoomBefore || !(p.recordingPart().secondsPerColumn() > 0)) return;
   // The time under the pointer stays under it, to the scroll unit of 64 columns.
-  const double column =
-      t / p.secondsPerColumn - static_cast<double>(x - view::viewLeftX) * v.columnsPerPixel();
+  const double column = t / p.recordingPart().secondsPerColumn() -
+                        static_cast<double>(x - view::viewLeftX) * v.columnsPerPixel();
   v.setScrollPos(static_cast<std::int32_t>(std::lround(column / 64.0)));
 }
 
@@ -227,8 +226,8 @@ void EditorWindow::scrollToEnd() {
 
 void EditorWindow::onTimerTick() {
   if (playing && project) {
-    if (project->playState.load() == PlayState::finished) {
-      project->stopPlayback();
+    if (player_.state() == PlayState::finished) {
+      player_.stop();
       endPlaying();
     } else {
       invalidateCursorStrips(cursorX);
@@ -259,19 +258,22 @@ int EditorWindow::cursorPixel() {
   VoiceProject& p = *project;
   view::ViewState& v = viewState;
   v.setFollowPlayback(host_.isChecked(controlId::follow));
-  const PlaybackPosition position = playbackTime(p);
+  const PlaybackPosition position = player_.position();
   const float t = position.seconds;
   if (v.followPlayback()) {
-    const float column =
-        t / p.secondsPerColumn - static_cast<float>(view::centrePixel * v.columnsPerPixel());
+    const float column = t / p.recordingPart().secondsPerColumn() -
+                         static_cast<float>(view::centrePixel * v.columnsPerPixel());
     v.setScrollPos(view::truncateToInt(column) >> 6);
     if (!position.atEnd) return view::centrePixel;
-    const float viewStart = static_cast<float>(v.scrollPos() * 64) * p.secondsPerColumn;
-    return view::truncateToInt((t - viewStart) /
-                               (static_cast<float>(v.columnsPerPixel()) * p.secondsPerColumn));
+    const float viewStart =
+        static_cast<float>(v.scrollPos() * 64) * p.recordingPart().secondsPerColumn();
+    return view::truncateToInt((t - viewStart) / (static_cast<float>(v.columnsPerPixel()) *
+                                                  p.recordingPart().secondsPerColumn()));
   }
-  const float viewStart = static_cast<float>(v.scrollPos() * 64) * p.secondsPerColumn;
-  const float secondsPerPixel = static_cast<float>(v.columnsPerPixel()) * p.secondsPerColumn;
+  const float viewStart =
+      static_cast<float>(v.scrollPos() * 64) * p.recordingPart().secondsPerColumn();
+  const float secondsPerPixel =
+      static_cast<float>(v.columnsPerPixel()) * p.recordingPart().secondsPerColumn();
   return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, view::lastViewPixel);
 }
 

@@ -131,7 +131,8 @@ void EditorWindow::offerRecovery() {
   if (!openDocument([&file](VoiceProject& fresh) { return fresh.loadProject(file); })) return;
   RecoveryFile::discard(*leftOver);
   projectPath = leftOver->documentPath;
-  host_.setTitle("Talvoro [" + (projectPath.empty() ? project->wavePathText() : projectPath) + "]");
+  host_.setTitle("Talvoro [" +
+                 (projectPath.empty() ? project->recordingPart().path() : projectPath) + "]");
   history_.reset(false);
   updateUndoItems();
   recoveryStale_ = true;

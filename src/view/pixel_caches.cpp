@@ -23,12 +23,16 @@ namespace {
 
 void waveformPass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
                   std::vector<std::uint8_t>& waveMinY, std::vector<std::uint8_t>& waveMaxY) {
-  const std::int32_t columns = std::min<std::int64_t>(
-      {project.columnCount, static_cast<std::int64_t>(project.envelopeMaxY.size()),
-       static_cast<std::int64_t>(project.envelopeMinY.size())});
-  const float columnSeconds = project.secondsPerColumn;
+  const Recording& recording = project.recordingPart();
+  const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
+  const std::vector<std::uint8_t>& minY = recording.envelopeMinY();
+  const std::int32_t columns =
+      std::min<std::int64_t>({recording.columnCount(), static_cast<std::int64_t>(maxY.size()),
+                              static_cast<std::int64_t>(minY.size())});
+  const float columnSeconds = recording.secondsPerColumn();
   const std::int32_t span = view::truncateToInt(secondsPerPixel / columnSeconds);
-  for (std::int32_t p = 0; p < view.pixelCount(); ++p) {
+  const std::int32_t pixels = view.pixelCount();
+  for (std::int32_t p = 0; p < pixels; ++p) {
     const std::int32_t first =
         view::truncateToInt(static_cast<float>(p) * secondsPerPixel / columnSeconds);
     if (first >= columns) break;
@@ -38,8 +42,8 @@ void waveformPass(const VoiceProject& project, const ViewState& view, float seco
     const std::int64_t end =
         std::min<std::int64_t>(static_cast<std::int64_t>(first) + span, columns);
     for (std::int64_t j = first; j < end; ++j) {
-      top = std::min(top, project.envelopeMaxY[static_cast<std::size_t>(j)]);
-      bottom = std::max(bottom, project.envelopeMinY[static_cast<std::size_t>(j)]);
+      top = std::min(top, maxY[static_cast<std::size_t>(j)]);
+      bottom = std::max(bottom, minY[static_cast<std::size_t>(j)]);
     }
     waveMinY[static_cast<std::size_t>(p)] = top;
     waveMaxY[static_cast<std::size_t>(p)] = bottom;
@@ -61,7 +65,8 @@ void curvePass(const VoiceProject& project, const ViewState& view, float seconds
   const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
   const float axisBottom = static_cast<float>(view.f0AxisBottom());
   const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
-  for (std::int32_t p = 0; p < view.pixelCount(); ++p) {
+  const std::int32_t pixels = view.pixelCount();
+  for (std::int32_t p = 0; p < pixels; ++p) {
     const std::int32_t first =
         view::truncateToInt(static_cast<float>(p) * secondsPerPixel / frameStep);
     if (first >= frames) break;
@@ -104,9 +109,10 @@ void buildPixelCaches(const VoiceProject& project, ViewState& view) {
   view.pixelF0Y_.assign(entries, view::f0RowBelowView);
   view.pixelVolumeY_.assign(entries, view::volumeRowBelowView);
 
-  view.columnsPerPixel_ = ((project.columnCount / view::viewWidthPixels) >> level) + 1;
+  view.columnsPerPixel_ =
+      ((project.recordingPart().columnCount() / view::viewWidthPixels) >> level) + 1;
   const float secondsPerPixel =
-      static_cast<float>(view.columnsPerPixel_) * project.secondsPerColumn;
+      static_cast<float>(view.columnsPerPixel_) * project.recordingPart().secondsPerColumn();
 
   waveformPass(project, view, secondsPerPixel, view.pixelWaveMinY_, view.pixelWaveMaxY_);
   curvePass(project, view, secondsPerPixel, view.pixelF0Y_, view.pixelVolumeY_);

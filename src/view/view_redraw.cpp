@@ -57,9 +57,9 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
 
   // 2. Time mapping.
   const float secondsPerPixel =
-      static_cast<float>(view.columnsPerPixel_) * project.secondsPerColumn;
+      static_cast<float>(view.columnsPerPixel_) * project.recordingPart().secondsPerColumn();
   const float viewStart = static_cast<float>(static_cast<std::int64_t>(view.scrollPos_) * 64) *
-                          project.secondsPerColumn;
+                          project.recordingPart().secondsPerColumn();
   const std::int32_t firstPixel = view::truncateToInt(viewStart / secondsPerPixel);
 
   // 3. Curves, from the caches.

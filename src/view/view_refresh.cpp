@@ -12,7 +12,7 @@ void refresh(const VoiceProject& project, ViewState& view) {
 }
 
 void resetFor(ViewState& view, const VoiceProject& project) {
-  view.startAt(deepestZoomLevel(project.duration));
+  view.startAt(deepestZoomLevel(project.recordingPart().duration()));
   refresh(project, view);
 }
 

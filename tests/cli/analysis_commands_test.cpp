@@ -71,7 +71,7 @@ TEST(CliAnalyze, SavesAProjectBesideTheRecording) {
   EXPECT_GE(loaded.project.frameCount(), 100);
   EXPECT_LE(loaded.project.frameCount(), 110);
   EXPECT_NEAR(medianF0(loaded.project), 220, 5);
-  EXPECT_EQ(std::string(loaded.project.wavePath.data()),
+  EXPECT_EQ(loaded.project.recordingPart().path(),
             std::filesystem::path(dir.path("take.wav")).lexically_normal().string())
       << "the project names the recording by its absolute path";
 }

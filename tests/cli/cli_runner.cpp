@@ -30,10 +30,17 @@ std::string slurp(const std::string& path) {
 }
 
 CliRun run(const std::string& program, const std::vector<std::string>& arguments,
-           const std::string& locale = {}) {
+           const std::vector<std::string>& environment = {}) {
   TempDir dir;
   std::string command;
-  if (!locale.empty()) command = "env LC_ALL=" + quoted(locale) + " LANG=" + quoted(locale) + " ";
+  if (!environment.empty()) {
+    command = "env";
+    for (const std::string& assignment : environment) {
+      command.push_back(' ');
+      command.append(quoted(assignment));
+    }
+    command.push_back(' ');
+  }
   command.append(quoted(program));
   for (const std::string& argument : arguments) {
     command.push_back(' ');
@@ -58,8 +65,20 @@ CliRun runCli(const std::vector<std::string>& arguments) {
 }
 
 CliRun runCliUnder(const std::string& locale, const std::vector<std::string>& arguments) {
-  return run(TALVORO_CLI_PROGRAM, arguments, locale);
+  return run(TALVORO_CLI_PROGRAM, arguments,
+             {std::string("LC_ALL=").append(locale), std::string("LANG=").append(locale)});
 }
+
+CliRun runCliWith(const std::vector<std::string>& environment,
+                  const std::vector<std::string>& arguments) {
+  return run(TALVORO_CLI_PROGRAM, arguments, environment);
+}
+
+CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  return run(program, arguments);
+}
+
+std::string cliProgram() { return TALVORO_CLI_PROGRAM; }
 
 CliRun runPython(const std::string& script, const std::vector<std::string>& arguments) {
   std::vector<std::string> all{script};

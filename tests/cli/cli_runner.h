@@ -16,6 +16,14 @@ struct CliRun {
 CliRun runCli(const std::vector<std::string>& arguments);
 // The same with LC_ALL and LANG set to `locale` for the program.
 CliRun runCliUnder(const std::string& locale, const std::vector<std::string>& arguments);
+// The same with environment variables ("NAME=value") added for the program.
+CliRun runCliWith(const std::vector<std::string>& environment,
+                  const std::vector<std::string>& arguments);
+// Runs another program (such as a copy of talvoro-cli) the same way.
+CliRun runProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// The built talvoro-cli.
+std::string cliProgram();
 
 // Runs the system's python with a script from tests/cli or examples/ and its
 // arguments; returns the same record.

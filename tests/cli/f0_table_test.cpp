@@ -10,6 +10,7 @@
 
 #include "cli/f0_table.h"
 #include "project/voice_project.h"
+#include "support/recording_setup.h"
 
 namespace talvoro {
 namespace {
@@ -54,7 +55,7 @@ TEST(F0Table, NumbersAreWhatPrintfWrites) {
   for (const Case c : {Case{44100, 2}, Case{22050, 6}}) {
     SCOPED_TRACE(c.rate);
     VoiceProject project;
-    project.waveFormat.sampleRate = c.rate;
+    setSampleRate(project.recordingPart(), c.rate);
     project.tracks.restore(F0Params{}, static_cast<std::int32_t>(f0.size()), f0, volume);
     WorkerPool pool(3);
     for (const char separator : {',', '\t'}) {

@@ -1,4 +1,5 @@
 #include "cli/view_picture.h"
+#include "support/recording_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,7 @@ namespace {
 // step of 64 columns on either side).
 TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
   VoiceProject project;
-  project.columnCount = 12251;
-  project.secondsPerColumn = 36.0f / 88200.0f;
+  setColumns(project.recordingPart(), 12251, 36.0f / 88200.0f);
   view::ViewState view;
   view.setMaxZoom(4);
   const struct {
@@ -25,8 +25,7 @@ TEST(ViewPicture, ChoosesTheDeepestZoomThatShowsTheRange) {
 
 TEST(ViewPicture, AShortRecordingHasOnlyTheWholeView) {
   VoiceProject project;
-  project.columnCount = 755;
-  project.secondsPerColumn = 0.0004f;
+  setColumns(project.recordingPart(), 755, 0.0004f);
   view::ViewState view;
   view.setMaxZoom(0);
   EXPECT_EQ(zoomForRange(project, view, 0.01), 0);

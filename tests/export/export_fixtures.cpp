@@ -12,7 +12,7 @@
 namespace talvoro::testing {
 
 ExportProject::ExportProject(std::int32_t frames) {
-  project.attach(host, nullptr, clock, renderer);
+  project.attach(host, renderer);
   project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
   project.tracks.setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
   project.tracks.setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
@@ -69,7 +69,6 @@ std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes
   writeFile(path, synthVoiceWav(voice));
 
   auto take = std::make_unique<ExportProject>(0);
-  take->project.resetStream();
   if (!take->project.importWave(path)) return nullptr;
   markNotes(*take, notes);
   return take;

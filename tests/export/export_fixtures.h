@@ -1,6 +1,6 @@
 #pragma once
 // Voice projects for the export tests, built in code: attached with a
-// scripted host and no sound device, a tracker whose output holds the frame
+// scripted host, a tracker whose output holds the frame
 // count, tracks of that length and syllables set directly.
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
@@ -31,7 +30,6 @@ struct ExportProject {
 
   ScriptedHost host;
   NullTextRenderer renderer;
-  SteadyClock clock;
   VoiceProject project;
 };
 

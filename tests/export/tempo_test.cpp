@@ -14,6 +14,7 @@
 #include "export/tempo_search.h"
 #include "export/vsq_writer.h"
 #include "export_fixtures.h"
+#include "support/recording_setup.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -244,7 +245,7 @@ TEST(TempoThroughWriters, ANoteAt50SecondsStartsThereAtEveryTempoInSmfAndVsq) {
   };
   for (const Rate rate : {Rate{44100, 5000}, Rate{22050, 5011}}) {
     testing::ExportProject p(6000);
-    p.project.waveFormat.sampleRate = static_cast<std::uint32_t>(rate.hz);
+    setSampleRate(p.project.recordingPart(), static_cast<std::uint32_t>(rate.hz));
     p.setF0(rate.frame, rate.frame + 50, 330.0f);
     p.setVolume(rate.frame, rate.frame + 50, 40);
     p.addSyllable(rate.frame, rate.frame + 50, "か");

@@ -241,7 +241,7 @@ TEST(UstxWriter, TheProjectIsNamedAfterTheRecordingWhenItsNameIsUtf8) {
   for (const Case& c : {Case{"/takes/歌 1.wav", "歌 1"}, Case{"/takes/\x89\xcc.wav", "Talvoro"},
                         Case{"", "Talvoro"}}) {
     testing::ExportProject p(50);
-    std::snprintf(p.project.wavePath.data(), p.project.wavePath.size(), "%s", c.path);
+    p.project.recordingPart().setPath(c.path);
     const YAML::Node file = YAML::Load(ustxText(p.project, 150.0));
     EXPECT_EQ(file["name"].as<std::string>(), c.name);
     EXPECT_EQ(file["voice_parts"][0]["name"].as<std::string>(), c.name);

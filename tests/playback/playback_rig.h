@@ -1,6 +1,6 @@
 #pragma once
-// A voice project attached to a virtual sound device and a manual clock, with
-// its recording written to a temporary file. Only `wavePath` is set: a
+// A player on a virtual sound device and a manual clock, with a recording
+// written to a temporary file. The play source names only the path: a
 // playback reads the header and the data chunk itself.
 
 #include <gtest/gtest.h>
@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/text_renderer.h"
-#include "project/voice_project.h"
+#include "playback/player.h"
 #include "support/manual_clock.h"
 #include "support/scripted_host.h"
 #include "support/virtual_sound_device.h"
@@ -30,17 +29,11 @@ inline std::vector<std::uint8_t> patternBytes(std::size_t count) {
   return bytes;
 }
 
-inline void setWavePath(VoiceProject& project, const std::string& path) {
-  project.wavePath.fill(0);
-  std::memcpy(project.wavePath.data(), path.data(),
-              std::min(path.size(), project.wavePath.size() - 1));
-}
-
-// Waits until the worker has set `playState` to finished. The wall-clock limit only
-// turns a hang into a failure.
-inline bool waitUntilFinished(const VoiceProject& project) {
+// Waits until the worker has set the play state to finished. The wall-clock
+// limit only turns a hang into a failure.
+inline bool waitUntilFinished(const Player& player) {
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (project.playState.load() != PlayState::finished) {
+  while (player.state() != PlayState::finished) {
     if (std::chrono::steady_clock::now() > limit) return false;
     std::this_thread::yield();
   }
@@ -60,11 +53,11 @@ struct WorkerPark {
   }
 };
 
-inline void parkWorkerAt(ManualClock& clock, const VoiceProject& project, WorkerPark& park,
+inline void parkWorkerAt(ManualClock& clock, const Player& player, WorkerPark& park,
                          std::int64_t atMicroseconds) {
-  clock.at(atMicroseconds, [&project, &park] {
+  clock.at(atMicroseconds, [&player, &park] {
     park.reached = true;
-    while (project.playState.load() == PlayState::running) std::this_thread::yield();
+    while (player.state() == PlayState::running) std::this_thread::yield();
   });
 }
 
@@ -77,20 +70,19 @@ struct PlaybackRig {
       : clock(frequency, clockStart), data(std::move(dataBytes)) {
     path = dir.path("take.wav");
     EXPECT_TRUE(writeFile(path, makeWav(layout, data)));
-    project.attach(host, std::make_unique<VirtualSoundDevice>(clock, sound), clock, text);
-    setWavePath(project, path);
+    source.path = path;
   }
 
+  bool play(float from, float to) { return player.play(source, from, to); }
   VirtualBufferRecord& buffer(std::size_t index) { return *sound->buffers.at(index); }
 
   TempDir dir;
   std::string path;
-  ScriptedHost host;
+  PlaySource source;
   ManualClock clock;
-  NullTextRenderer text;
   std::shared_ptr<VirtualSoundRecord> sound = std::make_shared<VirtualSoundRecord>();
   std::vector<std::uint8_t> data;
-  VoiceProject project;  // last: destroyed (and stopped) first
+  Player player{clock, std::make_unique<VirtualSoundDevice>(clock, sound)};  // last: stopped first
 };
 
 // 16-bit stereo at 44100 Hz: block align 4, 176400 bytes per second.

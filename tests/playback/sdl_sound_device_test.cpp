@@ -11,8 +11,8 @@
 #include <optional>
 #include <thread>
 
-#include "playback/playback.h"
 #include "playback_rig.h"
+#include "support/scripted_host.h"
 
 namespace talvoro::testing {
 namespace {
@@ -169,7 +169,7 @@ TEST_F(SdlSoundDeviceTest, CursorRunsWhilePlayingAndRestsWhenStopped) {
 }
 
 // The dummy driver, like every driver with a single output, plays one buffer
-// at a time; devices (one per project) may coexist.
+// at a time; devices (one per player) may coexist.
 TEST_F(SdlSoundDeviceTest, SeveralDevicesAtOnce) {
   auto first = openSoundDevice(host_);
   auto second = openSoundDevice(host_);
@@ -194,7 +194,7 @@ TEST_F(SdlSoundDeviceTest, SeveralDevicesAtOnce) {
   EXPECT_TRUE(host_.messages.empty());
 }
 
-// A project playing through SDL in real time.
+// A player playing through SDL in real time.
 struct SdlPlaybackRig {
   explicit SdlPlaybackRig(float seconds) {
     WavFormat layout;
@@ -204,44 +204,40 @@ struct SdlPlaybackRig {
     path = dir.path("take.wav");
     data = patternBytes(static_cast<std::size_t>(seconds * 16000));
     EXPECT_TRUE(writeFile(path, makeWav(layout, data)));
-    project.attach(host, openSoundDevice(host), clock, text);
-    setWavePath(project, path);
+    player.useDevice(openSoundDevice(host));
   }
+  bool play(float from, float to) { return player.play({path, 0}, from, to); }
   TempDir dir;
   std::string path;
   std::vector<std::uint8_t> data;
   ScriptedHost host;
   SteadyClock clock;
-  NullTextRenderer text;
-  VoiceProject project;
+  Player player{clock};
 };
 
 TEST_F(SdlSoundDeviceTest, PlaysARangeAndStopsByItself) {
   SdlPlaybackRig rig(1.0f);
-  ASSERT_NE(rig.project.soundDevice, nullptr);
+  ASSERT_TRUE(rig.player.hasDevice());
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(playRange(rig.project, 0.2f, 0.5f));
-  EXPECT_TRUE(eventually([&] { return playbackTime(rig.project).atEnd; }));
-  ASSERT_TRUE(eventually([&] { return rig.project.playState.load() == PlayState::finished; }));
+  ASSERT_TRUE(rig.play(0.2f, 0.5f));
+  EXPECT_TRUE(eventually([&] { return rig.player.position().atEnd; }));
+  ASSERT_TRUE(eventually([&] { return rig.player.state() == PlayState::finished; }));
   // The cursor must have entered the second section: a second of audio
   // consumed by SDL.
   EXPECT_GE(std::chrono::steady_clock::now() - start, 1s);
-  rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.soundBuffer, nullptr);
-  EXPECT_FLOAT_EQ(playbackTime(rig.project).seconds, 0.5f);
+  rig.player.stop();
+  EXPECT_FLOAT_EQ(rig.player.position().seconds, 0.5f);
 }
 
 TEST_F(SdlSoundDeviceTest, StopInTheMiddleEndsIt) {
   SdlPlaybackRig rig(6.0f);
-  ASSERT_NE(rig.project.soundDevice, nullptr);
-  ASSERT_TRUE(playRange(rig.project, 0.0f, 6.0f));
+  ASSERT_TRUE(rig.player.hasDevice());
+  ASSERT_TRUE(rig.play(0.0f, 6.0f));
   std::this_thread::sleep_for(300ms);
-  EXPECT_EQ(rig.project.playState.load(), PlayState::running);
-  EXPECT_FALSE(playbackTime(rig.project).atEnd);
-  rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.playState.load(), PlayState::finished);
-  EXPECT_EQ(rig.project.soundBuffer, nullptr);
-  EXPECT_FALSE(rig.project.playThread.joinable());
+  EXPECT_EQ(rig.player.state(), PlayState::running);
+  EXPECT_FALSE(rig.player.position().atEnd);
+  rig.player.stop();
+  EXPECT_EQ(rig.player.state(), PlayState::finished);
 }
 
 // The disk driver writes every byte it plays to a file: silence while the
@@ -254,10 +250,10 @@ TEST(SdlDiskOutput, WritesExactlyTheRange) {
   ScopedEnvironment file("SDL_DISKAUDIOFILE", outputPath.c_str());
   {
     SdlPlaybackRig rig(1.0f);  // 8000 Hz 16-bit mono: 16000 bytes per second
-    ASSERT_NE(rig.project.soundDevice, nullptr);
-    ASSERT_TRUE(playRange(rig.project, 0.25f, 0.5f));
-    ASSERT_TRUE(eventually([&] { return rig.project.playState.load() == PlayState::finished; }));
-    rig.project.stopPlayback();
+    ASSERT_TRUE(rig.player.hasDevice());
+    ASSERT_TRUE(rig.play(0.25f, 0.5f));
+    ASSERT_TRUE(eventually([&] { return rig.player.state() == PlayState::finished; }));
+    rig.player.stop();
     const std::vector<std::uint8_t> played = readFile(outputPath);
     const auto first = std::find_if(played.begin(), played.end(), [](auto b) { return b != 0; });
     ASSERT_NE(first, played.end());

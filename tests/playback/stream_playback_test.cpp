@@ -10,8 +10,10 @@
 #include <cmath>
 #include <limits>
 
-#include "playback/playback.h"
 #include "playback_rig.h"
+#include "project/voice_project.h"
+#include "support/attached_project.h"
+#include "support/open_descriptors.h"
 #include "support/recording_writer.h"
 
 namespace talvoro::testing {
@@ -63,9 +65,9 @@ TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
     const std::uint32_t blockAlign = c.layout.channels * c.layout.bitsPerSample / 8;
     const std::uint32_t rate = c.layout.sampleRate * blockAlign;
     PlaybackRig rig(c.layout, patternBytes(static_cast<std::size_t>(c.seconds * rate)));
-    ASSERT_TRUE(playRange(rig.project, c.from, c.to));
-    ASSERT_TRUE(waitUntilFinished(rig.project));
-    rig.project.stopPlayback();
+    ASSERT_TRUE(rig.play(c.from, c.to));
+    ASSERT_TRUE(waitUntilFinished(rig.player));
+    rig.player.stop();
 
     const VirtualBufferRecord& buffer = rig.buffer(0);
     EXPECT_EQ(buffer.ringBytes, 2 * rate);
@@ -75,7 +77,6 @@ TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
         std::equal(heard.begin(), heard.begin() + c.rangeBytes, rig.data.begin() + c.startByte));
     const std::uint8_t silence = c.layout.bitsPerSample == 8 ? 128 : 0;
     EXPECT_TRUE(allEqual(heard, static_cast<std::size_t>(c.rangeBytes), silence));
-    EXPECT_TRUE(rig.host.messages.empty());
   }
 }
 
@@ -83,10 +84,9 @@ TEST(StreamPlayback, HearsExactlyTheRangeThenSilence) {
 // the chunk's end hands out nothing, not even that last partial frame.
 TEST(StreamPlayback, RangeAfterARaggedDataChunkIsSilent) {
   PlaybackRig rig(stereo16(), patternBytes(176400 + 2));
-  ASSERT_TRUE(playRange(rig.project, 1.5f, 2.0f));
-  ASSERT_TRUE(waitUntilFinished(rig.project));
-  rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.readLimit, 0);
+  ASSERT_TRUE(rig.play(1.5f, 2.0f));
+  ASSERT_TRUE(waitUntilFinished(rig.player));
+  rig.player.stop();
   const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
   ASSERT_FALSE(heard.empty());
   EXPECT_TRUE(allEqual(heard, 0, 0));
@@ -108,9 +108,9 @@ TEST(StreamPlayback, StopsAtTheFirstSilentSection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
     PlaybackRig rig(stereo16(), patternBytes(176400 * 4));
-    ASSERT_TRUE(playRange(rig.project, 0.5f, c.to));
-    ASSERT_TRUE(waitUntilFinished(rig.project));
-    rig.project.stopPlayback();
+    ASSERT_TRUE(rig.play(0.5f, c.to));
+    ASSERT_TRUE(waitUntilFinished(rig.player));
+    rig.player.stop();
     const VirtualBufferRecord& buffer = rig.buffer(0);
     EXPECT_EQ(buffer.playMicroseconds, playStart);
     EXPECT_EQ(buffer.stopMicroseconds - playStart, c.stopAfterMicroseconds);
@@ -128,15 +128,14 @@ TEST(StreamPlayback, StopsAtTheFirstSilentSection) {
 
 TEST(StreamPlayback, FillsTheRingOneSectionAtATime) {
   PlaybackRig rig(stereo16(), patternBytes(176400 * 5));
-  ASSERT_TRUE(playRange(rig.project, 0.0f, 3.0f));
-  ASSERT_TRUE(waitUntilFinished(rig.project));
-  rig.project.stopPlayback();
+  ASSERT_TRUE(rig.play(0.0f, 3.0f));
+  ASSERT_TRUE(waitUntilFinished(rig.player));
+  rig.player.stop();
   // Both halves before the start, then the half the cursor has left, until the
   // third short fill at 4.1 s.
   const std::vector<std::uint32_t> expected = {0, 176400, 0, 176400, 0, 176400};
   EXPECT_EQ(rig.buffer(0).lockOffsets, expected);
   EXPECT_EQ(rig.buffer(0).stopMicroseconds - playStart, 4'100'000);
-  EXPECT_EQ(rig.project.endCount, 3);
 }
 
 TEST(StreamPlayback, StopDuringAWaitIsHonouredWithinOneStep) {
@@ -144,14 +143,15 @@ TEST(StreamPlayback, StopDuringAWaitIsHonouredWithinOneStep) {
   WorkerPark park;
   // Halfway through a 10 ms sleep of the wait for the cursor.
   const std::int64_t requestAt = playStart + 1'105'000;
-  parkWorkerAt(rig.clock, rig.project, park, requestAt);
-  ASSERT_TRUE(playRange(rig.project, 0.0f, 4.0f));
+  parkWorkerAt(rig.clock, rig.player, park, requestAt);
+  ASSERT_TRUE(rig.play(0.0f, 4.0f));
   ASSERT_TRUE(park.waitUntilReached());
 
-  rig.project.stopPlayback();
+  const int descriptorsPlaying = openDescriptorCount();
+  rig.player.stop();
 
-  // stopPlayback returned only after the worker had stopped and released the
-  // buffer and handed the project back.
+  // stop returned only after the worker had stopped and released the buffer
+  // and handed the player back; the recording's file is closed.
   const std::vector<std::string> events = rig.sound->events();
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.back(), "release 1");
@@ -159,23 +159,21 @@ TEST(StreamPlayback, StopDuringAWaitIsHonouredWithinOneStep) {
   EXPECT_GT(buffer.releaseMicroseconds, requestAt);
   EXPECT_LE(buffer.releaseMicroseconds, requestAt + 10'000);
   EXPECT_EQ(buffer.stopMicroseconds, buffer.releaseMicroseconds);
-  EXPECT_EQ(rig.project.playState.load(), PlayState::finished);
-  EXPECT_EQ(rig.project.soundBuffer, nullptr);
-  EXPECT_EQ(rig.project.recording, nullptr);
-  EXPECT_FALSE(rig.project.playThread.joinable());
+  EXPECT_EQ(rig.player.state(), PlayState::finished);
+  EXPECT_EQ(openDescriptorCount(), descriptorsPlaying - 1);
   EXPECT_TRUE(std::equal(buffer.heard.begin(), buffer.heard.end(), rig.data.begin()));
 }
 
 TEST(StreamPlayback, NewPlaybackWaitsForTheOldWorker) {
   PlaybackRig rig(stereo16(), patternBytes(176400 * 5));
   WorkerPark park;
-  parkWorkerAt(rig.clock, rig.project, park, playStart + 505'000);
-  ASSERT_TRUE(playRange(rig.project, 0.0f, 4.0f));
+  parkWorkerAt(rig.clock, rig.player, park, playStart + 505'000);
+  ASSERT_TRUE(rig.play(0.0f, 4.0f));
   ASSERT_TRUE(park.waitUntilReached());
 
-  ASSERT_TRUE(playRange(rig.project, 1.0f, 1.5f));
-  ASSERT_TRUE(waitUntilFinished(rig.project));
-  rig.project.stopPlayback();
+  ASSERT_TRUE(rig.play(1.0f, 1.5f));
+  ASSERT_TRUE(waitUntilFinished(rig.player));
+  rig.player.stop();
 
   const std::vector<std::string> expected = {"create 1", "play 1", "stop 1", "release 1",
                                              "create 2", "play 2", "stop 2", "release 2"};
@@ -189,22 +187,25 @@ TEST(StreamPlayback, NewPlaybackWaitsForTheOldWorker) {
   EXPECT_TRUE(allEqual(heard, 88200, 0));
 }
 
-// Destroying the project (as closing the window or opening another file does)
-// while the worker waits ends the worker and releases its buffer first.
-TEST(StreamPlayback, DestroyingTheProjectEndsThePlayback) {
-  PlaybackRig rig(stereo16(), patternBytes(176400 * 5));
-  WorkerPark park;
-  parkWorkerAt(rig.clock, rig.project, park, playStart + 1'505'000);
-  ASSERT_TRUE(playRange(rig.project, 0.0f, 4.0f));
-  ASSERT_TRUE(park.waitUntilReached());
-
-  rig.project.destroy();
-
+// Destroying the player (as closing the window does) while the worker waits
+// ends the worker and releases its buffer and file first.
+TEST(StreamPlayback, DestroyingThePlayerEndsThePlayback) {
+  auto sound = std::make_shared<VirtualSoundRecord>();
+  ManualClock clock(1'000'000, playStart);
+  TempDir dir;
+  const std::string path = dir.path("take.wav");
+  ASSERT_TRUE(writeFile(path, makeWav(stereo16(), patternBytes(176400 * 5))));
+  const int descriptorsBefore = openDescriptorCount();
+  {
+    Player player(clock, std::make_unique<VirtualSoundDevice>(clock, sound));
+    WorkerPark park;
+    parkWorkerAt(clock, player, park, playStart + 1'505'000);
+    ASSERT_TRUE(player.play({path, 0}, 0.0f, 4.0f));
+    ASSERT_TRUE(park.waitUntilReached());
+  }
   const std::vector<std::string> expected = {"create 1", "play 1", "stop 1", "release 1"};
-  EXPECT_EQ(rig.sound->events(), expected);
-  EXPECT_EQ(rig.project.playState.load(), PlayState::finished);
-  EXPECT_FALSE(rig.project.playThread.joinable());
-  EXPECT_EQ(rig.project.recording, nullptr);
+  EXPECT_EQ(sound->events(), expected);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
 TEST(StreamPlayback, LockFailures) {
@@ -225,10 +226,11 @@ TEST(StreamPlayback, LockFailures) {
     PlaybackRig rig(stereo16(), patternBytes(176400 * 2));
     rig.sound->locksToLose = c.lost;
     rig.sound->locksToFail = c.failed;
-    ASSERT_TRUE(playRange(rig.project, 0.0f, 0.5f));
-    ASSERT_TRUE(waitUntilFinished(rig.project));
-    EXPECT_EQ(rig.project.soundBuffer, nullptr);
-    rig.project.stopPlayback();
+    ASSERT_TRUE(rig.play(0.0f, 0.5f));
+    ASSERT_TRUE(waitUntilFinished(rig.player));
+    // The worker released the buffer before it handed the player back.
+    EXPECT_EQ(rig.sound->events().back(), "release 1");
+    rig.player.stop();
     const VirtualBufferRecord& buffer = rig.buffer(0);
     EXPECT_EQ(buffer.restores, c.restores);
     EXPECT_EQ(buffer.playMicroseconds >= 0, c.plays);
@@ -264,31 +266,30 @@ TEST(StreamPlayback, NothingPlaysWhenTheStreamCannotBeOpened) {
     rig.sound->refuseBuffers = c.refuseBuffers;
     if (c.removeFile) std::remove(rig.path.c_str());
 
-    EXPECT_FALSE(playRange(rig.project, 0.0f, 0.5f));
-    EXPECT_FALSE(rig.project.playThread.joinable());
-    EXPECT_EQ(rig.project.soundBuffer, nullptr);
-    EXPECT_TRUE(rig.host.messages.empty());
-    rig.project.stopPlayback();
-    EXPECT_EQ(rig.project.recording, nullptr);
+    const int descriptorsBefore = openDescriptorCount();
+    EXPECT_FALSE(rig.play(0.0f, 0.5f));
+    // No worker, no buffer, no file held.
+    EXPECT_EQ(rig.player.state(), PlayState::finished);
+    EXPECT_TRUE(rig.sound->buffers.empty());
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
+    rig.player.stop();
   }
 }
 
-TEST(StreamPlayback, ProjectWithoutSoundDeviceDoesNotPlay) {
+TEST(StreamPlayback, PlayerWithoutSoundDeviceDoesNotPlay) {
   TempDir dir;
   const std::string path = dir.path("take.wav");
   ASSERT_TRUE(writeFile(path, makeWav(stereo16(), patternBytes(176400))));
-  ScriptedHost host;
   ManualClock clock;
-  NullTextRenderer text;
-  VoiceProject project;
-  EXPECT_FALSE(project.attach(host, nullptr, clock, text));
-  setWavePath(project, path);
-  EXPECT_FALSE(playRange(project, 0.0f, 0.5f));
-  EXPECT_FALSE(project.playThread.joinable());
+  Player player(clock);
+  EXPECT_FALSE(player.hasDevice());
+  const int descriptorsBefore = openDescriptorCount();
+  EXPECT_FALSE(player.play({path, 0}, 0.0f, 0.5f));
+  EXPECT_EQ(player.state(), PlayState::finished);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-// After a real import the reader's handle is open; a playback replaces it
-// with its own and plays the range.
+// A recording imported into a document plays from the document's source.
 TEST(StreamPlayback, PlaysAnImportedRecording) {
   WavFormat layout;
   layout.channels = 1;
@@ -303,13 +304,16 @@ TEST(StreamPlayback, PlaysAnImportedRecording) {
     data.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
   }
   PlaybackRig rig(layout, data);
-  ASSERT_TRUE(rig.project.importWave(rig.path));
-  EXPECT_NE(rig.project.recording, nullptr);
+  AttachedProject document;
+  ASSERT_TRUE(document.import(rig.path));
+  const int descriptorsBefore = openDescriptorCount();
 
-  ASSERT_TRUE(playRange(rig.project, 0.25f, 0.5f));
-  ASSERT_TRUE(waitUntilFinished(rig.project));
-  rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.recording, nullptr);
+  ASSERT_TRUE(rig.player.play(
+      {document.project.recordingPart().path(), document.project.recordingPart().dataBytes()},
+      0.25f, 0.5f));
+  ASSERT_TRUE(waitUntilFinished(rig.player));
+  rig.player.stop();
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
   const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
   ASSERT_GT(heard.size(), 4000u);
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 4000, rig.data.begin() + 4000));
@@ -333,9 +337,9 @@ TEST(StreamPlayback, OtherEncodingsPlayTheSixteenBitSamples) {
     samples[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
   }
   PlaybackRig wav(stereo16(), data);
-  ASSERT_TRUE(playRange(wav.project, 0.75f, 1.875f));
-  ASSERT_TRUE(waitUntilFinished(wav.project));
-  wav.project.stopPlayback();
+  ASSERT_TRUE(wav.play(0.75f, 1.875f));
+  ASSERT_TRUE(waitUntilFinished(wav.player));
+  wav.player.stop();
   const std::vector<std::uint8_t>& expected = wav.buffer(0).heard;
   ASSERT_TRUE(std::equal(expected.begin(), expected.begin() + 198450, data.begin() + 132300));
 
@@ -344,17 +348,18 @@ TEST(StreamPlayback, OtherEncodingsPlayTheSixteenBitSamples) {
     PlaybackRig rig(stereo16(), {});
     const std::string path = rig.dir.path("take.other");
     ASSERT_TRUE(writeRecording(path, c.format, 44100, 2, samples));
-    setWavePath(rig.project, path);
-    ASSERT_TRUE(playRange(rig.project, 0.75f, 1.875f));
-    ASSERT_TRUE(waitUntilFinished(rig.project));
-    rig.project.stopPlayback();
+    rig.source.path = path;
+    ASSERT_TRUE(rig.play(0.75f, 1.875f));
+    ASSERT_TRUE(waitUntilFinished(rig.player));
+    rig.player.stop();
     EXPECT_EQ(rig.buffer(0).ringBytes, wav.buffer(0).ringBytes);
     EXPECT_EQ(rig.buffer(0).heard, expected);
   }
 }
 
-// A FLAC take cut short plays what decodes and then silence; playing it
-// leaves the size its import measured, which the project file stores.
+// A FLAC take cut short plays what decodes and then silence, no further than
+// the size its import measured (which the project file stores); playing it
+// leaves that size as it was.
 TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
   const std::vector<std::uint8_t> data = patternBytes(88200 * 2);
   std::vector<std::int16_t> samples(data.size() / 2);
@@ -369,14 +374,15 @@ TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
   std::vector<std::uint8_t> file = readFile(path);
   file.resize(file.size() / 2);
   ASSERT_TRUE(writeFile(path, file));
-  ASSERT_TRUE(rig.project.importWave(path));
-  const std::int32_t measured = rig.project.dataBytes;
+  AttachedProject document;
+  ASSERT_TRUE(document.import(path));
+  const std::int32_t measured = document.project.recordingPart().dataBytes();
   ASSERT_LT(measured, 176400);
 
-  ASSERT_TRUE(playRange(rig.project, 0.0f, 2.0f));
-  ASSERT_TRUE(waitUntilFinished(rig.project));
-  rig.project.stopPlayback();
-  EXPECT_EQ(rig.project.dataBytes, measured);
+  ASSERT_TRUE(rig.player.play({document.project.recordingPart().path(), measured}, 0.0f, 2.0f));
+  ASSERT_TRUE(waitUntilFinished(rig.player));
+  rig.player.stop();
+  EXPECT_EQ(document.project.recordingPart().dataBytes(), measured);
   const std::vector<std::uint8_t>& heard = rig.buffer(0).heard;
   ASSERT_GT(heard.size(), static_cast<std::size_t>(measured));
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + measured, data.begin()));

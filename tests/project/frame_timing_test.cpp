@@ -10,6 +10,7 @@
 #include "platform/command_ids.h"
 #include "support/attached_project.h"
 #include "support/late_step_take.h"
+#include "support/recording_setup.h"
 #include "support/wav_fixture.h"
 #include "view/view_drawing.h"
 #include "view/view_time_axis.h"
@@ -78,7 +79,8 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
   const double period = truePeriod();
   // A zoom at which a pixel is shorter than a frame.
   view.setZoom(0);
-  while (((project.columnCount / viewWidthPixels) >> view.zoom()) * project.secondsPerColumn >
+  while (((project.recordingPart().columnCount() / viewWidthPixels) >> view.zoom()) *
+             project.recordingPart().secondsPerColumn() >
          period / 2) {
     view.setZoom(view.zoom() + 1);
   }
@@ -88,9 +90,10 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
     std::vector<float> f0(project.tracks.f0().size(), 0.0f);
     f0[static_cast<std::size_t>(frame)] = 300.0f;
     project.tracks.setF0(std::move(f0));
-    std::fill(project.envelopeMaxY.begin(), project.envelopeMaxY.end(), std::uint8_t{65});
-    const auto column = static_cast<std::size_t>(frame * period / project.secondsPerColumn);
-    project.envelopeMaxY[column] = 1;
+    Recording& recording = project.recordingPart();
+    fillEnvelope(recording, 65, 65);
+    const auto column = static_cast<std::size_t>(frame * period / recording.secondsPerColumn());
+    setColumnRows(recording, column, 1);
     view::updateF0Axis(project, view);
     view::buildPixelCaches(project, view);
 

@@ -29,10 +29,12 @@ void fillProject(AttachedProject& fixture) {
   recipe.f0 = testing::steadyF0(600.0);
   VoiceProject& p = fixture.project;
   const std::vector<float> synthesised = testing::synthVoice(recipe);
-  p.signal.samples.assign(synthesised.begin(), synthesised.end());
-  p.signal.sampleRate = rate;
-  p.signal.endSample = static_cast<std::int32_t>(p.signal.samples.size());
-  p.signal.capacity = p.signal.endSample;
+  SignalBuffer signal;
+  signal.samples.assign(synthesised.begin(), synthesised.end());
+  signal.sampleRate = rate;
+  signal.endSample = static_cast<std::int32_t>(signal.samples.size());
+  signal.capacity = signal.endSample;
+  p.recordingPart().setSignal(std::move(signal));
   std::vector<float> f0(frames);
   std::vector<std::int8_t> volume(frames);
   for (int k = 0; k < frames; ++k) {

@@ -46,8 +46,7 @@ void setInt32At(Bytes& bytes, std::size_t offset, std::int32_t value) {
 }
 
 void setWavePath(VoiceProject& project, const std::string& path) {
-  project.wavePath.fill(0);
-  std::memcpy(project.wavePath.data(), path.data(), path.size());
+  project.recordingPart().setPath(path);
 }
 
 Syllable syllable(std::int32_t start, std::int32_t end, const std::string& cp932) {
@@ -71,7 +70,7 @@ void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int
   settings.f0Ceiling = 650.0f;
   setSettings(project.tracks, settings);
   setWavePath(project, wavePath);
-  project.dataBytes = dataBytes;
+  project.recordingPart().setDataBytes(dataBytes);
   project.syllables.put(0, syllable(10, 20, "\x82\xa0"));          // あ
   project.syllables.put(2, syllable(30, 45, "\x82\xab\x82\xe1"));  // きゃ
   Syllable la = syllable(50, 60, "la");
@@ -324,8 +323,8 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   EXPECT_EQ(project.tracks.f0()[499], 200.0f + 499 * 0.5f);
   ASSERT_GE(project.tracks.volume().size(), 500u);
   for (int i = 0; i < 500; ++i) ASSERT_EQ(project.tracks.volume()[i], i % 73) << i;
-  EXPECT_EQ(std::string(project.wavePath.data()), saved.wavePath);
-  EXPECT_EQ(project.dataBytes, saved.dataBytes);
+  EXPECT_EQ(project.recordingPart().path(), saved.wavePath);
+  EXPECT_EQ(project.recordingPart().dataBytes(), saved.dataBytes);
   EXPECT_EQ(project.syllables.selected(), -1);
   EXPECT_EQ(fixture.view.zoom(), 0);
   EXPECT_EQ(fixture.view.scrollPos(), 0);

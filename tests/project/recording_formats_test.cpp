@@ -125,16 +125,16 @@ TEST_P(RecordingFormats, TrackAsTheSixteenBitTakeDoes) {
   EXPECT_FALSE(imported.outcome.notice);
   const VoiceProject& a = reference.project;
   const VoiceProject& b = take.project;
-  EXPECT_EQ(b.waveFormat.sampleRate, a.waveFormat.sampleRate);
-  EXPECT_EQ(b.waveFormat.channels, a.waveFormat.channels);
-  EXPECT_EQ(b.waveFormat.bitsPerSample, 16);
+  EXPECT_EQ(b.recordingPart().format().sampleRate, a.recordingPart().format().sampleRate);
+  EXPECT_EQ(b.recordingPart().format().channels, a.recordingPart().format().channels);
+  EXPECT_EQ(b.recordingPart().format().bitsPerSample, 16);
 
   if (c.encoding.lossless) {
     // The very same samples: the same envelope, signal and F0 track.
-    EXPECT_EQ(b.dataBytes, a.dataBytes);
-    EXPECT_EQ(b.envelopeMaxY, a.envelopeMaxY);
-    EXPECT_EQ(b.envelopeMinY, a.envelopeMinY);
-    EXPECT_EQ(b.signal.samples, a.signal.samples);
+    EXPECT_EQ(b.recordingPart().dataBytes(), a.recordingPart().dataBytes());
+    EXPECT_EQ(b.recordingPart().envelopeMaxY(), a.recordingPart().envelopeMaxY());
+    EXPECT_EQ(b.recordingPart().envelopeMinY(), a.recordingPart().envelopeMinY());
+    EXPECT_EQ(b.recordingPart().signal().samples, a.recordingPart().signal().samples);
   }
 
   const std::size_t frames = std::min(a.tracks.f0().size(), b.tracks.f0().size());
@@ -190,10 +190,14 @@ TEST(RecordingFormatsLoudFloat, PeaksBeyondFullScaleStayAtTheGraphsEdges) {
     const float expected = loud[i] >= 1.0f    ? 32767.0f
                            : loud[i] <= -1.0f ? -32768.0f
                                               : std::floor(loud[i] * 32768.0f);
-    ASSERT_EQ(p.signal.samples[i], expected) << i;
+    ASSERT_EQ(p.recordingPart().signal().samples[i], expected) << i;
   }
-  EXPECT_EQ(*std::min_element(p.envelopeMaxY.begin(), p.envelopeMaxY.end()), 1);
-  EXPECT_EQ(*std::max_element(p.envelopeMinY.begin(), p.envelopeMinY.end()), 130);
+  EXPECT_EQ(*std::min_element(p.recordingPart().envelopeMaxY().begin(),
+                              p.recordingPart().envelopeMaxY().end()),
+            1);
+  EXPECT_EQ(*std::max_element(p.recordingPart().envelopeMinY().begin(),
+                              p.recordingPart().envelopeMinY().end()),
+            130);
 }
 
 }  // namespace

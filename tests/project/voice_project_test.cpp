@@ -11,6 +11,8 @@
 #include <limits>
 #include <memory>
 
+#include "support/open_descriptors.h"
+#include "support/recording_setup.h"
 #include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 #include "view/view_state.h"
@@ -19,34 +21,15 @@
 namespace talvoro {
 namespace {
 
+using testing::openDescriptorCount;
 using testing::ScriptedHost;
-
-class StillClock final : public Clock {
- public:
-  std::int64_t counterFrequency() override { return 1000000; }
-  std::int64_t counter() override { return 0; }
-  std::uint32_t milliseconds() override { return 0; }
-  void sleepMilliseconds(int) override {}
-};
-
-class SilentDevice final : public SoundDevice {
- public:
-  std::unique_ptr<SoundBuffer> createBuffer(const WaveFormat&, std::uint32_t) override {
-    return nullptr;
-  }
-};
 
 struct AttachedProject {
   ScriptedHost host;
-  StillClock clock;
   NullTextRenderer renderer;
   VoiceProject project;
-  bool attached = false;
 
-  explicit AttachedProject(std::unique_ptr<SoundDevice> device = nullptr) {
-    attached = project.attach(host, std::move(device), clock, renderer);
-    project.resetStream();
-  }
+  AttachedProject() { project.attach(host, renderer); }
 };
 
 void expectFreshModel(const VoiceProject& project) {
@@ -60,51 +43,28 @@ void expectFreshModel(const VoiceProject& project) {
   EXPECT_EQ(project.invLn2, 1.0f / static_cast<float>(std::log(2.0)));
 }
 
-TEST(VoiceProjectLifecycle, AttachWithSoundDeviceInitialisesTheModel) {
-  AttachedProject fixture(std::make_unique<SilentDevice>());
-  EXPECT_TRUE(fixture.attached);
-  EXPECT_NE(fixture.project.soundDevice, nullptr);
-  EXPECT_EQ(fixture.project.host, &fixture.host);
-  expectFreshModel(fixture.project);
-}
-
-// Without a sound device the model is still usable: only playback is missing.
-TEST(VoiceProjectLifecycle, AttachWithoutSoundDeviceStillInitialisesTheModel) {
+TEST(VoiceProjectLifecycle, AttachInitialisesTheModel) {
   AttachedProject fixture;
-  EXPECT_FALSE(fixture.attached);
-  EXPECT_EQ(fixture.project.soundDevice, nullptr);
   EXPECT_EQ(fixture.project.host, &fixture.host);
   expectFreshModel(fixture.project);
   EXPECT_TRUE(fixture.host.messages.empty());
 }
 
-int openDescriptorCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
-  }
-  return count;
-}
-
-// The reader owns its file: letting go of it closes the file, and nothing
-// else is left open.
-TEST(VoiceProjectLifecycle, ResetStreamLetsGoOfTheReader) {
+// The document holds no file open: re-opening its recording reads the file
+// and lets go of it.
+TEST(VoiceProjectLifecycle, ReopenLetsGoOfTheFile) {
   testing::TempDir dir;
   const std::string path = dir.path("tone.wav");
   ASSERT_TRUE(
       testing::writeFile(path, testing::makeWav16({}, std::vector<std::int16_t>(4410, 100))));
   AttachedProject fixture;
   const int descriptorsBefore = openDescriptorCount();
-  std::copy(path.begin(), path.end(), fixture.project.wavePath.begin());
+  fixture.project.recordingPart().setPath(path);
   ASSERT_TRUE(fixture.project.reopenWave(8820));
-  ASSERT_NE(fixture.project.recording, nullptr);
-  EXPECT_EQ(openDescriptorCount(), descriptorsBefore + 1);
-  fixture.project.resetStream();
-  EXPECT_EQ(fixture.project.recording, nullptr);
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-TEST(VoiceProjectLifecycle, DestroyClosesTheReaderAndReleasesTheRecording) {
+TEST(VoiceProjectLifecycle, DestroyReleasesTheRecording) {
   testing::TempDir dir;
   const std::string path = dir.path("tone.wav");
   ASSERT_TRUE(
@@ -112,16 +72,14 @@ TEST(VoiceProjectLifecycle, DestroyClosesTheReaderAndReleasesTheRecording) {
   AttachedProject fixture;
   VoiceProject& project = fixture.project;
   const int descriptorsBefore = openDescriptorCount();
-  std::copy(path.begin(), path.end(), project.wavePath.begin());
+  project.recordingPart().setPath(path);
   ASSERT_TRUE(project.reopenWave(8820));
-  ASSERT_NE(project.recording, nullptr);
 
   project.destroy();
-  EXPECT_EQ(project.recording, nullptr);
-  EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the reader's file must be closed";
-  EXPECT_TRUE(project.envelopeMaxY.empty());
-  EXPECT_TRUE(project.envelopeMinY.empty());
-  EXPECT_TRUE(project.signal.samples.empty());
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the recording's file must be closed";
+  EXPECT_TRUE(project.recordingPart().envelopeMaxY().empty());
+  EXPECT_TRUE(project.recordingPart().envelopeMinY().empty());
+  EXPECT_TRUE(project.recordingPart().signal().samples.empty());
   EXPECT_EQ(project.tracks.tracker(), nullptr);
   project.destroy();  // a second teardown (the destructor's) is harmless
 }
@@ -171,7 +129,7 @@ TEST(SecondsToFrame, UsesTheFloatFrameAndAFloatQuotient) {
 TEST(ClientXToSeconds, CountsFromTheViewsLeftEdgeAndScroll) {
   VoiceProject project;
   view::ViewState view;
-  project.secondsPerColumn = 0.0005f;
+  setSecondsPerColumn(project.recordingPart(), 0.0005f);
   view.setColumnsPerPixel(4);
   view.setScrollPos(3);
   EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 34), 192 * 0.0005f);
@@ -195,7 +153,7 @@ TEST_P(CentreView, PutsTheMiddleAtPixel377) {
   const CentreCase& c = GetParam();
   VoiceProject project;
   view::ViewState view;
-  project.secondsPerColumn = c.secondsPerColumn;
+  setSecondsPerColumn(project.recordingPart(), c.secondsPerColumn);
   view.setColumnsPerPixel(c.columnsPerPixel);
   view.setScrollPos(12345);
   view::centreView(project, view, c.a, c.b);

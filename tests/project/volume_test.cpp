@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "project/voice_project.h"
+#include "support/recording_setup.h"
 
 namespace talvoro {
 namespace {
@@ -16,12 +17,9 @@ namespace {
 // frames, every column with the same excursion.
 std::unique_ptr<VoiceProject> projectWithExcursion(int columns, int frames, int excursion) {
   auto p = std::make_unique<VoiceProject>();
-  p->secondsPerColumn = 1.0f / 2048;
-  p->columnCount = columns;
-  p->envelopeMaxY.assign(static_cast<std::size_t>(columns),
-                         static_cast<std::uint8_t>(65 - excursion));
-  p->envelopeMinY.assign(static_cast<std::size_t>(columns),
-                         static_cast<std::uint8_t>(65 + excursion));
+  setColumns(p->recordingPart(), columns, 1.0f / 2048);
+  fillEnvelope(p->recordingPart(), static_cast<std::uint8_t>(65 - excursion),
+               static_cast<std::uint8_t>(65 + excursion));
   p->tracks.restore(F0Params{}, frames, {},
                     std::vector<std::int8_t>(static_cast<std::size_t>(frames), 99));
   return p;
@@ -59,10 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SteadyExcursion,
 // The larger excursion of a column counts, whichever side it is on.
 TEST(ComputeVolume, LargerExcursionOfEachColumnCounts) {
   auto p = projectWithExcursion(1000, 50, 0);
-  for (int k = 0; k < 1000; ++k) {
-    p->envelopeMaxY[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k % 2 ? 55 : 63);
-    p->envelopeMinY[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(k % 2 ? 67 : 75);
+  std::vector<std::uint8_t> maxY(1000);
+  std::vector<std::uint8_t> minY(1000);
+  for (std::size_t k = 0; k < 1000; ++k) {
+    maxY[k] = static_cast<std::uint8_t>(k % 2 ? 55 : 63);
+    minY[k] = static_cast<std::uint8_t>(k % 2 ? 67 : 75);
   }
+  p->recordingPart().setEnvelope(p->recordingPart().geometry(), std::move(maxY), std::move(minY));
   p->computeVolume();
   EXPECT_EQ(p->tracks.volume()[20], 40);
 }
@@ -71,8 +72,7 @@ TEST(ComputeVolume, LargerExcursionOfEachColumnCounts) {
 // always divided by the full 80-column window.
 TEST(ComputeVolume, EdgesDivideByTheFullWindow) {
   auto p = projectWithExcursion(1000, 50, 10);
-  p->envelopeMaxY[0] = 0;  // a spike in column 0 must not show
-  p->envelopeMinY[0] = 130;
+  setColumnRows(p->recordingPart(), 0, 0, 130);  // a spike in column 0 must not show
   p->computeVolume();
   EXPECT_EQ(p->tracks.volume()[0], volumeOf(59 * 10 / 80.0));   // centre 20: columns 1..59
   EXPECT_EQ(p->tracks.volume()[1], volumeOf(79 * 10 / 80.0));   // centre 40: columns 1..79
@@ -89,11 +89,12 @@ TEST(ComputeVolume, EdgesDivideByTheFullWindow) {
 // example's 36/88200 s a column that is 4 x 12 = 48 columns on each side.
 TEST(ComputeVolume, HalfWindowIsFourTimesTheTruncatedHalfFrame) {
   auto p = projectWithExcursion(12251, 499, 0);
-  p->secondsPerColumn = 36.0f / 88200.0f;
+  setSecondsPerColumn(p->recordingPart(), 36.0f / 88200.0f);
   // Frame 99 is centred on column trunc(100 x 24.5) = 2450: columns 2402..2497.
-  for (int k = 2402; k < 2498; ++k) {
-    p->envelopeMaxY[static_cast<std::size_t>(k)] = 55;
-  }
+  std::vector<std::uint8_t> maxY = p->recordingPart().envelopeMaxY();
+  std::fill(maxY.begin() + 2402, maxY.begin() + 2498, std::uint8_t{55});
+  p->recordingPart().setEnvelope(p->recordingPart().geometry(), std::move(maxY),
+                                 p->recordingPart().envelopeMinY());
   p->computeVolume();
   EXPECT_EQ(p->tracks.volume()[99], 40);
   // A column 2498 or 2401 would have been outside; frame 98 (centre 2425)

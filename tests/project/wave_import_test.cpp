@@ -12,13 +12,16 @@
 #include <filesystem>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/worker_pool.h"
+#include "project/recording_stream.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
+#include "support/open_descriptors.h"
 #include "support/recording_writer.h"
 #include "support/scripted_host.h"
 #include "support/synth_voice.h"
@@ -31,6 +34,7 @@ using testing::gatedF0;
 using testing::makeWav;
 using testing::makeWav16;
 using testing::melodyF0;
+using testing::openDescriptorCount;
 using testing::ScriptedHost;
 using testing::synthVoice;
 using testing::TempDir;
@@ -52,19 +56,10 @@ const std::string pathTooLong = "WAVEファイルのパスが長すぎます\n\n
 // project does it.
 struct AttachedProject : testing::AttachedProject {
   bool reopen(const std::string& path, std::int32_t expectedDataBytes) {
-    project.wavePath.fill('\0');
-    std::copy(path.begin(), path.end(), project.wavePath.begin());
+    project.recordingPart().setPath(path);
     return host.report(project.reopenWave(expectedDataBytes));
   }
 };
-
-int openDescriptorCount() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    ++count;
-  }
-  return count;
-}
 
 std::string writeTemp(const TempDir& dir, const Bytes& bytes, const std::string& name = "in.wav") {
   const std::string path = dir.path(name);
@@ -88,36 +83,31 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   ASSERT_TRUE(fixture.reopen(path, 441000));
   EXPECT_TRUE(fixture.host.messages.empty());
 
-  EXPECT_EQ(p.waveFormat.formatTag, 1);
-  EXPECT_EQ(p.waveFormat.extraSize, 18);
-  EXPECT_EQ(p.waveFormat.channels, 1);
-  EXPECT_EQ(p.waveFormat.sampleRate, 44100u);
-  EXPECT_EQ(p.waveFormat.avgBytesPerSecond, 88200u);
-  EXPECT_EQ(p.waveFormat.blockAlign, 2);
-  EXPECT_EQ(p.waveFormat.bitsPerSample, 16);
-  EXPECT_EQ(p.dataBytes, 441000);
-  EXPECT_EQ(p.streamBufferBytes, 176400);
-  EXPECT_FLOAT_EQ(p.duration, 5.0f);
-  EXPECT_EQ(deepestZoomLevel(p.duration), 4);
-  EXPECT_EQ(p.bytesPerColumn, 36);
-  EXPECT_EQ(p.columnCount, 12251);
-  EXPECT_EQ(p.secondsPerColumn, 36.0f / 88200.0f);
-  EXPECT_NEAR(p.secondsPerColumn, 0.000408, 0.0000005);
-  EXPECT_EQ(p.sampleKind, SampleKind::mono16);
-  EXPECT_EQ(p.signal.sampleRate, 44100);
-  EXPECT_EQ(p.signal.firstSample, 0);
-  EXPECT_EQ(p.signal.capacity, 222018);  // F = 220518 frames + 1500
-  EXPECT_EQ(p.signal.endSample, 222018);
-  EXPECT_EQ(p.signal.samples.size(), 222018u);
-  EXPECT_EQ(p.envelopeMaxY.size(), 12251u);
-  EXPECT_EQ(p.envelopeMinY.size(), 12251u);
+  EXPECT_EQ(p.recordingPart().format().formatTag, 1);
+  EXPECT_EQ(p.recordingPart().format().extraSize, 18);
+  EXPECT_EQ(p.recordingPart().format().channels, 1);
+  EXPECT_EQ(p.recordingPart().format().sampleRate, 44100u);
+  EXPECT_EQ(p.recordingPart().format().avgBytesPerSecond, 88200u);
+  EXPECT_EQ(p.recordingPart().format().blockAlign, 2);
+  EXPECT_EQ(p.recordingPart().format().bitsPerSample, 16);
+  EXPECT_EQ(p.recordingPart().dataBytes(), 441000);
+  EXPECT_FLOAT_EQ(p.recordingPart().duration(), 5.0f);
+  EXPECT_EQ(deepestZoomLevel(p.recordingPart().duration()), 4);
+  EXPECT_EQ(p.recordingPart().bytesPerColumn(), 36);
+  EXPECT_EQ(p.recordingPart().columnCount(), 12251);
+  EXPECT_EQ(p.recordingPart().secondsPerColumn(), 36.0f / 88200.0f);
+  EXPECT_NEAR(p.recordingPart().secondsPerColumn(), 0.000408, 0.0000005);
+  EXPECT_EQ(p.recordingPart().sampleKind(), SampleKind::mono16);
+  EXPECT_EQ(p.recordingPart().signal().sampleRate, 44100);
+  EXPECT_EQ(p.recordingPart().signal().firstSample, 0);
+  EXPECT_EQ(p.recordingPart().signal().capacity, 222018);  // F = 220518 frames + 1500
+  EXPECT_EQ(p.recordingPart().signal().endSample, 222018);
+  EXPECT_EQ(p.recordingPart().signal().samples.size(), 222018u);
+  EXPECT_EQ(p.recordingPart().envelopeMaxY().size(), 12251u);
+  EXPECT_EQ(p.recordingPart().envelopeMinY().size(), 12251u);
   // 441000 = 12250 x 36: the last column reads nothing and ends the pass.
-  EXPECT_EQ(p.readLimit, 441000);
-  EXPECT_EQ(p.readPos, 441000);
-  EXPECT_EQ(p.endCount, 1);
-  EXPECT_EQ(p.envelopeMaxY.back(), 65);
-  EXPECT_EQ(p.envelopeMinY.back(), 65);
-  EXPECT_NE(p.recording, nullptr);
+  EXPECT_EQ(p.recordingPart().envelopeMaxY().back(), 65);
+  EXPECT_EQ(p.recordingPart().envelopeMinY().back(), 65);
   // The re-open builds no tracker: the tracks come from the project file.
   EXPECT_EQ(p.tracks.tracker(), nullptr);
 }
@@ -132,9 +122,9 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   fixture.view.setZoom(3);
   fixture.view.setScrollPos(-5);
   fixture.import(path);
-  EXPECT_EQ(std::string(p.wavePath.data()), path);
-  EXPECT_EQ(p.columnCount, 12251);
-  EXPECT_EQ(p.signal.samples.size(), 222018u);
+  EXPECT_EQ(p.recordingPart().path(), path);
+  EXPECT_EQ(p.recordingPart().columnCount(), 12251);
+  EXPECT_EQ(p.recordingPart().signal().samples.size(), 222018u);
   ASSERT_NE(p.tracks.tracker(), nullptr);
   EXPECT_EQ(p.tracks.tracker()->params.f0Floor, 100.0f);
   EXPECT_EQ(p.tracks.tracker()->params.f0Ceiling, 800.0f);
@@ -161,12 +151,17 @@ TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {
 
   for (const AttachedProject* other : {&withEighteen, &withList}) {
     EXPECT_TRUE(other->host.messages.empty());
-    EXPECT_EQ(other->project.columnCount, reference.project.columnCount);
-    EXPECT_EQ(other->project.envelopeMaxY, reference.project.envelopeMaxY);
-    EXPECT_EQ(other->project.envelopeMinY, reference.project.envelopeMinY);
-    EXPECT_EQ(other->project.signal.samples, reference.project.signal.samples);
+    EXPECT_EQ(other->project.recordingPart().columnCount(),
+              reference.project.recordingPart().columnCount());
+    EXPECT_EQ(other->project.recordingPart().envelopeMaxY(),
+              reference.project.recordingPart().envelopeMaxY());
+    EXPECT_EQ(other->project.recordingPart().envelopeMinY(),
+              reference.project.recordingPart().envelopeMinY());
+    EXPECT_EQ(other->project.recordingPart().signal().samples,
+              reference.project.recordingPart().signal().samples);
   }
-  EXPECT_EQ(reference.project.signal.samples[19999], static_cast<float>(19999 * 7 - 65536 * 2));
+  EXPECT_EQ(reference.project.recordingPart().signal().samples[19999],
+            static_cast<float>(19999 * 7 - 65536 * 2));
 }
 
 // A chunk before the format chunk is passed over, even when its bytes at
@@ -186,9 +181,9 @@ TEST(WaveImportGeometry, LeadingChunkIsPassedOverToTheFormatChunk) {
   TempDir dir;
   AttachedProject fixture;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, Bytes(4000, 128))), 4000));
-  EXPECT_EQ(fixture.project.waveFormat.sampleRate, 44100u);
-  EXPECT_EQ(fixture.project.waveFormat.bitsPerSample, 16);
-  EXPECT_EQ(fixture.project.sampleKind, SampleKind::mono16);
+  EXPECT_EQ(fixture.project.recordingPart().format().sampleRate, 44100u);
+  EXPECT_EQ(fixture.project.recordingPart().format().bitsPerSample, 16);
+  EXPECT_EQ(fixture.project.recordingPart().sampleKind(), SampleKind::mono16);
 }
 
 // ---- refusals ------------------------------------------------------------------
@@ -283,7 +278,6 @@ TEST_P(WaveImportRefusal, EndsInItsMessageWithNothingLeftOpen) {
     EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
     EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
     EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
-    EXPECT_EQ(fixture.project.recording, nullptr);
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
   }
 }
@@ -322,23 +316,25 @@ TEST(WaveImportHeaders, FormerlyRefusedHeadersOpen) {
     AttachedProject fixture;
     ASSERT_TRUE(fixture.import(writeTemp(dir, c.file)));
     EXPECT_TRUE(fixture.host.messages.empty());
-    const WaveFormat& layout = fixture.project.waveFormat;
+    const WaveFormat& layout = fixture.project.recordingPart().format();
     EXPECT_EQ(layout.bitsPerSample, c.bitsPerSample);
     EXPECT_EQ(layout.avgBytesPerSecond, layout.sampleRate * layout.blockAlign);
-    EXPECT_EQ(fixture.project.streamBufferBytes, 2 * 44100 * 2);
+    // A playback's ring holds two seconds at this rate.
+    EXPECT_EQ(layout.avgBytesPerSecond, 44100u * 2);
   }
 }
 
 TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
   TempDir dir;
   AttachedProject fixture;
+  const int descriptorsBefore = openDescriptorCount();
   EXPECT_FALSE(fixture.import(dir.path("absent.wav")));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません");
   EXPECT_EQ(fixture.host.messages[0].caption, "WAVE読込");
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
-  EXPECT_EQ(fixture.project.recording, nullptr);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
 // A pipe or a folder at the path is no recording: refused at once as not
@@ -349,10 +345,11 @@ TEST(WaveImportPath, PipeAndFolderAreReportedAsNotFoundWithoutWaiting) {
   std::filesystem::create_directory(dir.path("folder.wav"));
   for (const std::string& path : {dir.path("pipe.wav"), dir.path("folder.wav")}) {
     AttachedProject fixture;
+    const int descriptorsBefore = openDescriptorCount();
     EXPECT_FALSE(fixture.import(path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << path;
     EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません") << path;
-    EXPECT_EQ(fixture.project.recording, nullptr);
+    EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
   }
 }
 
@@ -381,12 +378,12 @@ TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
       ASSERT_EQ(fixture.host.messages.size(), 1u);
       EXPECT_EQ(fixture.host.messages[0].text, pathTooLong);
       EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
-      EXPECT_EQ(fixture.project.wavePath[0], '\0');
-      EXPECT_EQ(fixture.project.columnCount, 0);
+      EXPECT_EQ(fixture.project.recordingPart().path(), "");
+      EXPECT_EQ(fixture.project.recordingPart().columnCount(), 0);
     } else {
       for (const auto& message : fixture.host.messages) EXPECT_NE(message.text, pathTooLong);
-      EXPECT_EQ(std::string(fixture.project.wavePath.data()), path);
-      EXPECT_EQ(fixture.project.columnCount, 883);
+      EXPECT_EQ(fixture.project.recordingPart().path(), path);
+      EXPECT_EQ(fixture.project.recordingPart().columnCount(), 883);
     }
   }
 }
@@ -422,13 +419,14 @@ TEST_P(SampleDecoding, FirstColumnRowsAndSignalValue) {
   VoiceProject& p = fixture.project;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
                              static_cast<std::int32_t>(data.size())));
-  ASSERT_EQ(p.bytesPerColumn, static_cast<std::int32_t>(2 * frameBytes));  // two frames a column
-  EXPECT_EQ(p.signal.samples[0], c.signalValue);
-  EXPECT_EQ(p.signal.samples[1], 0.0f);
-  EXPECT_EQ(p.envelopeMaxY[0], c.maxRow);
-  EXPECT_EQ(p.envelopeMinY[0], c.minRow);
-  EXPECT_EQ(p.envelopeMaxY[1], 65);
-  EXPECT_EQ(p.envelopeMinY[1], 65);
+  ASSERT_EQ(p.recordingPart().bytesPerColumn(),
+            static_cast<std::int32_t>(2 * frameBytes));  // two frames a column
+  EXPECT_EQ(p.recordingPart().signal().samples[0], c.signalValue);
+  EXPECT_EQ(p.recordingPart().signal().samples[1], 0.0f);
+  EXPECT_EQ(p.recordingPart().envelopeMaxY()[0], c.maxRow);
+  EXPECT_EQ(p.recordingPart().envelopeMinY()[0], c.minRow);
+  EXPECT_EQ(p.recordingPart().envelopeMaxY()[1], 65);
+  EXPECT_EQ(p.recordingPart().envelopeMinY()[1], 65);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -468,10 +466,11 @@ TEST(SampleDecoding, StereoSignalIsTheRightChannel) {
   ASSERT_TRUE(a.reopen(writeTemp(dir, makeWav16(stereo, both), "a.wav"), 32000));
   AttachedProject b;
   ASSERT_TRUE(b.reopen(writeTemp(dir, makeWav16(stereo, rightOnly), "b.wav"), 32000));
-  EXPECT_EQ(a.project.sampleKind, SampleKind::stereo16);
-  EXPECT_EQ(a.project.signal.samples, b.project.signal.samples);
-  EXPECT_NE(a.project.envelopeMaxY, b.project.envelopeMaxY);
-  for (int i = 0; i < 8000; ++i) ASSERT_EQ(a.project.signal.samples[i], rightOnly[2 * i + 1]);
+  EXPECT_EQ(a.project.recordingPart().sampleKind(), SampleKind::stereo16);
+  EXPECT_EQ(a.project.recordingPart().signal().samples, b.project.recordingPart().signal().samples);
+  EXPECT_NE(a.project.recordingPart().envelopeMaxY(), b.project.recordingPart().envelopeMaxY());
+  for (int i = 0; i < 8000; ++i)
+    ASSERT_EQ(a.project.recordingPart().signal().samples[i], rightOnly[2 * i + 1]);
 }
 
 // ---- the pass against a column-by-column reference -----------------------------
@@ -553,16 +552,16 @@ void expectReferenceEnvelope(const LayoutCase& c, int threads) {
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
                              static_cast<std::int32_t>(c.dataBytes)));
   const ReferenceEnvelope expected =
-      referenceEnvelope(data, c.channels, c.bits, p.bytesPerColumn, p.columnCount);
-  EXPECT_EQ(p.envelopeMaxY, expected.maxY);
-  EXPECT_EQ(p.envelopeMinY, expected.minY);
-  ASSERT_EQ(p.signal.samples.size(), expected.samples.size() + 1500);
-  EXPECT_TRUE(
-      std::equal(expected.samples.begin(), expected.samples.end(), p.signal.samples.begin()));
-  EXPECT_TRUE(std::all_of(p.signal.samples.end() - 1500, p.signal.samples.end(),
+      referenceEnvelope(data, c.channels, c.bits, p.recordingPart().bytesPerColumn(),
+                        p.recordingPart().columnCount());
+  EXPECT_EQ(p.recordingPart().envelopeMaxY(), expected.maxY);
+  EXPECT_EQ(p.recordingPart().envelopeMinY(), expected.minY);
+  ASSERT_EQ(p.recordingPart().signal().samples.size(), expected.samples.size() + 1500);
+  EXPECT_TRUE(std::equal(expected.samples.begin(), expected.samples.end(),
+                         p.recordingPart().signal().samples.begin()));
+  EXPECT_TRUE(std::all_of(p.recordingPart().signal().samples.end() - 1500,
+                          p.recordingPart().signal().samples.end(),
                           [](float v) { return v == 0.0f; }));
-  EXPECT_EQ(p.endCount, 1);
-  EXPECT_EQ(p.readPos, static_cast<std::int32_t>(c.dataBytes));
 }
 
 TEST_P(EnvelopeReference, MatchesColumnByColumnReading) { expectReferenceEnvelope(GetParam(), 1); }
@@ -593,17 +592,15 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence16) {
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav16({}, samples)), 8826));
-  ASSERT_EQ(p.bytesPerColumn, 10);
-  ASSERT_EQ(p.columnCount, 883);
-  EXPECT_EQ(p.signal.samples.size(), 4415u + 1500u);
-  EXPECT_EQ(p.signal.samples[4412], -20000.0f);
-  EXPECT_EQ(p.signal.samples[4413], 0.0f);
-  EXPECT_EQ(p.signal.samples[4414], 0.0f);
-  EXPECT_EQ(p.envelopeMaxY[882], 65);
-  EXPECT_EQ(p.envelopeMinY[882], 65 + 40);  // (-20000 x 65) >> 15 = -40
-  EXPECT_EQ(p.envelopeMinY[881], 65);
-  EXPECT_EQ(p.endCount, 1);
-  EXPECT_EQ(p.readPos, 8826);
+  ASSERT_EQ(p.recordingPart().bytesPerColumn(), 10);
+  ASSERT_EQ(p.recordingPart().columnCount(), 883);
+  EXPECT_EQ(p.recordingPart().signal().samples.size(), 4415u + 1500u);
+  EXPECT_EQ(p.recordingPart().signal().samples[4412], -20000.0f);
+  EXPECT_EQ(p.recordingPart().signal().samples[4413], 0.0f);
+  EXPECT_EQ(p.recordingPart().signal().samples[4414], 0.0f);
+  EXPECT_EQ(p.recordingPart().envelopeMaxY()[882], 65);
+  EXPECT_EQ(p.recordingPart().envelopeMinY()[882], 65 + 40);  // (-20000 x 65) >> 15 = -40
+  EXPECT_EQ(p.recordingPart().envelopeMinY()[881], 65);
 }
 
 // 8-bit silence is 128: the missing byte of the last column must read as 128,
@@ -616,12 +613,11 @@ TEST(EnvelopePass, ShortLastColumnReadsSilence8) {
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, Bytes(1509, 128))), 1509));
-  ASSERT_EQ(p.bytesPerColumn, 2);
-  ASSERT_EQ(p.columnCount, 755);
-  EXPECT_EQ(p.envelopeMaxY[754], 65);
-  EXPECT_EQ(p.envelopeMinY[754], 65);
-  EXPECT_EQ(p.signal.samples[1509], 0.0f);
-  EXPECT_EQ(p.endCount, 1);
+  ASSERT_EQ(p.recordingPart().bytesPerColumn(), 2);
+  ASSERT_EQ(p.recordingPart().columnCount(), 755);
+  EXPECT_EQ(p.recordingPart().envelopeMaxY()[754], 65);
+  EXPECT_EQ(p.recordingPart().envelopeMinY()[754], 65);
+  EXPECT_EQ(p.recordingPart().signal().samples[1509], 0.0f);
 }
 
 // ---- the data size ------------------------------------------------------------------
@@ -638,11 +634,11 @@ TEST(EnvelopePass, UnpatchedDataSizeUsesWhatTheFileHolds) {
     const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject first;
     first.import(path);
-    EXPECT_EQ(first.project.dataBytes, 8820) << forged;
-    EXPECT_EQ(first.project.columnCount, 883) << forged;
-    EXPECT_EQ(first.project.signal.samples[4409], 300.0f) << forged;
+    EXPECT_EQ(first.project.recordingPart().dataBytes(), 8820) << forged;
+    EXPECT_EQ(first.project.recordingPart().columnCount(), 883) << forged;
+    EXPECT_EQ(first.project.recordingPart().signal().samples[4409], 300.0f) << forged;
     AttachedProject again;
-    EXPECT_TRUE(again.reopen(path, first.project.dataBytes)) << forged;
+    EXPECT_TRUE(again.reopen(path, first.project.recordingPart().dataBytes())) << forged;
   }
 }
 
@@ -654,8 +650,10 @@ TEST(EnvelopePass, SmallerDataSizeThanTheFileIsKept) {
   AttachedProject fixture;
   ASSERT_TRUE(fixture.reopen(
       writeTemp(dir, makeWav16(layout, std::vector<std::int16_t>(4410, 300))), 8000));
-  EXPECT_EQ(fixture.project.dataBytes, 8000);
-  EXPECT_EQ(fixture.project.readPos, 8000);
+  EXPECT_EQ(fixture.project.recordingPart().dataBytes(), 8000);
+  // The pass reads no further than the data size: the samples after it are silence.
+  EXPECT_EQ(fixture.project.recordingPart().signal().samples[3999], 300.0f);
+  EXPECT_EQ(fixture.project.recordingPart().signal().samples[4000], 0.0f);
 }
 
 // ---- recordings that end early ----------------------------------------------------
@@ -699,22 +697,23 @@ TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
     EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
 
     // About half of the take, as whole 16-bit frames.
-    EXPECT_GT(p.dataBytes, 80000);
-    EXPECT_LT(p.dataBytes, 100000);
-    EXPECT_FLOAT_EQ(p.duration, static_cast<float>(p.dataBytes) / 88200.0f);
-    const std::size_t frames = static_cast<std::size_t>(p.dataBytes / 2);
+    EXPECT_GT(p.recordingPart().dataBytes(), 80000);
+    EXPECT_LT(p.recordingPart().dataBytes(), 100000);
+    EXPECT_FLOAT_EQ(p.recordingPart().duration(),
+                    static_cast<float>(p.recordingPart().dataBytes()) / 88200.0f);
+    const std::size_t frames = static_cast<std::size_t>(p.recordingPart().dataBytes() / 2);
     for (std::size_t i = 0; i < frames; ++i) {
-      ASSERT_EQ(p.signal.samples[i], samples[i]) << i;
+      ASSERT_EQ(p.recordingPart().signal().samples[i], samples[i]) << i;
     }
     // No column past the audio's end is left unread.
-    for (std::size_t column = 0; column < p.envelopeMaxY.size(); ++column) {
-      ASSERT_NE(p.envelopeMaxY[column], 0) << column;
+    for (std::size_t column = 0; column < p.recordingPart().envelopeMaxY().size(); ++column) {
+      ASSERT_NE(p.recordingPart().envelopeMaxY()[column], 0) << column;
     }
 
     // The project made from it re-opens the same cut file.
     AttachedProject again;
-    ASSERT_TRUE(again.reopen(path, p.dataBytes));
-    EXPECT_EQ(again.project.signal.samples, p.signal.samples);
+    ASSERT_TRUE(again.reopen(path, p.recordingPart().dataBytes()));
+    EXPECT_EQ(again.project.recordingPart().signal().samples, p.recordingPart().signal().samples);
     AttachedProject whole;
     EXPECT_FALSE(whole.reopen(path, 176400));
     EXPECT_EQ(whole.host.messages.back().text, "Waveファイルがtloファイルの.wavと異なります");
@@ -728,54 +727,54 @@ class StreamingReader : public ::testing::Test {
   void SetUp() override {
     std::vector<std::int16_t> ramp(4410);
     for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i + 1);
-    ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav16({}, ramp)), 8820));
+    RecordingOpening opening = RecordingReader::open(writeTemp(dir, makeWav16({}, ramp)));
+    ASSERT_NE(opening.reader, nullptr);
+    stream.emplace(std::move(opening.reader));
   }
 
-  // Rewinds the reader to data byte 0 and stops it at `limit`.
-  void rewind(std::int32_t limit) {
-    VoiceProject& p = fixture.project;
-    p.startStreamAt(0);
-    p.readLimit = limit;
-    p.endCount = 0;
+  // Starts the stream at data byte 0 and stops it at `limit`.
+  RecordingStream& rewind(std::int32_t limit) {
+    stream->startAt(0, limit);
+    return *stream;
   }
 
   TempDir dir;
-  AttachedProject fixture;
+  std::optional<RecordingStream> stream;
 };
 
 TEST_F(StreamingReader, TwoRegionsFilledCompletely) {
-  rewind(8820);
+  RecordingStream& reader = rewind(8820);
   Bytes first(6, 0xAA);
   Bytes second(4, 0xAA);
-  EXPECT_TRUE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_TRUE(reader.readBlocks(first.data(), 6, second.data(), 4));
   EXPECT_EQ(first, (Bytes{1, 0, 2, 0, 3, 0}));
   EXPECT_EQ(second, (Bytes{4, 0, 5, 0}));
-  EXPECT_EQ(fixture.project.readPos, 10);
-  EXPECT_EQ(fixture.project.endCount, 0);
+  EXPECT_EQ(reader.position(), 10);
+  EXPECT_EQ(reader.shortReads(), 0);
 }
 
 TEST_F(StreamingReader, LimitInsideTheSecondRegionFillsSilence) {
-  rewind(8);
+  RecordingStream& reader = rewind(8);
   Bytes first(6, 0xAA);
   Bytes second(4, 0xAA);
-  EXPECT_FALSE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_FALSE(reader.readBlocks(first.data(), 6, second.data(), 4));
   EXPECT_EQ(second, (Bytes{4, 0, 0, 0}));
-  EXPECT_EQ(fixture.project.readPos, 8);
-  EXPECT_EQ(fixture.project.endCount, 1);
+  EXPECT_EQ(reader.position(), 8);
+  EXPECT_EQ(reader.shortReads(), 1);
 }
 
 TEST_F(StreamingReader, LimitInsideTheFirstRegionLeavesTheSecondAlone) {
-  rewind(2);
+  RecordingStream& reader = rewind(2);
   Bytes first(6, 0xAA);
   Bytes second(4, 0xAA);
-  EXPECT_FALSE(fixture.project.readBlocks(first.data(), 6, second.data(), 4));
+  EXPECT_FALSE(reader.readBlocks(first.data(), 6, second.data(), 4));
   EXPECT_EQ(first, (Bytes{1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(second, Bytes(4, 0xAA));
-  EXPECT_EQ(fixture.project.endCount, 1);
+  EXPECT_EQ(reader.shortReads(), 1);
   // At the limit nothing more is read, however often it is asked.
-  EXPECT_FALSE(fixture.project.readData(first.data(), 6));
+  EXPECT_FALSE(reader.readData(first.data(), 6));
   EXPECT_EQ(first, Bytes(6, 0));
-  EXPECT_EQ(fixture.project.readPos, 2);
+  EXPECT_EQ(reader.position(), 2);
 }
 
 // ---- re-opening from a project ----------------------------------------------------
@@ -791,7 +790,6 @@ TEST(ReopenWave, DataSizeDifferingByOneByteIsRefused) {
   EXPECT_EQ(fixture.host.messages[0].caption, "Talvoro");
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
-  EXPECT_EQ(fixture.project.recording, nullptr);
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
@@ -856,8 +854,8 @@ TEST(ReopenWave, ChosenFileReplacesTheStoredPath) {
   fixture.host.dialogAnswers = {found};
   EXPECT_TRUE(fixture.reopen(dir.path("moved.wav"), 8820));
   EXPECT_EQ(fixture.host.messages.size(), 1u);
-  EXPECT_EQ(std::string(fixture.project.wavePath.data()), found);
-  EXPECT_EQ(fixture.project.columnCount, 883);
+  EXPECT_EQ(fixture.project.recordingPart().path(), found);
+  EXPECT_EQ(fixture.project.recordingPart().columnCount(), 883);
   // The re-open leaves tracks, zoom and scroll to the loader.
   EXPECT_EQ(fixture.project.tracks.tracker(), nullptr);
   EXPECT_TRUE(fixture.project.tracks.f0().empty());
@@ -917,9 +915,12 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
       pooled.project.workerPool = &pool;
       const OpenOutcome pooledOpened = pooled.project.importWave(path);
       ASSERT_TRUE(pooledOpened);
-      EXPECT_EQ(pooled.project.envelopeMaxY, alone.project.envelopeMaxY);
-      EXPECT_EQ(pooled.project.envelopeMinY, alone.project.envelopeMinY);
-      EXPECT_EQ(pooled.project.signal.samples, alone.project.signal.samples);
+      EXPECT_EQ(pooled.project.recordingPart().envelopeMaxY(),
+                alone.project.recordingPart().envelopeMaxY());
+      EXPECT_EQ(pooled.project.recordingPart().envelopeMinY(),
+                alone.project.recordingPart().envelopeMinY());
+      EXPECT_EQ(pooled.project.recordingPart().signal().samples,
+                alone.project.recordingPart().signal().samples);
       EXPECT_EQ(pooled.project.tracks.f0(), alone.project.tracks.f0());
       EXPECT_EQ(pooled.project.tracks.volume(), alone.project.tracks.volume());
       EXPECT_EQ(pooled.host.progressFractions, alone.host.progressFractions);

@@ -62,6 +62,8 @@ double pitchAt(double t) {
 
 void fillGeneratedRecording(ViewFixture& f) {
   VoiceProject& p = f.project;
+  std::vector<std::uint8_t> maxY = p.recordingPart().envelopeMaxY();
+  std::vector<std::uint8_t> minY = p.recordingPart().envelopeMinY();
   const double columnSeconds = testing::fixtureSecondsPerColumn;
   double phase = 0;  // integrated, so that the vibrato bends the frequency only
   for (int column = 0; column < testing::fixtureColumns; ++column) {
@@ -71,10 +73,10 @@ void fillGeneratedRecording(ViewFixture& f) {
     const double value =
         (loudness(t) + 0.015) * (0.75 * std::sin(phase) + 0.25 * std::sin(3 * phase));
     const auto c = static_cast<std::size_t>(column);
-    p.envelopeMaxY[c] = static_cast<std::uint8_t>(65 - static_cast<int>(std::max(value, 0.0) * 64));
-    p.envelopeMinY[c] =
-        static_cast<std::uint8_t>(65 + static_cast<int>(std::max(-value, 0.0) * 64));
+    maxY[c] = static_cast<std::uint8_t>(65 - static_cast<int>(std::max(value, 0.0) * 64));
+    minY[c] = static_cast<std::uint8_t>(65 + static_cast<int>(std::max(-value, 0.0) * 64));
   }
+  p.recordingPart().setEnvelope(p.recordingPart().geometry(), std::move(maxY), std::move(minY));
   for (int frame = 0; frame < testing::fixtureFrames; ++frame) {
     const double t = frame * 0.01;
     setF0At(p.tracks, static_cast<std::size_t>(frame), static_cast<float>(pitchAt(t)));

@@ -7,11 +7,11 @@
 namespace talvoro::testing {
 
 FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
-  project.attach(host, nullptr, clock, text);
+  project.attach(host, text);
   project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
-  project.dataBytes = frames * 882;
+  project.recordingPart().setDataBytes(frames * 882);
   const std::string wave = "/recordings/take-" + std::to_string(seed) + ".wav";
-  std::memcpy(project.wavePath.data(), wave.c_str(), wave.size() + 1);
+  project.recordingPart().setPath(wave);
 
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> hertz(90.0f, 700.0f);

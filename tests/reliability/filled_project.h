@@ -1,13 +1,12 @@
 #pragma once
 // Projects for the reliability tests, built in code: attached to a scripted
-// host without sound, a tracker holding the frame count, tracks of that length
+// host, a tracker holding the frame count, tracks of that length
 // whose values follow from a seed, and a few syllables. Different seeds give
 // different saved bytes.
 
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
@@ -18,7 +17,6 @@ struct FilledProject {
   FilledProject(std::int32_t frames, std::uint32_t seed);
 
   ScriptedHost host;
-  SteadyClock clock;
   NullTextRenderer text;
   VoiceProject project;  // last: destroyed before its collaborators
 };

@@ -11,10 +11,11 @@
 
 #include "platform/clock.h"
 #include "platform/text_renderer.h"
-#include "playback/playback.h"
+#include "playback/player.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
 #include "support/manual_clock.h"
+#include "support/open_descriptors.h"
 #include "support/scripted_host.h"
 #include "support/virtual_sound_device.h"
 #include "support/wav_fixture.h"
@@ -113,15 +114,19 @@ std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
   return file;
 }
 
+// A document and a player on the virtual sound device, as the window has them.
 struct PlayableProject {
-  PlayableProject() {
-    project.attach(host, std::make_unique<VirtualSoundDevice>(clock, sound), clock, text);
+  PlayableProject() { project.attach(host, text); }
+  bool play(float from, float to) {
+    return player.play({project.recordingPart().path(), project.recordingPart().dataBytes()}, from,
+                       to);
   }
   ScriptedHost host;
   ManualClock clock;
   NullTextRenderer text;
   std::shared_ptr<VirtualSoundRecord> sound = std::make_shared<VirtualSoundRecord>();
   VoiceProject project;
+  Player player{clock, std::make_unique<VirtualSoundDevice>(clock, sound)};
 };
 
 class ForgedRate : public ::testing::TestWithParam<ForgedRateCase> {};
@@ -135,7 +140,10 @@ TEST_P(ForgedRate, ImportSizesTheRingByTheRealLayoutOrRefuses) {
   if (GetParam().opens) {
     ASSERT_TRUE(imported);
     EXPECT_FALSE(imported.outcome.notice);
-    EXPECT_EQ(playable.project.streamBufferBytes, static_cast<std::int32_t>(honestRingBytes));
+    ASSERT_TRUE(playable.play(0.0f, 0.05f));
+    playable.player.stop();
+    ASSERT_EQ(playable.sound->buffers.size(), 1u);
+    EXPECT_EQ(playable.sound->buffers[0]->ringBytes, honestRingBytes);
     return;
   }
   EXPECT_FALSE(imported);
@@ -156,8 +164,8 @@ TEST_P(ForgedRate, PlaybackOfAReplacedRecordingSizesTheRingByTheRealLayout) {
   PlayableProject playable;
   ASSERT_TRUE(playable.project.importWave(path));
   ASSERT_TRUE(writeFile(path, forgedFile(GetParam())));
-  EXPECT_EQ(playRange(playable.project, 0.0f, 0.05f), GetParam().opens);
-  playable.project.stopPlayback();
+  EXPECT_EQ(playable.play(0.0f, 0.05f), GetParam().opens);
+  playable.player.stop();
   if (GetParam().opens) {
     ASSERT_EQ(playable.sound->buffers.size(), 1u);
     EXPECT_EQ(playable.sound->buffers[0]->ringBytes, honestRingBytes);
@@ -178,8 +186,9 @@ TEST(FuzzFindings, ARecordingTheTrackerRefusesIsLetGo) {
   const std::string path = dir.path("found.wav");
   ASSERT_TRUE(writeFile(path, file));
   PlayableProject playable;
+  const int descriptorsBefore = openDescriptorCount();
   EXPECT_FALSE(playable.project.importWave(path));
-  EXPECT_EQ(playable.project.recording, nullptr);
+  EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(FuzzFindings, ForgedRate, ::testing::ValuesIn(forgedRates),

@@ -6,7 +6,6 @@
 // 10 s without a finished cycle) and no descriptor is left open. Run under
 // ThreadSanitizer by scripts/test.sh.
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,11 +13,10 @@
 #include <random>
 #include <thread>
 
-#include "platform/text_renderer.h"
-#include "playback/playback.h"
+#include "playback/player.h"
 #include "playback/sdl_sound_device.h"
-#include "project/voice_project.h"
 #include "support/manual_clock.h"
+#include "support/open_descriptors.h"
 #include "support/scripted_host.h"
 #include "support/virtual_sound_device.h"
 #include "support/wav_fixture.h"
@@ -26,15 +24,6 @@
 
 namespace talvoro::testing {
 namespace {
-
-int openDescriptorCount() {
-  int count = 0;
-  if (DIR* dir = ::opendir("/proc/self/fd")) {
-    while (::readdir(dir)) ++count;
-    ::closedir(dir);
-  }
-  return count;
-}
 
 // A recording of the layout holding `bytes` bytes of a byte pattern.
 std::string writeRecording(const TempDir& dir, const WavFormat& layout, std::size_t bytes) {
@@ -70,17 +59,17 @@ struct StressRecording {
 
 void PrintTo(const StressRecording& recording, std::ostream* out) { *out << recording.name; }
 
-void setWavePath(VoiceProject& project, const std::string& path) {
-  project.wavePath.fill(0);
-  std::copy(path.begin(), path.end(), project.wavePath.begin());
+// After a stop the player is idle: the worker finished, and no buffer or file
+// is held beyond what was open before the playbacks (`idleDescriptors`).
+void expectIdle(const Player& player, int idleDescriptors, int cycle) {
+  ASSERT_EQ(player.state(), PlayState::finished) << "cycle " << cycle;
+  ASSERT_EQ(openDescriptorCount(), idleDescriptors) << "cycle " << cycle;
 }
 
-// After a stop the project is idle: no worker, no buffer, no open file.
-void expectIdle(const VoiceProject& project, int cycle) {
-  ASSERT_EQ(project.playState.load(), PlayState::finished) << "cycle " << cycle;
-  ASSERT_FALSE(project.playThread.joinable()) << "cycle " << cycle;
-  ASSERT_EQ(project.soundBuffer, nullptr) << "cycle " << cycle;
-  ASSERT_EQ(project.recording, nullptr) << "cycle " << cycle;
+// The buffer of the playback just stopped has been released.
+void expectBufferReleased(const VirtualSoundRecord& sound, int cycle) {
+  ASSERT_FALSE(sound.buffers.empty()) << "cycle " << cycle;
+  ASSERT_GE(sound.buffers.back()->releaseMicroseconds, 0) << "cycle " << cycle;
 }
 
 // How a cycle ends.
@@ -105,15 +94,12 @@ TEST_P(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
   const int cycles = GetParam().cycles;
   TempDir dir;
   const std::string path = writeRecording(dir, GetParam().layout, GetParam().bytes);
-  ScriptedHost host;
   ManualClock clock(1'000'000, 1'000'000);
-  NullTextRenderer text;
   auto sound = std::make_shared<VirtualSoundRecord>();
   const int descriptorsBefore = openDescriptorCount();
   {
-    VoiceProject project;
-    project.attach(host, std::make_unique<VirtualSoundDevice>(clock, sound), clock, text);
-    setWavePath(project, path);
+    Player player(clock, std::make_unique<VirtualSoundDevice>(clock, sound));
+    const PlaySource source{path, 0};
 
     Watchdog watchdog("virtual-device playback cycles");
     std::mt19937 random(GetParam().seed);
@@ -125,35 +111,36 @@ TEST_P(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
     int ranToEnd = 0;
     for (int cycle = 0; cycle < cycles; ++cycle) {
       const float start = from(random);
-      ASSERT_TRUE(playRange(project, start, start + length(random))) << "cycle " << cycle;
+      ASSERT_TRUE(player.play(source, start, start + length(random))) << "cycle " << cycle;
       switch (chooseEnding(random)) {
         case Ending::stopAfterGap: {
           // The gap passes on the simulated clock, which the worker moves on
           // as it sleeps; a worker that ended earlier ends the wait too.
           const std::int64_t until = clock.nowMicroseconds() + gapMicroseconds(random);
-          while (clock.nowMicroseconds() < until &&
-                 project.playState.load() != PlayState::finished) {
+          while (clock.nowMicroseconds() < until && player.state() != PlayState::finished) {
             std::this_thread::yield();
           }
-          project.stopPlayback();
-          expectIdle(project, cycle);
+          player.stop();
+          expectIdle(player, descriptorsBefore, cycle);
+          expectBufferReleased(*sound, cycle);
           ++stopped;
           break;
         }
         case Ending::restartOverRunning:
-          ++restarted;  // the next playRange ends this one first
+          ++restarted;  // the next play ends this one first
           break;
         case Ending::runToEnd:
-          while (project.playState.load() != PlayState::finished) std::this_thread::yield();
-          project.stopPlayback();
-          expectIdle(project, cycle);
+          while (player.state() != PlayState::finished) std::this_thread::yield();
+          player.stop();
+          expectIdle(player, descriptorsBefore, cycle);
+          expectBufferReleased(*sound, cycle);
           ++ranToEnd;
           break;
       }
       watchdog.progress(cycle);
     }
-    project.stopPlayback();
-    expectIdle(project, cycles);
+    player.stop();
+    expectIdle(player, descriptorsBefore, cycles);
     std::printf(
         "virtual device: %d cycles (%d stopped after a gap, %d restarted while "
         "running, %d ran to their end)\n",
@@ -171,10 +158,9 @@ TEST(PlaybackUnderStressOnSdl, HundredsOfStartsAndStopsOnSdlsDummyDriver) {
   const std::string path = writeRecording(dir, smallMono(), 24000);
   ScriptedHost host;
   SteadyClock clock;
-  NullTextRenderer text;
-  VoiceProject project;
-  ASSERT_TRUE(project.attach(host, openSoundDevice(host), clock, text)) << "no SDL dummy output";
-  setWavePath(project, path);
+  Player player(clock, openSoundDevice(host));
+  ASSERT_TRUE(player.hasDevice()) << "no SDL dummy output";
+  const PlaySource source{path, 0};
 
   Watchdog watchdog("SDL dummy-driver playback cycles");
   std::mt19937 random(20261223);
@@ -184,12 +170,13 @@ TEST(PlaybackUnderStressOnSdl, HundredsOfStartsAndStopsOnSdlsDummyDriver) {
   int descriptorsAfterFirst = -1;
   for (int cycle = 0; cycle < cycles; ++cycle) {
     const float start = from(random);
-    ASSERT_TRUE(playRange(project, start, start + length(random))) << "cycle " << cycle;
+    ASSERT_TRUE(player.play(source, start, start + length(random))) << "cycle " << cycle;
     std::this_thread::sleep_for(std::chrono::milliseconds(gapMilliseconds(random)));
-    project.stopPlayback();
-    expectIdle(project, cycle);
+    player.stop();
+    ASSERT_EQ(player.state(), PlayState::finished) << "cycle " << cycle;
     // SDL keeps what its first use opened; from then on nothing may pile up.
     if (cycle == 0) descriptorsAfterFirst = openDescriptorCount();
+    ASSERT_EQ(openDescriptorCount(), descriptorsAfterFirst) << "cycle " << cycle;
     watchdog.progress(cycle);
   }
   EXPECT_EQ(openDescriptorCount(), descriptorsAfterFirst);

@@ -1,15 +1,15 @@
 #pragma once
-// A freshly attached VoiceProject on a scripted host, without a sound device,
-// and its view: the document of the import, editing, project-file and
-// command-line tests. Tracks can be filled in code.
+// A freshly attached VoiceProject on a scripted host and its view: the
+// document of the import, editing, project-file and command-line tests.
+// Tracks can be filled in code.
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
+#include "support/recording_setup.h"
 #include "support/scripted_host.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
@@ -19,9 +19,8 @@ namespace talvoro::testing {
 
 struct AttachedProject {
   AttachedProject() {
-    project.attach(host, nullptr, clock, textRenderer);
+    project.attach(host, textRenderer);
     view::createSurfaces(view);
-    project.resetStream();
   }
 
   // A tracker holding `frames` frames with zero tracks, as after an analysis.
@@ -35,7 +34,7 @@ struct AttachedProject {
   void useTenPixelsPerFrame() {
     view.setColumnsPerPixel(1);
     view.setScrollPos(0);
-    project.secondsPerColumn = 0.001f;
+    setSecondsPerColumn(project.recordingPart(), 0.001f);
   }
   static int clientXOfFrame(int frame) { return view::viewLeftX + 10 * frame; }
   // The time of a click at client x, as the window's pointer input finds it.
@@ -61,7 +60,6 @@ struct AttachedProject {
   }
 
   ScriptedHost host;
-  SteadyClock clock;
   NullTextRenderer textRenderer;
   view::ViewState view;
   VoiceProject project;  // declared last: destroyed before its collaborators

@@ -3,7 +3,7 @@
 // rate on a ManualClock: the play cursor is the time since the start times the
 // byte rate, in whole sample frames, around the ring. Every byte the cursor
 // passes while playing is recorded, so a test knows exactly what was heard.
-// The record outlives the device (which its project owns).
+// The record outlives the device (which its player owns).
 
 #include <atomic>
 #include <cstdint>

@@ -133,7 +133,7 @@ void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
   QTest::keyClick(&window, Qt::Key_End);
   QVERIFY(window.viewState.scrollPos() > 0);
   QCOMPARE(window.viewState.scrollPos(),
-           (p.columnCount - 754 * window.viewState.columnsPerPixel()) >> 6);
+           (p.recordingPart().columnCount() - 754 * window.viewState.columnsPerPixel()) >> 6);
   QTest::keyClick(&window, Qt::Key_Home);
   QCOMPARE(window.viewState.scrollPos(), 0);
 
@@ -179,11 +179,11 @@ void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   wheel(area, QPoint(x, f0ViewY), 120, Qt::ControlModifier);
   QCOMPARE(window.viewState.zoom(), zoom + 1);
   QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
-          32 * p.secondsPerColumn);
+          32 * p.recordingPart().secondsPerColumn());
   wheel(area, QPoint(x, f0ViewY), -240, Qt::ControlModifier);
   QCOMPARE(window.viewState.zoom(), zoom - 1);
   QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
-          32 * p.secondsPerColumn);
+          32 * p.recordingPart().secondsPerColumn());
 }
 
 void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
@@ -200,7 +200,7 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {},
                     QPoint(34 + static_cast<int>(1.2f / (window.viewState.columnsPerPixel() *
-                                                         p.secondsPerColumn)),
+                                                         p.recordingPart().secondsPerColumn())),
                            syllableY));
   QCOMPARE(p.syllables.selected(), 0);
   QCOMPARE(box->text(), QString::fromUtf8("か"));
@@ -240,8 +240,8 @@ void ComfortsTest::statusBarBelowTheClientArea() {
   VoiceProject& p = *window.project;
   window.selStart = 1.5f;
   window.selEnd = 1.0f;
-  const int x =
-      34 + static_cast<int>(2.0f / (window.viewState.columnsPerPixel() * p.secondsPerColumn));
+  const int x = 34 + static_cast<int>(2.0f / (window.viewState.columnsPerPixel() *
+                                              p.recordingPart().secondsPerColumn()));
   window.onPointerMove(x, f0ViewY);
   window.onTimerTick();
   const QString text = statusPosition(window);

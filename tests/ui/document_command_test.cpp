@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "modal_answerer.h"
+#include "playback/sdl_sound_device.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
 #include "ui/editor_window.h"
@@ -110,8 +111,10 @@ class DocumentCommandTest : public QObject {
   void registerAndDeleteSyllable();
   void playSelectionToTheEndAndStop();
   void followedCursorStaysInTheMiddle();
+  void playingAChangedRecordingKeepsTheDocument();
   void keyboardShortcuts();
   void missingSoundOutputIsReportedOnce();
+  void soundOutputIsOpenedOnceForTheWindow();
 };
 
 void DocumentCommandTest::openWaveThroughTheDialog() {
@@ -628,8 +631,8 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   voice.window.selStart = voice.window.selEnd = 1.0f;
   voice.window.onCommand(controlId::playSelection);
   QVERIFY(voice.window.playing);
-  QCOMPARE(p.playFrom, 1.0);
-  QCOMPARE(p.playTo, static_cast<double>(p.duration));
+  QCOMPARE(voice.window.player().rangeStart(), 1.0);
+  QCOMPARE(voice.window.player().rangeEnd(), static_cast<double>(p.recordingPart().duration()));
   voice.window.onTimerTick();
   QVERIFY(voice.window.cursorX >= 34 && voice.window.cursorX <= 34 + 753);
   voice.window.onCommand(controlId::stop);
@@ -638,8 +641,8 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   voice.window.selStart = voice.window.selEnd = 0.5f;
   voice.window.onCommand(controlId::playBefore);
   QVERIFY(voice.window.playing);
-  QCOMPARE(p.playFrom, 0.0);
-  QCOMPARE(p.playTo, 0.5);
+  QCOMPARE(voice.window.player().rangeStart(), 0.0);
+  QCOMPARE(voice.window.player().rangeEnd(), 0.5);
   // A failed open during playback stops it and keeps the document.
   voice.answerer.expect(cancelDialog());
   voice.window.onCommand(menu::openProject);  // cancelled: nothing changes
@@ -667,6 +670,27 @@ void DocumentCommandTest::followedCursorStaysInTheMiddle() {
   QTRY_VERIFY_WITH_TIMEOUT(!voice.window.playing, 10000);
 }
 
+// The recording is replaced on disk after it was opened: a playback plays
+// the file as it is now, and the document keeps the size and layout its
+// import read (which a save writes).
+void DocumentCommandTest::playingAChangedRecordingKeepsTheDocument() {
+  OpenedVoice voice;
+  VoiceProject& p = *voice.window.project;
+  const std::int32_t dataBytes = p.recordingPart().dataBytes();
+  const std::uint32_t byteRate = p.recordingPart().format().avgBytesPerSecond;
+  WavFormat stereo;
+  stereo.channels = 2;
+  stereo.sampleRate = 44100;
+  QVERIFY(writeFile(voice.wav, makeWav16(stereo, std::vector<std::int16_t>(44100 * 2 * 3, 0))));
+  voice.window.selStart = voice.window.selEnd = 0.0f;
+  voice.window.onCommand(controlId::playSelection);
+  QVERIFY(voice.window.playing);
+  voice.window.onCommand(controlId::stop);
+  QCOMPARE(p.recordingPart().dataBytes(), dataBytes);
+  QCOMPARE(p.recordingPart().format().avgBytesPerSecond, byteRate);
+  QCOMPARE(voice.answerer.unexpectedModals(), 0);
+}
+
 // Without a sound output the user hears about it once, not at every open.
 void DocumentCommandTest::missingSoundOutputIsReportedOnce() {
   TempDir dir;
@@ -686,6 +710,36 @@ void DocumentCommandTest::missingSoundOutputIsReportedOnce() {
     QVERIFY(window.project);
   }
   QCOMPARE(attempts, 1);
+}
+
+// The window opens its sound output with the first document and plays every
+// later one through it, also after an open that failed.
+void DocumentCommandTest::soundOutputIsOpenedOnceForTheWindow() {
+  TempDir dir;
+  const std::string wav = dir.path("voice.wav");
+  QVERIFY(writeFile(wav, voiceWav()));
+  QVERIFY(writeFile(dir.path("bad.tlo"), {1, 2, 3}));
+  int attempts = 0;
+  EditorWindow::Options options{ui::UiLanguage::japanese, {}};
+  options.openSoundDevice = [&attempts](Host& host) {
+    ++attempts;
+    return openSoundDevice(host);
+  };
+  EditorWindow window(std::string(), options);
+  ModalAnswerer answerer;
+  openWaveByCommand(window, answerer, wav);
+  QVERIFY(window.project);
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("bad.tlo"))));
+  answerer.expect(clickMessageButton(QMessageBox::Ok));
+  window.onCommand(menu::openProject);
+  openWaveByCommand(window, answerer, wav);
+  QTRY_COMPARE(answerer.answered(), 4);
+  window.selStart = window.selEnd = 0.5f;
+  window.onCommand(controlId::playAfter);
+  QVERIFY(window.playing);
+  window.onCommand(controlId::stop);
+  QCOMPARE(attempts, 1);
+  QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::keyboardShortcuts() {

@@ -139,10 +139,10 @@ void ScrollZoomTest::zoomAtBothLimits() {
     QCOMPARE(window.control(controlId::zoomIn)->isEnabled(), level < 4);
     // The view is centred on the selection: 2.5 s lies at view pixel 377 or a
     // little right of it.
-    const float viewStart =
-        static_cast<float>(window.viewState.scrollPos() * 64) * p.secondsPerColumn;
-    const int pixel = static_cast<int>((2.5f - viewStart) /
-                                       (window.viewState.columnsPerPixel() * p.secondsPerColumn));
+    const float viewStart = static_cast<float>(window.viewState.scrollPos() * 64) *
+                            p.recordingPart().secondsPerColumn();
+    const int pixel = static_cast<int>((2.5f - viewStart) / (window.viewState.columnsPerPixel() *
+                                                             p.recordingPart().secondsPerColumn()));
     QVERIFY2(pixel >= 377 && pixel <= 377 + 64 / window.viewState.columnsPerPixel() + 1,
              qPrintable(QString::number(pixel)));
   }

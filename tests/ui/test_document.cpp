@@ -10,31 +10,28 @@ namespace talvoro::testing {
 std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
                                                const TestDocumentLength& length) {
   auto project = std::make_unique<VoiceProject>();
-  project->attach(window.host(), nullptr, window.clock(), window.textRenderer());
-  project->resetStream();
+  project->attach(window.host(), window.textRenderer());
   VoiceProject& p = *project;
 
   // Envelope geometry of a 16-bit mono 44100 Hz import.
   constexpr int blockAlign = 2;
   constexpr int bytesPerSecond = 88200;
-  p.waveFormat = WaveFormat{1, 1, 44100, bytesPerSecond, blockAlign, 16, 18};
-  p.dataBytes = static_cast<std::int32_t>(length.seconds * bytesPerSecond);
-  p.duration = static_cast<float>(p.dataBytes) / bytesPerSecond;
-  p.bytesPerColumn =
-      ((p.dataBytes / (754 << deepestZoomLevel(p.duration))) / blockAlign) * blockAlign;
-  p.columnCount = p.dataBytes / p.bytesPerColumn + 1;
-  p.secondsPerColumn = static_cast<float>(p.bytesPerColumn) / bytesPerSecond;
-  p.envelopeMaxY.assign(p.columnCount, 65);
-  p.envelopeMinY.assign(p.columnCount, 65);
-  for (int c = 0; c < p.columnCount; ++c) {
-    const double t = c * static_cast<double>(p.secondsPerColumn);
+  Recording& recording = p.recordingPart();
+  const auto dataBytes = static_cast<std::int32_t>(length.seconds * bytesPerSecond);
+  recording.setLayout(WaveFormat{1, 1, 44100, bytesPerSecond, blockAlign, 16, 18}, dataBytes);
+  const EnvelopeGeometry geometry = envelopeGeometry(recording.format(), dataBytes);
+  std::vector<std::uint8_t> maxY(geometry.columnCount, 65);
+  std::vector<std::uint8_t> minY(geometry.columnCount, 65);
+  for (int c = 0; c < geometry.columnCount; ++c) {
+    const double t = c * static_cast<double>(geometry.secondsPerColumn);
     const int swing = static_cast<int>(50 * std::fabs(std::sin(t * 3.0)));
-    p.envelopeMaxY[c] = static_cast<std::uint8_t>(65 - swing);
-    p.envelopeMinY[c] = static_cast<std::uint8_t>(65 + swing);
+    maxY[c] = static_cast<std::uint8_t>(65 - swing);
+    minY[c] = static_cast<std::uint8_t>(65 + swing);
   }
+  recording.setEnvelope(geometry, std::move(maxY), std::move(minY));
 
   // Tracks: voiced from 1 s to 4 s around 220 Hz.
-  const int frames = static_cast<int>(p.duration / 0.01f);
+  const int frames = static_cast<int>(recording.duration() / 0.01f);
   std::vector<float> f0(frames, 0.0f);
   std::vector<std::int8_t> volume(frames, 0);
   for (int k = 0; k < frames; ++k) {

@@ -246,7 +246,7 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
   std::vector<std::vector<std::uint8_t>> states{savedBytes(window, file)};
   std::size_t at = 0;
   const char* lyrics[] = {"か", "あい", "ら", "とても長い歌詞", "ん"};
-  const float length = p.duration;
+  const float length = p.recordingPart().duration();
   const auto randomTime = [&] { return static_cast<float>(random.bounded(length)); };
   const auto selectRandomRange = [&] {
     window.selStart = randomTime();

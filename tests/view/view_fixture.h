@@ -1,8 +1,7 @@
 #pragma once
 // A voice project with a synthetic recording and its view for the view tests:
-// attached to a scripted host without a sound device, its envelope, tracks and
-// geometry filled in directly (no WAV import), and a text renderer that
-// records calls.
+// attached to a scripted host, its envelope, tracks and geometry filled in
+// directly (no WAV import), and a text renderer that records calls.
 //
 // Geometry: 96000 envelope columns of 0.01/64 s (15 s, 1500 frames). At zoom
 // 0 a pixel is 128 columns = 0.02 s (two frames); zoom 1 gives one frame a
@@ -13,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/text_renderer.h"
 #include "project/voice_project.h"
+#include "support/recording_setup.h"
 #include "support/scripted_host.h"
 #include "view/view_drawing.h"
 
@@ -53,13 +52,11 @@ inline constexpr int fixtureFrames = 1500;
 class ViewFixture {
  public:
   ViewFixture() {
-    project.attach(host, nullptr, clock, text);
+    project.attach(host, text);
     view::createSurfaces(view);
-    project.columnCount = fixtureColumns;
-    project.secondsPerColumn = fixtureSecondsPerColumn;
+    setColumns(project.recordingPart(), fixtureColumns, fixtureSecondsPerColumn);
     view.startAt(3);
-    project.envelopeMaxY.assign(fixtureColumns, 65);
-    project.envelopeMinY.assign(fixtureColumns, 65);
+    fillEnvelope(project.recordingPart(), 65, 65);
     project.tracks.setF0(std::vector<float>(fixtureFrames, 0.0f));
     project.tracks.setVolume(std::vector<std::int8_t>(fixtureFrames, 0));
     project.tracks.restore(F0Params{}, fixtureFrames, project.tracks.f0(), project.tracks.volume());
@@ -82,7 +79,6 @@ class ViewFixture {
 
   ScriptedHost host;
   RecordingTextRenderer text;
-  SteadyClock clock;
   view::ViewState view;
   VoiceProject project;
 };

@@ -49,10 +49,11 @@ TEST(PixelCaches, PixelsBeyondTheRecordingKeepTheirInitialRows) {
 TEST(PixelCaches, WaveformTakesTheExtremesOfThePixelsColumns) {
   ViewFixture f;
   // Pixel 3 at zoom 0 covers columns 384 .. 511.
-  f.project.envelopeMaxY[390] = 40;
-  f.project.envelopeMaxY[500] = 20;
-  f.project.envelopeMinY[400] = 130;  // a full-scale negative peak
-  f.project.envelopeMaxY[580] = 1;    // pixel 4
+  Recording& recording = f.project.recordingPart();
+  setColumnRows(recording, 390, 40);
+  setColumnRows(recording, 500, 20);
+  setColumnRows(recording, 400, -1, 130);  // a full-scale negative peak
+  setColumnRows(recording, 580, 1);        // pixel 4
   view::buildPixelCaches(f.project, f.view);
   EXPECT_EQ(f.view.pixelWaveMinY()[3], 20);
   EXPECT_EQ(f.view.pixelWaveMaxY()[3], 130);

@@ -28,8 +28,8 @@ int countPixels(const Surface& s, std::uint32_t colour) {
 
 TEST(RedrawViews, FullScaleNegativePeakReachesTheBottomBorder) {
   ViewFixture f;
-  f.project.envelopeMaxY[400] = 10;   // pixel 3, surface x 4
-  f.project.envelopeMinY[400] = 130;  // full-scale negative peak
+  // Pixel 3 (surface x 4), with a full-scale negative peak.
+  setColumnRows(f.project.recordingPart(), 400, 10, 130);
   f.render();
   const Surface& wave = f.view.waveSurface();
   EXPECT_EQ(wave.pixel(4, 10), view::waveformBlue);
@@ -48,8 +48,7 @@ TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
       std::vector<float>(testing::fixtureFrames, 250.0f));  // axis 200..300: row 51
   f.project.tracks.setVolume(
       std::vector<std::int8_t>(testing::fixtureFrames, 36));  // row 90 - 32 = 58
-  f.project.envelopeMaxY.assign(testing::fixtureColumns, 30);
-  f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
+  fillEnvelope(f.project.recordingPart(), 30, 100);
   view::updateF0Axis(f.project, f.view);
   view::buildPixelCaches(f.project, f.view);
   f.view.setScrollPos(-4);  // view starts 0.04 s (2 pixels) before the recording
@@ -79,8 +78,7 @@ TEST(RedrawViews, BeyondTheEndTheViewsStayWhite) {
   ViewFixture f;
   f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 250.0f));
   f.project.tracks.setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 36));
-  f.project.envelopeMaxY.assign(testing::fixtureColumns, 30);
-  f.project.envelopeMinY.assign(testing::fixtureColumns, 100);
+  fillEnvelope(f.project.recordingPart(), 30, 100);
   f.render();  // 750 pixels of recording, view pixels 750.. beyond it
   for (int x = 752; x <= 753; ++x) {
     EXPECT_TRUE(columnIsWhite(f.view.f0Surface(), x, 1, 100)) << x;

@@ -1,4 +1,4 @@
-#include "cli/offscreen_gui.h"
+#include "cli/pictures/offscreen_gui.h"
 
 #include <clocale>
 #include <cstdio>
