@@ -16,6 +16,7 @@
 namespace talvoro {
 
 struct RecordingReader::Handle {
+  // The descriptor belongs to libsndfile, which closes it with `file`.
   int fd = -1;
   SNDFILE* file = nullptr;
   std::vector<float> floatScratch;
@@ -25,7 +26,6 @@ struct RecordingReader::Handle {
   Handle& operator=(const Handle&) = delete;
   ~Handle() {
     if (file) sf_close(file);
-    if (fd >= 0) ::close(fd);
   }
 };
 
@@ -171,8 +171,12 @@ RecordingOpening RecordingReader::open(const std::string& path) {
     opening.fault = RecordingOpening::Fault::notFound;
     return opening;
   }
+  // libsndfile takes the descriptor over: it closes it when it cannot open
+  // the file (even when told to leave it open, so that closing it here as
+  // well could close a file another thread had just opened under the same
+  // number), and otherwise with sf_close.
   SF_INFO info{};
-  handle->file = sf_open_fd(handle->fd, SFM_READ, &info, SF_FALSE);
+  handle->file = sf_open_fd(handle->fd, SFM_READ, &info, SF_TRUE);
   if (!handle->file) {
     const int error = sf_error(nullptr);
     opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio

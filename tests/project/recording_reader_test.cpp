@@ -3,13 +3,17 @@
 
 #include "project/recording_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/recording_writer.h"
@@ -272,6 +276,37 @@ TEST(RecordingReader, SaysWhyThereIsNoReader) {
   if (opening.fault == RecordingOpening::Fault::unreadable) {
     EXPECT_FALSE(opening.reason.empty());
   }
+}
+
+// A refused file closes its descriptor once. Closing it twice would close
+// whatever another thread opened in between under the same number: here the
+// other thread's own descriptors, checked before it closes them, and the
+// opening of a good file beside the refused ones.
+TEST(RecordingReader, ARefusedFileLeavesOtherThreadsFilesOpen) {
+  TempDir dir;
+  const std::string corrupt = dir.path("corrupt.wav");
+  ASSERT_TRUE(testing::writeFile(corrupt, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}));
+  const std::string good = dir.path("good.wav");
+  ASSERT_TRUE(testing::writeRecording(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, ramp(64)));
+  constexpr int rounds = 20000;
+  std::atomic<int> lostDescriptors{0};
+  std::atomic<int> goodRefused{0};
+  std::atomic<bool> refusing{true};
+  std::thread other([&] {
+    while (refusing) {
+      const int fd = ::open(good.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      if (::fcntl(fd, F_GETFD) < 0 || ::close(fd) != 0) ++lostDescriptors;
+      if (!RecordingReader::open(good).reader) ++goodRefused;
+    }
+  });
+  for (int round = 0; round < rounds; ++round) {
+    EXPECT_NE(RecordingReader::open(corrupt).fault, RecordingOpening::Fault::none);
+  }
+  refusing = false;
+  other.join();
+  EXPECT_EQ(lostDescriptors, 0);
+  EXPECT_EQ(goodRefused, 0);
 }
 
 }  // namespace
