@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -175,14 +176,21 @@ RecordingOpening RecordingReader::open(const std::string& path) {
   // the file (even when told to leave it open, so that closing it here as
   // well could close a file another thread had just opened under the same
   // number), and otherwise with sf_close.
+  // libsndfile keeps the reason of a failed open in one place for the whole
+  // process, which every open sets: opens take turns, so that the reason read
+  // is this file's and not one another thread's open has just written.
   SF_INFO info{};
-  handle->file = sf_open_fd(handle->fd, SFM_READ, &info, SF_TRUE);
-  if (!handle->file) {
-    const int error = sf_error(nullptr);
-    opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
-                                                        : RecordingOpening::Fault::unreadable;
-    opening.reason = sf_strerror(nullptr);
-    return opening;
+  {
+    static std::mutex openingTurn;
+    const std::lock_guard<std::mutex> turn(openingTurn);
+    handle->file = sf_open_fd(handle->fd, SFM_READ, &info, SF_TRUE);
+    if (!handle->file) {
+      const int error = sf_error(nullptr);
+      opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
+                                                          : RecordingOpening::Fault::unreadable;
+      opening.reason = sf_strerror(nullptr);
+      return opening;
+    }
   }
 
   const int subtype = info.format & SF_FORMAT_SUBMASK;

@@ -309,5 +309,41 @@ TEST(RecordingReader, ARefusedFileLeavesOtherThreadsFilesOpen) {
   EXPECT_EQ(goodRefused, 0);
 }
 
+// libsndfile keeps the reason of a failed open in one place for the whole
+// process: each refusal still names its own file's reason while other threads
+// open and refuse files beside it.
+TEST(RecordingReader, EachRefusalKeepsItsOwnReasonBesideOtherThreads) {
+  TempDir dir;
+  const std::string corrupt = dir.path("corrupt.wav");
+  ASSERT_TRUE(testing::writeFile(corrupt, {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}));
+  const std::string text = dir.path("text.wav");
+  ASSERT_TRUE(testing::writeFile(text, std::vector<std::uint8_t>(64, 'x')));
+  const std::string good = dir.path("good.wav");
+  ASSERT_TRUE(testing::writeRecording(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, ramp(64)));
+  const RecordingOpening corruptAlone = RecordingReader::open(corrupt);
+  const RecordingOpening textAlone = RecordingReader::open(text);
+  ASSERT_NE(corruptAlone.reason, textAlone.reason);
+
+  constexpr int rounds = 3000;
+  std::atomic<bool> running{true};
+  std::atomic<int> wrongText{0};
+  std::thread other([&] {
+    while (running) {
+      const RecordingOpening opened = RecordingReader::open(text);
+      if (opened.fault != textAlone.fault || opened.reason != textAlone.reason) ++wrongText;
+      (void)RecordingReader::open(good);
+    }
+  });
+  int wrongCorrupt = 0;
+  for (int round = 0; round < rounds; ++round) {
+    const RecordingOpening opened = RecordingReader::open(corrupt);
+    if (opened.fault != corruptAlone.fault || opened.reason != corruptAlone.reason) ++wrongCorrupt;
+  }
+  running = false;
+  other.join();
+  EXPECT_EQ(wrongCorrupt, 0);
+  EXPECT_EQ(wrongText, 0);
+}
+
 }  // namespace
 }  // namespace talvoro
