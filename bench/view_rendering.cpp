@@ -26,7 +26,7 @@ constexpr std::int32_t frames = 60000;
 
 struct TenMinuteProject {
   TenMinuteProject() {
-    project.attach(host, text);
+    project.attach(host);
     view::createSurfaces(view);
     talvoro::EnvelopeGeometry geometry;
     geometry.columnCount = columns;
@@ -65,7 +65,7 @@ struct TenMinuteProject {
 
   testing::ScriptedHost host;
   NullTextRenderer text;
-  view::ViewState view;
+  view::ViewState view{text};
   VoiceProject project;
 };
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/recording_writer.h"
 #include "support/scripted_host.h"
@@ -36,10 +37,9 @@ void envelopePassTenMinutes(benchmark::State& state) {
   samples = {};
 
   testing::ScriptedHost host;
-  NullTextRenderer renderer;
   for (auto _ : state) {
     VoiceProject project;
-    project.attach(host, renderer);
+    project.attach(host);
     project.recording().setPath(path);
     if (!project.reopenWave(rate * seconds * 2)) state.SkipWithError("re-open failed");
     benchmark::DoNotOptimize(project.recording().envelopeMaxY().data());
@@ -68,8 +68,8 @@ void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
   NullTextRenderer renderer;
   for (auto _ : state) {
     VoiceProject project;
-    view::ViewState view;
-    project.attach(host, renderer);
+    view::ViewState view(renderer);
+    project.attach(host);
     view::createSurfaces(view);
     if (project.importWave(path)) {
       view::resetFor(view, project);

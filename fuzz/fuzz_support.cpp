@@ -37,7 +37,7 @@ std::string writeInput(const std::uint8_t* data, std::size_t size) {
 
 AttachedProject::AttachedProject() {
   host.answers.assign(64, Answer::cancel);
-  project.attach(host, text);
+  project.attach(host);
 }
 
 void AttachedProject::destroyProject() { project.destroy(); }

@@ -30,7 +30,6 @@ class AttachedProject {
   void destroyProject();
 
   testing::ScriptedHost host;
-  NullTextRenderer text;
   VoiceProject project;  // last: destroyed first
 };
 

@@ -41,8 +41,7 @@ FileResult analyzeFile(const std::string& input, const std::string& projectPath,
                        const AnalyzeOptions& options, ConsoleOutput& output, int task,
                        bool prefixLines, WorkerPool& pool) {
   ConsoleHost host(output, prefixLines ? input + ": " : std::string(), task);
-  NullTextRenderer textRenderer;
-  ProjectSession session(host, textRenderer, &pool);
+  ProjectSession session(host, &pool);
   FileResult result;
   if (const Outcome imported = session.importRecording(input, options.limits); !imported) {
     result.reason = failureReason(imported);

@@ -128,13 +128,12 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   bool wantsPicture = false;
   for (const OutputRequest& request : requests) wantsPicture |= request.kind == OutputKind::picture;
   std::unique_ptr<PictureModule> pictures;
-  NullTextRenderer nullRenderer;
   if (wantsPicture) {
     pictures = openPictureModule(host);
     if (!pictures) return exitcode::failure;
   }
   WorkerPool pool(threadsOrProcessors(options.threads));
-  ProjectSession session(host, pictures ? pictures->textRenderer() : nullRenderer, &pool);
+  ProjectSession session(host, &pool);
 
   output.beginBatch(1);
   const bool imported = session.importRecording(options.input, options.limits).done;

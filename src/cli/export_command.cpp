@@ -34,8 +34,7 @@ int runExport(const ExportOptions& options, ConsoleOutput& output) {
     return exitcode::usage;
   }
 
-  NullTextRenderer textRenderer;
-  ProjectSession session(host, textRenderer);
+  ProjectSession session(host);
   if (!session.loadProjectFile(options.project)) return exitcode::failure;
   const ScoreLayout score = wantsScore(requests)
                                 ? resolveScoreLayout(options.score, session.project(), host)

@@ -34,9 +34,8 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
       !outputsSpareInputs(host, {{OutputKind::project, options.output}}, {options.input})) {
     return exitcode::usage;
   }
-  NullTextRenderer textRenderer;
   WorkerPool pool(threadsOrProcessors(options.threads));
-  ProjectSession session(host, textRenderer, &pool);
+  ProjectSession session(host, &pool);
   output.beginBatch(1);
   const bool opened = session.open(options.input, options.limits);
   output.endBatch();

@@ -44,8 +44,7 @@ int runLabels(const LabelsOptions& options, ConsoleOutput& output) {
   LabelFile labels;
   if (!readLabelFile(host, options.labels, labels)) return exitcode::failure;
 
-  NullTextRenderer textRenderer;
-  ProjectSession session(host, textRenderer);
+  ProjectSession session(host);
   if (!session.loadProjectFile(options.project)) return exitcode::failure;
 
   const LabelImportResult result = importLabels(session.project(), host, labels, options.labels);

@@ -12,15 +12,14 @@ bool isProjectPath(const std::string& path) {
   return extension == ".tlo";
 }
 
-ProjectSession::ProjectSession(ConsoleHost& host, TextRenderer& textRenderer, WorkerPool* pool)
-    : host_(host), textRenderer_(textRenderer), pool_(pool) {}
+ProjectSession::ProjectSession(ConsoleHost& host, WorkerPool* pool) : host_(host), pool_(pool) {}
 
 ProjectSession::~ProjectSession() { dropProject(); }
 
 VoiceProject& ProjectSession::createProject() {
   dropProject();
   project_ = std::make_unique<VoiceProject>();
-  project_->attach(host_, textRenderer_);
+  project_->attach(host_);
   project_->workerPool = pool_;
   return *project_;
 }

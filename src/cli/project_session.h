@@ -1,8 +1,7 @@
 #pragma once
 // One document of the command line: a VoiceProject created, attached and
 // loaded the way the window does it (allocate, attach, one loading
-// operation), together with the text renderer it borrows. A failed load
-// destroys the project at once.
+// operation). A failed load destroys the project at once.
 //
 // Thread affinity: one session lives on one thread; sessions on different
 // threads are independent (each has its own project, host and tracker).
@@ -12,7 +11,6 @@
 #include <string>
 
 #include "cli/console_host.h"
-#include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
 #include "project/voice_project.h"
 
@@ -28,9 +26,9 @@ struct F0LimitOptions {
 
 class ProjectSession {
  public:
-  // Both references, and the pool when given, must outlive the session. The
-  // pool spreads the analysis of a recording over its threads.
-  ProjectSession(ConsoleHost& host, TextRenderer& textRenderer, WorkerPool* pool = nullptr);
+  // The host, and the pool when given, must outlive the session. The pool
+  // spreads the analysis of a recording over its threads.
+  explicit ProjectSession(ConsoleHost& host, WorkerPool* pool = nullptr);
   ~ProjectSession();
   ProjectSession(const ProjectSession&) = delete;
   ProjectSession& operator=(const ProjectSession&) = delete;
@@ -54,7 +52,6 @@ class ProjectSession {
   void dropProject();
 
   ConsoleHost& host_;
-  TextRenderer& textRenderer_;
   WorkerPool* pool_;
   std::unique_ptr<VoiceProject> project_;
 };

@@ -26,7 +26,7 @@ int runRender(const RenderOptions& options, ConsoleOutput& output) {
   if (!outputsSpareInputs(host, requests, {options.project})) return exitcode::usage;
   const std::unique_ptr<PictureModule> pictures = openPictureModule(host);
   if (!pictures) return exitcode::failure;
-  ProjectSession session(host, pictures->textRenderer());
+  ProjectSession session(host);
   if (!session.loadProjectFile(options.project)) return exitcode::failure;
   return writeOutputs(session.project(), host, requests, options.range, {}, pictures.get())
              ? exitcode::success

@@ -53,8 +53,7 @@ int runSegment(const SegmentOptions& options, ConsoleOutput& output) {
   std::optional<std::vector<std::string>> morae;
   if (!readLyricMorae(options.lyrics, host, morae)) return exitcode::failure;
 
-  NullTextRenderer textRenderer;
-  ProjectSession session(host, textRenderer);
+  ProjectSession session(host);
   output.beginBatch(1);
   const bool opened = session.open(options.input, options.limits);
   output.endBatch();

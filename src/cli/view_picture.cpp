@@ -76,7 +76,7 @@ bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const
   }
 
   const bool whole = !range.fromSeconds && !range.toSeconds;
-  view::ViewState shown;
+  view::ViewState shown(pictures.textRenderer());
   view::createSurfaces(shown);
   view::resetFor(shown, project);
   if (!whole) {
@@ -86,12 +86,8 @@ bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const
   }
   view::redrawViews(project, shown, 0.0f, 0.0f);
 
-  if (!project.textRenderer) {
-    error = "no text renderer for the picture";
-    return false;
-  }
   Surface picture(clientAreaWidth, clientAreaHeight);
-  composeClientArea(picture, &shown, false, -1, *project.textRenderer);
+  composeClientArea(picture, &shown, false, -1, pictures.textRenderer());
   if (!pictures.writePng(picture, path)) {
     error = "the PNG file could not be written";
     return false;

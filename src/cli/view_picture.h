@@ -29,9 +29,10 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
                           double lengthSeconds);
 
 // Draws the views of `project` for `range`, as the window shows a newly opened
-// document zoomed and scrolled there, and writes the client area as a PNG
-// file to `path` with the picture module's PNG writer. On failure returns
-// false with a readable `error`.
+// document zoomed and scrolled there, its labels written by the picture
+// module's text renderer, and writes the client area as a PNG file to `path`
+// with the module's PNG writer. On failure returns false with a readable
+// `error`.
 bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
                       PictureModule& pictures, std::string& error);
 

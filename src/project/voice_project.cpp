@@ -9,9 +9,8 @@ namespace talvoro {
 
 VoiceProject::~VoiceProject() { destroy(); }
 
-void VoiceProject::attach(Host& hostServices, TextRenderer& renderer) {
+void VoiceProject::attach(Host& hostServices) {
   host = &hostServices;
-  textRenderer = &renderer;
 
   // Model steps.
   syllables = SyllableTable{};

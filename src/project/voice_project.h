@@ -32,7 +32,6 @@
 #include "platform/host.h"
 #include "platform/notice.h"
 #include "platform/sound_device.h"
-#include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
 #include "project/recording.h"
 #include "project/recording_reader.h"
@@ -73,9 +72,9 @@ class VoiceProject {
   ~VoiceProject();
 
   // ---- lifecycle -------------------------------------------------------
-  // Stores the collaborators and initialises the model (1000 free slots, no
+  // Stores the front end and initialises the model (1000 free slots, no
   // selected syllable, invLn2).
-  void attach(Host& host, TextRenderer& textRenderer);
+  void attach(Host& host);
   // Releases everything the recording produced.
   void destroy();
 
@@ -152,7 +151,6 @@ class VoiceProject {
   // Threads the analysis of a recording is spread over (the tracker, the
   // volume); null: the calling thread alone.
   WorkerPool* workerPool = nullptr;
-  TextRenderer* textRenderer = nullptr;
 
   SyllableTable syllables;
   Tracks tracks;

@@ -215,13 +215,13 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject() {
     soundUnavailable_ = !player_.hasDevice();
   }
   auto fresh = std::make_unique<VoiceProject>();
-  fresh->attach(host_, *textRenderer_);
+  fresh->attach(host_);
   fresh->workerPool = &workerPool_;
   return fresh;
 }
 
 view::ViewState EditorWindow::newView() {
-  view::ViewState made;
+  view::ViewState made(*textRenderer_);
   view::createSurfaces(made);
   return made;
 }
@@ -231,7 +231,7 @@ void EditorWindow::destroyProject() {
   player_.stop();
   project->destroy();
   project.reset();
-  viewState = view::ViewState{};
+  viewState = view::ViewState(*textRenderer_);
 }
 
 void EditorWindow::loadStartupProject(const std::string& path) {

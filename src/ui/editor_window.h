@@ -186,8 +186,9 @@ class EditorWindow : public QMainWindow {
   // it has none yet.
   std::unique_ptr<VoiceProject> createProject();
   void destroyProject();
-  // A view with its surfaces, for a document about to be opened.
-  static view::ViewState newView();
+  // A view with its surfaces, writing its labels with the window's text
+  // renderer, for a document about to be opened.
+  view::ViewState newView();
   void openProject();
   void openWave();
   void saveProjectAs();

@@ -53,7 +53,7 @@ void updateF0Axis(const VoiceProject& project, ViewState& view) {
     if (y < -10) break;
     char label[16];
     std::snprintf(label, sizeof label, "%3d", static_cast<int>(hz));
-    drawText(project, label, axis, 10, 4, y - 10, 0, 0, 0);
+    drawText(view, label, axis, 10, 4, y - 10, 0, 0, 0);
     axis.moveTo(20, y);
     axis.lineTo(26, y, view::black);
   }

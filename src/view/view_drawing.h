@@ -19,9 +19,9 @@ namespace talvoro::view {
 // Creates the seven surfaces at their sizes; the selection tint's source is
 // filled once here. A front end calls it once for each view state it makes.
 void createSurfaces(ViewState& view);
-// Draws a label through the document's text renderer, if it has one.
-void drawText(const VoiceProject& project, std::string_view utf8Text, Surface& target,
-              int cellHeight, int x, int y, int red, int green, int blue);
+// Draws a label through the view's text renderer, if it has one.
+void drawText(const ViewState& view, std::string_view utf8Text, Surface& target, int cellHeight,
+              int x, int y, int red, int green, int blue);
 // The F0 graph's range from the F0 track and its axis surface.
 void updateF0Axis(const VoiceProject& project, ViewState& view);
 // The per-pixel rows of the whole recording at the view's zoom level.

@@ -106,7 +106,7 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
       if (x < -60) continue;
       const float labelTime = firstLabel + static_cast<float>(k) * spacing;
       const std::string label = fixedText(labelTime, 3, 7);  // "  1.500"
-      drawText(project, label, view.rulerSurface_, 10, x - 20, 2, 0, 0, 0);
+      drawText(view, label, view.rulerSurface_, 10, x - 20, 2, 0, 0, 0);
       view.rulerSurface_.moveTo(x + 1, 15);
       view.rulerSurface_.lineTo(x + 1, 20, view::black);
     }
@@ -139,7 +139,7 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
     if (static_cast<std::int64_t>(right) - left > 10 && left < 743) {
       const std::size_t length = strnlen(syllable.lyric.data(), syllable.lyric.size());
       const std::string lyric = cp932ToUtf8Lossy(std::string_view(syllable.lyric.data(), length));
-      drawText(project, lyric, view.syllableSurface_, 10, left + 4, 10, 0, 0, 0);
+      drawText(view, lyric, view.syllableSurface_, 10, left + 4, 10, 0, 0, 0);
     }
   }
 

@@ -2,9 +2,10 @@
 // What the views of one open document show and where they look: the zoom
 // level and scroll position on the shared time axis, the per-pixel caches of
 // the whole recording at that zoom, the F0 graph's range, the seven surfaces
-// the views are drawn on and the hit-test edges the last redraw left. The
-// front end owns one beside each open document (the window, the command
-// line's picture, a test); the document knows nothing of it.
+// the views are drawn on, the text renderer their labels go through and the
+// hit-test edges the last redraw left. The front end owns one beside each open
+// document (the window, the command line's picture, a test); the document
+// knows nothing of it.
 //
 // The drawing functions (view_drawing.h) write what they draw; front ends
 // read it and move the view. `scrollPos` counts 64 envelope columns and may
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/surface.h"
+#include "platform/text_renderer.h"
 
 namespace talvoro {
 class VoiceProject;
@@ -34,6 +36,14 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
 
 class ViewState {
  public:
+  // A view that draws no text: its ruler, lyrics and F0 axis stay unlabelled.
+  ViewState() = default;
+  // A view whose labels `textRenderer` writes; it must outlive the view.
+  explicit ViewState(TextRenderer& textRenderer) : textRenderer_(&textRenderer) {}
+
+  // The renderer of the view's labels; null for a view that draws no text.
+  TextRenderer* textRenderer() const { return textRenderer_; }
+
   // ---- where the views look on the time axis -------------------------------
   std::int32_t zoom() const { return zoom_; }
   // The deepest zoom level of the open recording.
@@ -107,6 +117,8 @@ class ViewState {
   friend void buildPixelCaches(const VoiceProject& project, ViewState& view);
   friend void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
                           float selectionEnd);
+
+  TextRenderer* textRenderer_ = nullptr;
 
   std::int32_t zoom_ = 0;
   std::int32_t maxZoom_ = 0;

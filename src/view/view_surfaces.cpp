@@ -2,7 +2,6 @@
 // view label goes through.
 #include "view/view_drawing.h"
 
-#include "project/voice_project.h"
 #include "view/view_layout.h"
 #include "view/view_state.h"
 
@@ -22,10 +21,10 @@ void createSurfaces(ViewState& view) {
                                    selectionTint);
 }
 
-void drawText(const VoiceProject& project, std::string_view utf8Text, Surface& target,
-              int cellHeight, int x, int y, int red, int green, int blue) {
-  if (project.textRenderer == nullptr) return;
-  project.textRenderer->drawText(target, utf8Text, cellHeight, x, y, rgb(red, green, blue));
+void drawText(const ViewState& view, std::string_view utf8Text, Surface& target, int cellHeight,
+              int x, int y, int red, int green, int blue) {
+  if (view.textRenderer() == nullptr) return;
+  view.textRenderer()->drawText(target, utf8Text, cellHeight, x, y, rgb(red, green, blue));
 }
 
 }  // namespace talvoro::view

@@ -11,7 +11,6 @@
 
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
-#include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
 #include "support/synth_voice.h"
@@ -29,7 +28,6 @@ struct ExportProject {
   int addSyllable(std::int32_t start, std::int32_t end, const std::string& lyricUtf8);
 
   ScriptedHost host;
-  NullTextRenderer renderer;
   VoiceProject project;
 };
 

@@ -26,10 +26,9 @@ using testing::ScriptedHost;
 
 struct AttachedProject {
   ScriptedHost host;
-  NullTextRenderer renderer;
   VoiceProject project;
 
-  AttachedProject() { project.attach(host, renderer); }
+  AttachedProject() { project.attach(host); }
 };
 
 void expectFreshModel(const VoiceProject& project) {

@@ -97,9 +97,8 @@ bool anyPixel(const QImage& image, int left, int top, int right, int bottom, QRg
 }
 
 TEST(ClientAreaPicture, GeneratedRecordingWithSyllables) {
-  ViewFixture f;
   QtTextRenderer renderer;
-  f.project.textRenderer = &renderer;
+  ViewFixture f(&renderer);
   fillGeneratedRecording(f);
   f.project.syllables.select(2);
   f.render(4.6f, 5.4f);

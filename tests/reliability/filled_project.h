@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text_renderer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
 
@@ -17,7 +16,6 @@ struct FilledProject {
   FilledProject(std::int32_t frames, std::uint32_t seed);
 
   ScriptedHost host;
-  NullTextRenderer text;
   VoiceProject project;  // last: destroyed before its collaborators
 };
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/text_renderer.h"
 #include "playback/player.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
@@ -116,13 +115,12 @@ std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
 
 // A document and a player on the virtual sound device, as the window has them.
 struct PlayableProject {
-  PlayableProject() { project.attach(host, text); }
+  PlayableProject() { project.attach(host); }
   bool play(float from, float to) {
     return player.play({project.recording().path(), project.recording().dataBytes()}, from, to);
   }
   ScriptedHost host;
   ManualClock clock;
-  NullTextRenderer text;
   std::shared_ptr<VirtualSoundRecord> sound = std::make_shared<VirtualSoundRecord>();
   VoiceProject project;
   Player player{clock, std::make_unique<VirtualSoundDevice>(clock, sound)};

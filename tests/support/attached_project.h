@@ -19,7 +19,7 @@ namespace talvoro::testing {
 
 struct AttachedProject {
   AttachedProject() {
-    project.attach(host, textRenderer);
+    project.attach(host);
     view::createSurfaces(view);
   }
 
@@ -61,7 +61,7 @@ struct AttachedProject {
 
   ScriptedHost host;
   NullTextRenderer textRenderer;
-  view::ViewState view;
+  view::ViewState view{textRenderer};
   VoiceProject project;  // declared last: destroyed before its collaborators
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // A voice project with a synthetic recording and its view for the view tests:
 // attached to a scripted host, its envelope, tracks and geometry filled in
-// directly (no WAV import), and a text renderer that records calls.
+// directly (no WAV import), and a view whose text renderer records calls.
 //
 // Geometry: 96000 envelope columns of 0.01/64 s (15 s, 1500 frames). At zoom
 // 0 a pixel is 128 columns = 0.02 s (two frames); zoom 1 gives one frame a
@@ -51,8 +51,10 @@ inline constexpr int fixtureFrames = 1500;
 
 class ViewFixture {
  public:
-  ViewFixture() {
-    project.attach(host, text);
+  // The view's labels go to `renderer`, or to the recording `text` when none
+  // is given.
+  explicit ViewFixture(TextRenderer* renderer = nullptr) : view(renderer ? *renderer : text) {
+    project.attach(host);
     view::createSurfaces(view);
     setColumns(project.recording(), fixtureColumns, fixtureSecondsPerColumn);
     view.startAt(3);
