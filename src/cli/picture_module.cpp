@@ -8,9 +8,8 @@
 
 #include "talvoro_version.h"
 
-#ifndef TALVORO_PICTURE_MODULE_FROM_BIN
-#define TALVORO_PICTURE_MODULE_FROM_BIN "../lib/talvoro"
-#endif
+// TALVORO_PICTURE_MODULE_FROM_BIN: the install's module folder relative to
+// the program's, from src/cli/CMakeLists.txt.
 
 namespace talvoro {
 namespace {

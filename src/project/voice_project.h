@@ -17,10 +17,7 @@
 // Thread affinity: the user-interface thread owns every member. A playback
 // (playback/player.h) reads the recording's file through a reader of its own.
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,13 +25,10 @@
 
 #include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
-#include "pitch/signal_buffer.h"
 #include "platform/host.h"
 #include "platform/notice.h"
-#include "platform/sound_device.h"
 #include "platform/worker_pool.h"
 #include "project/recording.h"
-#include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
 #include "project/tracks.h"
