@@ -1,6 +1,7 @@
 // talvoro-cli segment and convert --auto-syllables on generated singing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -122,6 +123,52 @@ TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {
   EXPECT_EQ(run.exitCode, 2);
   run = runCli({"convert", wav, "--labels", lyrics, "--lyrics", "か", "--mid", dir.path("x.mid")});
   EXPECT_EQ(run.exitCode, 2);
+}
+
+// A take sung on the sixteenth grid of `bpm`, written as a WAV file.
+std::string writeMetricTake(const TempDir& dir, double bpm, std::uint32_t seed,
+                            const std::vector<Formant>& formants) {
+  SungLineRecipe recipe;
+  recipe.seed = seed;
+  recipe.formants = formants;
+  for (const PlacedNote& note : metricNotes(bpm, 40.0, seed)) {
+    recipe.notes.push_back({note.startSeconds, note.endSeconds, note.midi});
+  }
+  const SungLine line = synthSungLine(recipe);
+  std::vector<std::int16_t> pcm(line.samples.size());
+  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
+                 [](float v) { return static_cast<std::int16_t>(std::lround(v)); });
+  WavFormat layout;
+  layout.sampleRate = recipe.sampleRate;
+  const std::string path = dir.path("metric" + std::to_string(seed) + ".wav");
+  writeFile(path, makeWav16(layout, pcm));
+  return path;
+}
+
+// The tempo search takes the onsets of proposed syllables as it takes marked
+// ones: a take sung at 96 BPM is written at 96 (or its half or double).
+TEST(CliConvert, AutoSyllablesOfATakeSungToABeatFindItsTempo) {
+  struct Case {
+    std::uint32_t seed;
+    std::vector<Formant> formants;
+  };
+  const Case cases[] = {{3, vowelA()}, {4, vowelI()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    TempDir dir;
+    const std::string wav = writeMetricTake(dir, 96.0, c.seed, c.formants);
+    CliRun run = runCli({"convert", wav, "--auto-syllables", "--out-dir", dir.dir(), "--tempo",
+                         "auto", "--musicxml", dir.path("metric.musicxml")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::printf("seed %u: %s", c.seed, run.err.c_str());
+    const bool found = run.err.find("tempo found: 96 BPM") != std::string::npos ||
+                       run.err.find("tempo found: 48 BPM") != std::string::npos ||
+                       run.err.find("tempo found: 192 BPM") != std::string::npos;
+    EXPECT_TRUE(found) << run.err;
+    const std::string score = readTextFile(dir.path("metric.musicxml"));
+    EXPECT_TRUE(score.find("<per-minute>96</per-minute>") != std::string::npos ||
+                score.find("<per-minute>192</per-minute>") != std::string::npos);
+  }
 }
 
 }  // namespace
