@@ -12,6 +12,7 @@ packages=(
   libcli11-dev
   libyaml-cpp-dev libpugixml-dev
   python3 python3-mido
+  musescore3 nodejs
   fonts-noto-cjk
   clang libclang-rt-14-dev
   clang-format clang-tidy

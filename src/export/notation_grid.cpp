@@ -60,23 +60,46 @@ void appendPieces(std::vector<NotatedMeasure>& measures, const NotationGrid& gri
   }
 }
 
-// Beams join the notes shorter than a quarter that share a beat, each run
-// of two or more without a rest between them.
+// Beams join the notes shorter than a quarter that share a beat, each run of
+// two or more without a rest between them; runs of plain eighths on beats 1
+// and 2 (or 3 and 4) that meet at the beat are one beam, as eighths are
+// beamed by the half bar.
 void addBeams(NotatedMeasure& measure, int beat) {
+  std::vector<NotatedPiece>& pieces = measure.pieces;
   auto beamable = [beat](const NotatedPiece& piece) { return !piece.rest && piece.steps < beat; };
-  std::size_t i = 0;
-  while (i < measure.pieces.size()) {
-    std::size_t end = i;
-    while (end < measure.pieces.size() && beamable(measure.pieces[end]) &&
-           measure.pieces[end].position / beat == measure.pieces[i].position / beat) {
-      ++end;
+  auto plainEighth = [beat](const NotatedPiece& piece) {
+    return piece.value.dots == 0 && 2 * piece.steps == beat;
+  };
+  struct Run {
+    std::size_t first, end;  // pieces first..end-1
+    bool eighths;            // plain eighths only
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < pieces.size();) {
+    if (!beamable(pieces[i])) {
+      ++i;
+      continue;
     }
-    if (end - i >= 2) {
-      for (std::size_t k = i; k < end; ++k) {
-        measure.pieces[k].beam = k == i ? "begin" : k + 1 == end ? "end" : "continue";
-      }
+    Run run{i, i, true};
+    while (run.end < pieces.size() && beamable(pieces[run.end]) &&
+           pieces[run.end].position / beat == pieces[i].position / beat) {
+      run.eighths = run.eighths && plainEighth(pieces[run.end]);
+      ++run.end;
     }
-    i = std::max(end, i + 1);
+    const bool joins = !runs.empty() && runs.back().end == run.first && runs.back().eighths &&
+                       run.eighths && pieces[run.first].position / beat % 2 == 1;
+    if (joins) {
+      runs.back().end = run.end;
+    } else {
+      runs.push_back(run);
+    }
+    i = run.end;
+  }
+  for (const Run& run : runs) {
+    if (run.end - run.first < 2) continue;
+    for (std::size_t k = run.first; k < run.end; ++k) {
+      pieces[k].beam = k == run.first ? "begin" : k + 1 == run.end ? "end" : "continue";
+    }
   }
 }
 

@@ -83,6 +83,26 @@ std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& no
   return take;
 }
 
+std::unique_ptr<ExportProject> makeGridSungTake(double bpm, double seconds, std::uint32_t seed) {
+  static const char* const lyrics[] = {"か", "な", "さ", "た", "ら", "きゃ"};
+  const std::vector<PlacedNote> notes = metricNotes(bpm, seconds, seed);
+  auto take = std::make_unique<ExportProject>(
+      static_cast<std::int32_t>(std::lround(seconds * 100.0)) + 20);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    std::int32_t from = frameNearest(take->project, notes[i].startSeconds);
+    const std::int32_t to = frameNearest(take->project, notes[i].endSeconds);
+    const auto hz = static_cast<float>(440.0 * std::pow(2.0, (notes[i].midi - 69) / 12.0));
+    take->setF0(from, to, hz);
+    take->setVolume(from, to, 40);
+    if (i % 7 == 3 && to - from > 6) {
+      take->addSyllable(from, from + 3, "あ");
+      from += 3;
+    }
+    take->addSyllable(from, to, lyrics[i % 6]);
+  }
+  return take;
+}
+
 std::unique_ptr<ExportProject> makeWorkedExample() {
   auto example = std::make_unique<ExportProject>(30);
   example->setF0(10, 30, 220.0f);

@@ -54,6 +54,12 @@ std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes
 std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& notes,
                                                std::int32_t frames);
 
+// Syllables only: the notes of metricNotes(bpm, seconds, seed) marked on
+// 10 ms frames with their sung pitch (volume 40), lyrics cycling through
+// か な さ た ら きゃ, and before every seventh note longer than 60 ms a
+// 30 ms syllable あ cut from its start, as a quick onset gives.
+std::unique_ptr<ExportProject> makeGridSungTake(double bpm, double seconds, std::uint32_t seed);
+
 // The frame nearest to `seconds` in `project`.
 std::int32_t frameNearest(const VoiceProject& project, double seconds);
 

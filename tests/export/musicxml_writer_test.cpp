@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "export/notation_grid.h"
+#include "export/notes_and_curves.h"
+#include "platform/cp932.h"
 #include "export_fixtures.h"
 #include "support/wav_fixture.h"
 
@@ -266,11 +268,14 @@ TEST(MusicXmlWriter, LaterNaturalAfterASharpInTheSameMeasureIsMarked) {
 // Every piece crosses no beat unless it starts on one and fills whole beats
 // as the rule allows (a whole, dotted half or half from beat 1, a half from
 // beat 3; rests no dotted half); notes shorter than a quarter that share a
-// beat are beamed, and no other note is. Returns the pieces checked.
+// beat are beamed, beams span a beat (plain eighths half a bar), and no other
+// note is beamed. Returns the pieces checked.
 std::size_t expectWrittenAtTheBeat(const std::vector<std::vector<Piece>>& measures, int beat) {
   std::size_t pieces = 0;
   for (std::size_t m = 0; m < measures.size(); ++m) {
     int position = 0;
+    int beamStart = 0;
+    bool beamEighths = true;
     const std::vector<Piece>& measure = measures[m];
     for (std::size_t i = 0; i < measure.size(); ++i) {
       const Piece& piece = measure[i];
@@ -285,18 +290,31 @@ std::size_t expectWrittenAtTheBeat(const std::vector<std::vector<Piece>>& measur
                              (position == 2 * beat && beats == 2);
         EXPECT_TRUE(allowed) << beats << " beats from step " << position;
       }
-      // The beam a note should carry: joined with its neighbours in the beat.
-      auto joins = [&](std::size_t k) {
+      // Notes shorter than a beat that meet another in their beat are beamed.
+      auto beamable = [&](std::size_t k) {
         return k < measure.size() && !measure[k].rest && measure[k].duration < beat;
       };
-      std::string expected;
-      if (joins(i)) {
-        const bool previous = i > 0 && joins(i - 1) &&
-                              (position - measure[i - 1].duration) / beat == position / beat;
-        const bool next = joins(i + 1) && end / beat == position / beat;
-        expected = previous && next ? "continue" : previous ? "end" : next ? "begin" : "";
+      const bool sharesItsBeat =
+          (i > 0 && beamable(i - 1) && (position - 1) / beat == position / beat) ||
+          (beamable(i + 1) && end / beat == position / beat && end % beat != 0);
+      if (beamable(i) && sharesItsBeat) {
+        EXPECT_NE(piece.beam, "");
       }
-      EXPECT_EQ(piece.beam, expected);
+      if (!beamable(i)) {
+        EXPECT_EQ(piece.beam, "");
+      }
+      // A beam spans one beat, or plain eighths over half a bar.
+      if (piece.beam == "begin") {
+        beamStart = position;
+        beamEighths = true;
+      }
+      if (!piece.beam.empty()) beamEighths = beamEighths && piece.duration * 2 == beat && piece.dots == 0;
+      if (piece.beam == "end") {
+        const int span = end - beamStart;
+        EXPECT_TRUE(beamStart / beat == (end - 1) / beat ||
+                    (beamEighths && beamStart / (2 * beat) == (end - 1) / (2 * beat)))
+            << "beam from step " << beamStart << " to " << end << " (" << span << " steps)";
+      }
       position = end;
       ++pieces;
     }
@@ -305,24 +323,15 @@ std::size_t expectWrittenAtTheBeat(const std::vector<std::vector<Piece>>& measur
 }
 
 // A take sung on a sixteenth grid at 96 BPM, marked with one syllable per
-// note, with a short syllable (30 ms) at the start of every seventh note, as
-// a quick consonant-vowel onset gives: the score keeps every syllable, once.
+// note and a short one (30 ms) at the start of every seventh note: the score
+// keeps every syllable, once.
 TEST(MusicXmlWriter, ATakeOnASixteenthGridKeepsEverySyllableAtTheBeat) {
-  const char* kana[] = {"か", "な", "さ", "た", "ら", "きゃ"};
   for (std::uint32_t seed : {1u, 2u}) {
-    const std::vector<testing::PlacedNote> notes = testing::metricNotes(96.0, 60.0, seed);
-    testing::ExportProject p(6200);
+    auto take = testing::makeGridSungTake(96.0, 60.0, seed);
+    testing::ExportProject& p = *take;
     std::vector<std::string> sung;
-    for (std::size_t i = 0; i < notes.size(); ++i) {
-      auto from = static_cast<std::int32_t>(std::lround(notes[i].startSeconds * 100));
-      const auto to = static_cast<std::int32_t>(std::lround(notes[i].endSeconds * 100));
-      if (i % 7 == 3 && to - from > 6) {
-        addNote(p, from, from + 3, notes[i].midi, "あ");
-        sung.push_back("あ");
-        from += 3;
-      }
-      addNote(p, from, to, notes[i].midi, kana[i % 6]);
-      sung.push_back(kana[i % 6]);
+    for (const ScoreNote& note : collectNotes(p.project)) {
+      sung.push_back(cp932ToUtf8Lossy(note.lyric));
     }
     for (int grid : {8, 16, 32}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << ", grid " << grid);
@@ -450,6 +459,36 @@ TEST(NotationGrid, ASyllableWithoutAStepToTakeJoinsItsNeighboursLyric) {
     EXPECT_EQ(lyrics, c.lyrics) << c.name;
     EXPECT_EQ(merged, c.merged) << c.name;
     for (std::size_t i = 1; i < q.size(); ++i) EXPECT_GE(q[i].start, q[i - 1].end) << c.name;
+  }
+}
+
+TEST(NotationGrid, BeamsByTheBeatAndPlainEighthsByTheHalfBar) {
+  const NotationGrid grid = notationGridOf(16);  // four steps a beat
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::int64_t, std::int64_t>> notes;  // steps
+    std::vector<std::string> beams;                            // of the note pieces, in order
+  };
+  const Case cases[] = {
+      {"four eighths over beats 1 and 2", {{0, 2}, {2, 4}, {4, 6}, {6, 8}},
+       {"begin", "continue", "continue", "end"}},
+      {"an eighth each side of beat 2", {{2, 4}, {4, 6}}, {"begin", "end"}},
+      {"not across the middle of the bar", {{6, 8}, {8, 10}}, {"", ""}},
+      {"sixteenths keep to their beat", {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 6}, {6, 8}},
+       {"begin", "continue", "continue", "end", "begin", "end"}},
+      {"a dotted eighth and a sixteenth", {{0, 3}, {3, 4}, {4, 6}, {6, 8}},
+       {"begin", "end", "begin", "end"}},
+      {"a rest breaks the beam", {{0, 2}, {4, 5}, {5, 6}}, {"", "begin", "end"}},
+      {"a quarter is never beamed", {{0, 4}, {4, 6}, {6, 8}}, {"", "begin", "end"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<GridNote> notes;
+    for (const auto& [from, to] : c.notes) notes.push_back({from, to, 60, "か"});
+    std::vector<std::string> beams;
+    for (const NotatedPiece& piece : notateMeasures(notes, grid)[0].pieces) {
+      if (!piece.rest) beams.emplace_back(piece.beam);
+    }
+    EXPECT_EQ(beams, c.beams) << c.name;
   }
 }
 
