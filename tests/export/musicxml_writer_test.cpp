@@ -484,8 +484,9 @@ TEST(NotationGrid, BeamsByTheBeatAndPlainEighthsByTheHalfBar) {
   for (const Case& c : cases) {
     std::vector<GridNote> notes;
     for (const auto& [from, to] : c.notes) notes.push_back({from, to, 60, "か"});
+    const std::vector<NotatedMeasure> measures = notateMeasures(notes, grid);
     std::vector<std::string> beams;
-    for (const NotatedPiece& piece : notateMeasures(notes, grid)[0].pieces) {
+    for (const NotatedPiece& piece : measures[0].pieces) {
       if (!piece.rest) beams.emplace_back(piece.beam);
     }
     EXPECT_EQ(beams, c.beams) << c.name;
