@@ -7,6 +7,7 @@
 
 #include "export/notes_and_curves.h"
 #include "platform/cp932.h"
+#include "support/sung_line.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
@@ -68,6 +69,28 @@ std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes
   const std::string path = folder + "/take.wav";
   writeFile(path, synthVoiceWav(voice));
 
+  auto take = std::make_unique<ExportProject>(0);
+  if (!take->project.importWave(path)) return nullptr;
+  markNotes(*take, notes);
+  return take;
+}
+
+std::unique_ptr<ExportProject> makeSungLineTake(SungLineRecipe recipe,
+                                                const std::vector<PlacedNote>& notes,
+                                                const std::string& folder) {
+  recipe.notes.clear();
+  for (const PlacedNote& note : notes) {
+    recipe.notes.push_back({note.startSeconds, note.endSeconds, note.midi});
+  }
+  const SungLine line = synthSungLine(recipe);
+  std::vector<std::int16_t> pcm(line.samples.size());
+  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(), [](float v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -32767.0f, 32767.0f)));
+  });
+  WavFormat layout;
+  layout.sampleRate = recipe.sampleRate;
+  const std::string path = folder + "/line.wav";
+  writeFile(path, makeWav16(layout, pcm));
   auto take = std::make_unique<ExportProject>(0);
   if (!take->project.importWave(path)) return nullptr;
   markNotes(*take, notes);

@@ -13,6 +13,7 @@
 #include "export/vsq_writer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
+#include "support/sung_line.h"
 #include "support/synth_voice.h"
 
 namespace talvoro::testing {
@@ -48,6 +49,12 @@ std::unique_ptr<ExportProject> makeFullUpwardBend();
 // per note on the frames nearest its times; lyrics cycle through か な さ た ら きゃ.
 std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes, double seconds,
                                             int rate, const std::string& folder);
+
+// The same in the voice of sung_line.h: `recipe` sings `notes` (its own
+// notes are replaced), written as a 16-bit WAV in `folder` and imported.
+std::unique_ptr<ExportProject> makeSungLineTake(SungLineRecipe recipe,
+                                                const std::vector<PlacedNote>& notes,
+                                                const std::string& folder);
 
 // Syllables only (no recording): `frames` frames, F0 220 Hz and volume 40
 // throughout, one syllable per note on the frames nearest its times.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "export/notes_and_curves.h"
@@ -259,43 +260,68 @@ TEST(UstxWriter, TheConsonantBeforeANoteAfterARestSoundsAtTheNotesLevel) {
   }
 }
 
-// On a generated take of three minutes: what OpenUtau would hear of the
-// truly voiced frames inside the notes.
+// On generated takes of three minutes in several voices: what OpenUtau would
+// hear of the truly voiced frames inside the notes.
 TEST(UstxWriter, AThreeMinuteTakeSingsEveryNoteAtTheDefaultLevel) {
   const std::vector<testing::PlacedNote> notes = testing::metricNotes(96.0, 180.0, 5);
-  testing::TempDir dir;
-  auto take = testing::makeSungTake(notes, 180.5, 22050, dir.dir());
-  ASSERT_NE(take, nullptr);
-  const YAML::Node file = YAML::Load(ustxText(take->project, 150.0));
-  const OpenUtauDynamics heard = dynamicsOf(file);
-  const YAML::Node written = file["voice_parts"][0]["notes"];
-  ASSERT_EQ(written.size(), notes.size());
+  struct Voice {
+    const char* name;
+    std::function<std::unique_ptr<testing::ExportProject>(const std::string&)> make;
+  };
+  auto line = [&notes](std::vector<testing::Formant> formants, double snr, double peak) {
+    return [&notes, formants, snr, peak](const std::string& folder) {
+      testing::SungLineRecipe recipe;
+      recipe.formants = formants;
+      recipe.snrDecibels = snr;
+      recipe.peak = peak;
+      return testing::makeSungLineTake(recipe, notes, folder);
+    };
+  };
+  const Voice voices[] = {
+      {"pulse voice, a",
+       [&notes](const std::string& folder) {
+         return testing::makeSungTake(notes, 180.5, 22050, folder);
+       }},
+      {"sung line, a", line(testing::vowelA(), 200.0, 12000.0)},
+      {"sung line, i, noise 25 dB, quiet", line(testing::vowelI(), 25.0, 3000.0)},
+  };
+  for (const Voice& voice : voices) {
+    SCOPED_TRACE(voice.name);
+    testing::TempDir dir;
+    auto take = voice.make(dir.dir());
+    ASSERT_NE(take, nullptr);
+    const YAML::Node file = YAML::Load(ustxText(take->project, 150.0));
+    const OpenUtauDynamics heard = dynamicsOf(file);
+    const YAML::Node written = file["voice_parts"][0]["notes"];
+    ASSERT_EQ(written.size(), notes.size());
 
-  std::size_t silentNotes = 0;
-  for (const YAML::Node& note : written) silentNotes += heard.firstSilentTick(note) >= 0;
-  std::vector<int> gains;
-  std::size_t silentFrames = 0;
-  for (const testing::PlacedNote& note : notes) {
-    // Frames of the sung note, by the generator's truth.
-    for (auto f = static_cast<std::int32_t>(std::ceil(note.startSeconds / 0.01));
-         f * 0.01 < note.endSeconds; ++f) {
-      if (take->project.tracks.f0()[static_cast<std::size_t>(f)] <= 1.0f) continue;
-      const int gain = heard.dyn.at(f * 0.01 * heard.ticksPerSecond);
-      gains.push_back(gain);
-      silentFrames += gain <= OpenUtauDynamics::silence;
+    std::size_t silentNotes = 0;
+    for (const YAML::Node& note : written) silentNotes += heard.firstSilentTick(note) >= 0;
+    std::vector<int> gains;
+    std::size_t silentFrames = 0;
+    const double period = take->project.framePeriod();
+    for (const testing::PlacedNote& note : notes) {
+      // Frames of the sung note, by the generator's truth.
+      for (auto f = static_cast<std::int32_t>(std::ceil(note.startSeconds / period));
+           f * period < note.endSeconds && f < take->project.frameCount(); ++f) {
+        if (take->project.tracks.f0()[static_cast<std::size_t>(f)] <= 1.0f) continue;
+        const int gain = heard.dyn.at(f * period * heard.ticksPerSecond);
+        gains.push_back(gain);
+        silentFrames += gain <= OpenUtauDynamics::silence;
+      }
     }
+    ASSERT_GT(gains.size(), 10000u);
+    std::sort(gains.begin(), gains.end());
+    const int median = gains[gains.size() / 2];
+    std::printf(
+        "USTX dynamics, 3-minute generated take (%zu notes), %s: %zu of %zu voiced frames "
+        "inside notes at silence, %zu notes silent somewhere in the note or its lead-in, "
+        "median inside notes %.1f dB\n",
+        notes.size(), voice.name, silentFrames, gains.size(), silentNotes, median / 10.0);
+    EXPECT_EQ(silentFrames, 0u);
+    EXPECT_EQ(silentNotes, 0u);
+    EXPECT_LE(std::abs(median), 30);
   }
-  ASSERT_GT(gains.size(), 10000u);
-  std::sort(gains.begin(), gains.end());
-  const int median = gains[gains.size() / 2];
-  std::printf(
-      "USTX dynamics, 3-minute generated take (%zu notes): %zu of %zu voiced frames inside "
-      "notes at silence, %zu notes silent somewhere in the note or its lead-in, median "
-      "inside notes %.1f dB\n",
-      notes.size(), silentFrames, gains.size(), silentNotes, median / 10.0);
-  EXPECT_EQ(silentFrames, 0u);
-  EXPECT_EQ(silentNotes, 0u);
-  EXPECT_LE(std::abs(median), 30);
 }
 
 TEST(UstxWriter, ASlowTempoMergesFramesOnAGridPointWithoutBreakingTheStretch) {
