@@ -28,8 +28,7 @@ struct MusicXmlScore {
 
 // The file for `gridNote` 8, 16 or 32. Writes each used syllable's `note`
 // field as the SMF export does.
-MusicXmlScore musicXmlScore(VoiceProject& project, double bpm,
-                            int gridNote = defaultNotationGrid);
+MusicXmlScore musicXmlScore(VoiceProject& project, double bpm, int gridNote = defaultNotationGrid);
 std::string musicXmlText(VoiceProject& project, double bpm, int gridNote = defaultNotationGrid);
 
 // Writes the file; a syllable merged into its neighbour adds a warning that

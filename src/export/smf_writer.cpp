@@ -57,8 +57,7 @@ std::int32_t bendField(std::int32_t bendValue) {
   return std::clamp(bendValue, -bendUnitsPerRange, bendUnitsPerRange - 1) + bendUnitsPerRange;
 }
 
-void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& buffer,
-                   bool lyrics) {
+void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& buffer, bool lyrics) {
   const ScoreNote& note = score.notes[segment.note];
   const std::uint8_t key = dataByte(note.noteIndex + midiNoteOfIndex0);
   putEvent(buffer, 0, controllerStatus, 0x65, 0x00);

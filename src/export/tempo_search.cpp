@@ -141,13 +141,16 @@ Candidate fitNear(const std::vector<double>& onsets, const std::vector<std::size
   const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(stepOf(bpm * 0.99), 0, last);
   const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(stepOf(bpm * 1.01), 0, last);
   std::size_t most = 0;
-  for (std::ptrdiff_t s = from; s <= to; ++s) most = std::max(most, counts[static_cast<std::size_t>(s)]);
+  for (std::ptrdiff_t s = from; s <= to; ++s) {
+    most = std::max(most, counts[static_cast<std::size_t>(s)]);
+  }
   std::vector<std::ptrdiff_t> tops;
   for (std::ptrdiff_t s = from; s <= to; ++s) {
     if (counts[static_cast<std::size_t>(s)] == most) tops.push_back(s);
   }
   Candidate candidate;
-  candidate.bpm = tempoSearchSlowestBpm + static_cast<double>(tops[tops.size() / 2]) * searchStepBpm;
+  candidate.bpm =
+      tempoSearchSlowestBpm + static_cast<double>(tops[tops.size() / 2]) * searchStepBpm;
   candidate.fit = bestPhase(onsets, candidate.bpm, residues);
   const double refined = refinedTempo(onsets, candidate.bpm, candidate.fit.phase);
   const double rounded = std::round(refined / searchStepBpm) * searchStepBpm;

@@ -216,9 +216,9 @@ TEST(CliExport, MidLyricsAddsLyricsATrackNameAndATimeSignatureThatMidoReads) {
 
   // convert takes it too: a lyric for every label of the bundled example.
   const std::string example = dir.path("example.mid");
-  const CliRun converted = runCli({"convert", sourcePath("examples/phrase.wav"), "--labels",
-                                   sourcePath("examples/phrase.txt"), "--mid", example,
-                                   "--mid-lyrics"});
+  const CliRun converted =
+      runCli({"convert", sourcePath("examples/phrase.wav"), "--labels",
+              sourcePath("examples/phrase.txt"), "--mid", example, "--mid-lyrics"});
   ASSERT_EQ(converted.exitCode, 0) << converted.err;
   const CliRun read = runPython(sourcePath("tests/cli/read_midi.py"), {example, "--lyrics"});
   ASSERT_EQ(read.exitCode, 0) << read.err;

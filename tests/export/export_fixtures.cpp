@@ -109,8 +109,8 @@ std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& no
 std::unique_ptr<ExportProject> makeGridSungTake(double bpm, double seconds, std::uint32_t seed) {
   static const char* const lyrics[] = {"か", "な", "さ", "た", "ら", "きゃ"};
   const std::vector<PlacedNote> notes = metricNotes(bpm, seconds, seed);
-  auto take = std::make_unique<ExportProject>(
-      static_cast<std::int32_t>(std::lround(seconds * 100.0)) + 20);
+  auto take =
+      std::make_unique<ExportProject>(static_cast<std::int32_t>(std::lround(seconds * 100.0)) + 20);
   for (std::size_t i = 0; i < notes.size(); ++i) {
     std::int32_t from = frameNearest(take->project, notes[i].startSeconds);
     const std::int32_t to = frameNearest(take->project, notes[i].endSeconds);

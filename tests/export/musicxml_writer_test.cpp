@@ -14,8 +14,8 @@
 
 #include "export/notation_grid.h"
 #include "export/notes_and_curves.h"
-#include "platform/cp932.h"
 #include "export_fixtures.h"
+#include "platform/cp932.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -90,9 +90,9 @@ std::vector<std::vector<Piece>> readMeasures(const pugi::xml_document& doc) {
 
 // The children of every note in the order the schema fixes.
 void expectSchemaOrder(const pugi::xml_document& doc) {
-  const std::vector<std::string> order = {"pitch", "rest", "duration",   "tie",       "voice",
-                                          "type",  "dot",  "accidental", "beam",      "notations",
-                                          "lyric"};
+  const std::vector<std::string> order = {"pitch", "rest",      "duration", "tie",
+                                          "voice", "type",      "dot",      "accidental",
+                                          "beam",  "notations", "lyric"};
   for (const pugi::xpath_node& found : doc.select_nodes("//note")) {
     std::size_t at = 0;
     for (pugi::xml_node child : found.node().children()) {
@@ -308,7 +308,8 @@ std::size_t expectWrittenAtTheBeat(const std::vector<std::vector<Piece>>& measur
         beamStart = position;
         beamEighths = true;
       }
-      if (!piece.beam.empty()) beamEighths = beamEighths && piece.duration * 2 == beat && piece.dots == 0;
+      if (!piece.beam.empty())
+        beamEighths = beamEighths && piece.duration * 2 == beat && piece.dots == 0;
       if (piece.beam == "end") {
         const int span = end - beamStart;
         EXPECT_TRUE(beamStart / beat == (end - 1) / beat ||
@@ -455,6 +456,7 @@ TEST(NotationGrid, ASyllableWithoutAStepToTakeJoinsItsNeighboursLyric) {
     std::vector<std::int64_t> merged;
     const std::vector<GridNote> q = quantizeNotes(c.notes, grid, &merged);
     std::vector<std::string> lyrics;
+    lyrics.reserve(q.size());
     for (const GridNote& note : q) lyrics.push_back(note.lyric);
     EXPECT_EQ(lyrics, c.lyrics) << c.name;
     EXPECT_EQ(merged, c.merged) << c.name;
@@ -470,13 +472,16 @@ TEST(NotationGrid, BeamsByTheBeatAndPlainEighthsByTheHalfBar) {
     std::vector<std::string> beams;                            // of the note pieces, in order
   };
   const Case cases[] = {
-      {"four eighths over beats 1 and 2", {{0, 2}, {2, 4}, {4, 6}, {6, 8}},
+      {"four eighths over beats 1 and 2",
+       {{0, 2}, {2, 4}, {4, 6}, {6, 8}},
        {"begin", "continue", "continue", "end"}},
       {"an eighth each side of beat 2", {{2, 4}, {4, 6}}, {"begin", "end"}},
       {"not across the middle of the bar", {{6, 8}, {8, 10}}, {"", ""}},
-      {"sixteenths keep to their beat", {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 6}, {6, 8}},
+      {"sixteenths keep to their beat",
+       {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 6}, {6, 8}},
        {"begin", "continue", "continue", "end", "begin", "end"}},
-      {"a dotted eighth and a sixteenth", {{0, 3}, {3, 4}, {4, 6}, {6, 8}},
+      {"a dotted eighth and a sixteenth",
+       {{0, 3}, {3, 4}, {4, 6}, {6, 8}},
        {"begin", "end", "begin", "end"}},
       {"a rest breaks the beam", {{0, 2}, {4, 5}, {5, 6}}, {"", "begin", "end"}},
       {"a quarter is never beamed", {{0, 4}, {4, 6}, {6, 8}}, {"", "begin", "end"}},

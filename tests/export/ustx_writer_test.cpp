@@ -223,9 +223,9 @@ TEST(UstxWriter, DynamicsFollowTheVolumeAroundTheTypicalSungLevel) {
   };
   const Case cases[] = {
       {2, 0},  // the first note's lead-in, at its starting level
-      {20, 0},   {39, 0},      {45, -50}, {65, -200}, {75, 120},
-      {85, 120},  // sung on past the note's end: the volume as it is
-      {110, -240},  // the rest, before the next lead-in
+      {20, 0},     {39, 0},   {45, -50},
+      {65, -200},  {75, 120}, {85, 120},  // sung on past the note's end: the volume as it is
+      {110, -240},                        // the rest, before the next lead-in
       {155, -200},
   };
   for (const Case& c : cases) EXPECT_EQ(dyn.at(12 * c.frame), c.gain) << "frame " << c.frame;
@@ -268,7 +268,7 @@ TEST(UstxWriter, AThreeMinuteTakeSingsEveryNoteAtTheDefaultLevel) {
     const char* name;
     std::function<std::unique_ptr<testing::ExportProject>(const std::string&)> make;
   };
-  auto line = [&notes](std::vector<testing::Formant> formants, double snr, double peak) {
+  auto line = [&notes](const std::vector<testing::Formant>& formants, double snr, double peak) {
     return [&notes, formants, snr, peak](const std::string& folder) {
       testing::SungLineRecipe recipe;
       recipe.formants = formants;

@@ -214,7 +214,8 @@ void ExportCommandTest::smfLyricsAreAChoiceTheWindowRemembers() {
   TempDir dir;
   auto lyricEvents = [](const std::vector<std::uint8_t>& file) {
     int count = 0;
-    for (std::size_t at = 0; at + 1 < file.size(); ++at) count += file[at] == 0xFF && file[at + 1] == 0x05;
+    for (std::size_t at = 0; at + 1 < file.size(); ++at)
+      count += file[at] == 0xFF && file[at + 1] == 0x05;
     return count;
   };
   {

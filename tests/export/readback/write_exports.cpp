@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
   // Scores for the notation programs' check (check_musicxml_readers.py).
   for (const testing::NamedProject& named : testing::readBackProjects()) {
     auto fixture = named.make();
-    ok = exportMusicXml(fixture->project, folder + "/" + named.name + ".musicxml", 150.0).done &&
-         ok;
+    ok =
+        exportMusicXml(fixture->project, folder + "/" + named.name + ".musicxml", 150.0).done && ok;
   }
   for (int grid : {8, 16, 32}) {
     auto take = testing::makeGridSungTake(96.0, 40.0, 1);
