@@ -1,13 +1,14 @@
 #pragma once
-// Finding the tempo of a take from its note onsets: the tempo in 60..200 BPM,
-// and the phase of its sixteenth-note grid, whose grid holds the onsets (within
-// 30 ms of a line) most clearly beyond chance. A half or double tempo fits as
-// well as the true one: of the tempo found and its halves and doubles, those
-// that no faster one beats clearly (more of the onsets the slower grid misses
-// than chance puts on the faster grid's extra lines, at the 1 % level) fit
-// equally, and the one nearest 120 BPM wins. That tempo is refined by a
-// least-squares fit of the onsets to their grid lines, and written as a whole
-// number, or with one decimal, when that grid holds as many onsets.
+// Finding the tempo of a take from its note onsets: the tempo in 60..200 BPM
+// whose sixteenth-note grid holds the onsets (within 30 ms of a line) most
+// clearly beyond chance, and the phase of that grid. A half or double tempo
+// fits as well as the true one: of the tempo found and its halves and
+// doubles, those that no faster one beats clearly (more of the onsets the
+// slower grid misses than chance puts on the faster grid's extra lines, at the
+// 1 % level) fit equally, and the one nearest 120 BPM wins. That tempo is
+// refined by a least-squares fit of the onsets to their grid lines, and
+// written as a whole number, or with one decimal, when that grid holds as many
+// onsets.
 //
 // A take that is not sung to a beat still fits some fast tempo fairly well,
 // because a wide window covers much of a short grid: at 200 BPM the ±30 ms
