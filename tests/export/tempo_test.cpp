@@ -119,8 +119,11 @@ TEST(TempoSearch, ExtraOnsetsBetweenTheLinesDoNotHideTheTempoOfAMetricTake) {
       const double sixteenth = 15.0 / bpm;
       std::vector<double> onsets;
       const auto notes = testing::metricNotes(bpm, 60.0, seed);
+      // Sung onsets lie up to 15 ms off the beat.
+      std::mt19937 generator(seed);
+      std::uniform_real_distribution<double> jitter(-0.015, 0.015);
       for (std::size_t i = 0; i < notes.size(); ++i) {
-        onsets.push_back(notes[i].startSeconds);
+        onsets.push_back(notes[i].startSeconds + jitter(generator));
         // A split half a sixteenth in (on the double tempo's grid), and one a
         // quarter of a sixteenth in (on neither).
         if (i % 20 == 7) onsets.push_back(notes[i].startSeconds + sixteenth / 2);
