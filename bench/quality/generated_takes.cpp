@@ -143,10 +143,10 @@ std::vector<GeneratedCondition> generatedConditions() {
     add("gen_stereo_48k", r, 2);
   }
   {
-    // A two-minute take sung between 150 and 600 Hz (MIDI 51-73), notes of
-    // 0.6-1.8 s, by a slightly brighter voice.
+    // A three-minute take sung between 150 and 600 Hz (MIDI 51-73), notes
+    // of 0.6-1.8 s, by a slightly brighter voice.
     NotePlan plan = phrasePlan(36);
-    plan.count = 96;
+    plan.count = 144;
     plan.noteSeconds = 1.2;
     plan.lengthJitterSeconds = 0.6;
     plan.phraseNotes = 6;

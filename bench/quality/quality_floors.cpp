@@ -90,13 +90,21 @@ std::vector<std::string> checkFloors(const QualityFloors& floors,
       breaks.push_back(joined({take, ": the floors hold a take the report did not measure"}));
       continue;
     }
-    const std::optional<double> figure = row->second->figure(metric);
-    if (!figure) {
-      breaks.push_back(
-          joined({take, " ", metric, ": no figure (not analysed, or no frame truth)"}));
+    const std::optional<bool> isFloor = isFloorMetric(metric);
+    if (!isFloor) {
+      breaks.push_back(joined({take, ": unknown metric \"", metric, "\""}));
       continue;
     }
-    const bool floor = *isFloorMetric(metric);
+    const std::optional<double> figure = row->second->figure(metric);
+    if (!figure) {
+      // A take left with too few octave errors has nothing for the bound to hold.
+      breaks.push_back(joined({take, " ", metric,
+                               metric == "octave_fixed"
+                                   ? ": no figure (fewer than 20 octave errors before the check)"
+                                   : ": no figure (not analysed, or no frame truth)"}));
+      continue;
+    }
+    const bool floor = *isFloor;
     const double value = rounded(*figure);
     if (floor ? value < bound : value > bound) {
       breaks.push_back(
@@ -136,9 +144,10 @@ std::vector<QualityBound> tightenedBounds(const QualityFloors& floors,
 
 std::string formatFloors(const std::vector<QualityBound>& bounds) {
   std::string text =
-      "# take<TAB>metric<TAB>bound: the quality report's floors (onset_f, note_f, lyric_note_f)\n"
-      "# and ceilings (gpe_rise in percentage points, correct_changed in percent). Only ever\n"
-      "# tighten them: raise a floor (lower a ceiling) when a change lifts its row.\n";
+      "# take<TAB>metric<TAB>bound: the quality report's floors (onset_f, note_f, lyric_note_f;\n"
+      "# octave_fixed in percent) and ceilings (gpe_rise in percentage points, correct_changed in\n"
+      "# percent). Only ever tighten them: raise a floor (lower a ceiling) when a change lifts\n"
+      "# its row.\n";
   for (const QualityBound& b : bounds) {
     text += joined({b.take, "\t", b.metric, "\t", fixedText(b.bound, 2), "\n"});
   }

@@ -11,11 +11,12 @@ struct MetricDirection {
   bool floor;
 };
 
-constexpr std::array<MetricDirection, 5> metrics{{{"onset_f", true},
+constexpr std::array<MetricDirection, 6> metrics{{{"onset_f", true},
                                                   {"note_f", true},
                                                   {"lyric_note_f", true},
                                                   {"gpe_rise", false},
-                                                  {"correct_changed", false}}};
+                                                  {"correct_changed", false},
+                                                  {"octave_fixed", true}}};
 
 }  // namespace
 
@@ -28,6 +29,9 @@ std::optional<double> QualityRow::figure(const std::string& metric) const {
   const testing::FrameCheckScore& octave = measures.octaveCheck;
   if (metric == "gpe_rise") return octave.gpeAfterPercent() - octave.gpeBeforePercent();
   if (metric == "correct_changed") return octave.correctChangedPercent();
+  if (metric == "octave_fixed" && octave.octaveErrorsBefore >= fewestOctaveErrorsScored) {
+    return testing::FrameCheckScore::percentOf(octave.octaveErrorsFixed, octave.octaveErrorsBefore);
+  }
   return std::nullopt;
 }
 
