@@ -139,6 +139,13 @@ std::vector<QualityBound> tightenedBounds(const QualityFloors& floors,
       bounds.push_back({row.take, metric, bound});
     }
   }
+  // A bound the rows give no figure for (a take not measured or not
+  // analysed) stays as it was, so that the check still asks for it.
+  std::map<Key, bool> written;
+  for (const QualityBound& b : bounds) written[{b.take, b.metric}] = true;
+  for (const QualityBound& b : floors.bounds) {
+    if (!written.contains({b.take, b.metric})) bounds.push_back(b);
+  }
   return bounds;
 }
 

@@ -129,8 +129,8 @@ TEST(QualityFloors, TheShareOfOctaveErrorsFixedNeedsTwentyErrors) {
   EXPECT_EQ(breaks[0], "many octave_fixed 92.0000 below its floor 95.00");
 }
 
-// Floors round down and ceilings up to 0.01, and a bound already in the file
-// is never loosened.
+// Floors round down and ceilings up to 0.01, a bound already in the file is
+// never loosened, and one the rows say nothing about is kept.
 TEST(QualityFloors, TightenedBoundsRoundSafelyAndNeverLoosen) {
   testing::FrameCheckScore octave;
   octave.scoredFrames = 300;
@@ -138,9 +138,12 @@ TEST(QualityFloors, TightenedBoundsRoundSafelyAndNeverLoosen) {
   octave.grossAfter = 4;  // a rise of 0.333 points
   octave.correctBefore = 297;
   const std::vector<QualityRow> rows = {rowOf("take", 30, 29, 28, &octave)};  // F .967, .933
-  const QualityFloors old = floorsOf({{"take", "note_f", 0.94}, {"take", "gpe_rise", 0.30}});
+  const QualityFloors old =
+      floorsOf({{"take", "note_f", 0.94}, {"take", "gpe_rise", 0.30}, {"gone", "onset_f", 0.5}});
   const std::vector<QualityBound> bounds = tightenedBounds(old, rows);
-  ASSERT_EQ(bounds.size(), 5u);
+  ASSERT_EQ(bounds.size(), 6u);
+  EXPECT_EQ(bounds.back().take, "gone");  // not measured: kept as it was
+  EXPECT_DOUBLE_EQ(bounds.back().bound, 0.5);
   const auto bound = [&](const std::string& metric) {
     for (const QualityBound& b : bounds) {
       if (b.metric == metric) return b.bound;
