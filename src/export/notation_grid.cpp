@@ -61,18 +61,21 @@ void appendPieces(std::vector<NotatedMeasure>& measures, const NotationGrid& gri
 }
 
 // Beams join the notes shorter than a quarter that share a beat, each run of
-// two or more without a rest between them; runs of plain eighths on beats 1
-// and 2 (or 3 and 4) that meet at the beat are one beam, as eighths are
-// beamed by the half bar.
+// two or more without a rest between them. Where beats 1 and 2 (or 3 and 4)
+// hold nothing but plain eighths, notes and rests, the runs that meet at the
+// beat are one beam: eighths are beamed by the half bar, as notation
+// programs beam them.
 void addBeams(NotatedMeasure& measure, int beat) {
   std::vector<NotatedPiece>& pieces = measure.pieces;
   auto beamable = [beat](const NotatedPiece& piece) { return !piece.rest && piece.steps < beat; };
-  auto plainEighth = [beat](const NotatedPiece& piece) {
-    return piece.value.dots == 0 && 2 * piece.steps == beat;
+  auto beatOf = [beat](const NotatedPiece& piece) { return piece.position / beat; };
+  auto onlyEighths = [&](int beatIndex) {
+    return std::all_of(pieces.begin(), pieces.end(), [&](const NotatedPiece& piece) {
+      return beatOf(piece) != beatIndex || (piece.value.dots == 0 && 2 * piece.steps == beat);
+    });
   };
   struct Run {
     std::size_t first, end;  // pieces first..end-1
-    bool eighths;            // plain eighths only
   };
   std::vector<Run> runs;
   for (std::size_t i = 0; i < pieces.size();) {
@@ -80,14 +83,14 @@ void addBeams(NotatedMeasure& measure, int beat) {
       ++i;
       continue;
     }
-    Run run{i, i, true};
+    Run run{i, i};
     while (run.end < pieces.size() && beamable(pieces[run.end]) &&
-           pieces[run.end].position / beat == pieces[i].position / beat) {
-      run.eighths = run.eighths && plainEighth(pieces[run.end]);
+           beatOf(pieces[run.end]) == beatOf(pieces[i])) {
       ++run.end;
     }
-    const bool joins = !runs.empty() && runs.back().end == run.first && runs.back().eighths &&
-                       run.eighths && pieces[run.first].position / beat % 2 == 1;
+    const int at = beatOf(pieces[run.first]);
+    const bool joins = !runs.empty() && runs.back().end == run.first && at % 2 == 1 &&
+                       onlyEighths(at - 1) && onlyEighths(at);
     if (joins) {
       runs.back().end = run.end;
     } else {

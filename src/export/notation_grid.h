@@ -19,9 +19,9 @@
 //    note are tied, and only the first carries the lyric. An empty measure is
 //    one measure rest.
 // 5. Notes shorter than a quarter that share a beat, two or more without a
-//    rest between them, are beamed together; plain eighths are beamed by the
-//    half bar (beats 1 and 2, 3 and 4) where they meet at the beat, as
-//    notation programs beam them.
+//    rest between them, are beamed together; where beats 1 and 2 (or 3 and
+//    4) hold only plain eighths (notes and rests), the notes that meet at the
+//    beat share one beam, as notation programs beam eighths by the half bar.
 
 #include <cstdint>
 #include <string>

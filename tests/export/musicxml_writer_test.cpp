@@ -485,6 +485,8 @@ TEST(NotationGrid, BeamsByTheBeatAndPlainEighthsByTheHalfBar) {
        {"begin", "end", "begin", "end"}},
       {"a rest breaks the beam", {{0, 2}, {4, 5}, {5, 6}}, {"", "begin", "end"}},
       {"a quarter is never beamed", {{0, 4}, {4, 6}, {6, 8}}, {"", "begin", "end"}},
+      {"eighths meet at beat 4 before a sixteenth", {{10, 12}, {12, 14}, {15, 16}}, {"", "", ""}},
+      {"eighths meet at beat 4 with an eighth rest", {{10, 12}, {12, 14}}, {"begin", "end"}},
   };
   for (const Case& c : cases) {
     std::vector<GridNote> notes;

@@ -2,8 +2,9 @@
 // given as the only argument, each with a JSON file of what the derivation
 // produced and, for the VSQ, the score text as assembled. The independent
 // reader (read_back_exports.py) checks the files against them. It also writes
-// MusicXML scores of those projects and of a take sung on a sixteenth grid,
-// which scripts/check_musicxml_readers.py opens in two notation programs.
+// MusicXML scores of those projects, of a take sung on a sixteenth grid and of
+// one sung without a beat, which scripts/check_musicxml_readers.py opens in two
+// notation programs.
 
 #include <cstdio>
 #include <fstream>
@@ -120,6 +121,12 @@ int main(int argc, char** argv) {
     auto take = testing::makeGridSungTake(96.0, 40.0, 1);
     const std::string path = folder + "/grid_take_96bpm_" + std::to_string(grid) + ".musicxml";
     ok = exportMusicXml(take->project, path, 96.0, grid).done && ok;
+  }
+  // Sung without a beat: every rhythm the grid can give, ties over beats.
+  for (int grid : {16, 32}) {
+    auto take = testing::makeMarkedNotes(testing::freeNotes(40.0, 3), 4100);
+    const std::string path = folder + "/free_take_" + std::to_string(grid) + ".musicxml";
+    ok = exportMusicXml(take->project, path, 150.0, grid).done && ok;
   }
   if (!ok) std::fprintf(stderr, "an export or an expectation file failed\n");
   return ok ? 0 : 1;
