@@ -266,6 +266,20 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   EXPECT_EQ(readTextFile(dir.path("again.txt")), readTextFile(labels));
 }
 
+TEST(CliExport, AMusicXmlSyllableMergedIntoItsNeighbourIsReportedAndTheFileWritten) {
+  TempDir dir;
+  // At 150 BPM a sixteenth is 10 frames: the 20 ms syllable in the middle has
+  // no step to take from either neighbour.
+  const std::string project =
+      writeToneProject(dir.dir(), 1.0, 220, {{40, 50, ka}, {50, 52, sa}, {52, 60, ka}});
+  const std::string score = dir.path("short.musicxml");
+  const CliRun run = runCli({"export", project, "--musicxml", score});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(score + ": "));
+  EXPECT_THAT(run.err, HasSubstr("1個を隣の音符の歌詞にまとめました"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<text>かさ</text>"));
+}
+
 TEST(CliExport, TempoAutoSaysWhatItFoundOrWhy150IsUsed) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
