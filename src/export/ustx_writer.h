@@ -17,9 +17,10 @@
 //            5 * (volume - typical volume) (0.5 dB per volume step), the
 //            typical volume being the median of the voiced frames, so the
 //            take sings at OpenUtau's default level; within -240 .. 120, where
-//            -240 is silence. Inside a note the gain is at least -200, and the
-//            150 ms before a note (where OpenUtau sings its consonant) that no
-//            note covers are at least at the note's starting gain. Only the
+//            -240 is silence. Inside a note the gain is at least -200, and
+//            the frames of the 150 ms before a note that no note covers
+//            (OpenUtau sings the consonant there) are at least at the note's
+//            starting gain. Only the
 //            corners of the frame values are kept, so the linear
 //            interpolation between points reproduces every frame
 //
