@@ -33,7 +33,19 @@ constexpr float halveAboveShare = 0.04f;
 constexpr float halveAperiodicWeight = 0.5f;
 // Share difference that makes a frame's vote full (cost ±1).
 constexpr float shareScale = 0.04f;
-// Below this periodicity at the reported period a frame carries no vote.
+// The second, independent measure: how much worse the signal repeats after
+// the shorter of two periods than after the longer. A voice whose true period
+// is the shorter one repeats after it at least as well, up to the scatter of
+// its noise, however its harmonics are weighted; a formant on an even
+// harmonic lowers the odd share but leaves the excess at the shorter period
+// well above the aperiodic floor of the longer one. The shorter period wins
+// while its aperiodicity stays below this multiple of the longer one's plus
+// the slack, and the excess that makes the vote full.
+constexpr float repeatRatio = 1.5f;
+constexpr float repeatSlack = 0.02f;
+constexpr float repeatScale = 0.02f;
+// Below this periodicity at the period a state asks for, a frame carries no
+// vote for it.
 constexpr float minimumPeriodicity = 0.5f;
 // Path costs: entering or leaving a state, and each octave the corrected
 // contour jumps between neighbouring frames. A jump costs more than a switch,
@@ -50,21 +62,39 @@ constexpr float impossible = std::numeric_limits<float>::infinity();
 
 float vote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f, 1.0f); }
 
+// The repeat measure's vote for the shorter of two periods, from the
+// periodicity after each: negative where the signal repeats after the
+// shorter one about as well as after the longer.
+float repeatVote(float atShorter, float atLonger) {
+  const float shorter = 1.0f - atShorter;
+  const float longer = std::max(1.0f - atLonger, 0.0f);
+  const float excess = shorter - (tuning::repeatRatio * longer + tuning::repeatSlack);
+  return std::clamp(excess / tuning::repeatScale, -1.0f, 1.0f);
+}
+
+// Two measures agree on a change only when both favour it; the vote is the
+// weaker of the two, and either one against it keeps the frame as it is.
+float agreed(float first, float second) { return std::max(first, second); }
+
 // Local cost of each state at one frame: negative where the signal favours it.
 std::array<float, stateCount> localCosts(const OctaveEvidence& e, float f0,
                                          const OctaveCheckSetup& setup) {
   std::array<float, stateCount> cost = {0.0f, 0.0f, 0.0f};
   if (!(f0 * 0.5f >= setup.f0Floor)) cost[halved] = impossible;
-  if (!e.measured || e.atPeriod < tuning::minimumPeriodicity) return cost;
-  const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
-  const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
-  const float doubleLimit =
-      f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare : tuning::doubleBelowShare;
-  cost[doubled] = vote(oddOfF - doubleLimit);
-  if (cost[halved] != impossible) {
+  if (!e.measured) return cost;
+  if (e.atPeriod >= tuning::minimumPeriodicity) {
+    const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
+    const float doubleLimit = f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare
+                                                          : tuning::doubleBelowShare;
+    cost[doubled] = agreed(vote(oddOfF - doubleLimit), repeatVote(e.atHalfPeriod, e.atPeriod));
+  }
+  if (cost[halved] != impossible && e.atDoublePeriod >= tuning::minimumPeriodicity) {
+    const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
     const float aperiodic = 1.0f - std::max(e.atDoublePeriod, 0.0f);
     const float halveLimit = tuning::halveAboveShare + tuning::halveAperiodicWeight * aperiodic;
-    cost[halved] = vote(halveLimit - oddOfHalf);
+    // Halving makes 2T the shorter period of the pair (2T, T) read the other
+    // way round: the signal must repeat clearly better after 2T than after T.
+    cost[halved] = agreed(vote(halveLimit - oddOfHalf), -repeatVote(e.atPeriod, e.atDoublePeriod));
   }
   return cost;
 }
@@ -74,7 +104,12 @@ std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& co
                             const std::vector<float>& f0) {
   const std::size_t n = costs.size();
   std::vector<std::array<std::uint8_t, stateCount>> from(n);
+  // A run that starts changed pays for the switch as well: a short run
+  // needs as clear a margin as a stretch inside a longer one.
   std::array<float, stateCount> total = costs[0];
+  for (int s = 0; s < stateCount; ++s) {
+    if (s != asReported) total[s] += tuning::switchCost;
+  }
   for (std::size_t k = 1; k < n; ++k) {
     const float reportedJump = std::log2(f0[k] / f0[k - 1]);
     std::array<float, stateCount> next{};
@@ -108,16 +143,16 @@ std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& co
   return path;
 }
 
-// Appends the fixes of one voiced run that starts at `first`.
-void appendRunFixes(const std::vector<State>& path, std::int32_t first,
-                    std::vector<OctaveFix>& fixes) {
+// Appends the fixes of one voiced run that starts at frame `runFirst`, cut
+// to the frames from .. to − 1 that may change.
+void appendRunFixes(const std::vector<State>& path, std::int32_t runFirst, std::int32_t from,
+                    std::int32_t to, std::vector<OctaveFix>& fixes) {
   for (std::size_t k = 0; k < path.size();) {
     std::size_t e = k;
     while (e < path.size() && path[e] == path[k]) ++e;
-    if (path[k] != asReported) {
-      fixes.push_back({first + static_cast<std::int32_t>(k), first + static_cast<std::int32_t>(e),
-                       stateFactor[path[k]]});
-    }
+    const std::int32_t first = std::max(runFirst + static_cast<std::int32_t>(k), from);
+    const std::int32_t end = std::min(runFirst + static_cast<std::int32_t>(e), to);
+    if (path[k] != asReported && first < end) fixes.push_back({first, end, stateFactor[path[k]]});
     k = e;
   }
 }
@@ -179,14 +214,22 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
   first = std::max(first, 0);
   end =
       static_cast<std::int32_t>(std::min<std::int64_t>(end, static_cast<std::int64_t>(f0.size())));
-  if (setup.stepSamples <= 0) return fixes;
-  for (std::int32_t k = first; k < end;) {
+  if (setup.stepSamples <= 0 || first >= end) return fixes;
+  // A voiced run that the range cuts is judged whole, so that the frames
+  // outside the range are the context of those inside; only the frames
+  // inside may change.
+  const auto trackEnd = static_cast<std::int32_t>(f0.size());
+  std::int32_t judgedFirst = first;
+  while (judgedFirst > 0 && f0[judgedFirst] > 0.0f && f0[judgedFirst - 1] > 0.0f) --judgedFirst;
+  std::int32_t judgedEnd = end;
+  while (judgedEnd < trackEnd && f0[judgedEnd - 1] > 0.0f && f0[judgedEnd] > 0.0f) ++judgedEnd;
+  for (std::int32_t k = judgedFirst; k < judgedEnd;) {
     if (!(f0[k] > 0.0f)) {
       ++k;
       continue;
     }
     std::int32_t runEnd = k;
-    while (runEnd < end && f0[runEnd] > 0.0f) ++runEnd;
+    while (runEnd < judgedEnd && f0[runEnd] > 0.0f) ++runEnd;
     std::vector<std::array<float, stateCount>> costs;
     std::vector<float> runF0(f0.begin() + k, f0.begin() + runEnd);
     costs.reserve(runF0.size());
@@ -205,7 +248,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
       }
       costs.push_back(localCosts(evidence, f0[j], setup));
     }
-    appendRunFixes(bestPath(costs, runF0), k, fixes);
+    appendRunFixes(bestPath(costs, runF0), k, first, end, fixes);
     k = runEnd;
   }
   return fixes;

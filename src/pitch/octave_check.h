@@ -58,7 +58,8 @@ OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveChe
 
 // The fixes for frames first .. end − 1 of `f0` (Hz, 0 unvoiced), clamped to
 // the track, in frame order, never overlapping. Runs are judged whole: a
-// voiced run that the range cuts is judged on its part inside the range.
+// voiced run that the range cuts is judged with its frames outside the range
+// as context, and only its frames inside the range are fixed.
 std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
                                         const OctaveCheckSetup& setup, std::int32_t first,
                                         std::int32_t end,

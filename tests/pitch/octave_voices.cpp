@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
@@ -61,10 +63,35 @@ std::vector<SungNote> vibratoNotes() {
   return notes;
 }
 
+// Vowels whose first formant lies on the second harmonic of a middle note
+// (about 450 Hz over notes of 200-250 Hz): the even harmonics carry most of
+// the energy, though the voice sings at the lower octave.
+std::vector<Formant> vowelE() { return {{460, 70}, {1900, 110}, {2600, 160}, {3400, 250}}; }
+std::vector<Formant> vowelO() { return {{450, 70}, {800, 90}, {2500, 160}, {3400, 250}}; }
+
+// Sustained middle and upper notes, one to two seconds long, sung legato in
+// pairs: the notes a formant on the second harmonic lies under.
+std::vector<SungNote> sustainedMiddleNotes() {
+  return {{0.0, 0.1},   {206.0, 1.5}, {220.0, 1.2}, {0.0, 0.15},  {232.0, 2.0},
+          {0.0, 0.15},  {443.0, 1.5}, {466.0, 1.2}, {0.0, 0.15},  {494.0, 1.8},
+          {516.0, 1.5}, {0.0, 0.15},  {524.0, 1.2}, {220.0, 1.5}, {0.0, 0.1}};
+}
+
+std::string rateSuffix(int rate) {
+  switch (rate) {
+    case 22050:
+      return " 22k";
+    case 44100:
+      return " 44k";
+    default:
+      return std::string(" ").append(std::to_string(rate / 1000)).append("k");
+  }
+}
+
 OctaveVoice voice(std::string name, bool provokes, int rate, const std::vector<SungNote>& notes,
                   double vibratoDepth, double vibratoHz) {
   OctaveVoice v;
-  v.name = std::move(name) + (rate == 22050 ? " 22k" : " 44k");
+  v.name = std::move(name) + rateSuffix(rate);
   v.provokes = provokes;
   v.recipe.sampleRate = rate;
   v.recipe.seconds = seconds(notes);
@@ -102,6 +129,34 @@ std::vector<OctaveVoice> octaveVoices() {
     lowI.f0Floor = 60.0f;
     voices.push_back(lowI);
     voices.push_back(voice("vibrato 4%", false, rate, vibratoNotes(), 0.04, 5.5));
+  }
+  // Formants on even harmonics, with each kind of source and noise.
+  for (int rate : {22050, 44100, 48000}) {
+    for (const auto& [vowel, formants] : {std::pair{"e", vowelE()}, std::pair{"o", vowelO()}}) {
+      const std::string kind = std::string("middle ").append(vowel);
+      OctaveVoice plain = voice(kind, false, rate, sustainedMiddleNotes(), 0.005, 5.0);
+      plain.recipe.formants = formants;
+      voices.push_back(plain);
+      OctaveVoice breathy =
+          voice(kind + " breathy", false, rate, sustainedMiddleNotes(), 0.005, 5.0);
+      breathy.recipe.formants = formants;
+      breathy.recipe.breathHnrDb = 12.0;
+      breathy.recipe.sourceCornerHz = 70.0;
+      voices.push_back(breathy);
+      OctaveVoice bright = voice(kind + " bright", false, rate, sustainedMiddleNotes(), 0.005, 5.0);
+      bright.recipe.formants = formants;
+      bright.recipe.sourceCornerHz = 400.0;
+      voices.push_back(bright);
+      OctaveVoice vibrato =
+          voice(kind + " vibrato 3%", false, rate, sustainedMiddleNotes(), 0.03, 5.5);
+      vibrato.recipe.formants = formants;
+      voices.push_back(vibrato);
+      OctaveVoice noisy =
+          voice(kind + " 20 dB noise", false, rate, sustainedMiddleNotes(), 0.005, 5.0);
+      noisy.recipe.formants = formants;
+      noisy.snrDb = 20.0;
+      voices.push_back(noisy);
+    }
   }
   return voices;
 }
