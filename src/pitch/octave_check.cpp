@@ -31,21 +31,26 @@ constexpr float doubleAboveCeilingBelowShare = 0.06f;
 // truly sings at f/2 repeats cleanly after 2T.
 constexpr float halveAboveShare = 0.04f;
 constexpr float halveAperiodicWeight = 0.5f;
-// Share difference that makes a frame's vote full (cost ±1).
+// Share difference that makes a frame's vote full (±1).
 constexpr float shareScale = 0.04f;
-// The second, independent measure: how much worse the signal repeats after
-// the shorter of two periods than after the longer. A voice whose true period
-// is the shorter one repeats after it at least as well, up to the scatter of
-// its noise, however its harmonics are weighted; a formant on an even
-// harmonic lowers the odd share but leaves the excess at the shorter period
-// well above the aperiodic floor of the longer one. The shorter period wins
-// while its aperiodicity stays below this multiple of the longer one's plus
-// the slack, and the excess that makes the vote full.
-constexpr float repeatRatio = 1.5f;
-constexpr float repeatSlack = 0.02f;
-constexpr float repeatScale = 0.02f;
-// Below this periodicity at the period a state asks for, a frame carries no
-// vote for it.
+// The second measure, of another kind: how much worse the signal repeats
+// after the shorter of two periods than after the longer, as the ratio of
+// their aperiodicities 1 − ρ (each plus a slack that keeps a clean voice's
+// tiny values from dividing by 0). Where the shorter period is a period of
+// the voice the ratio stays near 1 (coloured breath noise spreads it up to
+// about 1.6); where it is not, the harmonics it misses raise it above 2.5
+// however they are weighted, so a formant on an even harmonic, which lowers
+// the odd share, does not fool it. The ratio at which the measure has no
+// preference, and the distance from it that makes a vote full.
+constexpr float repeatSlack = 0.03f;
+constexpr float repeatNeutralRatio = 2.0f;
+constexpr float repeatRatioScale = 0.5f;
+// A stretch the path search changes is kept only when each measure on its
+// own favours it (its mean vote over the stretch is below 0) and their mean
+// vote together is at most minus this margin.
+constexpr float agreementMargin = 0.25f;
+// Below this periodicity at the reported period (and, for halving, at twice
+// it) a frame carries no vote.
 constexpr float minimumPeriodicity = 0.5f;
 // Path costs: entering or leaving a state, and each octave the corrected
 // contour jumps between neighbouring frames. A jump costs more than a switch,
@@ -60,42 +65,54 @@ constexpr std::array<float, stateCount> stateFactor = {1.0f, 2.0f, 0.5f};
 constexpr std::array<float, stateCount> stateOctaves = {0.0f, 1.0f, -1.0f};
 constexpr float impossible = std::numeric_limits<float>::infinity();
 
-float vote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f, 1.0f); }
+float shareVote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f, 1.0f); }
 
-// The repeat measure's vote for the shorter of two periods, from the
-// periodicity after each: negative where the signal repeats after the
-// shorter one about as well as after the longer.
+// The repeat measure's vote against the shorter of two periods being a
+// period of the voice, from the periodicity after each: negative where the
+// signal repeats after the shorter one about as well as after the longer.
 float repeatVote(float atShorter, float atLonger) {
-  const float shorter = 1.0f - atShorter;
-  const float longer = std::max(1.0f - atLonger, 0.0f);
-  const float excess = shorter - (tuning::repeatRatio * longer + tuning::repeatSlack);
-  return std::clamp(excess / tuning::repeatScale, -1.0f, 1.0f);
+  const float shorter = std::max(1.0f - atShorter, 0.0f) + tuning::repeatSlack;
+  const float longer = std::max(1.0f - atLonger, 0.0f) + tuning::repeatSlack;
+  const float ratio = shorter / longer;
+  return std::clamp((ratio - tuning::repeatNeutralRatio) / tuning::repeatRatioScale, -1.0f, 1.0f);
 }
 
-// Two measures agree on a change only when both favour it; the vote is the
-// weaker of the two, and either one against it keeps the frame as it is.
-float agreed(float first, float second) { return std::max(first, second); }
+// What each measure says about each state at one frame: negative where it
+// favours the state. The reported state gets no votes: the others are
+// judged against it.
+struct FrameVotes {
+  std::array<float, stateCount> share{};
+  std::array<float, stateCount> repeat{};
+  bool halvingAllowed = true;  // f/2 lies on or above the floor
+};
 
-// Local cost of each state at one frame: negative where the signal favours it.
-std::array<float, stateCount> localCosts(const OctaveEvidence& e, float f0,
-                                         const OctaveCheckSetup& setup) {
-  std::array<float, stateCount> cost = {0.0f, 0.0f, 0.0f};
-  if (!(f0 * 0.5f >= setup.f0Floor)) cost[halved] = impossible;
-  if (!e.measured) return cost;
-  if (e.atPeriod >= tuning::minimumPeriodicity) {
-    const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
-    const float doubleLimit = f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare
-                                                          : tuning::doubleBelowShare;
-    cost[doubled] = agreed(vote(oddOfF - doubleLimit), repeatVote(e.atHalfPeriod, e.atPeriod));
-  }
-  if (cost[halved] != impossible && e.atDoublePeriod >= tuning::minimumPeriodicity) {
+FrameVotes frameVotes(const OctaveEvidence& e, float f0, const OctaveCheckSetup& setup) {
+  FrameVotes votes;
+  votes.halvingAllowed = f0 * 0.5f >= setup.f0Floor;
+  // The tracker chose T because the signal repeats after it; a frame where
+  // it does not (a note's edge, a window across a leap) has no say.
+  if (!e.measured || e.atPeriod < tuning::minimumPeriodicity) return votes;
+  const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
+  const float doubleLimit =
+      f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare : tuning::doubleBelowShare;
+  votes.share[doubled] = shareVote(oddOfF - doubleLimit);
+  votes.repeat[doubled] = repeatVote(e.atHalfPeriod, e.atPeriod);
+  if (votes.halvingAllowed && e.atDoublePeriod >= tuning::minimumPeriodicity) {
     const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
     const float aperiodic = 1.0f - std::max(e.atDoublePeriod, 0.0f);
     const float halveLimit = tuning::halveAboveShare + tuning::halveAperiodicWeight * aperiodic;
-    // Halving makes 2T the shorter period of the pair (2T, T) read the other
-    // way round: the signal must repeat clearly better after 2T than after T.
-    cost[halved] = agreed(vote(halveLimit - oddOfHalf), -repeatVote(e.atPeriod, e.atDoublePeriod));
+    votes.share[halved] = shareVote(halveLimit - oddOfHalf);
+    // Halving asks that T is not a period of the voice where 2T is.
+    votes.repeat[halved] = -repeatVote(e.atPeriod, e.atDoublePeriod);
   }
+  return votes;
+}
+
+// Local cost of each state at one frame: the mean of the two measures' votes.
+std::array<float, stateCount> localCosts(const FrameVotes& votes) {
+  std::array<float, stateCount> cost{};
+  for (int s = 0; s < stateCount; ++s) cost[s] = 0.5f * (votes.share[s] + votes.repeat[s]);
+  if (!votes.halvingAllowed) cost[halved] = impossible;
   return cost;
 }
 
@@ -143,16 +160,34 @@ std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& co
   return path;
 }
 
+// Whether both measures favour `state` over frames first .. end − 1 of a
+// run by a clear margin.
+bool measuresAgree(const std::vector<FrameVotes>& votes, std::size_t first, std::size_t end,
+                   State state) {
+  float share = 0.0f;
+  float repeat = 0.0f;
+  for (std::size_t k = first; k < end; ++k) {
+    share += votes[k].share[state];
+    repeat += votes[k].repeat[state];
+  }
+  const float limit = -tuning::agreementMargin * static_cast<float>(end - first);
+  return share < 0.0f && repeat < 0.0f && 0.5f * (share + repeat) <= limit;
+}
+
 // Appends the fixes of one voiced run that starts at frame `runFirst`, cut
-// to the frames from .. to − 1 that may change.
-void appendRunFixes(const std::vector<State>& path, std::int32_t runFirst, std::int32_t from,
-                    std::int32_t to, std::vector<OctaveFix>& fixes) {
+// to the frames from .. to − 1 that may change. A stretch on which the
+// measures do not agree stays as reported.
+void appendRunFixes(const std::vector<State>& path, const std::vector<FrameVotes>& votes,
+                    std::int32_t runFirst, std::int32_t from, std::int32_t to,
+                    std::vector<OctaveFix>& fixes) {
   for (std::size_t k = 0; k < path.size();) {
     std::size_t e = k;
     while (e < path.size() && path[e] == path[k]) ++e;
     const std::int32_t first = std::max(runFirst + static_cast<std::int32_t>(k), from);
     const std::int32_t end = std::min(runFirst + static_cast<std::int32_t>(e), to);
-    if (path[k] != asReported && first < end) fixes.push_back({first, end, stateFactor[path[k]]});
+    if (path[k] != asReported && first < end && measuresAgree(votes, k, e, path[k])) {
+      fixes.push_back({first, end, stateFactor[path[k]]});
+    }
     k = e;
   }
 }
@@ -230,8 +265,10 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
     }
     std::int32_t runEnd = k;
     while (runEnd < judgedEnd && f0[runEnd] > 0.0f) ++runEnd;
+    std::vector<FrameVotes> votes;
     std::vector<std::array<float, stateCount>> costs;
     std::vector<float> runF0(f0.begin() + k, f0.begin() + runEnd);
+    votes.reserve(runF0.size());
     costs.reserve(runF0.size());
     // Neighbouring frames share most of their window: a frame whose F0 is
     // close to that of the last measured one takes its evidence.
@@ -246,9 +283,10 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
         measuredF0 = f0[j];
         measuredFrame = j;
       }
-      costs.push_back(localCosts(evidence, f0[j], setup));
+      votes.push_back(frameVotes(evidence, f0[j], setup));
+      costs.push_back(localCosts(votes.back()));
     }
-    appendRunFixes(bestPath(costs, runF0), k, first, end, fixes);
+    appendRunFixes(bestPath(costs, runF0), votes, k, first, end, fixes);
     k = runEnd;
   }
   return fixes;
