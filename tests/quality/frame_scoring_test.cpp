@@ -1,0 +1,42 @@
+#include "support/frame_scoring.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace talvoro::testing {
+namespace {
+
+// Ten frames of a 200 Hz note around unscored and unvoiced ones: the
+// tracker doubles frames 2-4 and halves frame 5; the check mends 2-3 and 5,
+// leaves 4, and doubles the right frame 7.
+TEST(FrameScoring, CountsTheErrorsTheCheckMendsAndTheRightFramesItChanges) {
+  const std::vector<float> truth = {-1, 0, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200};
+  const std::vector<float> before = {400, 200, 400, 400, 400, 100, 200, 200, 0, 210, 250, 200};
+  const std::vector<float> after = {200, 200, 200, 200, 400, 200, 200, 400, 0, 210, 250, 200};
+  const FrameCheckScore s = scoreFrames(truth, before, after);
+  // Frame 0 is not scored, 1 is unvoiced in truth, 8 unvoiced in the track.
+  EXPECT_EQ(s.scoredFrames, 9);
+  EXPECT_EQ(s.grossBefore, 5);  // 2, 3, 4, 5 and 10 (25 % off, no octave)
+  EXPECT_EQ(s.octaveErrorsBefore, 4);
+  EXPECT_EQ(s.octaveErrorsFixed, 3);
+  EXPECT_EQ(s.correctBefore, 4);  // 6, 7, 9 (5 % off) and 11
+  EXPECT_EQ(s.correctChanged, 1);
+  EXPECT_EQ(s.grossAfter, 3);  // 4, 7 and 10
+  EXPECT_NEAR(s.gpeBeforePercent(), 100.0 * 5 / 9, 1e-9);
+  EXPECT_NEAR(s.gpeAfterPercent(), 100.0 * 3 / 9, 1e-9);
+  EXPECT_NEAR(s.correctChangedPercent(), 25.0, 1e-9);
+}
+
+TEST(FrameScoring, TracksOfDifferentLengthsScoreTheirCommonFrames) {
+  const std::vector<float> truth = {200, 200, 200};
+  const std::vector<float> track = {200, 400};
+  const FrameCheckScore s = scoreFrames(truth, track, track);
+  EXPECT_EQ(s.scoredFrames, 2);
+  EXPECT_EQ(s.grossAfter, 1);
+  EXPECT_EQ(s.correctChanged, 0);
+  EXPECT_DOUBLE_EQ(scoreFrames({}, {}, {}).gpeBeforePercent(), 0.0);
+}
+
+}  // namespace
+}  // namespace talvoro::testing
