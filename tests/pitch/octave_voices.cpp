@@ -63,12 +63,6 @@ std::vector<SungNote> vibratoNotes() {
   return notes;
 }
 
-// Vowels whose first formant lies on the second harmonic of a middle note
-// (about 450 Hz over notes of 200-250 Hz): the even harmonics carry most of
-// the energy, though the voice sings at the lower octave.
-std::vector<Formant> vowelE() { return {{460, 70}, {1900, 110}, {2600, 160}, {3400, 250}}; }
-std::vector<Formant> vowelO() { return {{450, 70}, {800, 90}, {2500, 160}, {3400, 250}}; }
-
 // Sustained middle and upper notes, one to two seconds long, sung legato in
 // pairs: the notes a formant on the second harmonic lies under.
 std::vector<SungNote> sustainedMiddleNotes() {
@@ -132,8 +126,9 @@ std::vector<OctaveVoice> octaveVoices() {
   }
   // Formants on even harmonics, with each kind of source and noise.
   for (int rate : {22050, 44100, 48000}) {
-    for (const auto& [vowel, formants] : {std::pair{"e", vowelE()}, std::pair{"o", vowelO()}}) {
-      const std::string kind = std::string("middle ").append(vowel);
+    for (const Vowel vowel : {Vowel::e, Vowel::o}) {
+      const std::vector<Formant> formants = vowelFormants(vowel);
+      const std::string kind = std::string("middle ").append(vowel == Vowel::e ? "e" : "o");
       OctaveVoice plain = voice(kind, false, rate, sustainedMiddleNotes(), 0.005, 5.0);
       plain.recipe.formants = formants;
       voices.push_back(plain);
