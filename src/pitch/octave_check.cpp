@@ -49,6 +49,12 @@ constexpr float repeatRatioScale = 0.5f;
 // own favours it (its mean vote over the stretch is below 0) and their mean
 // vote together is at most minus this margin.
 constexpr float agreementMargin = 0.25f;
+// ... and when changing it gains the path at least this much over leaving
+// it as reported: its votes, less the switches in and out, plus the octave
+// jumps to its neighbours it removes. The frames whose windows straddle a
+// sung leap may favour moving the leap by a few frames, which gains about
+// nothing; a single frame an octave off its neighbours gains 2.
+constexpr float minimumGain = 1.0f;
 // Below this periodicity at the reported period (and, for halving, at twice
 // it) a frame carries no vote.
 constexpr float minimumPeriodicity = 0.5f;
@@ -89,14 +95,18 @@ struct FrameVotes {
 FrameVotes frameVotes(const OctaveEvidence& e, float f0, const OctaveCheckSetup& setup) {
   FrameVotes votes;
   votes.halvingAllowed = f0 * 0.5f >= setup.f0Floor;
-  // The tracker chose T because the signal repeats after it; a frame where
-  // it does not (a note's edge, a window across a leap) has no say.
-  if (!e.measured || e.atPeriod < tuning::minimumPeriodicity) return votes;
-  const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
-  const float doubleLimit =
-      f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare : tuning::doubleBelowShare;
-  votes.share[doubled] = shareVote(oddOfF - doubleLimit);
-  votes.repeat[doubled] = repeatVote(e.atHalfPeriod, e.atPeriod);
+  if (!e.measured) return votes;
+  // A voice whose period is T/2 repeats after T too.
+  if (e.atPeriod >= tuning::minimumPeriodicity) {
+    const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
+    const float doubleLimit = f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare
+                                                          : tuning::doubleBelowShare;
+    votes.share[doubled] = shareVote(oddOfF - doubleLimit);
+    votes.repeat[doubled] = repeatVote(e.atHalfPeriod, e.atPeriod);
+  }
+  // One whose period is 2T repeats after 2T, whatever it does after T: a
+  // track doubled by hand reports a period after which the signal need not
+  // repeat at all.
   if (votes.halvingAllowed && e.atDoublePeriod >= tuning::minimumPeriodicity) {
     const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
     const float aperiodic = 1.0f - std::max(e.atDoublePeriod, 0.0f);
@@ -174,18 +184,38 @@ bool measuresAgree(const std::vector<FrameVotes>& votes, std::size_t first, std:
   return share < 0.0f && repeat < 0.0f && 0.5f * (share + repeat) <= limit;
 }
 
+// What changing frames first .. end − 1 of a run to `state` gains the path
+// over leaving them as reported, its neighbours as reported.
+float stretchGain(const std::vector<std::array<float, stateCount>>& costs,
+                  const std::vector<float>& f0, std::size_t first, std::size_t end, State state) {
+  float gain = 0.0f;
+  for (std::size_t k = first; k < end; ++k) gain -= costs[k][state];
+  // Entering costs a switch at the run's start too; leaving one at its end
+  // does not.
+  gain -= tuning::switchCost * (end < f0.size() ? 2.0f : 1.0f);
+  const auto jumpSaved = [&](std::size_t before, std::size_t after, float octaves) {
+    const float jump = std::log2(f0[after] / f0[before]);
+    return tuning::jumpCostPerOctave * (std::fabs(jump) - std::fabs(jump + octaves));
+  };
+  if (first > 0) gain += jumpSaved(first - 1, first, stateOctaves[state]);
+  if (end < f0.size()) gain += jumpSaved(end - 1, end, -stateOctaves[state]);
+  return gain;
+}
+
 // Appends the fixes of one voiced run that starts at frame `runFirst`, cut
 // to the frames from .. to − 1 that may change. A stretch on which the
 // measures do not agree stays as reported.
 void appendRunFixes(const std::vector<State>& path, const std::vector<FrameVotes>& votes,
-                    std::int32_t runFirst, std::int32_t from, std::int32_t to,
-                    std::vector<OctaveFix>& fixes) {
+                    const std::vector<std::array<float, stateCount>>& costs,
+                    const std::vector<float>& f0, std::int32_t runFirst, std::int32_t from,
+                    std::int32_t to, std::vector<OctaveFix>& fixes) {
   for (std::size_t k = 0; k < path.size();) {
     std::size_t e = k;
     while (e < path.size() && path[e] == path[k]) ++e;
     const std::int32_t first = std::max(runFirst + static_cast<std::int32_t>(k), from);
     const std::int32_t end = std::min(runFirst + static_cast<std::int32_t>(e), to);
-    if (path[k] != asReported && first < end && measuresAgree(votes, k, e, path[k])) {
+    if (path[k] != asReported && first < end && measuresAgree(votes, k, e, path[k]) &&
+        stretchGain(costs, f0, k, e, path[k]) >= tuning::minimumGain) {
       fixes.push_back({first, end, stateFactor[path[k]]});
     }
     k = e;
@@ -286,7 +316,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
       votes.push_back(frameVotes(evidence, f0[j], setup));
       costs.push_back(localCosts(votes.back()));
     }
-    appendRunFixes(bestPath(costs, runF0), votes, k, first, end, fixes);
+    appendRunFixes(bestPath(costs, runF0), votes, costs, runF0, k, first, end, fixes);
     k = runEnd;
   }
   return fixes;
