@@ -33,16 +33,14 @@ constexpr float halveAboveShare = 0.04f;
 constexpr float halveAperiodicWeight = 0.5f;
 // Share difference that makes a frame's vote full (±1).
 constexpr float shareScale = 0.04f;
-// The second measure, of another kind: how much worse the signal repeats
-// after the shorter of two periods than after the longer, as the ratio of
-// their aperiodicities 1 − ρ (each plus a slack that keeps a clean voice's
-// tiny values from dividing by 0). Where the shorter period is a period of
-// the voice the ratio stays near 1 (coloured breath noise spreads it up to
-// about 1.6); where it is not, the harmonics it misses raise it above 2.5
-// however they are weighted, so a formant on an even harmonic, which lowers
-// the odd share, does not fool it. The ratio at which the measure has no
-// preference, and the distance from it that makes a vote full.
-constexpr float repeatSlack = 0.03f;
+// The second measure, of another kind: the repeat ratio (octave_measures.h)
+// of the shorter period of a pair over the longer. Where the shorter period
+// is a period of the voice the ratio stays near 1 (breath noise, coloured by
+// the formants, spreads it up to about 1.6); where it is not, the harmonics
+// it misses raise it above 2.5 however they are weighted, so a formant on an
+// even harmonic, which lowers the odd share, does not fool it. The ratio at
+// which the measure has no preference, and the distance from it that makes
+// a vote full.
 constexpr float repeatNeutralRatio = 2.0f;
 constexpr float repeatRatioScale = 0.5f;
 // A stretch the path search changes is kept only when each measure on its
@@ -77,9 +75,7 @@ float shareVote(float margin) { return std::clamp(margin / tuning::shareScale, -
 // period of the voice, from the periodicity after each: negative where the
 // signal repeats after the shorter one about as well as after the longer.
 float repeatVote(float atShorter, float atLonger) {
-  const float shorter = std::max(1.0f - atShorter, 0.0f) + tuning::repeatSlack;
-  const float longer = std::max(1.0f - atLonger, 0.0f) + tuning::repeatSlack;
-  const float ratio = shorter / longer;
+  const float ratio = repeatRatio(atShorter, atLonger);
   return std::clamp((ratio - tuning::repeatNeutralRatio) / tuning::repeatRatioScale, -1.0f, 1.0f);
 }
 

@@ -73,6 +73,53 @@ TEST(OctaveMeasures, OddShareFollowsItsFormula) {
   }
 }
 
+TEST(OctaveMeasures, RepeatRatioFollowsItsFormula) {
+  struct Case {
+    float atShorter, atLonger, ratio;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 1.0f},             // a clean voice repeats after both
+      {0.97f, 1.0f, 2.0f},            // 0.03 aperiodic after the shorter only
+      {0.5f, 0.8f, 0.53f / 0.23f},    // noise after both
+      {1.2f, 1.0f, 1.0f},             // periodicity above 1 counts as 1
+      {-1.0f, 0.97f, 2.03f / 0.06f},  // no repetition at all after the shorter
+      {0.97f, -1.0f, 0.06f / 2.03f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(repeatRatio(c.atShorter, c.atLonger), c.ratio, 1e-5f * c.ratio)
+        << c.atShorter << " " << c.atLonger;
+  }
+}
+
+// The failure the repeat ratio is there for: a bright /e/ at 225 Hz has its
+// first formant on the second harmonic, and its odd share reads like a voice
+// at 450 Hz; the ratio says it is not, and says so of a true 450 Hz voice.
+TEST(OctaveMeasures, AFormantOnAnEvenHarmonicFoolsTheOddShareButNotTheRepeatRatio) {
+  struct Case {
+    const char* name;
+    double trueHz;
+    float reportedHz;
+    bool shareReadsDouble;
+    bool ratioReadsDouble;
+  };
+  const Case cases[] = {
+      {"a correct note whose even harmonics carry the energy", 225.0, 225.0f, true, false},
+      {"a 450 Hz note reported at 225 Hz", 450.0, 225.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Take take = makeTake(steadyF0(c.trueHz), 0.5, vowelFormants(Vowel::e), 400.0);
+    for (int frame = 10; frame < 40; frame += 6) {
+      const OctaveEvidence e = measureOctaveEvidence(take.signal, take.setup, frame, c.reportedHz);
+      ASSERT_TRUE(e.measured);
+      EXPECT_EQ(oddShare(e.atPeriod, e.atHalfPeriod) < 0.08f, c.shareReadsDouble) << frame;
+      const float ratio = repeatRatio(e.atHalfPeriod, e.atPeriod);
+      EXPECT_EQ(ratio < 1.5f, c.ratioReadsDouble) << frame << " " << ratio;
+      EXPECT_EQ(ratio > 2.5f, !c.ratioReadsDouble) << frame << " " << ratio;
+    }
+  }
+}
+
 TEST(OctaveMeasures, PeriodicityOfAVoiceAtItsPeriodHalfAndDouble) {
   const Take take = makeTake(steadyF0(200.0), 0.5);
   const double period = rate / 200.0;
