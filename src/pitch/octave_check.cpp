@@ -17,9 +17,12 @@ namespace tuning {
 // Analysis windows hold whole periods of the reported F0 and at least 15 ms.
 constexpr double minimumWindowSeconds = 0.015;
 constexpr int minimumWindowPeriods = 2;
-// Evidence is measured on every second frame of a steady stretch; a frame
-// whose F0 is more than 2 % off the last measured one is measured itself.
+// Evidence is measured on every second frame of a steady stretch, every
+// fourth where the last measured frame left no doubt (every vote of both
+// measures fully against a change); a frame whose F0 is more than 2 % off
+// the last measured one is measured itself.
 constexpr int evidenceHop = 2;
+constexpr int clearEvidenceHop = 4;
 constexpr float evidenceReuseTolerance = 0.02f;
 // Odd-harmonic share of f below which 2f is the likelier pitch, and the
 // clearer gap asked for when 2f lies above the ceiling.
@@ -112,6 +115,14 @@ FrameVotes frameVotes(const OctaveEvidence& e, float f0, const OctaveCheckSetup&
     votes.repeat[halved] = -repeatVote(e.atPeriod, e.atDoublePeriod);
   }
   return votes;
+}
+
+// Whether every vote of a frame is fully against leaving its reported octave.
+bool leavesNoDoubt(const FrameVotes& votes) {
+  for (const State s : {doubled, halved}) {
+    if (votes.share[s] < 1.0f || votes.repeat[s] < 1.0f) return false;
+  }
+  return true;
 }
 
 // Local cost of each state at one frame: the mean of the two measures' votes.
@@ -301,8 +312,9 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
     OctaveEvidence evidence;
     float measuredF0 = 0.0f;
     std::int32_t measuredFrame = k;
+    int hop = tuning::evidenceHop;
     for (std::int32_t j = k; j < runEnd; ++j) {
-      const bool reuse = j - measuredFrame < tuning::evidenceHop &&
+      const bool reuse = j - measuredFrame < hop &&
                          std::fabs(f0[j] - measuredF0) <= tuning::evidenceReuseTolerance * f0[j];
       if (!reuse) {
         evidence = measureOctaveEvidence(signal, setup, j, f0[j], kernels);
@@ -310,6 +322,8 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
         measuredFrame = j;
       }
       votes.push_back(frameVotes(evidence, f0[j], setup));
+      if (!reuse)
+        hop = leavesNoDoubt(votes.back()) ? tuning::clearEvidenceHop : tuning::evidenceHop;
       costs.push_back(localCosts(votes.back()));
     }
     appendRunFixes(bestPath(costs, runF0), votes, costs, runF0, k, first, end, fixes);
