@@ -54,10 +54,11 @@ constexpr float agreementMargin = 0.25f;
 // it as reported: its votes, less the switches in and out, plus the octave
 // jumps to its neighbours it removes. The frames whose windows straddle a
 // sung leap may favour moving the leap by a few frames, which gains about
-// nothing; a single frame an octave off its neighbours gains 2.
+// nothing; a single frame an octave off its neighbours, fully favoured,
+// gains 2.
 constexpr float minimumGain = 1.0f;
-// Below this periodicity at the reported period (and, for halving, at twice
-// it) a frame carries no vote.
+// Below this periodicity at the reported period a frame carries no vote for
+// doubling, below it at twice the period none for halving.
 constexpr float minimumPeriodicity = 0.5f;
 // Path costs: entering or leaving a state, and each octave the corrected
 // contour jumps between neighbouring frames. A jump costs more than a switch,
