@@ -153,13 +153,54 @@ std::vector<OctaveVoice> octaveVoices() {
       voices.push_back(noisy);
     }
   }
+  // Lines of 150-600 Hz sung on all five vowels, a vowel per note, with
+  // pitch jitter: the notes whose second harmonic meets a formant come and
+  // go as the line moves.
+  const struct {
+    const char* name;
+    int rate;
+    double sourceCornerHz;
+    double breathHnrDb;
+    double snrDb;
+  } lines[] = {
+      {"line bright", 44100, 400.0, 0.0, 0.0},
+      {"line bright 20 dB noise", 22050, 400.0, 0.0, 20.0},
+      {"line breathy", 48000, 70.0, 12.0, 0.0},
+      {"line plain", 48000, 100.0, 0.0, 0.0},
+  };
+  std::uint32_t seed = 41;
+  for (const auto& l : lines) {
+    NotePlan plan;
+    plan.count = 30;
+    plan.noteSeconds = 0.8;
+    plan.lengthJitterSeconds = 0.3;
+    plan.phraseNotes = 5;
+    plan.lowestMidi = 51;
+    plan.highestMidi = 74;
+    plan.seed = seed++;
+    SungLineRecipe line;
+    line.sampleRate = l.rate;
+    line.notes = planNotes(plan);
+    line.noteVowels = {Vowel::a, Vowel::i, Vowel::u, Vowel::e, Vowel::o};
+    line.jitterCents = 15.0;
+    line.sourceCornerHz = l.sourceCornerHz;
+    line.breathHnrDb = l.breathHnrDb;
+    line.seed = plan.seed;
+    OctaveVoice v;
+    v.name = std::string(l.name).append(rateSuffix(l.rate));
+    v.line = line;
+    v.snrDb = l.snrDb;
+    voices.push_back(v);
+  }
   return voices;
 }
 
 OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
-  std::vector<float> samples = synthVoice(voice.recipe);
+  const bool sung = voice.line.has_value();
+  std::vector<float> samples = sung ? synthSungLine(*voice.line).samples : synthVoice(voice.recipe);
   if (voice.snrDb > 0.0) addNoiseAtSnr(samples, voice.snrDb, 11);
-  const int rate = voice.recipe.sampleRate;
+  const int rate = sung ? voice.line->sampleRate : voice.recipe.sampleRate;
+  const F0Contour trueF0 = sung ? sungLineF0(*voice.line) : voice.recipe.f0;
   const SignalBuffer signal = makeSignal(samples, rate);
   PitchTracker tracker;
   tracker.params.f0Floor = voice.f0Floor;
@@ -187,10 +228,10 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
     return (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
   };
   const auto steadyAt = [&](double centre) {
-    const double truth = voice.recipe.f0(centre);
+    const double truth = trueF0(centre);
     if (!(truth > 0.0)) return false;
     for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
-      const double near = voice.recipe.f0(centre + offset);
+      const double near = trueF0(centre + offset);
       if (!(near > 0.0) || std::fabs(near - truth) > 0.03 * truth) return false;
     }
     return true;
@@ -198,7 +239,7 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
 
   std::vector<float> truthTrack(before.size());
   for (std::size_t k = 0; k < before.size(); ++k) {
-    truthTrack[k] = static_cast<float>(voice.recipe.f0(centreOf(k)));
+    truthTrack[k] = static_cast<float>(trueF0(centreOf(k)));
   }
   std::vector<float> truthAfter = truthTrack;
   for (const OctaveFix& fix : findOctaveErrors(signal, truthTrack, setup, 0,
@@ -216,11 +257,11 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
     if (!(before[k] > 0.0f)) continue;
     // The true F0 over the frame's window and 10 ms either side must be steady.
     const double centre = (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
-    const double truth = voice.recipe.f0(centre);
+    const double truth = trueF0(centre);
     if (!(truth > 0.0)) continue;
     bool steady = true;
     for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
-      const double near = voice.recipe.f0(centre + offset);
+      const double near = trueF0(centre + offset);
       steady = steady && near > 0.0 && std::fabs(near - truth) <= 0.03 * truth;
     }
     if (!steady) continue;
