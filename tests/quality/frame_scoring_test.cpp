@@ -38,5 +38,20 @@ TEST(FrameScoring, TracksOfDifferentLengthsScoreTheirCommonFrames) {
   EXPECT_DOUBLE_EQ(scoreFrames({}, {}, {}).gpeBeforePercent(), 0.0);
 }
 
+// A note is heard off when the median of its voiced frames lies more than 6
+// semitones from its pitch: a few doubled frames inside it do not count.
+TEST(FrameScoring, CountsTheNotesHeardInTheWrongOctave) {
+  constexpr double frame = 0.01;
+  const std::vector<SpannedNote> notes = {
+      {0.00, 0.05, 57}, {0.05, 0.10, 57}, {0.10, 0.15, 57}, {0.15, 0.20, 57}, {0.20, 0.25, 57}};
+  const std::vector<float> track = {440, 440, 440, 0,   440,   // doubled: off
+                                    220, 440, 220, 440, 220,   // median right
+                                    300, 300, 300, 300, 300,   // 5.4 semitones: not off
+                                    0,   0,   0,   0,   0,     // unvoiced: not counted
+                                    330, 330, 330, 330, 330};  // 7 semitones: off
+  EXPECT_EQ(countNotesOff(notes, track, frame), 2);
+  EXPECT_EQ(countNotesOff(notes, std::vector<float>(10, 220.0f), frame), 0);
+}
+
 }  // namespace
 }  // namespace talvoro::testing

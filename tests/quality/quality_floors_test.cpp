@@ -93,23 +93,44 @@ TEST(QualityFloors, ARowBelowItsFloorOrAboveItsCeilingBreaksThem) {
   EXPECT_EQ(breaks[1], "take note_f 0.9500 below its floor 0.96");
 }
 
-// A take that vanished from the report, or a figure no bound holds, is a
-// break too: the floors cannot be dodged by dropping a row.
+// A take that vanished from the report, a figure no bound holds or a bound of
+// no known metric is a break too: the floors cannot be dodged by dropping a row.
 TEST(QualityFloors, EveryRowAndEveryBoundMustMeet) {
   const std::vector<QualityRow> rows = {rowOf("kept", 10, 10, 10)};
   const QualityFloors floors = floorsOf({{"kept", "onset_f", 0.5},
                                          {"kept", "note_f", 0.5},
                                          {"kept", "gpe_rise", 0.0},
+                                         {"kept", "pitch_f", 0.5},
                                          {"dropped", "note_f", 0.5}});
   const std::vector<std::string> breaks = checkFloors(floors, rows);
-  ASSERT_EQ(breaks.size(), 3u);
+  ASSERT_EQ(breaks.size(), 4u);
   EXPECT_EQ(breaks[0], "dropped: the floors hold a take the report did not measure");
   EXPECT_EQ(breaks[1], "kept gpe_rise: no figure (not analysed, or no frame truth)");
-  EXPECT_EQ(breaks[2], "kept lyric_note_f: no bound in the floors file");
+  EXPECT_EQ(breaks[2], "kept: unknown metric \"pitch_f\"");
+  EXPECT_EQ(breaks[3], "kept lyric_note_f: no bound in the floors file");
 }
 
-// Floors round down and ceilings up to 0.01, and a bound already in the file
-// is never loosened.
+// The share of octave errors fixed is held only where there were at least
+// 20: a handful of errors says nothing about a take.
+TEST(QualityFloors, TheShareOfOctaveErrorsFixedNeedsTwentyErrors) {
+  testing::FrameCheckScore octave;
+  octave.scoredFrames = 1000;
+  octave.octaveErrorsBefore = 25;
+  octave.octaveErrorsFixed = 23;
+  const QualityRow many = rowOf("many", 10, 10, 10, &octave);
+  EXPECT_DOUBLE_EQ(*many.figure("octave_fixed"), 92.0);
+  octave.octaveErrorsBefore = 19;
+  octave.octaveErrorsFixed = 0;
+  EXPECT_FALSE(rowOf("few", 10, 10, 10, &octave).figure("octave_fixed"));
+
+  const std::vector<std::string> breaks =
+      checkFloors(floorsOf({{"many", "octave_fixed", 95.0}}), {many});
+  ASSERT_FALSE(breaks.empty());
+  EXPECT_EQ(breaks[0], "many octave_fixed 92.0000 below its floor 95.00");
+}
+
+// Floors round down and ceilings up to 0.01, a bound already in the file is
+// never loosened, and one the rows say nothing about is kept.
 TEST(QualityFloors, TightenedBoundsRoundSafelyAndNeverLoosen) {
   testing::FrameCheckScore octave;
   octave.scoredFrames = 300;
@@ -117,9 +138,12 @@ TEST(QualityFloors, TightenedBoundsRoundSafelyAndNeverLoosen) {
   octave.grossAfter = 4;  // a rise of 0.333 points
   octave.correctBefore = 297;
   const std::vector<QualityRow> rows = {rowOf("take", 30, 29, 28, &octave)};  // F .967, .933
-  const QualityFloors old = floorsOf({{"take", "note_f", 0.94}, {"take", "gpe_rise", 0.30}});
+  const QualityFloors old =
+      floorsOf({{"take", "note_f", 0.94}, {"take", "gpe_rise", 0.30}, {"gone", "onset_f", 0.5}});
   const std::vector<QualityBound> bounds = tightenedBounds(old, rows);
-  ASSERT_EQ(bounds.size(), 5u);
+  ASSERT_EQ(bounds.size(), 6u);
+  EXPECT_EQ(bounds.back().take, "gone");  // not measured: kept as it was
+  EXPECT_DOUBLE_EQ(bounds.back().bound, 0.5);
   const auto bound = [&](const std::string& metric) {
     for (const QualityBound& b : bounds) {
       if (b.metric == metric) return b.bound;
