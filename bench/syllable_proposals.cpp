@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "platform/regular_file.h"
 #include "project/lyric_encoding.h"
-#include "project/lyric_flow.h"
+#include "transcription/morae.h"
 
 namespace talvoro {
 namespace {

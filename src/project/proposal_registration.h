@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "project/syllable_proposals.h"
 #include "project/syllable_table.h"
+#include "transcription/syllable_proposals.h"
 
 namespace talvoro {
 

@@ -7,7 +7,7 @@
 
 #include "project/lyric_flow.h"
 #include "project/proposal_registration.h"
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 #include "ui/editor_window.h"
 
 namespace talvoro::ui {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 
 namespace talvoro {
 

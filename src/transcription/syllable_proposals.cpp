@@ -1,4 +1,4 @@
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 
 #include <algorithm>
 #include <cmath>
