@@ -7,6 +7,7 @@
 
 #include "platform/regular_file.h"
 #include "project/lyric_encoding.h"
+#include "project/proposal_registration.h"
 #include "transcription/morae.h"
 
 namespace talvoro {
@@ -66,7 +67,7 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
                                     const std::optional<std::vector<std::string>>& morae,
                                     ConsoleHost& host) {
   const std::int32_t frames = project.frameCount();
-  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  const ProposalTracks tracks = proposalTracks(project);
   std::optional<int> target;
   if (morae) target = static_cast<int>(morae->size());
   const ProposalResult result = proposeSyllables(tracks, {0, frames}, target);

@@ -33,6 +33,19 @@ FrameRange longestFree(const SyllableTable& syllables, FrameRange range) {
 
 }  // namespace
 
+ProposalTracks proposalTracks(const VoiceProject& project) {
+  ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  const SignalBuffer& signal = project.recording().signal();
+  const auto end = std::clamp<std::int32_t>(signal.endSample, 0, signal.capacity);
+  if (signal.sampleRate > 0 && end > 0 && static_cast<std::size_t>(end) <= signal.samples.size()) {
+    tracks.signal.samples =
+        std::span<const float>(signal.samples.data(), static_cast<std::size_t>(end));
+    tracks.signal.sampleRate = signal.sampleRate;
+    tracks.signal.frameSamples = project.framePeriod() * signal.sampleRate;
+  }
+  return tracks;
+}
+
 ProposalRegistration registerProposals(SyllableTable& syllables,
                                        std::span<const FrameRange> proposals,
                                        std::int32_t frameCount, std::int32_t shortestFrames,

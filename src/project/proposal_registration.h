@@ -1,5 +1,6 @@
 #pragma once
-// Registers proposed syllables in the syllable table without touching the
+// The document's side of syllable proposals: what they read of a project, and
+// registering proposed syllables in the syllable table without touching the
 // syllables already there: a proposal that overlaps one is cut to the longest
 // free stretch it covers, or dropped when too little of it is free.
 
@@ -8,9 +9,14 @@
 #include <string_view>
 
 #include "project/syllable_table.h"
+#include "project/voice_project.h"
 #include "transcription/syllable_proposals.h"
 
 namespace talvoro {
+
+// The tracks, the frame period and the tracker's samples of `project`, as the
+// proposals read them; they stay valid while the project keeps its recording.
+ProposalTracks proposalTracks(const VoiceProject& project);
 
 struct ProposalRegistration {
   int registered = 0;  // of which some were cut

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "transcription/sound_cues.h"
+
 namespace talvoro {
 namespace {
 
@@ -37,6 +39,15 @@ struct FrameSettings {
   int octaveReturn;
   int dipLength;
   int dipReach;
+  int wobbleNear;
+  int wobbleFar;
+  int vowelAhead;
+  int vowelBack;
+  int vowelOnsetFrames = 4;  // the vowel's level is read over its first 40 ms
+  int vowelBefore;
+  double wobbleFactor;
+  double vowelRise;
+  double vowelSteepness;
   double step;
   double spread;
   double flatSpread;
@@ -56,6 +67,14 @@ struct FrameSettings {
     octaveReturn = frames(s.octaveReturnSeconds);
     dipLength = frames(s.volumeDipSeconds);
     dipReach = frames(s.volumeDipReachSeconds);
+    wobbleNear = frames(s.wobbleNearSeconds);
+    wobbleFar = std::max(wobbleNear, frames(s.wobbleFarSeconds));
+    vowelAhead = frames(s.vowelSearchSeconds);
+    vowelBack = frames(s.vowelSearchBackSeconds);
+    wobbleFactor = s.dipOverWobble;
+    vowelRise = s.vowelDipDecibels;
+    vowelSteepness = s.vowelSteepestRiseDecibels;
+    vowelBefore = frames(s.vowelBeforeSeconds);
     step = s.levelStepCents;
     spread = s.levelSpreadCents;
     flatSpread = s.flatSpreadCents;
@@ -192,7 +211,10 @@ std::vector<double> runningMean(const std::vector<double>& x, int half) {
 class RunVolume {
  public:
   RunVolume(std::span<const std::int8_t> volume, FrameRange run)
-      : volume_(volume), first_(run.start), size_(run.end - run.start) {}
+      : volume_(volume), first_(run.start), size_(run.end - run.start) {
+    values_.reserve(static_cast<std::size_t>(size_));
+    for (std::ptrdiff_t i = 0; i < size_; ++i) values_.push_back(at(i));
+  }
 
   int at(std::ptrdiff_t i) const {
     const std::ptrdiff_t j = std::max<std::ptrdiff_t>(first_ + i - volumeFrameLag, 0);
@@ -227,6 +249,13 @@ class RunVolume {
     return to - from + 1 >= f.dipLength;
   }
 
+  // A clear dip that is deeper than the level wobbles anyway around it: the
+  // mark of a new syllable, where a sustained sample's slow wobble is not one.
+  bool repeatDip(std::ptrdiff_t i, const FrameSettings& f) const {
+    return clearDip(i, f) && depth(i, f.dipReach) >=
+                                 f.wobbleFactor * dipWobble(values_, i, f.wobbleNear, f.wobbleFar);
+  }
+
   // The quietest frame of [from, to), the first of equals; -1 when empty.
   std::ptrdiff_t quietest(std::ptrdiff_t from, std::ptrdiff_t to) const {
     std::ptrdiff_t best = -1;
@@ -240,6 +269,7 @@ class RunVolume {
   std::span<const std::int8_t> volume_;
   std::ptrdiff_t first_;
   std::ptrdiff_t size_;
+  std::vector<double> values_;  // at(i) for every frame of the run
 };
 
 struct Boundary {
@@ -487,7 +517,7 @@ void addDipBoundaries(std::vector<Boundary>& boundaries, const RunVolume& volume
                       std::ptrdiff_t from, std::ptrdiff_t to, const FrameSettings& f) {
   std::ptrdiff_t last = from;
   for (std::ptrdiff_t i = from + f.shortest; i <= to - f.shortest; ++i) {
-    if (i - last < f.shortest || !volume.clearDip(i, f)) continue;
+    if (i - last < f.shortest || !volume.repeatDip(i, f)) continue;
     boundaries.push_back({i, volume.depth(i, f.dipReach) / f.dipUnits});
     last = i;
   }
@@ -611,6 +641,46 @@ bool matchCount(std::vector<Piece>& pieces, int target, std::span<const std::int
   return static_cast<int>(pieces.size()) == target;
 }
 
+// Moves each boundary between two pieces that touch to where the later vowel
+// starts: the steepest rise of the signal's level from a little before the
+// boundary to a little into the later piece, when that rise is steep and ends
+// a dip (the level before the boundary and at the start of the vowel both
+// stand clearly above the lowest point between them): the end of a voiced
+// consonant. A boundary at the start of a voiced run stays at the voicing
+// onset, and one without such a dip (a melisma, vibrato) where the pitch put it.
+void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
+                   std::span<const float> rise, const FrameSettings& f) {
+  if (levels.empty()) return;
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    FrameRange& earlier = pieces[i - 1].range;
+    FrameRange& later = pieces[i].range;
+    if (earlier.end != later.start) continue;
+    const std::ptrdiff_t at = later.start;
+    const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(
+        {at - f.vowelBack, static_cast<std::ptrdiff_t>(earlier.start) + f.shortest, 1});
+    const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
+        {at + f.vowelAhead, static_cast<std::ptrdiff_t>(later.end) - f.shortest, frames - 1});
+    if (hi <= lo) continue;
+    std::ptrdiff_t steepest = lo;
+    for (std::ptrdiff_t k = lo; k < hi; ++k)
+      if (rise[static_cast<std::size_t>(k)] > rise[static_cast<std::size_t>(steepest)])
+        steepest = k;
+    if (steepest <= at) continue;
+    if (rise[static_cast<std::size_t>(steepest)] < f.vowelSteepness) continue;
+    const float lowest = *std::min_element(levels.begin() + lo, levels.begin() + steepest + 1);
+    const std::ptrdiff_t beforeFrom = std::max<std::ptrdiff_t>(earlier.start, lo - f.vowelBefore);
+    const float before = *std::max_element(levels.begin() + beforeFrom, levels.begin() + lo + 1);
+    const std::ptrdiff_t vowelEnd = std::min(frames, steepest + f.vowelOnsetFrames);
+    double after = 0.0;
+    for (std::ptrdiff_t k = steepest; k < vowelEnd; ++k)
+      after += levels[static_cast<std::size_t>(k)];
+    after /= static_cast<double>(vowelEnd - steepest);
+    if (std::min<double>(before, after) - lowest < f.vowelRise) continue;
+    earlier.end = later.start = static_cast<std::int32_t>(steepest);
+  }
+}
+
 }  // namespace
 
 std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
@@ -632,6 +702,8 @@ ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
   for (const FrameRange& run : voicedRuns(f0, within, f)) cutRun(f0, volume, run, f, pieces);
   result.foundCount = static_cast<int>(pieces.size());
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
+  const std::vector<float> levels = frameLevels(tracks.signal, frames);
+  placeAtVowels(pieces, levels, levelRise(levels), f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
   return result;
 }

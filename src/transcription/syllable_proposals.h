@@ -17,6 +17,8 @@
 #include <span>
 #include <vector>
 
+#include "transcription/sound_cues.h"
+
 namespace talvoro {
 
 // Frames start .. end - 1.
@@ -76,6 +78,25 @@ struct ProposalSettings {
   double volumeDipSeconds = 0.020;
   // How far to each side of a dip the levels it is compared with are looked for.
   double volumeDipReachSeconds = 0.200;
+  // A repeat on one pitch needs a dip this many times deeper than the level
+  // wobbles anyway between these distances on either side of it (the
+  // narrower side counts): a sustained sample's slow wobble of the level is
+  // no new syllable.
+  double dipOverWobble = 1.5;
+  double wobbleNearSeconds = 0.060;
+  double wobbleFarSeconds = 0.160;
+  // A note starts where its vowel starts: a boundary between touching notes
+  // moves to the steepest rise of the signal's level from this much before
+  // it to this much after it (a voiced consonant's dip ends there) ...
+  double vowelSearchBackSeconds = 0.030;
+  double vowelSearchSeconds = 0.200;
+  // ... when the level rises at least this much over two frames there (the
+  // level a vibrato moves through formants rises more slowly) ...
+  double vowelSteepestRiseDecibels = 3.0;
+  // ... and the lowest level before the rise lies this far below both the
+  // vowel's first 40 ms and the loudest level this long before the boundary.
+  double vowelDipDecibels = 1.5;
+  double vowelBeforeSeconds = 0.200;
   // The volume track counts 40 log10 of the envelope's excursion: two units
   // for every decibel of amplitude.
   double volumeUnitsPerDecibel = 2.0;
@@ -85,6 +106,9 @@ struct ProposalTracks {
   std::span<const float> f0;            // Hz per frame, 0 = unvoiced
   std::span<const std::int8_t> volume;  // volume track units per frame
   double frameSeconds = 0.01;           // the project's frame period
+  // The recording's samples; without them the boundaries are placed from the
+  // tracks alone.
+  ProposalSignal signal = {};
 };
 
 struct ProposalResult {

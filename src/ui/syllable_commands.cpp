@@ -78,8 +78,7 @@ void EditorWindow::proposeSyllablesInSelection() {
     const float b = std::max(selStart, selEnd);
     range = {project->secondsToFrame(a), project->secondsToFrame(b)};
   }
-  const ProposalTracks tracks{project->tracks.f0(), project->tracks.volume(),
-                              project->framePeriod()};
+  const ProposalTracks tracks = proposalTracks(*project);
   const ProposalResult proposals = proposeSyllables(tracks, range);
   // However many syllables it registers, one undoable step.
   ProposalRegistration registration;
