@@ -45,6 +45,12 @@ struct FrameSettings {
   int vowelBack;
   int vowelOnsetFrames = 4;  // the vowel's level is read over its first 40 ms
   int vowelBefore;
+  int changeBack;
+  int changeAhead;
+  double changeDecibels;
+  double changeContrast;
+  double consonantDip;
+  double glidingCents;
   double wobbleFactor;
   double vowelRise;
   double vowelSteepness;
@@ -74,6 +80,12 @@ struct FrameSettings {
     wobbleFactor = s.dipOverWobble;
     vowelRise = s.vowelDipDecibels;
     vowelSteepness = s.vowelSteepestRiseDecibels;
+    consonantDip = s.consonantDipDecibels;
+    glidingCents = s.glidingCents;
+    changeBack = frames(s.vowelChangeBackSeconds);
+    changeAhead = frames(s.vowelChangeAheadSeconds);
+    changeDecibels = s.vowelChangeDecibels;
+    changeContrast = s.vowelChangeContrast;
     vowelBefore = frames(s.vowelBeforeSeconds);
     step = s.levelStepCents;
     spread = s.levelSpreadCents;
@@ -648,36 +660,91 @@ bool matchCount(std::vector<Piece>& pieces, int target, std::span<const std::int
 // stand clearly above the lowest point between them): the end of a voiced
 // consonant. A boundary at the start of a voiced run stays at the voicing
 // onset, and one without such a dip (a melisma, vibrato) where the pitch put it.
-void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
-                   std::span<const float> rise, const FrameSettings& f) {
-  if (levels.empty()) return;
+// Where the boundary at `at` between `earlier` and `later` moves to by the
+// end of a voiced consonant's dip; -1 when there is none.
+std::ptrdiff_t endOfConsonantDip(const FrameRange& earlier, const FrameRange& later,
+                                 std::ptrdiff_t at, std::span<const float> levels,
+                                 std::span<const float> rise, std::span<const float> f0,
+                                 const FrameSettings& f, double& depth) {
   const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(
+      {at - f.vowelBack, static_cast<std::ptrdiff_t>(earlier.start) + f.shortest, 1});
+  const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
+      {at + f.vowelAhead, static_cast<std::ptrdiff_t>(later.end) - f.shortest, frames - 1});
+  if (hi <= lo) return -1;
+  std::ptrdiff_t steepest = lo;
+  for (std::ptrdiff_t k = lo; k < hi; ++k)
+    if (rise[static_cast<std::size_t>(k)] > rise[static_cast<std::size_t>(steepest)]) steepest = k;
+  if (steepest == at || rise[static_cast<std::size_t>(steepest)] < f.vowelSteepness) return -1;
+  const float lowest = *std::min_element(levels.begin() + lo, levels.begin() + steepest + 1);
+  const std::ptrdiff_t beforeFrom = std::max<std::ptrdiff_t>(earlier.start, lo - f.vowelBefore);
+  const float before = *std::max_element(levels.begin() + beforeFrom, levels.begin() + lo + 1);
+  const std::ptrdiff_t vowelEnd = std::min(frames, steepest + f.vowelOnsetFrames);
+  double after = 0.0;
+  for (std::ptrdiff_t k = steepest; k < vowelEnd; ++k) after += levels[static_cast<std::size_t>(k)];
+  after /= static_cast<double>(vowelEnd - steepest);
+  depth = std::min<double>(before, after) - lowest;
+  if (depth < f.vowelRise) return -1;
+  // A level that rises while the pitch still climbs is the voice's harmonics
+  // moving into a formant, not a vowel after a consonant.
+  const std::ptrdiff_t a = std::max<std::ptrdiff_t>(0, steepest - 2);
+  const std::ptrdiff_t b =
+      std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(f0.size()) - 1, steepest + 2);
+  const float fa = f0[static_cast<std::size_t>(a)];
+  const float fb = f0[static_cast<std::size_t>(b)];
+  if (voiced(fa) && voiced(fb) && std::fabs(centsPerOctave * std::log2(fb / fa)) > f.glidingCents)
+    return -1;
+  return steepest;
+}
+
+// Where the boundary at `at` moves to by the start of a change of vowel: the
+// first frame of the strongest peak of spectral change near it that stands
+// out of the change within both pieces; -1 when there is none.
+std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& later,
+                                  std::ptrdiff_t at, std::span<const float> change,
+                                  const FrameSettings& f) {
+  const auto frames = static_cast<std::ptrdiff_t>(change.size());
+  const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(
+      {at - f.changeBack, static_cast<std::ptrdiff_t>(earlier.start) + f.shortest, 1});
+  const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
+      {at + f.changeAhead, static_cast<std::ptrdiff_t>(later.end) - f.shortest, frames - 1});
+  if (hi <= lo) return -1;
+  std::ptrdiff_t peak = lo;
+  for (std::ptrdiff_t k = lo; k < hi; ++k)
+    if (change[static_cast<std::size_t>(k)] > change[static_cast<std::size_t>(peak)]) peak = k;
+  const float strongest = change[static_cast<std::size_t>(peak)];
+  if (strongest < f.changeDecibels) return -1;
+  std::vector<float> within(change.begin() + earlier.start, change.begin() + later.end);
+  const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
+  std::nth_element(within.begin(), middle, within.end());
+  if (strongest < f.changeContrast * *middle) return -1;
+  std::ptrdiff_t start = peak;
+  while (start > lo && change[static_cast<std::size_t>(start - 1)] >= 0.5f * strongest) --start;
+  return start;
+}
+
+// Moves each boundary between two pieces that touch to where the later vowel
+// starts: the end of a voiced consonant's dip (the steepest rise of the
+// signal's level near the boundary, when it is steep and ends a dip), else the
+// start of a change of vowel (a clear peak of spectral change). A boundary at
+// the start of a voiced run stays at the voicing onset, and one with neither
+// cue (one vowel carried over a melisma, vibrato) where the pitch put it.
+void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
+                   std::span<const float> rise, std::span<const float> change,
+                   std::span<const float> f0, const FrameSettings& f) {
+  if (levels.empty() || change.size() != levels.size()) return;
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     FrameRange& earlier = pieces[i - 1].range;
     FrameRange& later = pieces[i].range;
     if (earlier.end != later.start) continue;
-    const std::ptrdiff_t at = later.start;
-    const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(
-        {at - f.vowelBack, static_cast<std::ptrdiff_t>(earlier.start) + f.shortest, 1});
-    const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
-        {at + f.vowelAhead, static_cast<std::ptrdiff_t>(later.end) - f.shortest, frames - 1});
-    if (hi <= lo) continue;
-    std::ptrdiff_t steepest = lo;
-    for (std::ptrdiff_t k = lo; k < hi; ++k)
-      if (rise[static_cast<std::size_t>(k)] > rise[static_cast<std::size_t>(steepest)])
-        steepest = k;
-    if (steepest <= at) continue;
-    if (rise[static_cast<std::size_t>(steepest)] < f.vowelSteepness) continue;
-    const float lowest = *std::min_element(levels.begin() + lo, levels.begin() + steepest + 1);
-    const std::ptrdiff_t beforeFrom = std::max<std::ptrdiff_t>(earlier.start, lo - f.vowelBefore);
-    const float before = *std::max_element(levels.begin() + beforeFrom, levels.begin() + lo + 1);
-    const std::ptrdiff_t vowelEnd = std::min(frames, steepest + f.vowelOnsetFrames);
-    double after = 0.0;
-    for (std::ptrdiff_t k = steepest; k < vowelEnd; ++k)
-      after += levels[static_cast<std::size_t>(k)];
-    after /= static_cast<double>(vowelEnd - steepest);
-    if (std::min<double>(before, after) - lowest < f.vowelRise) continue;
-    earlier.end = later.start = static_cast<std::int32_t>(steepest);
+    double depth = 0.0;
+    const std::ptrdiff_t dip =
+        endOfConsonantDip(earlier, later, later.start, levels, rise, f0, f, depth);
+    const std::ptrdiff_t vowel = startOfVowelChange(earlier, later, later.start, change, f);
+    // A deep dip is a consonant's for sure; a shallow one yields to a clear
+    // change of vowel (a join sung legato may dip a little as the vowel turns).
+    const std::ptrdiff_t to = dip >= 0 && depth >= f.consonantDip ? dip : vowel >= 0 ? vowel : dip;
+    if (to >= 0) earlier.end = later.start = static_cast<std::int32_t>(to);
   }
 }
 
@@ -703,7 +770,7 @@ ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
   result.foundCount = static_cast<int>(pieces.size());
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
   const std::vector<float> levels = frameLevels(tracks.signal, frames);
-  placeAtVowels(pieces, levels, levelRise(levels), f);
+  placeAtVowels(pieces, levels, levelRise(levels), spectralChange(tracks.signal, frames), f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
   return result;
 }

@@ -141,8 +141,9 @@ TEST(SyllableProposals, FindTheNotesOfKnownShapes) {
 }
 
 TEST(SyllableProposals, StayInsideTheRangeAskedFor) {
-  const Tracks tracks(200,
-                      [](int k) { return k >= 10 && k < 190 ? note(60 + (k / 60) * 2) : 0.0; });
+  const Tracks tracks(200, [](int k) {
+    return k >= 10 && k < 190 ? note(static_cast<double>(60 + (k / 60) * 2)) : 0.0;
+  });
   const ProposalResult result = proposeSyllables({tracks.f0, tracks.volume, 0.01}, {70, 150});
   ASSERT_FALSE(result.syllables.empty());
   EXPECT_EQ(result.syllables.front().start, 70);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,6 +38,28 @@ TEST(FrameLevels, AreEmptyWithoutAUsableSignal) {
   EXPECT_TRUE(frameLevels({samples, 0, 160.0}, 10).empty());
   EXPECT_TRUE(frameLevels({samples, 16000, 0.0}, 10).empty());
   EXPECT_TRUE(frameLevels({samples, 16000, 160.0}, 0).empty());
+}
+
+TEST(SpectralChange, PeaksWhereTheEnvelopeChangesAndNowhereElse) {
+  // A tone of 500 Hz that turns into one of 2000 Hz at frame 50, 44.1 kHz.
+  const int rate = 44100;
+  const int frames = 100;
+  std::vector<float> samples(static_cast<std::size_t>(frames * 441));
+  double phase = 0.0;
+  for (std::size_t j = 0; j < samples.size(); ++j) {
+    phase += 2 * pi * (j < 50 * 441 ? 500.0 : 2000.0) / rate;
+    samples[j] = static_cast<float>(8000.0 * std::sin(phase));
+  }
+  const std::vector<float> change = spectralChange({samples, rate, 441.0}, frames);
+  ASSERT_EQ(change.size(), static_cast<std::size_t>(frames));
+  const auto peak = std::max_element(change.begin(), change.end()) - change.begin();
+  EXPECT_NEAR(peak, 50, 2);
+  EXPECT_GT(change[static_cast<std::size_t>(peak)], 10.0f);
+  for (int k : {10, 30, 70, 90}) EXPECT_LT(change[static_cast<std::size_t>(k)], 1.0f) << k;
+  // Frames whose window does not fit the samples read no change.
+  EXPECT_EQ(change.front(), 0.0f);
+  EXPECT_EQ(change.back(), 0.0f);
+  EXPECT_TRUE(spectralChange({}, frames).empty());
 }
 
 TEST(LevelRise, IsTheDifferenceAcrossEachFrame) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -70,6 +71,32 @@ TEST(VowelOnsets, AVoicedConsonantsDipEndsAtTheNextNote) {
   const std::vector<FrameRange> tracksOnly = voicedConsonantJoin().propose(false);
   ASSERT_EQ(tracksOnly.size(), 2u);
   EXPECT_LT(tracksOnly[1].start, 66);
+}
+
+TEST(VowelOnsets, AChangeOfVowelStartsTheNextNote) {
+  // Two notes on two "vowels" (a second partial at 900 Hz, then at 2400 Hz,
+  // from frame 64 on), the pitch gliding from one to the other over frames
+  // 62 .. 87: the pitch alone parts them in the middle of the glide.
+  Take take(
+      170,
+      [](int k) {
+        if (k < 10 || k >= 160) return 0.0;
+        const double t = std::clamp((k - 62) / 25.0, 0.0, 1.0);
+        return note(60) * std::pow(note(62) / note(60), t);
+      },
+      [](int) { return 0.0; });
+  double phase = 0.0;
+  for (std::size_t j = 0; j < take.samples.size(); ++j) {
+    if (take.f0[j / frameSamples] <= 0.0f) continue;
+    phase += 2.0 * pi * (j < 64 * frameSamples ? 900.0 : 2400.0) / rate;
+    take.samples[j] += static_cast<float>(3000.0 * std::sin(phase));
+  }
+  const std::vector<FrameRange> tracksOnly = take.propose(false);
+  ASSERT_EQ(tracksOnly.size(), 2u);
+  EXPECT_GT(tracksOnly[1].start, 70);
+  const std::vector<FrameRange> heard = take.propose(true);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_NEAR(heard[1].start, 64, 2);
 }
 
 TEST(VowelOnsets, WithoutADipTheBoundaryStaysWhereThePitchPutsIt) {
