@@ -141,8 +141,10 @@ TEST(SyllableProposals, FindTheNotesOfKnownShapes) {
 }
 
 TEST(SyllableProposals, StayInsideTheRangeAskedFor) {
+  // Three notes a whole tone apart, 60 frames each.
   const Tracks tracks(200, [](int k) {
-    return k >= 10 && k < 190 ? note(static_cast<double>(60 + (k / 60) * 2)) : 0.0;
+    const int step = k / 60;
+    return k >= 10 && k < 190 ? note(60.0 + 2.0 * step) : 0.0;
   });
   const ProposalResult result = proposeSyllables({tracks.f0, tracks.volume, 0.01}, {70, 150});
   ASSERT_FALSE(result.syllables.empty());
