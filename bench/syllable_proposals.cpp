@@ -79,16 +79,22 @@ void BM_ProposeThreeMinutesListening(benchmark::State& state) {
 }
 BENCHMARK(BM_ProposeThreeMinutesListening)->Unit(benchmark::kMillisecond);
 
-void BM_ProposeThreeMinutesToALyricCount(benchmark::State& state) {
+// With lyrics of 400 morae: the morae aligned to the cues.
+void BM_ProposeThreeMinutesToLyrics(benchmark::State& state) {
   const Take& take = ::take();
   const talvoro::ProposalTracks tracks = take.tracks(true);
+  const talvoro::MoraOnset kinds[] = {talvoro::MoraOnset::unvoicedConsonant,
+                                      talvoro::MoraOnset::voicedConsonant,
+                                      talvoro::MoraOnset::vowel};
+  std::vector<talvoro::MoraOnset> morae(400);
+  for (std::size_t i = 0; i < morae.size(); ++i) morae[i] = kinds[i % 3];
   for (auto _ : state) {
     const talvoro::ProposalResult result =
-        talvoro::proposeSyllables(tracks, {0, static_cast<std::int32_t>(take.f0.size())}, 400);
+        talvoro::proposeSyllables(tracks, {0, static_cast<std::int32_t>(take.f0.size())}, morae);
     benchmark::DoNotOptimize(result.syllables.data());
   }
 }
-BENCHMARK(BM_ProposeThreeMinutesToALyricCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProposeThreeMinutesToLyrics)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

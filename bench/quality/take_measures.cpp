@@ -38,9 +38,9 @@ std::vector<ExportedNote> exportedNotes(VoiceProject& project,
                                         const std::vector<std::string>* morae) {
   project.syllables.restore({});
   const ProposalTracks tracks = proposalTracks(project);
-  std::optional<int> target;
-  if (morae) target = static_cast<int>(morae->size());
-  const ProposalResult proposals = proposeSyllables(tracks, {0, project.frameCount()}, target);
+  const ProposalResult proposals =
+      morae ? proposeSyllables(tracks, {0, project.frameCount()}, moraOnsets(*morae))
+            : proposeSyllables(tracks, {0, project.frameCount()});
   registerProposals(project.syllables, proposals.syllables, project.frameCount(),
                     shortestNoteFrames(project.framePeriod()), placeholderLyric);
   if (morae) flowLyrics(project.syllables, -1, *morae);

@@ -70,7 +70,8 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
   const ProposalTracks tracks = proposalTracks(project);
   std::optional<int> target;
   if (morae) target = static_cast<int>(morae->size());
-  const ProposalResult result = proposeSyllables(tracks, {0, frames}, target);
+  const ProposalResult result = morae ? proposeSyllables(tracks, {0, frames}, moraOnsets(*morae))
+                                      : proposeSyllables(tracks, {0, frames});
   host.note("proposed " + std::to_string(result.syllables.size()) + " syllables");
   if (!result.countMatched) {
     host.note("the syllables could not be matched to the lyrics: " + std::to_string(*target) +

@@ -124,4 +124,11 @@ MoraOnset moraOnset(std::string_view mora) {
   return MoraOnset::unknown;
 }
 
+std::vector<MoraOnset> moraOnsets(const std::vector<std::string>& morae) {
+  std::vector<MoraOnset> onsets;
+  onsets.reserve(morae.size());
+  for (const std::string& mora : morae) onsets.push_back(moraOnset(mora));
+  return onsets;
+}
+
 }  // namespace talvoro

@@ -28,4 +28,7 @@ enum class MoraOnset {
 // The onset of one mora as splitMorae gives it (its first character decides).
 MoraOnset moraOnset(std::string_view mora);
 
+// The onset of each mora of a line.
+std::vector<MoraOnset> moraOnsets(const std::vector<std::string>& morae);
+
 }  // namespace talvoro

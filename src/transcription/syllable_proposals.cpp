@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "transcription/lyric_alignment.h"
 #include "transcription/sound_cues.h"
 
 namespace talvoro {
@@ -660,8 +661,36 @@ bool matchCount(std::vector<Piece>& pieces, int target, std::span<const std::int
 // stand clearly above the lowest point between them): the end of a voiced
 // consonant. A boundary at the start of a voiced run stays at the voicing
 // onset, and one without such a dip (a melisma, vibrato) where the pitch put it.
+// How deep the dip is that a rise of the signal's level at frame `k` ends,
+// looking back to `lo` for its lowest point and from `from` on for the level
+// before it (dB); 0 when the rise is not steep, or when the pitch still
+// climbs through it: then the voice's harmonics move into a formant, no
+// vowel follows a consonant.
+double dipEndingAt(std::ptrdiff_t k, std::ptrdiff_t lo, std::ptrdiff_t from,
+                   std::span<const float> levels, std::span<const float> rise,
+                   std::span<const float> f0, const FrameSettings& f) {
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  if (rise[static_cast<std::size_t>(k)] < f.vowelSteepness) return 0.0;
+  const float lowest = *std::min_element(levels.begin() + lo, levels.begin() + k + 1);
+  const std::ptrdiff_t beforeFrom = std::max<std::ptrdiff_t>(from, lo - f.vowelBefore);
+  const float before = *std::max_element(levels.begin() + beforeFrom, levels.begin() + lo + 1);
+  const std::ptrdiff_t vowelEnd = std::min(frames, k + f.vowelOnsetFrames);
+  double after = 0.0;
+  for (std::ptrdiff_t j = k; j < vowelEnd; ++j) after += levels[static_cast<std::size_t>(j)];
+  after /= static_cast<double>(vowelEnd - k);
+  const std::ptrdiff_t a = std::max<std::ptrdiff_t>(0, k - 2);
+  const std::ptrdiff_t b =
+      std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(f0.size()) - 1, k + 2);
+  const float fa = f0[static_cast<std::size_t>(a)];
+  const float fb = f0[static_cast<std::size_t>(b)];
+  if (voiced(fa) && voiced(fb) && std::fabs(centsPerOctave * std::log2(fb / fa)) > f.glidingCents)
+    return 0.0;
+  return std::max(0.0, std::min<double>(before, after) - lowest);
+}
+
 // Where the boundary at `at` between `earlier` and `later` moves to by the
-// end of a voiced consonant's dip; -1 when there is none.
+// end of a voiced consonant's dip (the steepest rise near it, when it ends a
+// dip), with the dip's depth; -1 when there is none.
 std::ptrdiff_t endOfConsonantDip(const FrameRange& earlier, const FrameRange& later,
                                  std::ptrdiff_t at, std::span<const float> levels,
                                  std::span<const float> rise, std::span<const float> f0,
@@ -675,26 +704,9 @@ std::ptrdiff_t endOfConsonantDip(const FrameRange& earlier, const FrameRange& la
   std::ptrdiff_t steepest = lo;
   for (std::ptrdiff_t k = lo; k < hi; ++k)
     if (rise[static_cast<std::size_t>(k)] > rise[static_cast<std::size_t>(steepest)]) steepest = k;
-  if (steepest == at || rise[static_cast<std::size_t>(steepest)] < f.vowelSteepness) return -1;
-  const float lowest = *std::min_element(levels.begin() + lo, levels.begin() + steepest + 1);
-  const std::ptrdiff_t beforeFrom = std::max<std::ptrdiff_t>(earlier.start, lo - f.vowelBefore);
-  const float before = *std::max_element(levels.begin() + beforeFrom, levels.begin() + lo + 1);
-  const std::ptrdiff_t vowelEnd = std::min(frames, steepest + f.vowelOnsetFrames);
-  double after = 0.0;
-  for (std::ptrdiff_t k = steepest; k < vowelEnd; ++k) after += levels[static_cast<std::size_t>(k)];
-  after /= static_cast<double>(vowelEnd - steepest);
-  depth = std::min<double>(before, after) - lowest;
-  if (depth < f.vowelRise) return -1;
-  // A level that rises while the pitch still climbs is the voice's harmonics
-  // moving into a formant, not a vowel after a consonant.
-  const std::ptrdiff_t a = std::max<std::ptrdiff_t>(0, steepest - 2);
-  const std::ptrdiff_t b =
-      std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(f0.size()) - 1, steepest + 2);
-  const float fa = f0[static_cast<std::size_t>(a)];
-  const float fb = f0[static_cast<std::size_t>(b)];
-  if (voiced(fa) && voiced(fb) && std::fabs(centsPerOctave * std::log2(fb / fa)) > f.glidingCents)
-    return -1;
-  return steepest;
+  if (steepest == at) return -1;
+  depth = dipEndingAt(steepest, lo, earlier.start, levels, rise, f0, f);
+  return depth >= f.vowelRise ? steepest : -1;
 }
 
 // Where the boundary at `at` moves to by the start of a change of vowel: the
@@ -748,14 +760,125 @@ void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
   }
 }
 
-}  // namespace
-
-std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
-  return framesOf(settings.shortestNoteSeconds, frameSeconds);
+// Every frame where a syllable may begin, for aligning morae: the starts of
+// the pieces found (voiced runs after a gap, pitch changes, repeats), the
+// ends of dips in the signal's level and the starts of changes of vowel;
+// candidates within two frames of each other are one, at the frame the
+// convention puts a note's start (a gap's, a deep dip's end, a change of
+// vowel's start, a shallow dip's end, the pitch boundary).
+std::vector<BoundaryCandidate> boundaryCandidates(
+    const std::vector<Piece>& pieces, std::span<const float> levels, std::span<const float> rise,
+    std::span<const float> change, std::span<const float> f0, const FrameSettings& f) {
+  struct Cue {
+    BoundaryCandidate candidate;
+    int rank;  // which frame wins when cues are merged; higher wins
+  };
+  std::vector<Cue> cues;
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    BoundaryCandidate c;
+    c.frame = pieces[i].range.start;
+    c.gap = i == 0 || pieces[i - 1].range.end != pieces[i].range.start;
+    c.pitch = c.gap ? 0.0 : std::min(2.0, pieces[i].strengthBefore);
+    c.found = true;
+    cues.push_back({c, c.gap ? 5 : 1});
+  }
+  // Run ends: the inner cues of a run stay a shortest note inside it.
+  std::vector<FrameRange> runs;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i == 0 || pieces[i - 1].range.end != pieces[i].range.start)
+      runs.push_back(pieces[i].range);
+    else
+      runs.back().end = pieces[i].range.end;
+  }
+  for (const FrameRange& run : runs) {
+    const std::ptrdiff_t first = run.start + f.shortest;
+    const std::ptrdiff_t last = std::min<std::ptrdiff_t>(run.end - f.shortest, frames - 2);
+    // The median change within the run, for the contrast a vowel change needs.
+    std::vector<float> within(change.begin() + run.start, change.begin() + run.end);
+    const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
+    std::nth_element(within.begin(), middle, within.end());
+    const double usual = within.empty() ? 0.0 : *middle;
+    for (std::ptrdiff_t k = first; k <= last; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      if (rise[at] >= rise[at - 1] && rise[at] > rise[at + 1]) {
+        const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(run.start, k - f.vowelBack);
+        const double depth = dipEndingAt(k, lo, run.start, levels, rise, f0, f);
+        if (depth >= f.vowelRise) {
+          BoundaryCandidate c;
+          c.frame = static_cast<std::int32_t>(k);
+          c.dip = std::min(2.0, 2.0 * depth / f.consonantDip);
+          cues.push_back({c, depth >= f.consonantDip ? 4 : 2});
+        }
+      }
+      const float d = change[at];
+      if (d >= f.changeDecibels && d >= f.changeContrast * usual && d >= change[at - 1] &&
+          d > change[at + 1]) {
+        std::ptrdiff_t start = k;
+        while (start > run.start && change[static_cast<std::size_t>(start - 1)] >= 0.5f * d)
+          --start;
+        BoundaryCandidate c;
+        c.frame = static_cast<std::int32_t>(std::max<std::ptrdiff_t>(start, first));
+        c.change = std::min(2.0, d / std::max(f.changeContrast * usual, 1e-6));
+        cues.push_back({c, 3});
+      }
+    }
+  }
+  std::stable_sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) {
+    return a.candidate.frame < b.candidate.frame;
+  });
+  std::vector<BoundaryCandidate> merged;
+  int mergedRank = 0;
+  for (const Cue& cue : cues) {
+    if (!merged.empty() && cue.candidate.frame - merged.back().frame <= 2 && !cue.candidate.gap &&
+        !(merged.back().gap && cue.candidate.frame != merged.back().frame && false)) {
+      BoundaryCandidate& m = merged.back();
+      // A gap's start is where the voice sets in: cues before it belong to
+      // the pause, and none merges into an earlier run's end.
+      m.pitch = std::max(m.pitch, cue.candidate.pitch);
+      m.dip = std::max(m.dip, cue.candidate.dip);
+      m.change = std::max(m.change, cue.candidate.change);
+      m.found = m.found || cue.candidate.found;
+      if (cue.rank > mergedRank) {
+        if (!m.gap) m.frame = cue.candidate.frame;
+        mergedRank = cue.rank;
+      }
+      continue;
+    }
+    merged.push_back(cue.candidate);
+    mergedRank = cue.rank;
+  }
+  return merged;
 }
 
-ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
-                                std::optional<int> targetCount, const ProposalSettings& settings) {
+// The pieces the aligned candidates give: each chosen candidate starts one,
+// which ends where the next one starts or where its voiced run ends.
+std::vector<Piece> alignedPieces(const std::vector<Piece>& found,
+                                 const std::vector<BoundaryCandidate>& candidates,
+                                 const std::vector<std::size_t>& chosen) {
+  std::vector<Piece> pieces;
+  std::size_t run = 0;  // the found piece that ends the current run
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const BoundaryCandidate& c = candidates[chosen[i]];
+    Piece piece;
+    piece.range.start = c.frame;
+    piece.strengthBefore = c.gap ? gapStrength : std::max({c.pitch, c.dip, c.change});
+    if (c.gap) {
+      run = 0;
+      while (run < found.size() && found[run].range.start != c.frame) ++run;
+      while (run + 1 < found.size() && found[run].range.end == found[run + 1].range.start) ++run;
+    }
+    const bool nextInRun = i + 1 < chosen.size() && !candidates[chosen[i + 1]].gap;
+    piece.range.end = nextInRun ? candidates[chosen[i + 1]].frame : found[run].range.end;
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+// The proposals with a target count, and with the morae when they are known.
+ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
+                       std::optional<int> targetCount, std::span<const MoraOnset> morae,
+                       const ProposalSettings& settings) {
   ProposalResult result;
   result.targetCount = targetCount;
   const auto frames = static_cast<std::int32_t>(std::min(tracks.f0.size(), tracks.volume.size()));
@@ -768,11 +891,40 @@ ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
   std::vector<Piece> pieces;
   for (const FrameRange& run : voicedRuns(f0, within, f)) cutRun(f0, volume, run, f, pieces);
   result.foundCount = static_cast<int>(pieces.size());
-  if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
   const std::vector<float> levels = frameLevels(tracks.signal, frames);
-  placeAtVowels(pieces, levels, levelRise(levels), spectralChange(tracks.signal, frames), f0, f);
+  const std::vector<float> rise = levelRise(levels);
+  const std::vector<float> change = spectralChange(tracks.signal, frames);
+  if (!morae.empty() && !levels.empty()) {
+    placeAtVowels(pieces, levels, rise, change, f0, f);
+    const std::vector<BoundaryCandidate> candidates =
+        boundaryCandidates(pieces, levels, rise, change, f0, f);
+    if (const auto chosen = alignMorae(candidates, morae, f.shortest)) {
+      for (const Piece& piece : alignedPieces(pieces, candidates, *chosen))
+        result.syllables.push_back(piece.range);
+      return result;
+    }
+  }
+  if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
+  placeAtVowels(pieces, levels, rise, change, f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
   return result;
+}
+
+}  // namespace
+
+std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
+  return framesOf(settings.shortestNoteSeconds, frameSeconds);
+}
+
+ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
+                                std::optional<int> targetCount, const ProposalSettings& settings) {
+  return propose(tracks, within, targetCount, {}, settings);
+}
+
+ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
+                                std::span<const MoraOnset> morae,
+                                const ProposalSettings& settings) {
+  return propose(tracks, within, static_cast<int>(morae.size()), morae, settings);
 }
 
 }  // namespace talvoro

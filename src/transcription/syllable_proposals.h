@@ -27,6 +27,7 @@
 #include <span>
 #include <vector>
 
+#include "transcription/morae.h"
 #include "transcription/sound_cues.h"
 
 namespace talvoro {
@@ -147,6 +148,14 @@ std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& set
 // Proposes syllables over the frames of `within` (clamped to the tracks).
 ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
                                 std::optional<int> targetCount = std::nullopt,
+                                const ProposalSettings& settings = {});
+
+// As many syllables as there are morae, each mora's onset telling what to
+// look for where it begins (lyric_alignment.h): the morae are aligned to the
+// cues of the tracks and the signal. Without the signal, or where the voice
+// stops more often than there are morae, the count is matched as above.
+ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
+                                std::span<const MoraOnset> morae,
                                 const ProposalSettings& settings = {});
 
 }  // namespace talvoro

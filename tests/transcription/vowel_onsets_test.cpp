@@ -43,10 +43,17 @@ struct Take {
       }
     }
   }
+  ProposalTracks tracks(bool listen) const {
+    ProposalTracks t{f0, volume, 0.01};
+    if (listen) t.signal = {samples, rate, static_cast<double>(frameSamples)};
+    return t;
+  }
   std::vector<FrameRange> propose(bool listen) const {
-    ProposalTracks tracks{f0, volume, 0.01};
-    if (listen) tracks.signal = {samples, rate, static_cast<double>(frameSamples)};
-    return proposeSyllables(tracks, {0, static_cast<std::int32_t>(f0.size())}).syllables;
+    return proposeSyllables(tracks(listen), {0, static_cast<std::int32_t>(f0.size())}).syllables;
+  }
+  std::vector<FrameRange> propose(const std::vector<MoraOnset>& morae) const {
+    return proposeSyllables(tracks(true), {0, static_cast<std::int32_t>(f0.size())}, morae)
+        .syllables;
   }
 };
 
@@ -129,6 +136,31 @@ TEST(VowelOnsets, AHeldNoteWhoseLevelWobblesStaysOneNote) {
   // One dip of as much on an even level is a repeated syllable.
   const Take repeat(320, held, [](int k) { return k >= 150 && k < 156 ? -8.0 : 0.0; });
   EXPECT_EQ(repeat.propose(true).size(), 2u);
+}
+
+TEST(VowelOnsets, TheMoraeOfTheLyricsSayWhereTheirVowelsStart) {
+  // One held pitch whose vowel changes at frame 90 (a second partial moves
+  // from 900 to 2400 Hz): one note from the pitch, two with the lyrics あい.
+  Take take(
+      180, [](int k) { return k < 10 || k >= 170 ? 0.0 : note(62); }, [](int) { return 0.0; });
+  double phase = 0.0;
+  for (std::size_t j = 0; j < take.samples.size(); ++j) {
+    if (take.f0[j / frameSamples] <= 0.0f) continue;
+    phase += 2.0 * pi * (j < 90 * frameSamples ? 900.0 : 2400.0) / rate;
+    take.samples[j] += static_cast<float>(3000.0 * std::sin(phase));
+  }
+  EXPECT_EQ(take.propose(true).size(), 1u);
+  const std::vector<FrameRange> sung = take.propose({MoraOnset::vowel, MoraOnset::vowel});
+  ASSERT_EQ(sung.size(), 2u);
+  EXPECT_EQ(sung[0].start, 10);
+  EXPECT_NEAR(sung[1].start, 90, 2);
+  EXPECT_EQ(sung[1].end, 170);
+
+  // Two notes joined by a voiced consonant, sung as かな: the second starts
+  // at its vowel, as without the lyrics.
+  const Take join = voicedConsonantJoin();
+  EXPECT_EQ(join.propose({MoraOnset::unvoicedConsonant, MoraOnset::voicedConsonant}),
+            join.propose(true));
 }
 
 }  // namespace
