@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the corpus of other voices into BUILD_DIR/corpus, runs the
 # transcription quality report over it and over the generated conditions, and
-# fails when any row falls below its floor in bench/transcription_floors.tsv.
+# fails when any row falls below its floor in bench/transcription_floors.tsv,
+# or when a second run on one thread gives other figures. The table is kept in
+# BUILD_DIR/transcription_quality.txt.
 #
 # usage: bash scripts/transcription_report.sh [BUILD_DIR]     (default build/release)
 # The corpus maker is ../shared/corpus/make.sh beside the checkout (or
@@ -24,4 +26,13 @@ fi
 corpus=$(pwd)/$build/corpus   # the maker needs an absolute folder
 rm -rf "$corpus"
 sh "$maker" "$corpus" >/dev/null
-"$build/bench/transcription_quality" --generated --floors bench/transcription_floors.tsv "$corpus"
+report=("$build/bench/transcription_quality" --generated --floors bench/transcription_floors.tsv
+  "$corpus")
+"${report[@]}" | tee "$build/transcription_quality.txt"
+# The figures are the same bits on every run and for any number of threads.
+"${report[@]}" -j 1 >"$build/transcription_quality.one_thread.txt"
+if ! cmp -s "$build/transcription_quality.txt" "$build/transcription_quality.one_thread.txt"; then
+  echo "transcription report: a second run on one thread gave other figures:" >&2
+  diff "$build/transcription_quality.txt" "$build/transcription_quality.one_thread.txt" >&2 || true
+  exit 1
+fi

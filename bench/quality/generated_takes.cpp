@@ -143,16 +143,18 @@ std::vector<GeneratedCondition> generatedConditions() {
     add("gen_stereo_48k", r, 2);
   }
   {
-    // A long take sung between 150 and 600 Hz (MIDI 50-74), notes of
-    // 0.3-0.9 s.
+    // A three-minute take sung between 150 and 600 Hz (MIDI 51-73), notes
+    // of 0.6-1.8 s, by a slightly brighter voice.
     NotePlan plan = phrasePlan(36);
-    plan.count = 96;
-    plan.noteSeconds = 0.6;
-    plan.lengthJitterSeconds = 0.3;
+    plan.count = 144;
+    plan.noteSeconds = 1.2;
+    plan.lengthJitterSeconds = 0.6;
     plan.phraseNotes = 6;
     plan.lowestMidi = 51;
     plan.highestMidi = 73;
-    add("gen_range_150_600", widened(plan));
+    SungLineRecipe r = widened(plan);
+    r.sourceCornerHz = 200.0;
+    add("gen_range_150_600", r);
   }
   {
     NotePlan plan = phrasePlan(37);

@@ -90,13 +90,21 @@ std::vector<std::string> checkFloors(const QualityFloors& floors,
       breaks.push_back(joined({take, ": the floors hold a take the report did not measure"}));
       continue;
     }
-    const std::optional<double> figure = row->second->figure(metric);
-    if (!figure) {
-      breaks.push_back(
-          joined({take, " ", metric, ": no figure (not analysed, or no frame truth)"}));
+    const std::optional<bool> isFloor = isFloorMetric(metric);
+    if (!isFloor) {
+      breaks.push_back(joined({take, ": unknown metric \"", metric, "\""}));
       continue;
     }
-    const bool floor = *isFloorMetric(metric);
+    const std::optional<double> figure = row->second->figure(metric);
+    if (!figure) {
+      // A take left with too few octave errors has nothing for the bound to hold.
+      breaks.push_back(joined({take, " ", metric,
+                               metric == "octave_fixed"
+                                   ? ": no figure (fewer than 20 octave errors before the check)"
+                                   : ": no figure (not analysed, or no frame truth)"}));
+      continue;
+    }
+    const bool floor = *isFloor;
     const double value = rounded(*figure);
     if (floor ? value < bound : value > bound) {
       breaks.push_back(
@@ -131,14 +139,22 @@ std::vector<QualityBound> tightenedBounds(const QualityFloors& floors,
       bounds.push_back({row.take, metric, bound});
     }
   }
+  // A bound the rows give no figure for (a take not measured or not
+  // analysed) stays as it was, so that the check still asks for it.
+  std::map<Key, bool> written;
+  for (const QualityBound& b : bounds) written[{b.take, b.metric}] = true;
+  for (const QualityBound& b : floors.bounds) {
+    if (!written.contains({b.take, b.metric})) bounds.push_back(b);
+  }
   return bounds;
 }
 
 std::string formatFloors(const std::vector<QualityBound>& bounds) {
   std::string text =
-      "# take<TAB>metric<TAB>bound: the quality report's floors (onset_f, note_f, lyric_note_f)\n"
-      "# and ceilings (gpe_rise in percentage points, correct_changed in percent). Only ever\n"
-      "# tighten them: raise a floor (lower a ceiling) when a change lifts its row.\n";
+      "# take<TAB>metric<TAB>bound: the quality report's floors (onset_f, note_f, lyric_note_f;\n"
+      "# octave_fixed in percent) and ceilings (gpe_rise in percentage points, correct_changed in\n"
+      "# percent). Only ever tighten them: raise a floor (lower a ceiling) when a change lifts\n"
+      "# its row.\n";
   for (const QualityBound& b : bounds) {
     text += joined({b.take, "\t", b.metric, "\t", fixedText(b.bound, 2), "\n"});
   }

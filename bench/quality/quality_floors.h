@@ -32,7 +32,8 @@ std::vector<std::string> checkFloors(const QualityFloors& floors,
                                      const std::vector<QualityRow>& rows);
 
 // The bounds today's rows allow, rounded to 0.01 in the safe direction (floors
-// down, ceilings up), never looser than a bound already in `floors`.
+// down, ceilings up), never looser than a bound already in `floors`; the
+// bounds of `floors` the rows give no figure for come after them unchanged.
 std::vector<QualityBound> tightenedBounds(const QualityFloors& floors,
                                           const std::vector<QualityRow>& rows);
 

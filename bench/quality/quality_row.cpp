@@ -11,11 +11,12 @@ struct MetricDirection {
   bool floor;
 };
 
-constexpr std::array<MetricDirection, 5> metrics{{{"onset_f", true},
+constexpr std::array<MetricDirection, 6> metrics{{{"onset_f", true},
                                                   {"note_f", true},
                                                   {"lyric_note_f", true},
                                                   {"gpe_rise", false},
-                                                  {"correct_changed", false}}};
+                                                  {"correct_changed", false},
+                                                  {"octave_fixed", true}}};
 
 }  // namespace
 
@@ -28,6 +29,9 @@ std::optional<double> QualityRow::figure(const std::string& metric) const {
   const testing::FrameCheckScore& octave = measures.octaveCheck;
   if (metric == "gpe_rise") return octave.gpeAfterPercent() - octave.gpeBeforePercent();
   if (metric == "correct_changed") return octave.correctChangedPercent();
+  if (metric == "octave_fixed" && octave.octaveErrorsBefore >= fewestOctaveErrorsScored) {
+    return testing::FrameCheckScore::percentOf(octave.octaveErrorsFixed, octave.octaveErrorsBefore);
+  }
   return std::nullopt;
 }
 
@@ -49,9 +53,10 @@ const std::vector<std::string>& metricNames() {
 }
 
 void printTableHeader(std::FILE* out) {
-  std::fprintf(out, "%-28s %5s %5s | %6s %6s %6s | %6s %6s | %8s | %6s %6s %6s %6s %6s %6s\n",
+  std::fprintf(out,
+               "%-28s %5s %5s | %6s %6s %6s | %6s %6s | %8s | %6s %6s %6s %6s %6s %6s %5s %5s\n",
                "take", "notes", "prop", "on P", "on R", "on F", "note F", "lyr F", "onset ms",
-               "GPE %", "after", "chg ok", "chg %", "oct", "fixed");
+               "GPE %", "after", "chg ok", "chg %", "oct", "fixed", "off", "after");
 }
 
 void printTableRow(std::FILE* out, const QualityRow& row) {
@@ -66,11 +71,11 @@ void printTableRow(std::FILE* out, const QualityRow& row) {
                m.onsets.medianOnsetErrorMs());
   if (m.octaveCheckScored) {
     const testing::FrameCheckScore& o = m.octaveCheck;
-    std::fprintf(out, " %6.2f %6.2f %6d %6.2f %6d %6d\n", o.gpeBeforePercent(), o.gpeAfterPercent(),
-                 o.correctChanged, o.correctChangedPercent(), o.octaveErrorsBefore,
-                 o.octaveErrorsFixed);
+    std::fprintf(out, " %6.2f %6.2f %6d %6.2f %6d %6d %5d %5d\n", o.gpeBeforePercent(),
+                 o.gpeAfterPercent(), o.correctChanged, o.correctChangedPercent(),
+                 o.octaveErrorsBefore, o.octaveErrorsFixed, m.notesOffBefore, m.notesOffAfter);
   } else {
-    std::fprintf(out, " %6s %6s %6s %6s %6s %6s\n", "-", "-", "-", "-", "-", "-");
+    std::fprintf(out, " %6s %6s %6s %6s %6s %6s %5s %5s\n", "-", "-", "-", "-", "-", "-", "-", "-");
   }
 }
 

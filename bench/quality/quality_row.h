@@ -9,6 +9,8 @@
 //                    check, in percentage points                       ceiling
 //   correct_changed  frames right before the check that it changed,
 //                    in percent of those frames                        ceiling
+//   octave_fixed     octave errors the check fixed, in percent of those
+//                    before; only where there were at least 20         floor
 //
 // The octave figures exist only for a take with frame truth.
 
@@ -21,6 +23,9 @@
 #include "quality/take_measures.h"
 
 namespace talvoro::quality {
+
+// Octave errors a take needs before the share fixed is a figure of its own.
+inline constexpr int fewestOctaveErrorsScored = 20;
 
 struct QualityRow {
   std::string take;

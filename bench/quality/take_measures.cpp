@@ -88,6 +88,13 @@ TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
       truthFrames[i] = take.truth(static_cast<double>(i) * project.framePeriod());
     }
     measures.octaveCheck = testing::scoreFrames(truthFrames, before, after);
+    std::vector<testing::SpannedNote> spans;
+    spans.reserve(take.notes.size());
+    for (const TakeNote& note : take.notes) {
+      spans.push_back({note.onsetSeconds, note.offsetSeconds, note.midi});
+    }
+    measures.notesOffBefore = testing::countNotesOff(spans, before, project.framePeriod());
+    measures.notesOffAfter = testing::countNotesOff(spans, after, project.framePeriod());
     measures.octaveCheckScored = true;
   }
   return measures;

@@ -36,6 +36,10 @@ struct TakeMeasures {
   std::vector<ExportedNote> exported;       // without lyrics
   std::vector<ExportedNote> lyricExported;  // with the true lyrics
   testing::FrameCheckScore octaveCheck;
+  // True notes heard more than 6 semitones off (median of the track over the
+  // note) before and after the octave check.
+  int notesOffBefore = 0;
+  int notesOffAfter = 0;
   bool octaveCheckScored = false;
 };
 

@@ -36,4 +36,25 @@ FrameCheckScore scoreFrames(std::span<const float> truth, std::span<const float>
   return score;
 }
 
+int countNotesOff(const std::vector<SpannedNote>& notes, std::span<const float> track,
+                  double frameSeconds) {
+  int off = 0;
+  std::vector<float> voiced;
+  for (const SpannedNote& note : notes) {
+    voiced.clear();
+    const auto first =
+        static_cast<std::size_t>(std::max(0.0, std::ceil(note.onsetSeconds / frameSeconds)));
+    for (std::size_t k = first;
+         k < track.size() && static_cast<double>(k) * frameSeconds < note.offsetSeconds; ++k) {
+      if (track[k] > 0.0f) voiced.push_back(track[k]);
+    }
+    if (voiced.empty()) continue;
+    const auto middle = voiced.begin() + static_cast<std::ptrdiff_t>(voiced.size() / 2);
+    std::nth_element(voiced.begin(), middle, voiced.end());
+    const double midi = 69.0 + 12.0 * std::log2(*middle / 440.0);
+    if (std::fabs(midi - note.midi) > noteOffSemitones) ++off;
+  }
+  return off;
+}
+
 }  // namespace talvoro::testing

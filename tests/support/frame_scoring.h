@@ -17,6 +17,7 @@
 // right (fixed, the good).
 
 #include <span>
+#include <vector>
 
 namespace talvoro::testing {
 
@@ -41,5 +42,21 @@ struct FrameCheckScore {
 // are not scored.
 FrameCheckScore scoreFrames(std::span<const float> truth, std::span<const float> before,
                             std::span<const float> after);
+
+// A note of the truth for counting whole notes off: its span and pitch.
+struct SpannedNote {
+  double onsetSeconds = 0.0;
+  double offsetSeconds = 0.0;
+  double midi = 60.0;
+};
+
+inline constexpr double noteOffSemitones = 6.0;
+
+// The notes whose track, the median of its voiced frames inside the note
+// (frame k at k · frameSeconds), lies more than 6 semitones from the note's
+// pitch: notes a listener hears in the wrong octave. Notes without a voiced
+// frame are not counted.
+int countNotesOff(const std::vector<SpannedNote>& notes, std::span<const float> track,
+                  double frameSeconds);
 
 }  // namespace talvoro::testing

@@ -34,6 +34,7 @@ struct ReportOptions {
   std::vector<std::string> folders;
   bool generated = false;
   std::string generatedDir;
+  std::vector<std::string> takes;  // names holding one of these; all when empty
   std::string floors;
   std::string notesDir;
   std::string writeFloors;
@@ -57,6 +58,14 @@ bool writeNotes(const std::string& folder, const QualityRow& row) {
   };
   return write(".proposed.csv", row.measures.exported) &&
          write(".lyrics.csv", row.measures.lyricExported);
+}
+
+bool wanted(const ReportOptions& options, const std::string& take) {
+  if (options.takes.empty()) return true;
+  for (const std::string& part : options.takes) {
+    if (take.find(part) != std::string::npos) return true;
+  }
+  return false;
 }
 
 QualityRow measureRow(const QualityTake& take, WorkerPool& pool) {
@@ -86,7 +95,9 @@ int runReport(const ReportOptions& options) {
       failed = true;
       continue;
     }
-    for (const QualityTake& take : corpus.takes) rows.push_back(measureRow(take, pool));
+    for (const QualityTake& take : corpus.takes) {
+      if (wanted(options, take.name)) rows.push_back(measureRow(take, pool));
+    }
   }
   if (options.generated) {
     testing::TempDir temporary;
@@ -100,6 +111,7 @@ int runReport(const ReportOptions& options) {
       return 1;
     }
     for (const GeneratedCondition& condition : generatedConditions()) {
+      if (!wanted(options, condition.name)) continue;
       rows.push_back(measureRow(writeGeneratedTake(condition, folder), pool));
     }
   }
@@ -145,13 +157,24 @@ int reportMain(int argc, char** argv) {
   app.add_option("--notes-out", options.notesDir,
                  "write each take's exported notes as NAME.proposed.csv and NAME.lyrics.csv")
       ->type_name("DIR");
+  auto* takes = app.add_option("--take", options.takes,
+                               "measure only the takes whose name holds this (repeatable)")
+                    ->type_name("PART")
+                    ->allow_extra_args(false);
   app.add_option("--floors", options.floors, "fail when a row falls below these floors")
-      ->type_name("FLOORS.tsv");
+      ->type_name("FLOORS.tsv")
+      ->excludes(takes);
   app.add_option("--write-floors", options.writeFloors,
                  "write the floors today's rows allow, never looser than --floors")
-      ->type_name("FLOORS.tsv");
+      ->type_name("FLOORS.tsv")
+      ->excludes(takes);
   app.add_option("-j,--threads", options.threads, "threads of each analysis (default: all)");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int shown = app.exit(error);
+    return shown == 0 ? 0 : 2;  // --help is no failure
+  }
   if (options.folders.empty() && !options.generated) {
     std::fprintf(stderr, "transcription_quality: give a corpus folder or --generated\n");
     return 2;
