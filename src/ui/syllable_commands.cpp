@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 
+#include "project/lyric_encoding.h"
 #include "project/lyric_flow.h"
 #include "project/proposal_registration.h"
 #include "transcription/syllable_proposals.h"
@@ -86,6 +88,8 @@ void EditorWindow::proposeSyllablesInSelection() {
     registration = registerProposals(p.syllables, proposals.syllables, p.frameCount(),
                                      shortestNoteFrames(p.framePeriod()), placeholderLyric);
   });
+  proposedWithin_ = range;
+  proposedRanges_ = registration.ranges;
   redraw();
   if (registration.tableFull) {
     showStatus(texts.tableFull);
@@ -107,7 +111,14 @@ void EditorWindow::flowLyricsFromDialog() {
   if (!accepted) return;
   LyricFlowResult result;
   recordEdit(EditKind::flowLyrics, [&](VoiceProject& p) {
-    result = flowLyrics(p.syllables, p.syllables.selected(), splitMorae(line.toStdString()));
+    const std::vector<std::string> morae = splitMorae(line.toStdString());
+    // Refused lyrics change nothing, so the syllables stay as they are too.
+    if (std::all_of(morae.begin(), morae.end(), [](const std::string& mora) {
+          return encodeLyric(mora).refusal == SyllableRefusal::none;
+        })) {
+      realignProposalsToMorae(p, proposedWithin_, proposedRanges_, morae);
+    }
+    result = flowLyrics(p.syllables, p.syllables.selected(), morae);
   });
   if (result.refusal != SyllableRefusal::none) {
     if (const std::optional<Notice> notice = syllableRefusalNotice(result.refusal)) {
