@@ -755,7 +755,14 @@ void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
     const std::ptrdiff_t vowel = startOfVowelChange(earlier, later, later.start, change, f);
     // A deep dip is a consonant's for sure; a shallow one yields to a clear
     // change of vowel (a join sung legato may dip a little as the vowel turns).
-    const std::ptrdiff_t to = dip >= 0 && depth >= f.consonantDip ? dip : vowel >= 0 ? vowel : dip;
+    std::ptrdiff_t to = dip >= 0 && depth >= f.consonantDip ? dip : vowel >= 0 ? vowel : dip;
+    // A change that starts before the dip's lowest point is the way into the
+    // consonant, not out of it: the vowel starts where the dip ends.
+    if (to == vowel && dip >= 0) {
+      const std::ptrdiff_t from = std::max<std::ptrdiff_t>(earlier.start, dip - f.vowelBack);
+      const auto lowest = std::min_element(levels.begin() + from, levels.begin() + dip + 1);
+      if (vowel < lowest - levels.begin()) to = dip;
+    }
     if (to >= 0) earlier.end = later.start = static_cast<std::int32_t>(to);
   }
 }
