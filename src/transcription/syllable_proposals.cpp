@@ -60,6 +60,10 @@ struct FrameSettings {
   double flatSpread;
   double octaveTolerance;
   double dipUnits;
+  int murmurSearch;
+  int shortestMurmur;
+  double settledChange;
+  double murmurRise;
 
   FrameSettings(const ProposalSettings& s, double frameSeconds) {
     const auto frames = [frameSeconds](double seconds) { return framesOf(seconds, frameSeconds); };
@@ -93,6 +97,10 @@ struct FrameSettings {
     flatSpread = s.flatSpreadCents;
     octaveTolerance = s.octaveToleranceCents;
     dipUnits = s.volumeDipDecibels * s.volumeUnitsPerDecibel;
+    murmurSearch = frames(s.murmurSearchSeconds);
+    shortestMurmur = frames(s.shortestMurmurSeconds);
+    settledChange = s.settledChangeDecibels;
+    murmurRise = s.murmurRiseDecibels;
   }
 };
 
@@ -767,6 +775,35 @@ void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
   }
 }
 
+// Where the vowel starts in a piece [start, end) that starts at a voicing
+// onset after a pause: one frame before the spectral change settles below
+// its threshold on two frames in a row (the murmur-to-vowel transition
+// moves the spectrum until the vowel is reached), when that lies a murmur's length
+// after the onset and the vowel rises clearly above the murmur; `start`
+// otherwise. Only a mora tells that a murmur comes: the attack of a sampled
+// voice or a chorus moves its spectrum and level alike.
+std::int32_t vowelAfterMurmur(FrameRange piece, std::span<const float> levels,
+                              std::span<const float> change, const FrameSettings& f) {
+  const std::ptrdiff_t p = piece.start;
+  const auto frames = static_cast<std::ptrdiff_t>(std::min(levels.size(), change.size()));
+  const std::ptrdiff_t last = std::min<std::ptrdiff_t>(
+      {p + f.murmurSearch, static_cast<std::ptrdiff_t>(piece.end) - f.shortest, frames - 5});
+  std::ptrdiff_t settled = p + 2;
+  const auto calm = [&](std::ptrdiff_t k) {
+    return change[static_cast<std::size_t>(k)] < f.settledChange &&
+           change[static_cast<std::size_t>(k + 1)] < f.settledChange;
+  };
+  while (settled <= last && !calm(settled)) ++settled;
+  const std::ptrdiff_t vowel = settled - 1;
+  if (settled > last || vowel - p < std::max(2, f.shortestMurmur)) return piece.start;
+  double murmur = 0.0;
+  for (std::ptrdiff_t k = p + 1; k < vowel; ++k) murmur += levels[static_cast<std::size_t>(k)];
+  murmur /= static_cast<double>(vowel - p - 1);
+  const float loudest = *std::max_element(levels.begin() + vowel, levels.begin() + vowel + 4);
+  if (loudest - murmur < f.murmurRise) return piece.start;
+  return static_cast<std::int32_t>(vowel);
+}
+
 // Every frame where a syllable may begin, for aligning morae: the starts of
 // the pieces found (voiced runs after a gap, pitch changes, repeats), the
 // ends of dips in the signal's level and the starts of changes of vowel;
@@ -906,8 +943,14 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
     const std::vector<BoundaryCandidate> candidates =
         boundaryCandidates(pieces, levels, rise, change, f0, f);
     if (const auto chosen = alignMorae(candidates, morae, f.shortest)) {
-      for (const Piece& piece : alignedPieces(pieces, candidates, *chosen))
-        result.syllables.push_back(piece.range);
+      const std::vector<Piece> aligned = alignedPieces(pieces, candidates, *chosen);
+      for (std::size_t i = 0; i < aligned.size(); ++i) {
+        FrameRange range = aligned[i].range;
+        // The mora says whether a murmur comes before the vowel.
+        if (candidates[(*chosen)[i]].gap && morae[i] == MoraOnset::voicedConsonant)
+          range.start = vowelAfterMurmur(range, levels, change, f);
+        result.syllables.push_back(range);
+      }
       return result;
     }
   }

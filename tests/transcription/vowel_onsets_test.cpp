@@ -163,5 +163,49 @@ TEST(VowelOnsets, TheMoraeOfTheLyricsSayWhereTheirVowelsStart) {
             join.propose(true));
 }
 
+TEST(VowelOnsets, AfterAPauseAVoicedConsonantsMoraStartsAtItsVowel) {
+  // The voice sets in at frame 20 with a murmur 12 dB below the vowel whose
+  // second partial glides from 300 to 1200 Hz until the vowel starts at
+  // frame 28 (or, for the last case, a murmur as loud as the vowel).
+  const auto sing = [](double murmurDecibels) {
+    Take take(
+        90, [](int k) { return k < 20 || k >= 80 ? 0.0 : note(57); },
+        [murmurDecibels](int k) { return k < 28 ? murmurDecibels : 0.0; });
+    double phase = 0.0;
+    for (std::size_t j = 0; j < take.samples.size(); ++j) {
+      if (take.f0[j / frameSamples] <= 0.0f) continue;
+      const double t = std::clamp((static_cast<double>(j) / frameSamples - 20.0) / 8.0, 0.0, 1.0);
+      phase += 2.0 * pi * (300.0 + 900.0 * t) / rate;
+      const double amplitude = 3000.0 * std::pow(10.0, (t < 1.0 ? murmurDecibels : 0.0) / 20.0);
+      take.samples[j] += static_cast<float>(amplitude * std::sin(phase));
+    }
+    return take;
+  };
+  const struct {
+    std::string name;
+    double murmurDecibels;
+    MoraOnset onset;
+    int start;
+  } cases[] = {
+      {"な: at the vowel", -12.0, MoraOnset::voicedConsonant, 28},
+      {"か: where the voice sets in", -12.0, MoraOnset::unvoicedConsonant, 20},
+      {"あ: where the voice sets in", -12.0, MoraOnset::vowel, 20},
+      {"な without a quieter murmur: where the voice sets in", 0.0, MoraOnset::voicedConsonant,
+       20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Take take = sing(c.murmurDecibels);
+    const std::vector<FrameRange> sung = take.propose({c.onset});
+    ASSERT_EQ(sung.size(), 1u);
+    EXPECT_NEAR(sung[0].start, c.start, 2);
+    EXPECT_EQ(sung[0].end, 80);
+  }
+  // Without the lyrics nothing says a murmur comes: the note starts with the voice.
+  const std::vector<FrameRange> heard = sing(-12.0).propose(true);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].start, 20);
+}
+
 }  // namespace
 }  // namespace talvoro
