@@ -190,8 +190,7 @@ TEST(VowelOnsets, AfterAPauseAVoicedConsonantsMoraStartsAtItsVowel) {
       {"な: at the vowel", -12.0, MoraOnset::voicedConsonant, 28},
       {"か: where the voice sets in", -12.0, MoraOnset::unvoicedConsonant, 20},
       {"あ: where the voice sets in", -12.0, MoraOnset::vowel, 20},
-      {"な without a quieter murmur: where the voice sets in", 0.0, MoraOnset::voicedConsonant,
-       20},
+      {"な without a quieter murmur: where the voice sets in", 0.0, MoraOnset::voicedConsonant, 20},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
