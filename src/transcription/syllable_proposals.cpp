@@ -64,6 +64,7 @@ struct FrameSettings {
   int shortestMurmur;
   double settledChange;
   double murmurRise;
+  double repeatDip;
 
   FrameSettings(const ProposalSettings& s, double frameSeconds) {
     const auto frames = [frameSeconds](double seconds) { return framesOf(seconds, frameSeconds); };
@@ -101,6 +102,7 @@ struct FrameSettings {
     shortestMurmur = frames(s.shortestMurmurSeconds);
     settledChange = s.settledChangeDecibels;
     murmurRise = s.murmurRiseDecibels;
+    repeatDip = s.heardRepeatDipDecibels;
   }
 };
 
@@ -804,6 +806,79 @@ std::int32_t vowelAfterMurmur(FrameRange piece, std::span<const float> levels,
   return static_cast<std::int32_t>(vowel);
 }
 
+// The median pitch (cents above 55 Hz) of the voiced frames of [from, to);
+// NaN when none is voiced.
+double medianPitch(std::span<const float> f0, std::ptrdiff_t from, std::ptrdiff_t to) {
+  std::vector<double> cents;
+  for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(from, 0);
+       k < std::min<std::ptrdiff_t>(to, static_cast<std::ptrdiff_t>(f0.size())); ++k) {
+    if (voiced(f0[static_cast<std::size_t>(k)]))
+      cents.push_back(centsAbove55(f0[static_cast<std::size_t>(k)]));
+  }
+  if (cents.empty()) return std::numeric_limits<double>::quiet_NaN();
+  const auto middle = cents.begin() + static_cast<std::ptrdiff_t>(cents.size() / 2);
+  std::nth_element(cents.begin(), middle, cents.end());
+  return *middle;
+}
+
+// Splits pieces sung on one pitch where the sound marks a new syllable: a
+// dip in the signal's level that ends in a steep rise, at least
+// `repeatDip` dB deep, with a clear change of spectrum (the consonant or the
+// new vowel) just before or at its end. A sustained sample's slow wobble of
+// the level changes the spectrum little, and a tracker without the samples
+// cannot hear either. The split lies at the dip's end, where the vowel starts.
+void splitAtHeardRepeats(std::vector<Piece>& pieces, std::span<const float> levels,
+                         std::span<const float> rise, std::span<const float> change,
+                         std::span<const float> f0, const FrameSettings& f) {
+  if (levels.empty() || change.size() != levels.size()) return;
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  std::vector<Piece> split;
+  for (const Piece& piece : pieces) {
+    std::vector<float> within(change.begin() + piece.range.start, change.begin() + piece.range.end);
+    const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
+    std::nth_element(within.begin(), middle, within.end());
+    const double usual = within.empty() ? 0.0 : *middle;
+    std::vector<float> loudness(levels.begin() + piece.range.start,
+                                levels.begin() + piece.range.end);
+    const auto half = loudness.begin() + static_cast<std::ptrdiff_t>(loudness.size() / 2);
+    std::nth_element(loudness.begin(), half, loudness.end());
+    const float usualLevel = loudness.empty() ? 0.0f : *half;
+    std::ptrdiff_t start = piece.range.start;
+    double strength = piece.strengthBefore;
+    const std::ptrdiff_t last = std::min<std::ptrdiff_t>(piece.range.end - f.shortest, frames - 2);
+    for (std::ptrdiff_t k = start + f.shortest; k <= last; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      if (k - start < f.shortest || rise[at] < rise[at - 1] || rise[at] <= rise[at + 1]) continue;
+      // A repeat lies on one pitch, clear of the boundaries that part the
+      // piece from its neighbours, whose own vowel is looked for this far
+      // around them.
+      if (k - piece.range.start < f.vowelAhead || piece.range.end - k < f.vowelBack) continue;
+      const double before = medianPitch(f0, k - f.vowelBack, k - f.vowelBack / 2);
+      const double after = medianPitch(f0, k + f.vowelBack / 2, k + f.vowelBack);
+      if (!(std::fabs(after - before) < f.step)) continue;
+      const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(start + 1, k - f.vowelBack);
+      const double depth = dipEndingAt(k, lo, start, levels, rise, f0, f);
+      if (depth < f.repeatDip) continue;
+      // The syllable before the dip was sung out, not the quiet start of
+      // this one: it came within the least repeat dip of the piece's median level.
+      const std::ptrdiff_t lowest =
+          std::min_element(levels.begin() + lo, levels.begin() + k + 1) - levels.begin();
+      const float sungOut = *std::max_element(
+          levels.begin() + std::max<std::ptrdiff_t>(start, lowest - f.vowelBefore),
+          levels.begin() + lowest + 1);
+      if (sungOut < usualLevel - f.repeatDip) continue;
+      const std::ptrdiff_t from = std::max<std::ptrdiff_t>(start, k - f.changeBack);
+      const float strongest = *std::max_element(change.begin() + from, change.begin() + k + 1);
+      if (strongest < f.changeDecibels || strongest < f.changeContrast * usual) continue;
+      split.push_back({{static_cast<std::int32_t>(start), static_cast<std::int32_t>(k)}, strength});
+      start = k;
+      strength = depth / f.repeatDip;
+    }
+    split.push_back({{static_cast<std::int32_t>(start), piece.range.end}, strength});
+  }
+  pieces = std::move(split);
+}
+
 // Every frame where a syllable may begin, for aligning morae: the starts of
 // the pieces found (voiced runs after a gap, pitch changes, repeats), the
 // ends of dips in the signal's level and the starts of changes of vowel;
@@ -954,6 +1029,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
       return result;
     }
   }
+  splitAtHeardRepeats(pieces, levels, rise, change, f0, f);
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
   placeAtVowels(pieces, levels, rise, change, f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);

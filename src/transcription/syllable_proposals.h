@@ -20,7 +20,9 @@
 // with the vibrato averaged out, so vibrato, glides, drift and jitter do not
 // split a note), or where the volume dips clearly inside one pitch (a repeated
 // syllable sung legato; a dip no deeper than the level wobbles around it, as
-// a sustained sample's does, is none). Short octave errors of the tracker are folded back
+// a sustained sample's does, is none), or, with the samples, where a
+// smaller dip of the signal's level on one pitch ends with a change of
+// spectrum (a consonant or a new vowel). Short octave errors of the tracker are folded back
 // before the levels are judged. With a target count the proposals are merged
 // across their weakest boundaries or split at their deepest volume dips until
 // the count matches, when it can.
@@ -123,6 +125,10 @@ struct ProposalSettings {
   // the two notes (steady singing changes little from frame to frame).
   double vowelChangeDecibels = 4.0;
   double vowelChangeContrast = 4.0;
+  // With the samples, a repeat on one pitch is also heard: a dip of the
+  // signal's level this deep that ends in a steep rise, with a clear change
+  // of spectrum before its end (as a change of vowel is found above).
+  double heardRepeatDipDecibels = 3.0;
   // With lyrics, a note after a pause whose mora starts with a voiced
   // consonant (な ま ら) starts at its vowel, not where the consonant's
   // murmur sets the voice in: the vowel starts where the
