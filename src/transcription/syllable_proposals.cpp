@@ -624,6 +624,23 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
       local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+  // Two pieces that end up on one pitch with no dip between them were one
+  // note whose level was read on its way (a long glide): the earlier one's
+  // pitch is the one it arrives at, over its later half.
+  for (std::size_t i = 1; i < local.size();) {
+    const FrameRange& earlier = local[i - 1].range;
+    const FrameRange& later = local[i].range;
+    const double arrived = medianOf(contour, (earlier.start + earlier.end) / 2, earlier.end);
+    const std::ptrdiff_t quiet =
+        volume.quietest(later.start - f.vowelBack, later.start + f.vibratoHalf / 2 + 1);
+    const bool dip = quiet >= 0 && volume.clearDip(quiet, f);
+    if (dip || std::fabs(levelOf(later) - arrived) >= f.step) {
+      ++i;
+      continue;
+    }
+    local[i - 1].range.end = later.end;
+    local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+  }
   for (Piece& piece : local) {
     piece.range.start += run.start;
     piece.range.end += run.start;
