@@ -839,56 +839,65 @@ double medianPitch(std::span<const float> f0, std::ptrdiff_t from, std::ptrdiff_
 }
 
 // Splits pieces sung on one pitch where the sound marks a new syllable: a
-// dip in the signal's level that ends in a steep rise, at least
-// `repeatDip` dB deep, with a clear change of spectrum (the consonant or the
-// new vowel) just before or at its end. A sustained sample's slow wobble of
-// the level changes the spectrum little, and a tracker without the samples
-// cannot hear either. The split lies at the dip's end, where the vowel starts.
+// clear peak of spectral change (the consonant or the new vowel, as for a
+// change of vowel above) inside a dip of the signal's level at least
+// `repeatDip` dB below the level sung before it and the level after it. A
+// sustained sample's slow wobble of the level changes the spectrum little,
+// and one vowel carried on changes it without a dip. The split lies at the
+// start of the change, where the new vowel starts.
 void splitAtHeardRepeats(std::vector<Piece>& pieces, std::span<const float> levels,
-                         std::span<const float> rise, std::span<const float> change,
-                         std::span<const float> f0, const FrameSettings& f) {
+                         std::span<const float> change, std::span<const float> f0,
+                         const FrameSettings& f) {
   if (levels.empty() || change.size() != levels.size()) return;
   const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  const auto level = [&](std::ptrdiff_t k) { return levels[static_cast<std::size_t>(k)]; };
+  const auto changeAt = [&](std::ptrdiff_t k) { return change[static_cast<std::size_t>(k)]; };
   std::vector<Piece> split;
   for (const Piece& piece : pieces) {
-    std::vector<float> within(change.begin() + piece.range.start, change.begin() + piece.range.end);
+    const std::ptrdiff_t first = piece.range.start;
+    const std::ptrdiff_t end = std::min<std::ptrdiff_t>(piece.range.end, frames);
+    std::vector<float> within(change.begin() + first, change.begin() + end);
     const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
     std::nth_element(within.begin(), middle, within.end());
     const double usual = within.empty() ? 0.0 : *middle;
-    std::vector<float> loudness(levels.begin() + piece.range.start,
-                                levels.begin() + piece.range.end);
+    std::vector<float> loudness(levels.begin() + first, levels.begin() + end);
     const auto half = loudness.begin() + static_cast<std::ptrdiff_t>(loudness.size() / 2);
     std::nth_element(loudness.begin(), half, loudness.end());
     const float usualLevel = loudness.empty() ? 0.0f : *half;
-    std::ptrdiff_t start = piece.range.start;
+    std::ptrdiff_t start = first;
     double strength = piece.strengthBefore;
-    const std::ptrdiff_t last = std::min<std::ptrdiff_t>(piece.range.end - f.shortest, frames - 2);
-    for (std::ptrdiff_t k = start + f.shortest; k <= last; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      if (k - start < f.shortest || rise[at] < rise[at - 1] || rise[at] <= rise[at + 1]) continue;
-      // A repeat lies on one pitch, clear of the boundaries that part the
-      // piece from its neighbours, whose own vowel is looked for this far
-      // around them.
-      if (k - piece.range.start < f.vowelAhead || piece.range.end - k < f.vowelBack) continue;
+    // A repeat lies clear of the boundaries that part the piece from its
+    // neighbours, whose own vowel is looked for this far around them.
+    const std::ptrdiff_t last = std::min(end - f.vowelBack, frames - 2);
+    for (std::ptrdiff_t k = first + f.vowelAhead; k <= last; ++k) {
+      const float d = changeAt(k);
+      if (d < f.changeDecibels || d < f.changeContrast * usual || d < changeAt(k - 1) ||
+          d <= changeAt(k + 1))
+        continue;
+      std::ptrdiff_t onset = k;
+      while (onset > start && changeAt(onset - 1) >= 0.5f * d) --onset;
+      if (onset - start < f.shortest) continue;
+      // On one pitch ...
       const double before = medianPitch(f0, k - f.vowelBack, k - f.vowelBack / 2);
       const double after = medianPitch(f0, k + f.vowelBack / 2, k + f.vowelBack);
       if (!(std::fabs(after - before) < f.step)) continue;
-      const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(start + 1, k - f.vowelBack);
-      const double depth = dipEndingAt(k, lo, start, levels, rise, f0, f);
-      if (depth < f.repeatDip) continue;
-      // The syllable before the dip was sung out, not the quiet start of
-      // this one: it came within the least repeat dip of the piece's median level.
-      const std::ptrdiff_t lowest =
-          std::min_element(levels.begin() + lo, levels.begin() + k + 1) - levels.begin();
-      const float sungOut = *std::max_element(
-          levels.begin() + std::max<std::ptrdiff_t>(start, lowest - f.vowelBefore),
-          levels.begin() + lowest + 1);
-      if (sungOut < usualLevel - f.repeatDip) continue;
-      const std::ptrdiff_t from = std::max<std::ptrdiff_t>(start, k - f.changeBack);
-      const float strongest = *std::max_element(change.begin() + from, change.begin() + k + 1);
-      if (strongest < f.changeDecibels || strongest < f.changeContrast * usual) continue;
-      split.push_back({{static_cast<std::int32_t>(start), static_cast<std::int32_t>(k)}, strength});
-      start = k;
+      // ... inside a dip below the syllable sung out before it (not the
+      // quiet start of this one) and the vowel after it.
+      const std::ptrdiff_t near = f.vowelOnsetFrames;
+      std::ptrdiff_t lowest = std::max(start, k - near);
+      for (std::ptrdiff_t j = lowest; j <= std::min(end - 1, k + near); ++j)
+        if (level(j) < level(lowest)) lowest = j;
+      float sungOut = level(lowest);
+      for (std::ptrdiff_t j = std::max(start, lowest - f.vowelBefore); j < lowest; ++j)
+        sungOut = std::max(sungOut, level(j));
+      float vowel = level(lowest);
+      for (std::ptrdiff_t j = lowest; j < std::min(end, lowest + f.vowelBack); ++j)
+        vowel = std::max(vowel, level(j));
+      const double depth = std::min(sungOut, vowel) - level(lowest);
+      if (depth < f.repeatDip || sungOut < usualLevel - f.repeatDip) continue;
+      split.push_back(
+          {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(onset)}, strength});
+      start = onset;
       strength = depth / f.repeatDip;
     }
     split.push_back({{static_cast<std::int32_t>(start), piece.range.end}, strength});
@@ -1046,7 +1055,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
       return result;
     }
   }
-  splitAtHeardRepeats(pieces, levels, rise, change, f0, f);
+  splitAtHeardRepeats(pieces, levels, change, f0, f);
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
   placeAtVowels(pieces, levels, rise, change, f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);

@@ -21,7 +21,7 @@
 // split a note), or where the volume dips clearly inside one pitch (a repeated
 // syllable sung legato; a dip no deeper than the level wobbles around it, as
 // a sustained sample's does, is none), or, with the samples, where a
-// smaller dip of the signal's level on one pitch ends with a change of
+// smaller dip of the signal's level on one pitch comes with a change of
 // spectrum (a consonant or a new vowel). Short octave errors of the tracker are folded back
 // before the levels are judged. With a target count the proposals are merged
 // across their weakest boundaries or split at their deepest volume dips until
@@ -125,9 +125,9 @@ struct ProposalSettings {
   // the two notes (steady singing changes little from frame to frame).
   double vowelChangeDecibels = 4.0;
   double vowelChangeContrast = 4.0;
-  // With the samples, a repeat on one pitch is also heard: a dip of the
-  // signal's level this deep that ends in a steep rise, with a clear change
-  // of spectrum before its end (as a change of vowel is found above).
+  // With the samples, a repeat on one pitch is also heard: a clear peak of
+  // spectral change (as a change of vowel is found above) inside a dip of the
+  // signal's level this deep below the syllable before and the vowel after.
   double heardRepeatDipDecibels = 3.0;
   // With lyrics, a note after a pause whose mora starts with a voiced
   // consonant (な ま ら) starts at its vowel, not where the consonant's

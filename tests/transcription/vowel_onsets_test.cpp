@@ -165,9 +165,9 @@ TEST(VowelOnsets, TheMoraeOfTheLyricsSayWhereTheirVowelsStart) {
 
 TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
   // One held pitch; a 5 dB dip (too shallow for the volume track alone) that
-  // falls smoothly over frames 140 .. 148 and rises again by frame 150, as
-  // a consonant's does, and from frame 148 on, in some cases, a new vowel (a
-  // second partial moving from 900 to 2400 Hz).
+  // falls smoothly over frames 140 .. 148 and rises again by frame 150, and
+  // from frame 148 on, in some cases, a new vowel (a second partial moving
+  // from 900 to 2400 Hz).
   const auto dip = [](double frame, double decibels) {
     if (frame < 140.0 || frame >= 150.0) return 0.0;
     if (frame >= 148.0) return -decibels * (150.0 - frame) / 2.0;
