@@ -251,16 +251,8 @@ TEST(NotesAndCurves, TracksShorterThanTheCountAreNotReadPastTheirEnd) {
   EXPECT_EQ(score.notes[0].endFrame, 19);
 }
 
-TEST(NotesAndCurves, SemitonesUseTheDoubleLogarithmRoundedToFloat) {
-  // ln of the single-precision ratio in double precision, held as a float; at
-  // these frequencies the float logarithm lands one step away.
-  const float invLn2 = 1.0f / static_cast<float>(std::log(2.0));
-  for (const float hz : {0x1.bba718p+7f, 0x1.bc636ep+7f, 40.0042f, 1234.5f}) {
-    const float ratio = hz / 55.0f;
-    const float expected =
-        static_cast<float>(std::log(static_cast<double>(ratio))) * invLn2 * 12.0f;
-    EXPECT_EQ(semitonesAbove55(hz, invLn2), expected) << hz;
-  }
+// The bends use the same semitones as the note choice (note_choice_test.cpp).
+TEST(NotesAndCurves, BendsUseTheSemitonesOfTheNoteChoice) {
   // 221.826355 Hz against note 24 with a range of 1 bends by 1172 units.
   ExportProject p(20);
   p.setF0(0, 20, 220.0f);
