@@ -76,16 +76,12 @@ void appendThinned(std::vector<CurvePoint>& points, std::int32_t frame, std::int
 }
 
 // VSQ: an index above 65 takes the previous note's (note_choice.h).
-void substituteHighVsqNotes(VoiceProject& project, std::vector<ScoreNote>& notes) {
+void substituteHighVsqNotes(std::vector<ScoreNote>& notes) {
   std::vector<std::int32_t> indices;
   indices.reserve(notes.size());
   for (const ScoreNote& note : notes) indices.push_back(note.noteIndex);
   substituteHighNotes(indices, highestVsqNoteIndex);
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (indices[i] == notes[i].noteIndex) continue;
-    notes[i].noteIndex = indices[i];
-    project.syllables.setNote(static_cast<std::size_t>(notes[i].slot), notes[i].noteIndex);
-  }
+  for (std::size_t i = 0; i < notes.size(); ++i) notes[i].noteIndex = indices[i];
 }
 
 std::vector<NoteSegment> walkSegments(const VoiceProject& project,
@@ -191,18 +187,11 @@ std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSett
   return notes;
 }
 
-Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
+Score deriveScore(const VoiceProject& project, const ScoreSettings& settings) {
   Score score;
   score.framePeriod = project.framePeriod();
   score.notes = indexedNotes(project, settings);
-  // Syllables dropped as empty get the index of a note without voiced frames.
-  for (std::size_t slot = 0; slot < syllableSlotCount; ++slot) {
-    if (project.syllables[slot].used()) project.syllables.setNote(slot, settings.histogramBins - 1);
-  }
-  for (const ScoreNote& note : score.notes) {
-    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
-  }
-  if (settings.substituteHighNotes) substituteHighVsqNotes(project, score.notes);
+  if (settings.substituteHighNotes) substituteHighVsqNotes(score.notes);
   score.segments = walkSegments(project, score.notes);
   return score;
 }

@@ -18,7 +18,7 @@
 // start and end are clamped to 0 .. N-1, a note overlapping an earlier one
 // starts at that one's end, and notes left empty are dropped.
 //
-// The derivation writes each used syllable's `note` field and nothing else.
+// The derivation reads the project and changes nothing in it.
 
 #include <array>
 #include <cstddef>
@@ -33,14 +33,16 @@ namespace talvoro {
 
 class VoiceProject;
 
-// What differs between the two writers.
+// What differs between the VSQ and the other writers.
 struct ScoreSettings {
-  int histogramBins;         // 50 in the SMF, 70 in the VSQ
+  int histogramBins;         // 70 in the VSQ, 50 in the others
   bool substituteHighNotes;  // VSQ: an index above 65 takes the previous note's
   std::int32_t tickOffset;   // the tick of time 0 of the recording
 };
 
-inline constexpr ScoreSettings smfScoreSettings{50, false, 0};
+// The settings of every writer but the VSQ (SMF, USTX, MusicXML) and of the
+// notes shown before an export.
+inline constexpr ScoreSettings commonScoreSettings{50, false, 0};
 inline constexpr ScoreSettings vsqScoreSettings{70, true, 7680};
 // The score's time base: 480 ticks per quarter note at the tempo the user
 // chooses, 150 quarter notes per minute unless told otherwise, so that one
@@ -85,14 +87,14 @@ float dynamicsScale(const VoiceProject& project);
 // The regular notes, in time order, without note indices yet.
 std::vector<ScoreNote> collectNotes(const VoiceProject& project);
 
-// The notes in time order with the indices the note choice gives them (before the VSQ
-// substitution), without writing them to the syllables: what an export would sing, for showing
+// The notes in time order with the indices the note choice gives them
+// (before the VSQ substitution): what an export would sing, for showing
 // beforehand.
 std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings);
 
-// Every step in order: notes and their indices (written to the syllables),
-// the VSQ substitution when asked for, then the segments.
-Score deriveScore(VoiceProject& project, const ScoreSettings& settings);
+// Every step in order: notes and their indices, the VSQ substitution when
+// asked for, then the segments.
+Score deriveScore(const VoiceProject& project, const ScoreSettings& settings);
 
 // The tempo meta event both writers start their timing with: delta 0, then
 // FF 51 03 and the microseconds per quarter note, 60 000 000 / tempo rounded.

@@ -37,7 +37,7 @@ TEST(ScoreTime, TicksAndTempoEventsAtATableOfTempi) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bpm);
-    EXPECT_EQ(secondsTick(smfScoreSettings, c.seconds, c.bpm), c.tick);
+    EXPECT_EQ(secondsTick(commonScoreSettings, c.seconds, c.bpm), c.tick);
     EXPECT_EQ(microsecondsPerQuarter(c.bpm), c.microseconds);
     EXPECT_EQ(tempoText(c.bpm), c.text);
   }

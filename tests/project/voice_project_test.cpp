@@ -36,7 +36,6 @@ void expectFreshModel(const VoiceProject& project) {
     ASSERT_EQ(slot.start, -1);
     ASSERT_EQ(slot.end, 0);
     ASSERT_EQ(slot.lyric[0], '\0');
-    ASSERT_EQ(slot.note, 0);
   }
   EXPECT_EQ(project.syllables.selected(), -1);
   EXPECT_EQ(project.invLn2, 1.0f / static_cast<float>(std::log(2.0)));
