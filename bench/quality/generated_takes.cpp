@@ -171,6 +171,7 @@ std::vector<GeneratedCondition> generatedConditions() {
     SungLineRecipe r = widened(plan);
     r.sourceCornerHz = 70.0;
     r.breathHnrDb = 12.0;
+    r.breathFollowsVoice = true;
     add("gen_breathy_high", r);
   }
   return conditions;

@@ -37,8 +37,7 @@ TEST(OctaveCheckQuality, PrintsTheTable) {
 // The aims on every kind of voice: at least 90 % of the tracker's octave
 // errors fixed, at most 0.1 % of its correct voiced frames changed (and of
 // the frames of the true F0 when the check is run on that), and no
-// voice left with more gross errors than it had. A voice not yet held to
-// the aims is held to the tracker's right frames and to no more gross errors.
+// voice left with more gross errors than it had.
 TEST(OctaveCheckQuality, FixesNineInTenOctaveErrorsAndChangesNoCorrectFrame) {
   const ScoredVoices& s = scoredVoices();
   int provokedErrors = 0;
@@ -46,15 +45,14 @@ TEST(OctaveCheckQuality, FixesNineInTenOctaveErrorsAndChangesNoCorrectFrame) {
     const OctaveScore& score = s.scores[i];
     SCOPED_TRACE(s.voices[i].name);
     EXPECT_LE(score.correctChanged * 1000, score.correctBefore);
-    EXPECT_LE(score.grossAfter, score.grossBefore);
-    if (s.voices[i].provokes) provokedErrors += score.octaveErrorsBefore;
-    if (!s.voices[i].heldToAims) continue;
     EXPECT_LE(score.truthChanged * 1000, score.truthJudged);
+    EXPECT_LE(score.grossAfter, score.grossBefore);
     // Kinds with only a handful of errors (a vibrato onset) are not judged on
     // their fraction.
     if (score.octaveErrorsBefore >= 20) {
       EXPECT_GE(score.octaveErrorsFixed * 10, score.octaveErrorsBefore * 9);
     }
+    if (s.voices[i].provokes) provokedErrors += score.octaveErrorsBefore;
   }
   // The provoking voices do provoke: the figures above mean something.
   EXPECT_GT(provokedErrors, 2000);

@@ -164,21 +164,17 @@ std::vector<OctaveVoice> octaveVoices() {
     double snrDb;
     int lowestMidi;
     int highestMidi;
+    bool breathFollowsVoice = false;
     bool provokes = false;
-    bool heldToAims = true;
   } lines[] = {
       {"line bright", 44100, 400.0, 0.0, 0.0, 51, 74},
       {"line bright 20 dB noise", 22050, 400.0, 0.0, 20.0, 51, 74},
       {"line breathy", 48000, 70.0, 12.0, 0.0, 51, 74},
       {"line plain", 48000, 100.0, 0.0, 0.0, 51, 74},
-      // A dark, breathy high voice (330-880 Hz), its breath 12 dB below it:
-      // the tracker reports many of its notes an octave low. At 44.1 kHz the
-      // breath, coloured by the formants, correlates with itself after one
-      // period of the voice enough to fool both measures on some notes: they
-      // leave a note of 820 Hz reported at 410 Hz as it is, and halve a true
-      // 880 Hz note.
-      {"line breathy high", 44100, 70.0, 12.0, 0.0, 64, 81, true, false},
-      {"line breathy high", 22050, 70.0, 12.0, 0.0, 64, 81, true},
+      // A dark, breathy high voice (330-880 Hz), its breath 12 dB below each
+      // note: the tracker reports many of its notes an octave low.
+      {"line breathy high", 44100, 70.0, 12.0, 0.0, 64, 81, true, true},
+      {"line breathy high", 22050, 70.0, 12.0, 0.0, 64, 81, true, true},
   };
   std::uint32_t seed = 41;
   for (const auto& l : lines) {
@@ -197,13 +193,13 @@ std::vector<OctaveVoice> octaveVoices() {
     line.jitterCents = 15.0;
     line.sourceCornerHz = l.sourceCornerHz;
     line.breathHnrDb = l.breathHnrDb;
+    line.breathFollowsVoice = l.breathFollowsVoice;
     line.seed = plan.seed;
     OctaveVoice v;
     v.name = std::string(l.name).append(rateSuffix(l.rate));
     v.line = line;
     v.snrDb = l.snrDb;
     v.provokes = l.provokes;
-    v.heldToAims = l.heldToAims;
     voices.push_back(v);
   }
   return voices;

@@ -16,11 +16,6 @@ namespace talvoro::testing {
 struct OctaveVoice {
   std::string name;
   bool provokes = false;  // sung to provoke octave errors (else: must stay untouched)
-  // False for a voice the check does not yet mend nine errors in ten of, or
-  // changes frames of when run on the true F0: the table shows it, the test
-  // holds it only to changing no right frame of the tracker's and making
-  // nothing worse.
-  bool heldToAims = true;
   VoiceRecipe recipe;
   // When set, the voice sings this line (a vowel per note, jitter) instead
   // of `recipe`.
