@@ -190,6 +190,17 @@ TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
       {"a correct track", steadyF0(600.0), 1.0, 0, 0, 1.0f, {}},
       {"a sung octave leap up", stepF0(300.0, 600.0, 0.5), 1.0, 0, 0, 1.0f, {}},
       {"a sung octave leap down", stepF0(440.0, 220.0, 0.5), 1.0, 0, 0, 1.0f, {}},
+      // A short note an octave above the notes on both sides of it, after
+      // and before a consonant: its own frames say where it is.
+      {"a short note an octave up between two rests",
+       [](double t) { return t < 0.4 || t >= 0.7   ? 220.0
+                             : t >= 0.5 && t < 0.6 ? 440.0
+                                                   : 0.0; },
+       1.0,
+       0,
+       0,
+       1.0f,
+       {}},
       {"a low voice whose second harmonic sits on the first formant",
        steadyF0(150.0),
        1.0,
@@ -306,6 +317,8 @@ TEST(OctaveCheck, MovesAGlitchOfAFewFramesToItsNeighbours) {
     }
     const std::vector<float> track = bent(take.truth, c.first, c.end, c.bend);
     EXPECT_EQ(check(take, track), c.expected);
+    // A selection of the glitch alone has its neighbours as context.
+    EXPECT_EQ(findOctaveErrors(take.signal, track, take.setup, c.first, c.end), c.expected);
   }
 }
 
