@@ -122,24 +122,35 @@ OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             PictureModule* pictures) {
   const std::string recording = project.recording().path();
   if (!outputsSpareInputs(host, requests, {recording})) return {};
+  // Every destination is looked at before anything is written.
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {
-    staged.push_back(std::make_unique<StagedFile>(request.path));
+    if (request.path == standardOutputName && requests.size() > 1) {
+      host.note("nothing written: standard output (-) takes a command's only output");
+      return {};
+    }
+    staged.push_back(std::make_unique<StagedFile>(
+        request.path == standardOutputName ? std::string("/dev/stdout") : request.path));
+    if (const std::string refused = staged.back()->refusal(); !refused.empty()) {
+      host.note(refused);
+      host.note("nothing written: " + request.path + " cannot take the file");
+      return {};
+    }
+  }
+  for (std::size_t i = 0; i < requests.size(); ++i) {
     OutputsWritten one =
-        writeOne(project, host, request, pictureRange, score, pictures, *staged.back());
+        writeOne(project, host, requests[i], pictureRange, score, pictures, *staged[i]);
     if (!one) {
-      host.note("nothing written: " + request.path + " could not be written");
+      host.note("nothing written: " + requests[i].path + " could not be written");
       return one;
     }
   }
-  for (std::size_t i = 0; i < staged.size(); ++i) {
-    std::string error;
-    if (!staged[i]->commit(error)) {
-      host.note(error);
-      return {};
-    }
-    host.note("wrote " + requests[i].path);
+  std::string error;
+  if (!commitStagedFiles(staged, error)) {
+    host.note(error);
+    return {};
   }
+  for (const OutputRequest& request : requests) host.note("wrote " + request.path);
   return {true, {}};
 }
 

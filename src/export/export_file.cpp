@@ -1,11 +1,11 @@
 #include "export/export_file.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include "export/smf_buffer.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "platform/save_destination.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -41,7 +41,7 @@ Outcome writeExportText(const std::string& path, std::string_view text, std::str
     failure += "ファイルを作成できません: ";
     failure += path;
     failure += " (";
-    failure += std::strerror(error);
+    failure += fileErrorText(error);
     failure += ")";
     return Notice{std::move(failure), "Talvoro", Owner::mainWindow};
   });

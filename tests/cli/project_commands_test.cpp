@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli_runner.h"
 #include "project/voice_project.h"
@@ -226,6 +228,48 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   ASSERT_EQ(back.exitCode, 0) << back.err;
   ASSERT_EQ(runCli({"export", copy, "--labels-out", dir.path("again.txt")}).exitCode, 0);
   EXPECT_EQ(readTextFile(dir.path("again.txt")), readTextFile(labels));
+}
+
+// Outputs go where the path leads without destroying what is there: a folder
+// in the way stops the whole set before anything is written, standard output
+// ("-" or /dev/stdout) receives the file, a link keeps pointing at its file.
+TEST(CliExport, EveryDestinationIsCheckedBeforeAnythingIsWritten) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}});
+  writeText(dir.path("s.vsq"), "old");
+  std::filesystem::create_directory(dir.path("s.mid"));
+  const CliRun blocked = runCli({"export", project, "--vsq", dir.path("s.vsq"), "--mid",
+                                 dir.path("s.mid"), "--labels-out", dir.path("s.txt")});
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_THAT(blocked.err,
+              HasSubstr("cannot write " + dir.path("s.mid") + ": 通常のファイルではありません"));
+  EXPECT_EQ(readTextFile(dir.path("s.vsq")), "old");
+  EXPECT_EQ(entries(dir.dir()),
+            (std::vector<std::string>{"s.mid", "s.vsq", "tone.tlo", "tone.wav"}));
+
+  for (const char* stdoutName : {"-", "/dev/stdout"}) {
+    const CliRun printed = runCli({"export", project, "--labels-out", stdoutName});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_EQ(printed.out, "0.100\t0.499\tか\n") << stdoutName;
+  }
+  const CliRun two = runCli({"export", project, "--labels-out", "-", "--mid", dir.path("x.mid")});
+  EXPECT_EQ(two.exitCode, 1);
+  EXPECT_THAT(two.err, HasSubstr("standard output (-)"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("x.mid")));
+}
+
+// Staging files of a killed run do not stay for good: the next run writing
+// into the folder removes them (and only those of ended processes).
+TEST(CliExport, StagingFilesOfAKilledRunAreRemovedByTheNext) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}});
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = ".take.mid.part-" + std::to_string(ended) + "-0";
+  writeText(dir.path(left), "half");
+  ASSERT_EQ(runCli({"export", project, "--mid", dir.path("take.mid")}).exitCode, 0);
+  EXPECT_EQ(entries(dir.dir()), (std::vector<std::string>{"take.mid", "tone.tlo", "tone.wav"}));
 }
 
 TEST(CliExport, TempoAutoSaysWhatItFoundOrWhy150IsUsed) {
