@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_error.h"
 #include "platform/regular_file.h"
 #include "project/lyric_encoding.h"
 #include "project/lyric_flow.h"
@@ -16,9 +17,7 @@ bool readTextFile(const std::string& path, std::string& text, ConsoleHost& host)
   std::FILE* in = openRegularStream(path);
   if (!in) {
     const int cause = errno;
-    host.note(
-        "cannot open " + path + ": " +
-        (cause == EINVAL ? std::string("通常のファイルではありません") : std::strerror(cause)));
+    host.note("cannot open " + path + ": " + fileErrorText(cause));
     return false;
   }
   char block[65536];

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/file_error.h"
 #include "platform/staging_files.h"
 
 namespace talvoro {

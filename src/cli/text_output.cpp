@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/atomic_file.h"
-#include "platform/save_destination.h"
+#include "platform/file_error.h"
 
 namespace talvoro {
 

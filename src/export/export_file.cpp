@@ -5,7 +5,7 @@
 #include "export/smf_buffer.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
-#include "platform/save_destination.h"
+#include "platform/file_error.h"
 #include "project/voice_project.h"
 
 namespace talvoro {

@@ -7,7 +7,6 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 
 namespace talvoro {
@@ -75,11 +74,6 @@ SaveDestination findSaveDestination(const std::string& path) {
   }
   destination.error = ELOOP;
   return destination;
-}
-
-std::string fileErrorText(int error) {
-  if (error == EISDIR || error == EINVAL) return "通常のファイルではありません";
-  return std::strerror(error);
 }
 
 }  // namespace talvoro

@@ -25,9 +25,4 @@ struct SaveDestination {
 
 SaveDestination findSaveDestination(const std::string& path);
 
-// The reason for a file layer error number as the messages give it: a path
-// holding a folder, a pipe or a device is "not a regular file", every other
-// number in the system's words.
-std::string fileErrorText(int error);
-
 }  // namespace talvoro

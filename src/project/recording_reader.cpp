@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -32,7 +33,6 @@ struct RecordingReader::Handle {
 
 namespace {
 
-constexpr std::int64_t largestDataBytes = std::numeric_limits<std::int32_t>::max();
 // Audio codecs shrink PCM by well under this ratio (a low-rate Opus voice is
 // near 100). A claim beyond it is counted by decoding before it is believed:
 // it would size the envelope and the tracker's samples by nothing the file
@@ -115,7 +115,6 @@ std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t f
     format.dataBytes = held;
     if (size - held >= frameBytes) format.missingBytes = size - held;
   }
-  format.dataBytes = std::min(format.dataBytes, largestDataBytes);
   const std::int64_t whole = format.frames * frameBytes;
   std::vector<std::uint8_t> partial(
       static_cast<std::size_t>(std::clamp<std::int64_t>(format.dataBytes - whole, 0, frameBytes)));
@@ -170,6 +169,7 @@ RecordingOpening RecordingReader::open(const std::string& path) {
   handle->fd = openRegularFile(path);
   if (handle->fd < 0) {
     opening.fault = RecordingOpening::Fault::notFound;
+    opening.error = errno;
     return opening;
   }
   // libsndfile takes the descriptor over: it closes it when it cannot open
@@ -208,18 +208,17 @@ RecordingOpening RecordingReader::open(const std::string& path) {
     format.dataBytes = format.frames * frameBytes;
     partialFrame = measurePlainData(handle->file, handle->fd, frameBytes, format);
   } else {
+    // libsndfile claims the largest count for a stream whose length it does
+    // not know (an Ogg or Opus file cut before its last page).
+    const bool unknownLength = info.frames == SF_COUNT_MAX;
     struct stat status {};
-    if (::fstat(handle->fd, &status) != 0 ||
-        format.frames * frameBytes > status.st_size * mostPcmBytesPerFileByte) {
+    if (unknownLength || ::fstat(handle->fd, &status) != 0 ||
+        format.frames > status.st_size * mostPcmBytesPerFileByte / frameBytes) {
       const std::int64_t counted = countFrames(handle->file, info.channels, format.frames);
-      format.missingBytes = (format.frames - counted) * frameBytes;
+      if (!unknownLength) format.missingBytes = (format.frames - counted) * frameBytes;
       format.frames = counted;
     }
     format.dataBytes = format.frames * frameBytes;
-  }
-  if (format.dataBytes > largestDataBytes) {
-    format.dataBytes = largestDataBytes;
-    format.frames = std::min(format.frames, largestDataBytes / frameBytes);
   }
   sf_seek(handle->file, 0, SEEK_SET);
 

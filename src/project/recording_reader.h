@@ -20,7 +20,10 @@ namespace talvoro {
 struct RecordingFormat {
   std::int32_t sampleRate = 0;
   std::int32_t channels = 0;
-  std::int64_t frames = 0;  // sample frames the file holds
+  // Sample frames the file holds, counted in 64 bits (RF64 and W64 too); a
+  // length libsndfile does not know, or a claim beyond what the file's size
+  // could hold, is counted by decoding.
+  std::int64_t frames = 0;
   bool eightBit = false;    // samples in the 8-bit scale (-128..127)
   // Bytes of those frames as 8- or 16-bit PCM (channels x 1 or 2 bytes a
   // frame). For an 8- or 16-bit PCM WAV it is the size its data chunk
@@ -48,6 +51,8 @@ struct RecordingOpening {
   std::unique_ptr<RecordingReader> reader;
   Fault fault = Fault::none;
   std::string reason;  // libsndfile's own words for `unreadable`
+  int error = 0;  // for `notFound`: why no regular file opened (errno; EISDIR or EINVAL for another
+                  // kind of file)
 };
 
 class RecordingReader {

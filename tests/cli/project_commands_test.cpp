@@ -362,7 +362,8 @@ TEST(CliExport, AMovedRecordingIsFoundOnlyWhereTheUserSays) {
 
   const CliRun refused = runCli({"export", project, "--mid", mid});
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_THAT(refused.err, HasSubstr("Talvoro: WAVEファイルが見つかりません 探しますか？ [no"));
+  EXPECT_THAT(refused.err, HasSubstr("Talvoro: WAVEファイルが見つかりません " +
+                                     dir.path("tone.wav") + " 探しますか？ [no"));
   EXPECT_FALSE(std::filesystem::exists(mid));
 
   const CliRun noPath = runCli({"export", project, "--mid", mid, "--yes"});

@@ -1,5 +1,5 @@
 #include "platform/atomic_file.h"
-#include "platform/save_destination.h"
+#include "platform/file_error.h"
 
 #include <gtest/gtest.h>
 

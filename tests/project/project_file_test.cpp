@@ -478,7 +478,9 @@ TEST(LoadProject, FindsAMovedRecordingThroughTheSearchAndSavesItsNewPath) {
     fixture.host.dialogAnswers.push_back(wav);
     ASSERT_TRUE(fixture.load(projectPath)) << c.name;
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
-    EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません\n\n探しますか？");
+    const std::string& question = fixture.host.messages[0].text;
+    EXPECT_EQ(question.rfind("WAVEファイルが見つかりません\n\n", 0), 0u) << question;
+    EXPECT_TRUE(question.ends_with("\n\n探しますか？")) << question;
     EXPECT_EQ(fixture.host.dialogs.size(), 1u);
     EXPECT_EQ(fixture.project.frameCount(), 500);
 
@@ -494,7 +496,9 @@ TEST(LoadProject, RefusesARecordingOfAnotherSize) {
   AttachedProject fixture;
   EXPECT_FALSE(fixture.load(saved.projectPath));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
-  EXPECT_EQ(fixture.host.messages[0].text, "Waveファイルがtloファイルの.wavと異なります");
+  EXPECT_EQ(
+      fixture.host.messages[0].text.rfind("Waveファイルがtloファイルの.wavと異なります\n\n", 0),
+      0u);
 }
 
 // The window shows the project's F0 limits once the file is read, even when
