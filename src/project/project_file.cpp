@@ -25,14 +25,19 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/cp932.h"
+#include "platform/file_error.h"
 #include "platform/little_endian.h"
+#include "platform/number_text.h"
 #include "platform/regular_file.h"
 #include "project/voice_project.h"
 
@@ -209,27 +214,78 @@ LoadFault readProjectImage(int fd, ProjectImage& image) {
   return LoadFault::none;
 }
 
+// The heading of every refusal of a damaged file, with the file.
+std::string damagedText(const std::string& path, const std::string& detail) {
+  return "tloファイルが壊れています\n\n" + path + "\n" + detail;
+}
+
 // The text shown for a refused file, or nothing for a read error.
-std::optional<std::string> faultText(LoadFault fault) {
-  const std::string damaged = "tloファイルが壊れています\n\n";
+std::optional<std::string> faultText(LoadFault fault, const std::string& path) {
   switch (fault) {
     case LoadFault::wrongKind:
-      return "Talvoro用ファイルではありません";
+      return "Talvoro用ファイルではありません\n\n" + path;
     case LoadFault::wrongVersion:
-      return "tloファイルのバージョンが違います";
+      return "tloファイルのバージョンが違います\n\n" + path;
     case LoadFault::truncated:
-      return damaged + "ファイルが途中で切れています";
+      return damagedText(path, "ファイルが途中で切れています");
     case LoadFault::badFrameCount:
-      return damaged + "フレーム数が正しくありません";
+      return damagedText(path, "フレーム数が正しくありません");
     case LoadFault::badSyllableCount:
-      return damaged + "音節数が正しくありません";
+      return damagedText(path, "音節数が正しくありません");
     case LoadFault::trailingBytes:
-      return damaged + "最後の音節の後に余分なデータがあります";
+      return damagedText(path, "最後の音節の後に余分なデータがあります");
     case LoadFault::unterminatedPath:
-      return damaged + "WAVEファイルのパスが終端されていません";
+      return damagedText(path, "WAVEファイルのパスが終端されていません");
     case LoadFault::none:
     case LoadFault::readError:
       break;
+  }
+  return std::nullopt;
+}
+
+// A value as the refusals print it: "nan" and "inf" as they are, a number
+// with a point whatever the locale.
+std::string valueText(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  return fixedText(value, 3);
+}
+
+// The values the counts cannot check: the field that is wrong and why, or
+// nothing for a file whose values the program can work with. The tracker
+// only ever saves limits it accepted (a floor above 0 and below the ceiling),
+// F0 values that are 0 (unvoiced) or positive, and syllables of at least one
+// frame inside the track with CP932 lyrics.
+std::optional<std::string> valueFault(const ProjectImage& image) {
+  const float interval = image.frameInterval;
+  if (!(std::isfinite(interval) && interval > 0)) {
+    return "フレーム間隔(" + valueText(interval) + ")が正しくありません: 0より大きい数が必要です";
+  }
+  if (!(std::isfinite(image.f0Floor) && image.f0Floor > 0)) {
+    return "F0の下限(" + valueText(image.f0Floor) + ")が正しくありません: 0より大きい数が必要です";
+  }
+  if (!(std::isfinite(image.f0Ceiling) && image.f0Ceiling > image.f0Floor)) {
+    return "F0の上限(" + valueText(image.f0Ceiling) + ")が正しくありません: 下限(" +
+           valueText(image.f0Floor) + ")より大きい数が必要です";
+  }
+  for (std::size_t i = 0; i < image.f0.size(); ++i) {
+    if (!(std::isfinite(image.f0[i]) && image.f0[i] >= 0)) {
+      return "フレーム" + std::to_string(i) + "のF0(" + valueText(image.f0[i]) +
+             ")が正しくありません: 0以上の数が必要です";
+    }
+  }
+  const auto lastFrame = static_cast<std::int64_t>(image.f0.size()) - 1;
+  for (std::size_t i = 0; i < image.syllables.size(); ++i) {
+    const Syllable& slot = image.syllables[i];
+    if (slot.start < 0) continue;  // a free slot
+    const std::string which = "音節" + std::to_string(i + 1) + "(フレーム" +
+                              std::to_string(slot.start) + "〜" + std::to_string(slot.end) + ")";
+    if (slot.end <= slot.start) return which + ": 終わりが始まりより後にありません";
+    if (slot.end > lastFrame) {
+      return which + ": 最後のフレーム(" + std::to_string(lastFrame) + ")より後で終わっています";
+    }
+    const std::string_view lyric(slot.lyric.data());
+    if (!cp932ToUtf8(lyric)) return which + ": 歌詞がShift_JIS(CP932)として読めません";
   }
   return std::nullopt;
 }
@@ -280,7 +336,7 @@ Outcome VoiceProject::saveProject(const std::string& path) {
   if (error != 0) {
     // The number first, as it always was; then which file and why.
     return Outcome::refused({"ファイルが保存できません:" + std::to_string(error) + " " + path +
-                                 " (" + std::strerror(error) + ")",
+                                 " (" + fileErrorText(error) + ")",
                              "ファイル保存", Owner::none});
   }
   return Outcome::success();
@@ -291,8 +347,10 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   const auto refuse = [](const std::string& text) {
     return OpenOutcome{Outcome::refused({text, "ファイル読込", Owner::mainWindow})};
   };
-  const auto readFailed = [&refuse](int error) {
-    return refuse("ファイルが読み込めません:" + std::to_string(error));
+  // The number first, as it always was; then which file and why.
+  const auto readFailed = [&refuse, &path](int error) {
+    return refuse("ファイルが読み込めません:" + std::to_string(error) + " " + path + " (" +
+                  fileErrorText(error) + ")");
   };
 
   const int fd = openRegularFile(path);
@@ -302,7 +360,8 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   ProjectImage image;
   const LoadFault fault = readProjectImage(fd, image);
   if (fault == LoadFault::readError) return readFailed(image.readErrno);
-  if (const auto text = faultText(fault)) return refuse(*text);
+  if (const auto text = faultText(fault, path)) return refuse(*text);
+  if (const auto detail = valueFault(image)) return refuse(damagedText(path, *detail));
 
   recording_.restorePath(image.wavePath);
   F0Params settings;
