@@ -16,24 +16,29 @@
 namespace talvoro {
 namespace {
 
+// The file asked for in place of its staging file, in a writer's notice.
+void nameFinalFile(Outcome& outcome, const StagedFile& staged) {
+  if (!outcome.notice) return;
+  std::string& text = outcome.notice->text;
+  const std::string& staging = staged.stagingPath();
+  if (const std::size_t at = text.find(staging); at != std::string::npos) {
+    text.replace(at, staging.size(), staged.finalPath());
+  }
+}
+
 // A text export's failure as a line of its own, without the window's caption,
 // naming the file asked for where the writer named its staging file.
 OutputsWritten noteTextFailure(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
   if (outcome) return {true, {}};
-  if (outcome.notice) {
-    std::string text = outcome.notice->text;
-    const std::string& staging = staged.stagingPath();
-    if (const std::size_t at = text.find(staging); at != std::string::npos) {
-      text.replace(at, staging.size(), staged.finalPath());
-    }
-    host.note(text);
-  }
+  nameFinalFile(outcome, staged);
+  if (outcome.notice) host.note(outcome.notice->text);
   return {false, std::move(outcome)};
 }
 
 // A write is good when it was done without a warning (an export whose buffer
 // filled up wrote a cut file).
-OutputsWritten shownAndClean(ConsoleHost& host, Outcome outcome) {
+OutputsWritten shownAndClean(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
+  nameFinalFile(outcome, staged);
   if (host.report(outcome) && outcome.warnings.empty()) return {true, {}};
   return {false, std::move(outcome)};
 }
@@ -45,13 +50,13 @@ OutputsWritten writeOne(VoiceProject& project, ConsoleHost& host, const OutputRe
   OutputsWritten ok;
   switch (request.kind) {
     case OutputKind::project:
-      ok = shownAndClean(host, project.saveProject(path));
+      ok = shownAndClean(host, project.saveProject(path), staged);
       break;
     case OutputKind::vsq:
-      ok = shownAndClean(host, exportVsq(project, path, score.bpm));
+      ok = shownAndClean(host, exportVsq(project, path, score.bpm), staged);
       break;
     case OutputKind::smf:
-      ok = shownAndClean(host, exportSmf(project, path, score.bpm));
+      ok = shownAndClean(host, exportSmf(project, path, score.bpm), staged);
       break;
     case OutputKind::ustx:
       ok = noteTextFailure(host, exportUstx(project, path, score.bpm), staged);

@@ -28,8 +28,9 @@ Outcome replaceOrRefuse(const std::string& path, std::span<const std::uint8_t> b
 
 Outcome writeExportFile(const SmfBuffer& buffer, const std::string& path,
                         std::span<const std::uint8_t> bytes, std::string_view failureText) {
-  Outcome outcome =
-      replaceOrRefuse(path, bytes, [failureText](int) { return exportNotice(failureText); });
+  Outcome outcome = replaceOrRefuse(path, bytes, [&](int error) {
+    return exportNotice(std::string(failureText) + ": " + path + " (" + fileErrorText(error) + ")");
+  });
   if (buffer.overflowed()) outcome.warnings.push_back(SmfBuffer::overflowNotice());
   return outcome;
 }
