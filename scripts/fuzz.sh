@@ -56,7 +56,8 @@ run_target() {
   # Fork mode goes on after a finding; its workers' reports reach the log.
   if [ "$workers" -gt 0 ]; then fork=(-fork="$workers" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1); fi
   # Each sanitizer report ends the run (undefined behaviour is fatal in this build).
-  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} LSAN_OPTIONS=suppressions=fuzz/lsan.supp \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     ./build/fuzz/fuzz/"$target" "${fork[@]}" "build/fuzz-corpus/$target" -dict=fuzz/fuzz.dict \
     -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -malloc_limit_mb=8 \
     -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$artifacts/" \

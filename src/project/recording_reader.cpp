@@ -146,8 +146,12 @@ std::int64_t countFrames(SNDFILE* file, int channels, std::int64_t claimed) {
   return counted;
 }
 
-std::int16_t floatTo16(float value) {
-  if (std::isnan(value)) return 0;
+// A sample that is not a number, or is infinite, is silence (and counted).
+std::int16_t floatTo16(float value, std::int64_t& nonFinite) {
+  if (!std::isfinite(value)) {
+    ++nonFinite;
+    return 0;
+  }
   const float scaled = std::floor(value * 32768.0f);
   return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
@@ -261,7 +265,7 @@ std::int64_t RecordingReader::readFrames(std::int64_t start, std::int64_t count,
       if (n <= 0) break;
       std::int16_t* out = samples + static_cast<std::size_t>(got) * channels;
       for (std::size_t i = 0; i < static_cast<std::size_t>(n) * channels; ++i) {
-        out[i] = floatTo16(scratch[i]);
+        out[i] = floatTo16(scratch[i], nonFiniteSamples_);
       }
       got += n;
       if (n < ask) break;

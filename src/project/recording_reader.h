@@ -3,7 +3,8 @@
 // width or float, extensible WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus,
 // MP3, ...). Samples come out in the 16-bit scale whatever the file holds:
 // the top 16 bits of an integer sample (full scale is 32767), a float sample
-// times 32768 rounded down and clipped to -32768..32767. 8-bit PCM keeps its
+// times 32768 rounded down and clipped to -32768..32767 (NaN and infinite
+// samples read as silence, and are counted). 8-bit PCM keeps its
 // own scale instead, the byte minus 128, as the envelope rules for 8-bit
 // recordings expect.
 //
@@ -78,6 +79,10 @@ class RecordingReader {
   // format's frames and data bytes then count what decoded.
   bool decodeStopped() const { return decodeStopped_; }
 
+  // Samples read so far that were not a number or infinite (a float file);
+  // each was read as silence.
+  std::int64_t nonFiniteSamples() const { return nonFiniteSamples_; }
+
  private:
   struct Handle;
   explicit RecordingReader(std::unique_ptr<Handle> handle, RecordingFormat format,
@@ -90,6 +95,7 @@ class RecordingReader {
   std::vector<std::uint8_t> partialFrame_;
   bool floatSamples_ = false;  // decoded through floats (float PCM and the lossy codecs)
   bool decodeStopped_ = false;
+  std::int64_t nonFiniteSamples_ = 0;
   std::int64_t position_ = 0;  // frame the next read starts at without a seek
 };
 

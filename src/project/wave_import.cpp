@@ -87,6 +87,12 @@ std::string tooLongText(const std::string& path, const RecordingFormat& format) 
          "時間(2 GiB)まで、このファイルは" + secondsText(fileHours) + "時間です\n\n" + path;
 }
 
+// A float recording with samples that are no numbers.
+std::string nonFiniteText(const std::string& path, std::int64_t count) {
+  return "数値でないサンプル(NaNまたは無限大)が" + std::to_string(count) +
+         "個あります\n無音として読みました\n\n" + path;
+}
+
 // How much of a recording that ends early could be read.
 std::string truncatedText(const std::string& path, double readSeconds, double declaredSeconds) {
   const double percent = declaredSeconds > 0 ? 100.0 * readSeconds / declaredSeconds : 0.0;
@@ -266,17 +272,21 @@ Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::
       (static_cast<double>(format.dataBytes + format.missingBytes) / layout.blockAlign) / rate;
   if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   const bool stopped = stream.reader().decodeStopped();
+  // Counted over the first pass: a second one reads the same samples again.
+  const std::int64_t nonFinite = stream.reader().nonFiniteSamples();
   if (stopped) {
     p.recording().setDataBytes(static_cast<std::int32_t>(format.dataBytes));
     if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   }
+  Outcome read = Outcome::success();
   if (stopped || format.missingBytes > 0) {
     const double readSeconds = static_cast<double>(format.frames) / rate;
-    return {true,
-            Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none},
-            {}};
+    read.notice =
+        Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none};
   }
-  return Outcome::success();
+  if (nonFinite > 0)
+    read.warnings.push_back({nonFiniteText(path, nonFinite), waveCaption, Owner::none});
+  return read;
 }
 
 }  // namespace
@@ -305,6 +315,7 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   auto fresh = std::make_unique<PitchTracker>();
   Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
   tracked.notice = std::move(envelope.notice);
+  for (Notice& warning : envelope.warnings) tracked.warnings.push_back(std::move(warning));
   if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks.takeRun(std::move(fresh));

@@ -122,8 +122,9 @@ TEST(RecordingReader, FloatSamplesBeyondFullScaleAreClipped) {
                                      std::numeric_limits<float>::quiet_NaN(),
                                      std::numeric_limits<float>::infinity(),
                                      -0.5f};
+  // Not a number and infinite: silence, counted.
   const std::vector<std::int16_t> expected = {32767,  -32768, 32767, -32768, 32767,
-                                              -32768, 8192,   0,     32767,  -16384};
+                                              -32768, 8192,   0,     0,      -16384};
   for (const int subtype : {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE}) {
     SCOPED_TRACE(subtype);
     TempDir dir;
@@ -132,6 +133,7 @@ TEST(RecordingReader, FloatSamplesBeyondFullScaleAreClipped) {
     RecordingOpening opening = RecordingReader::open(path);
     ASSERT_NE(opening.reader, nullptr);
     EXPECT_EQ(readAll(*opening.reader), expected);
+    EXPECT_EQ(opening.reader->nonFiniteSamples(), 2);
   }
 }
 

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <limits>
 
 #include <algorithm>
 #include <cmath>
@@ -388,6 +390,24 @@ TEST(WaveImportPath, ARecordingBeyondTwoGibibytesIsRefusedWhole) {
             "このファイルは10.1時間です\n\n" +
                 path);
   EXPECT_EQ(fixture.project.recording().columnCount(), 0);
+}
+
+// A float recording holding samples that are no numbers opens with them as
+// silence and says how many there were.
+TEST(WaveImportPath, SamplesThatAreNoNumbersReadAsSilenceWithANote) {
+  TempDir dir;
+  std::vector<float> values(8000, 0.1f);
+  std::fill(values.begin() + 100, values.begin() + 200, std::numeric_limits<float>::quiet_NaN());
+  std::fill(values.begin() + 300, values.begin() + 350, -std::numeric_limits<float>::infinity());
+  const std::string path = dir.path("float.wav");
+  ASSERT_TRUE(
+      testing::writeRecordingFloats(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 1, values));
+  AttachedProject fixture;
+  EXPECT_TRUE(fixture.import(path));
+  ASSERT_FALSE(fixture.host.messages.empty());
+  EXPECT_EQ(fixture.host.messages.back().text,
+            "数値でないサンプル(NaNまたは無限大)が150個あります\n無音として読みました\n\n" + path);
+  EXPECT_EQ(fixture.project.recording().signal().samples[150], 0);
 }
 
 TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
