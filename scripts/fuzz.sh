@@ -16,7 +16,8 @@
 # pitch tracker, whose cost does not shrink with the file; 8 KiB still holds
 # every sample layout above the envelope's 754-frame minimum), the others
 # 16 KiB; no single allocation may exceed 8 MiB, which no input that small
-# justifies (the largest a valid one needs is well under 1 MiB). The corpus
+# justifies (the largest a valid one needs is well under 1 MiB), 32 MiB where
+# libFLAC reads the input (below). The corpus
 # grows under build/fuzz-corpus/TARGET/ from run to run; the recording
 # targets' seeds of every format are written by make_recording_seeds.
 set -euo pipefail
@@ -37,6 +38,16 @@ cmake --build build/fuzz -j "$(nproc)" --target "${targets[@]}" make_recording_s
 python3 scripts/make_fuzz_corpus.py build/fuzz-corpus >/dev/null
 ./build/fuzz/fuzz/make_recording_seeds build/fuzz-corpus/recording_reader_fuzzer \
   build/fuzz-corpus/wave_import_fuzzer build/fuzz-corpus/playback_fuzzer >/dev/null
+
+# libFLAC sizes a metadata block by its 24-bit length field (up to 16 MiB)
+# before it reads it, whatever the file holds: the targets that open
+# recordings allow that much.
+malloc_limit_of() {
+  case $1 in
+    recording_reader_fuzzer | wave_import_fuzzer | playback_fuzzer) echo 32 ;;
+    *) echo 8 ;;
+  esac
+}
 
 max_len_of() {
   case $1 in
@@ -59,7 +70,7 @@ run_target() {
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} LSAN_OPTIONS=suppressions=fuzz/lsan.supp \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     ./build/fuzz/fuzz/"$target" "${fork[@]}" "build/fuzz-corpus/$target" -dict=fuzz/fuzz.dict \
-    -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -malloc_limit_mb=8 \
+    -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -malloc_limit_mb="$(malloc_limit_of "$target")" \
     -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     >"build/fuzz/$target.log" 2>&1
 }

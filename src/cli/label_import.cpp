@@ -72,6 +72,11 @@ bool readLabelFile(ConsoleHost& host, const std::string& path, LabelFile& labels
     return false;
   }
   labels = parseLabelFile(bytes);
+  // Nothing to register is said, not passed over in silence.
+  if (labels.labels.empty() && labels.refusals.empty()) {
+    host.note(path +
+              (bytes.empty() ? ": the label file is empty" : ": the label file holds no labels"));
+  }
   return true;
 }
 

@@ -127,6 +127,20 @@ TEST(CliLabels, SavesInPlaceWhenEveryLineIsRegistered) {
   EXPECT_EQ(loaded.used().size(), 2u);
 }
 
+TEST(CliLabels, ALabelFileWithoutLabelsSaysSo) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {{"", ": the label file is empty"}, {"\n\n", ": the label file holds no labels"}};
+  for (const auto& c : cases) {
+    writeText(dir.path("labels.txt"), c.text);
+    const CliRun run = runCli({"labels", project, dir.path("labels.txt")});
+    EXPECT_THAT(run.err, HasSubstr(dir.path("labels.txt") + c.said)) << run.err;
+  }
+}
+
 TEST(CliLabels, AMissingLabelFileFailsWithoutTouchingTheProject) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
