@@ -29,9 +29,12 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "project/project_file.h"
 
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
@@ -88,30 +91,7 @@ std::int64_t readUpTo(int fd, std::uint8_t* buffer, std::int64_t length) {
   return done;
 }
 
-// What a project file holds, checked against its own counts.
-struct ProjectImage {
-  std::array<char, wavePathBytes> wavePath{};
-  std::int32_t dataBytes = 0;
-  float f0Floor = 0;
-  float f0Ceiling = 0;
-  float frameInterval = 0;
-  std::vector<float> f0;
-  std::vector<std::int8_t> volume;
-  std::vector<Syllable> syllables;
-  int readErrno = 0;  // why a read failed
-};
-
-enum class LoadFault {
-  none,
-  readError,  // readErrno says why
-  wrongKind,
-  wrongVersion,
-  truncated,
-  badFrameCount,
-  badSyllableCount,
-  trailingBytes,
-  unterminatedPath,
-};
+using ProjectImage = ProjectFileContents;
 
 bool isCp932LeadByte(std::uint8_t byte) {
   return (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
@@ -131,30 +111,23 @@ void terminateLyric(std::array<char, lyricBytes>& lyric) {
   std::fill(lyric.begin() + kept, lyric.end(), '\0');
 }
 
-LoadFault readFailure(ProjectImage& image) {
-  image.readErrno = errno;
-  return LoadFault::readError;
-}
-
-LoadFault readProjectImage(int fd, ProjectImage& image) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return readFailure(image);
-  const std::int64_t fileBytes = info.st_size;
-
-  std::array<std::uint8_t, headerBytes> header{};
-  const std::int64_t gotHeader = readUpTo(fd, header.data(), headerBytes);
-  if (gotHeader < 0) return readFailure(image);
-  if (gotHeader < 3 || std::memcmp(header.data(), projectMagic, 3) != 0) {
-    return LoadFault::wrongKind;
+// The layout checked against its own counts: what the bytes hold, or why
+// they are no project file.
+ProjectFileFault readProjectImage(std::span<const std::uint8_t> bytes, ProjectImage& image) {
+  const auto fileBytes = static_cast<std::int64_t>(bytes.size());
+  if (fileBytes < 3 || std::memcmp(bytes.data(), projectMagic, 3) != 0) {
+    return ProjectFileFault::wrongKind;
   }
-  if (gotHeader < 8) return LoadFault::truncated;
-  if (std::memcmp(header.data() + 3, projectMagic + 3, 5) != 0) return LoadFault::wrongVersion;
-  if (gotHeader < headerBytes) return LoadFault::truncated;
+  if (fileBytes < 8) return ProjectFileFault::truncated;
+  if (std::memcmp(bytes.data() + 3, projectMagic + 3, 5) != 0) {
+    return ProjectFileFault::wrongVersion;
+  }
+  if (fileBytes < headerBytes) return ProjectFileFault::truncated;
 
-  const std::uint8_t* field = header.data() + magicBytes;
+  const std::uint8_t* field = bytes.data() + magicBytes;
   std::memcpy(image.wavePath.data(), field, wavePathBytes);
   if (std::memchr(image.wavePath.data(), 0, wavePathBytes) == nullptr) {
-    return LoadFault::unterminatedPath;
+    return ProjectFileFault::unterminatedPath;
   }
   field += wavePathBytes;
   image.dataBytes = getInt32(field);
@@ -164,36 +137,31 @@ LoadFault readProjectImage(int fd, ProjectImage& image) {
   const std::int32_t frames = getInt32(field + 16);
 
   // The frame records must lie inside the file before anything is allocated.
-  if (frames < 0) return LoadFault::badFrameCount;
+  if (frames < 0) return ProjectFileFault::badFrameCount;
   const std::int64_t frameBytes = frameRecordBytes * frames;
-  if (headerBytes + frameBytes + syllableCountBytes > fileBytes) return LoadFault::truncated;
-  std::vector<std::uint8_t> records(static_cast<std::size_t>(frameBytes));
-  const std::int64_t gotFrames = readUpTo(fd, records.data(), frameBytes);
-  if (gotFrames < 0) return readFailure(image);
-  if (gotFrames < frameBytes) return LoadFault::truncated;
+  if (headerBytes + frameBytes + syllableCountBytes > fileBytes) {
+    return ProjectFileFault::truncated;
+  }
   image.f0.resize(static_cast<std::size_t>(frames));
   image.volume.resize(static_cast<std::size_t>(frames));
+  const std::uint8_t* records = bytes.data() + headerBytes;
   for (std::int32_t i = 0; i < frames; ++i) {
-    const std::uint8_t* record = records.data() + frameRecordBytes * i;
+    const std::uint8_t* record = records + frameRecordBytes * i;
     image.f0[i] = getFloat(record);
     image.volume[i] = static_cast<std::int8_t>(record[4]);  // byte 0 of the volume group
   }
 
-  std::array<std::uint8_t, syllableCountBytes> countField{};
-  const std::int64_t gotCount = readUpTo(fd, countField.data(), syllableCountBytes);
-  if (gotCount < 0) return readFailure(image);
-  if (gotCount < syllableCountBytes) return LoadFault::truncated;
-  const std::int32_t syllableCount = getInt32(countField.data());
-  if (syllableCount < 0 || syllableCount > syllableSlotCount) return LoadFault::badSyllableCount;
-
+  const std::int64_t countAt = headerBytes + frameBytes;
+  const std::int32_t syllableCount = getInt32(bytes.data() + countAt);
+  if (syllableCount < 0 || syllableCount > syllableSlotCount) {
+    return ProjectFileFault::badSyllableCount;
+  }
+  const std::int64_t syllablesAt = countAt + syllableCountBytes;
   const std::int64_t syllableBytes = syllableRecordBytes * syllableCount;
-  records.assign(static_cast<std::size_t>(syllableBytes), 0);
-  const std::int64_t gotSyllables = readUpTo(fd, records.data(), syllableBytes);
-  if (gotSyllables < 0) return readFailure(image);
-  if (gotSyllables < syllableBytes) return LoadFault::truncated;
+  if (syllablesAt + syllableBytes > fileBytes) return ProjectFileFault::truncated;
   image.syllables.resize(static_cast<std::size_t>(syllableCount));
   for (std::int32_t i = 0; i < syllableCount; ++i) {
-    const std::uint8_t* record = records.data() + syllableRecordBytes * i;
+    const std::uint8_t* record = bytes.data() + syllablesAt + syllableRecordBytes * i;
     Syllable& slot = image.syllables[i];
     slot.start = getInt32(record);
     // Saving writes used slots only; a negative start is damage. The slot stays
@@ -206,12 +174,25 @@ LoadFault readProjectImage(int fd, ProjectImage& image) {
     std::memcpy(slot.lyric.data(), record + 8, lyricBytes);
     terminateLyric(slot.lyric);
   }
+  if (syllablesAt + syllableBytes < fileBytes) return ProjectFileFault::trailingBytes;
+  return ProjectFileFault::none;
+}
 
-  std::uint8_t extra = 0;
-  const std::int64_t gotExtra = readUpTo(fd, &extra, 1);
-  if (gotExtra < 0) return readFailure(image);
-  if (gotExtra > 0) return LoadFault::trailingBytes;
-  return LoadFault::none;
+// The bytes the loader reads of a file of `fileBytes`: all of a project
+// file, and at most one byte past the largest one its header allows, so that
+// a huge file of another kind is not read whole to be refused.
+std::int64_t bytesToRead(int fd, std::int64_t fileBytes, std::vector<std::uint8_t>& bytes) {
+  bytes.resize(static_cast<std::size_t>(std::min(fileBytes, headerBytes)));
+  const std::int64_t gotHeader =
+      readUpTo(fd, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  if (gotHeader < headerBytes) return gotHeader;
+  const std::int64_t frames = std::max(getInt32(bytes.data() + headerBytes - 4), 0);
+  const std::int64_t largest = headerBytes + frameRecordBytes * frames + syllableCountBytes +
+                               syllableRecordBytes * syllableSlotCount;
+  bytes.resize(static_cast<std::size_t>(std::min(fileBytes, largest + 1)));
+  const std::int64_t rest = static_cast<std::int64_t>(bytes.size()) - headerBytes;
+  const std::int64_t gotRest = readUpTo(fd, bytes.data() + headerBytes, rest);
+  return gotRest < 0 ? -1 : headerBytes + gotRest;
 }
 
 // The heading of every refusal of a damaged file, with the file.
@@ -220,24 +201,24 @@ std::string damagedText(const std::string& path, const std::string& detail) {
 }
 
 // The text shown for a refused file, or nothing for a read error.
-std::optional<std::string> faultText(LoadFault fault, const std::string& path) {
+std::optional<std::string> faultText(ProjectFileFault fault, const std::string& path) {
   switch (fault) {
-    case LoadFault::wrongKind:
+    case ProjectFileFault::wrongKind:
       return "Talvoro用ファイルではありません\n\n" + path;
-    case LoadFault::wrongVersion:
+    case ProjectFileFault::wrongVersion:
       return "tloファイルのバージョンが違います\n\n" + path;
-    case LoadFault::truncated:
+    case ProjectFileFault::truncated:
       return damagedText(path, "ファイルが途中で切れています");
-    case LoadFault::badFrameCount:
+    case ProjectFileFault::badFrameCount:
       return damagedText(path, "フレーム数が正しくありません");
-    case LoadFault::badSyllableCount:
+    case ProjectFileFault::badSyllableCount:
       return damagedText(path, "音節数が正しくありません");
-    case LoadFault::trailingBytes:
+    case ProjectFileFault::trailingBytes:
       return damagedText(path, "最後の音節の後に余分なデータがあります");
-    case LoadFault::unterminatedPath:
+    case ProjectFileFault::unterminatedPath:
       return damagedText(path, "WAVEファイルのパスが終端されていません");
-    case LoadFault::none:
-    case LoadFault::readError:
+    case ProjectFileFault::none:
+    case ProjectFileFault::badValue:
       break;
   }
   return std::nullopt;
@@ -291,6 +272,26 @@ std::optional<std::string> valueFault(const ProjectImage& image) {
 }
 
 }  // namespace
+
+ProjectFileParse parseProjectFile(std::span<const std::uint8_t> bytes) {
+  ProjectFileParse parsed;
+  ProjectImage image;
+  parsed.fault = readProjectImage(bytes, image);
+  if (parsed.fault == ProjectFileFault::none) {
+    if (auto detail = valueFault(image)) {
+      parsed.fault = ProjectFileFault::badValue;
+      parsed.detail = std::move(*detail);
+    } else {
+      parsed.contents = std::move(image);
+    }
+  }
+  return parsed;
+}
+
+std::string refusalText(const ProjectFileParse& parsed, const std::string& path) {
+  if (parsed.fault == ProjectFileFault::badValue) return damagedText(path, parsed.detail);
+  return faultText(parsed.fault, path).value_or(std::string());
+}
 
 std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   const F0Params params = tracks.settings();
@@ -355,14 +356,19 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
 
   const int fd = openRegularFile(path);
   if (fd < 0) return readFailed(errno);
-  const FileCloser closer(fd);
+  std::vector<std::uint8_t> bytes;
+  {
+    const FileCloser closer(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return readFailed(errno);
+    const std::int64_t got = bytesToRead(fd, info.st_size, bytes);
+    if (got < 0) return readFailed(errno);
+    bytes.resize(static_cast<std::size_t>(got));
+  }
 
-  ProjectImage image;
-  const LoadFault fault = readProjectImage(fd, image);
-  if (fault == LoadFault::readError) return readFailed(image.readErrno);
-  if (const auto text = faultText(fault, path)) return refuse(*text);
-  if (const auto detail = valueFault(image)) return refuse(damagedText(path, *detail));
-
+  ProjectFileParse parsed = parseProjectFile(bytes);
+  if (!parsed.contents) return refuse(refusalText(parsed, path));
+  ProjectImage& image = *parsed.contents;
   recording_.restorePath(image.wavePath);
   F0Params settings;
   settings.f0Floor = image.f0Floor;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "project/project_file.h"
 #include "support/attached_project.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
@@ -496,6 +497,27 @@ TEST(LoadProject, RefusesValuesNoSaveWrites) {
     EXPECT_TRUE(fixture.host.dialogs.empty());
     EXPECT_TRUE(fixture.project.tracks.f0().empty());
   }
+}
+
+// The parser reads the bytes alone, as the loader does with the file's.
+TEST(ParseProjectFile, ReadsTheBytesWithoutTheFile) {
+  SavedProject saved;
+  const ProjectFileParse parsed = parseProjectFile(saved.bytes);
+  ASSERT_TRUE(parsed.contents.has_value());
+  EXPECT_EQ(parsed.fault, ProjectFileFault::none);
+  EXPECT_EQ(parsed.contents->f0.size(), 500u);
+  EXPECT_EQ(parsed.contents->syllables.size(), 3u);
+  EXPECT_STREQ(parsed.contents->wavePath.data(), saved.wavePath.c_str());
+
+  Bytes damaged = saved.bytes;
+  setFloatAt(damaged, 278, 0.0f);
+  const ProjectFileParse refused = parseProjectFile(damaged);
+  EXPECT_FALSE(refused.contents.has_value());
+  EXPECT_EQ(refused.fault, ProjectFileFault::badValue);
+  EXPECT_EQ(refusalText(refused, "song.tlo"),
+            "tloファイルが壊れています\n\nsong.tlo\nフレーム間隔(0.000)が正しくありません: "
+            "0より大きい数が必要です");
+  EXPECT_EQ(parseProjectFile({}).fault, ProjectFileFault::wrongKind);
 }
 
 TEST(LoadProject, ReadsAVersionWhateverTheReservedByte) {
