@@ -79,10 +79,10 @@ std::string describe(int format) {
          formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
 }
 
-// The size the data chunk declares, as the 32-bit field says it.
-bool declaredDataBytes(SNDFILE* file, std::uint32_t& bytes) {
+// The size the chunk `id` declares, as its 32-bit field says it.
+bool declaredChunkBytes(SNDFILE* file, const char* id, std::uint32_t& bytes) {
   SF_CHUNK_INFO wanted{};
-  std::memcpy(wanted.id, "data", 4);
+  std::memcpy(wanted.id, id, 4);
   wanted.id_size = 4;
   SF_CHUNK_ITERATOR* chunk = sf_get_chunk_iterator(file, &wanted);
   if (!chunk) return false;
@@ -101,7 +101,7 @@ std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t f
   std::uint32_t declared = 0;
   struct stat status {};
   // After a seek to frame 0 the descriptor stands at the data chunk's first byte.
-  if (!declaredDataBytes(file, declared) || sf_seek(file, 0, SEEK_SET) != 0 ||
+  if (!declaredChunkBytes(file, "data", declared) || sf_seek(file, 0, SEEK_SET) != 0 ||
       ::fstat(fd, &status) != 0) {
     return {};
   }
@@ -123,6 +123,48 @@ std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t f
     partial.clear();
   }
   return partial;
+}
+
+// Bytes a frame takes in a WAV or AIFF of fixed-width samples, or 0.
+std::int64_t storedFrameBytes(int subtype, int channels) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return channels;
+    case SF_FORMAT_PCM_16:
+      return 2 * channels;
+    case SF_FORMAT_PCM_24:
+      return 3 * channels;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4 * channels;
+    case SF_FORMAT_DOUBLE:
+      return 8 * channels;
+    default:
+      return 0;
+  }
+}
+
+// The frames a WAV or AIFF of fixed-width samples declares in its sample
+// chunk, where libsndfile counts only those the file holds; 0 when it does
+// not say (another container, a size never patched).
+std::int64_t declaredFrames(SNDFILE* file, int format, int channels) {
+  const int major = format & SF_FORMAT_TYPEMASK;
+  const std::int64_t frameBytes = storedFrameBytes(format & SF_FORMAT_SUBMASK, channels);
+  std::uint32_t declared = 0;
+  if (frameBytes == 0) return 0;
+  if (major == SF_FORMAT_AIFF) {
+    // The sound chunk starts with its offset and block size fields.
+    if (!declaredChunkBytes(file, "SSND", declared) || declared < 8) return 0;
+    return (static_cast<std::int64_t>(declared) - 8) / frameBytes;
+  }
+  if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) {
+    if (!declaredChunkBytes(file, "data", declared) || declared >= 0x80000000u) return 0;
+    return static_cast<std::int64_t>(declared) / frameBytes;
+  }
+  return 0;
 }
 
 // Frames of one float read: a bounded scratch buffer whatever the channels.
@@ -221,6 +263,11 @@ RecordingOpening RecordingReader::open(const std::string& path) {
       const std::int64_t counted = countFrames(handle->file, info.channels, format.frames);
       if (!unknownLength) format.missingBytes = (format.frames - counted) * frameBytes;
       format.frames = counted;
+    }
+    // A WAV or AIFF cut short: libsndfile counts the frames it holds.
+    if (const std::int64_t declared = declaredFrames(handle->file, info.format, info.channels);
+        format.missingBytes == 0 && declared > format.frames) {
+      format.missingBytes = (declared - format.frames) * frameBytes;
     }
     format.dataBytes = format.frames * frameBytes;
   }

@@ -342,6 +342,35 @@ TEST(RecordingReader, ACutOggFileIsCountedByDecoding) {
   EXPECT_EQ(readAll(*opening.reader).size(), static_cast<std::size_t>(frames));
 }
 
+// An AIFF or a WAV of another width cut short: libsndfile counts what the
+// file holds, and the size its sample chunk declares tells what is missing.
+TEST(RecordingReader, ACutAiffOrWideWavReportsTheMissingBytes) {
+  const struct {
+    const char* name;
+    int format;
+  } cases[] = {{"cut.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+               {"cut24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path(c.name);
+    ASSERT_TRUE(testing::writeRecording(path, c.format, 44100, 1, ramp(44100)));
+    std::vector<std::uint8_t> bytes = testing::readFile(path);
+    const std::vector<std::uint8_t> whole = bytes;
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(testing::writeFile(path, bytes));
+    RecordingOpening opening = RecordingReader::open(path);
+    ASSERT_NE(opening.reader, nullptr) << opening.reason;
+    const RecordingFormat& format = opening.reader->format();
+    EXPECT_GT(format.frames, 20000);
+    EXPECT_LT(format.frames, 23000);
+    EXPECT_EQ(format.missingBytes, 2 * (44100 - format.frames));
+
+    ASSERT_TRUE(testing::writeFile(path, whole));
+    EXPECT_EQ(RecordingReader::open(path).reader->format().missingBytes, 0);
+  }
+}
+
 TEST(RecordingReader, SaysWhyThereIsNoReader) {
   TempDir dir;
   EXPECT_EQ(RecordingReader::open(dir.path("absent.flac")).fault,
