@@ -150,8 +150,11 @@ bool commitStagedFiles(const std::vector<std::unique_ptr<StagedFile>>& staged, s
     for (std::size_t j = i; j-- > 0;) {
       if (!order[j]->takeBack()) notBack += " " + order[j]->finalPath();
     }
-    error += notBack.empty() ? "; the files written before it were put back"
-                             : "; these could not be put back:" + notBack;
+    if (!notBack.empty()) {
+      error += "; these could not be put back:" + notBack;
+    } else if (i > 0) {
+      error += "; the files moved before it were put back";
+    }
     return false;
   }
   return true;
