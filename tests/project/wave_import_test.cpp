@@ -421,7 +421,7 @@ TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
     fixture.import(path);
     if (length == 256) {
       ASSERT_EQ(fixture.host.messages.size(), 1u);
-      EXPECT_EQ(fixture.host.messages[0].text, pathTooLong + "\n\n" + path);
+      EXPECT_EQ(fixture.host.messages[0].text, pathTooLong + std::string("\n\n").append(path));
       EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
       EXPECT_EQ(fixture.project.recording().path(), "");
       EXPECT_EQ(fixture.project.recording().columnCount(), 0);

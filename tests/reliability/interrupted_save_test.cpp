@@ -46,7 +46,8 @@ std::set<std::string> leftovers(const std::string& folder, const std::string& ta
 // Counts and removes what the folder holds besides the target.
 int removeLeftovers(const std::string& folder, const std::string& target) {
   const std::set<std::string> names = leftovers(folder, target);
-  for (const std::string& name : names) std::filesystem::remove(folder + "/" + name);
+  for (const std::string& name : names)
+    std::filesystem::remove(std::filesystem::path(folder) / name);
   return static_cast<int>(names.size());
 }
 
