@@ -1,8 +1,9 @@
 // Writes the seed recordings of the recording fuzzers with libsndfile: a
-// quarter second of a voice-like tone in every format the reader takes
-// (WAV of several widths, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus, MP3),
-// each also cut in half. A format this libsndfile cannot write is skipped
-// with a line saying so. Deterministic for one libsndfile.
+// voice-like tone in every format the reader takes (WAV of several widths,
+// RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus, MP3), a quarter second, two
+// seconds for the lossy codecs (so that a cut keeps whole audio pages), each
+// also cut at three quarters. A format this libsndfile cannot write is
+// skipped with a line saying so. Deterministic for one libsndfile.
 //   make_recording_seeds FOLDER...
 #include <sndfile.h>
 
@@ -24,8 +25,8 @@ struct Seed {
   int channels;
 };
 
-std::vector<std::int16_t> tone(int rate, int channels) {
-  const int frames = rate / 4;
+std::vector<std::int16_t> tone(int rate, int channels, bool lossy) {
+  const int frames = lossy ? 2 * rate : rate / 4;
   std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * channels));
   for (int i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -60,14 +61,16 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
       const std::string path = folder + "/" + seed.name;
+      const int major = seed.format & SF_FORMAT_TYPEMASK;
+      const bool lossy = major == SF_FORMAT_OGG || major == SF_FORMAT_MPEG;
       if (!talvoro::testing::writeRecording(path, seed.format, seed.rate, seed.channels,
-                                            tone(seed.rate, seed.channels))) {
+                                            tone(seed.rate, seed.channels, lossy))) {
         std::printf("skipped %s: this libsndfile does not write it\n", seed.name);
         continue;
       }
       std::vector<std::uint8_t> bytes = talvoro::testing::readFile(path);
-      bytes.resize(bytes.size() / 2);
-      talvoro::testing::writeFile(path + "-half", bytes);
+      bytes.resize(bytes.size() * 3 / 4);
+      talvoro::testing::writeFile(path + "-cut", bytes);
       written += 2;
     }
   }
