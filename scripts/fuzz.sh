@@ -9,8 +9,8 @@
 #
 # A finding is a crash, a sanitizer's report (undefined behaviour included), a
 # leak, a time-out or an out-of-memory, counted from the target's log (with
-# FUZZ_WORKERS, libFuzzer's fork mode, the log holds every worker's report),
-# or an input left in the findings folder, whichever counts more.
+# FUZZ_WORKERS, libFuzzer's fork mode, the log holds every worker's report and
+# count), or an input left in the findings folder, whichever counts more.
 #
 # Limits: the WAV import's inputs are at most 8 KiB (every valid one runs the
 # pitch tracker, whose cost does not shrink with the file; 8 KiB still holds
@@ -75,10 +75,17 @@ run_target() {
     >"build/fuzz/$target.log" 2>&1
 }
 
-# The findings a log reports: every sanitizer or libFuzzer error line (a
-# crash, undefined behaviour, a leak, a time-out, an out-of-memory).
+# The findings a log reports: every sanitizer's or libFuzzer's report (a
+# crash, undefined behaviour, a leak, a time-out, an out-of-memory) ends in
+# one "SUMMARY:" line; in fork mode the last progress line also counts the
+# workers' out-of-memories, time-outs and crashes.
 reported_findings() {
-  grep -Ec 'runtime error:|^==[0-9]+==ERROR: |^ERROR: libFuzzer|ALARM: working on the last Unit' "$1" || true
+  local summaries forked
+  summaries=$(grep -c '^SUMMARY: ' "$1" || true)
+  forked=$(grep -Eo 'oom/timeout/crash: [0-9]+/[0-9]+/[0-9]+' "$1" | tail -1 | grep -Eo '[0-9]+/[0-9]+/[0-9]+' |
+    awk -F/ '{print $1 + $2 + $3}')
+  forked=${forked:-0}
+  echo $((summaries > forked ? summaries : forked))
 }
 
 # Executions and executions per second: the final statistics, or in fork mode
@@ -92,7 +99,15 @@ executions_of() {
 rate_of() {
   local rate
   rate=$(grep -Eo 'stat::average_exec_per_sec: *[0-9]+' "$1" | grep -Eo '[0-9]+$' | tail -1)
-  [ -n "$rate" ] || rate=$(grep -Eo 'exec/s: [0-9]+' "$1" | tail -1 | grep -Eo '[0-9]+$')
+  # Fork mode's progress lines give the rate of the last job; the mean over
+  # the run is the executions over the time.
+  if [ -z "$rate" ]; then
+    local last
+    last=$(grep -E '^#[0-9]+: .* time: [0-9]+s' "$1" | tail -1)
+    if [ -n "$last" ]; then
+      rate=$(echo "$last" | sed -E 's/^#([0-9]+):.* time: ([0-9]+)s.*/\1 \2/' | awk '{print ($2 > 0) ? int($1 / $2) : 0}')
+    fi
+  fi
   echo "${rate:-0}"
 }
 
@@ -119,7 +134,10 @@ for target in "${targets[@]}"; do
   log=build/fuzz/$target.log
   runs=$(executions_of "$log")
   rate=$(rate_of "$log")
-  kept=$(find "build/fuzz-findings/$target" -type f | wc -l)
+  # Fork mode may keep an input twice (the worker and the merge); its count
+  # comes from the log.
+  kept=0
+  if [ "$workers" -eq 0 ]; then kept=$(find "build/fuzz-findings/$target" -type f | wc -l); fi
   reported=$(reported_findings "$log")
   findings=$((kept > reported ? kept : reported))
   echo "$target: executions $runs, executions/s $rate, findings $findings"
