@@ -36,6 +36,7 @@ std::string makeStagingPath(const SaveDestination& destination, const std::strin
   std::error_code error;
   fs::path temporary = fs::temp_directory_path(error);
   if (error) temporary = "/tmp";
+  removeAbandonedStagingFiles(temporary.string());
   return (temporary / stagingFileName(name.empty() ? std::string("output") : name)).string();
 }
 
