@@ -1,8 +1,7 @@
 // Writes the seed recordings of the recording fuzzers with libsndfile: a
 // voice-like tone in every format the reader takes (WAV of several widths,
-// RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus, MP3), a quarter second, two
-// seconds for the lossy codecs (so that a cut keeps whole audio pages), each
-// also cut at three quarters. A format this libsndfile cannot write is
+// RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus, MP3), a quarter second, longer
+// for the lossy codecs (secondsOf), each also cut at three quarters. A format this libsndfile cannot write is
 // skipped with a line saying so. Deterministic for one libsndfile.
 //   make_recording_seeds FOLDER...
 #include <sndfile.h>
@@ -25,8 +24,8 @@ struct Seed {
   int channels;
 };
 
-std::vector<std::int16_t> tone(int rate, int channels, bool lossy) {
-  const int frames = lossy ? 2 * rate : rate / 4;
+std::vector<std::int16_t> tone(int rate, int channels, double seconds) {
+  const int frames = static_cast<int>(rate * seconds);
   std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * channels));
   for (int i = 0; i < frames; ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -36,6 +35,14 @@ std::vector<std::int16_t> tone(int rate, int channels, bool lossy) {
     }
   }
   return samples;
+}
+
+// Long enough that the cut file still holds whole audio pages after the
+// codec's headers.
+double secondsOf(const Seed& seed) {
+  if ((seed.format & SF_FORMAT_SUBMASK) == SF_FORMAT_OPUS) return 2.0;
+  const int major = seed.format & SF_FORMAT_TYPEMASK;
+  return major == SF_FORMAT_OGG || major == SF_FORMAT_MPEG ? 1.0 : 0.25;
 }
 
 }  // namespace
@@ -61,10 +68,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     for (const Seed& seed : seeds) {
       const std::string path = folder + "/" + seed.name;
-      const int major = seed.format & SF_FORMAT_TYPEMASK;
-      const bool lossy = major == SF_FORMAT_OGG || major == SF_FORMAT_MPEG;
       if (!talvoro::testing::writeRecording(path, seed.format, seed.rate, seed.channels,
-                                            tone(seed.rate, seed.channels, lossy))) {
+                                            tone(seed.rate, seed.channels, secondsOf(seed)))) {
         std::printf("skipped %s: this libsndfile does not write it\n", seed.name);
         continue;
       }
