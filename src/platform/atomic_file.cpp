@@ -77,11 +77,6 @@ int writeStaged(const std::string& folder, const std::string& stagingPath, const
 
 }  // namespace
 
-std::string saveTarget(const std::string& path) {
-  const SaveDestination destination = findSaveDestination(path);
-  return destination.kind == SaveDestination::Kind::file ? destination.file : path;
-}
-
 int replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   namespace fs = std::filesystem;
   const SaveDestination destination = findSaveDestination(path);

@@ -23,8 +23,4 @@ namespace talvoro {
 // words.
 int replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// The file a save to `path` replaces: the file a symbolic link points to, or
-// `path` itself.
-std::string saveTarget(const std::string& path);
-
 }  // namespace talvoro
