@@ -6,7 +6,7 @@
 // Promises checked beyond the sanitizers: a refused file has a reason, the
 // reader's sizes and frame counts agree with what it reads (also when the
 // decoding stops early), ranges read from the middle agree with one read
-// through (but for MPEG), and nothing stays open.
+// through (but for MPEG and Ogg streams), and nothing stays open.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -48,11 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         require(total == reader.format().frames, "the frames read are the frames counted");
         // A range from the middle is what the read through gave there. An
-        // MPEG stream seeks through its frame index, which a damaged file
-        // may get wrong (libsndfile's decoder then lands near the frame).
+        // MPEG or Ogg stream seeks through its frame index or granule
+        // positions, which a damaged file may get wrong (the decoder then
+        // lands near the frame, not on it).
         const std::int64_t from = total / 3;
         const std::int64_t count = std::min<std::int64_t>(run, total - from);
-        const bool exactSeek = format.description.find("MPEG") == std::string::npos;
+        const bool exactSeek = format.description.find("MPEG") == std::string::npos &&
+                               format.description.find("OGG") == std::string::npos;
         if (count > 0 && exactSeek && !reader.decodeStopped()) {
           const std::int64_t got = reader.readFrames(from, count, samples.data());
           require(got == count, "a range inside the frames reads whole");
