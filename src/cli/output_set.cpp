@@ -16,22 +16,28 @@
 namespace talvoro {
 namespace {
 
-// The file asked for in place of its staging file, in a writer's notice.
-void nameFinalFile(Outcome& outcome, const StagedFile& staged) {
-  if (!outcome.notice) return;
-  std::string& text = outcome.notice->text;
+// `text` naming the file asked for where a writer named its staging file.
+std::string withFinalName(std::string text, const StagedFile& staged) {
   const std::string& staging = staged.stagingPath();
   if (const std::size_t at = text.find(staging); at != std::string::npos) {
     text.replace(at, staging.size(), staged.finalPath());
   }
+  return text;
 }
 
-// A text export's failure as a line of its own, without the window's caption,
-// naming the file asked for where the writer named its staging file.
+// The same in a writer's notice.
+void nameFinalFile(Outcome& outcome, const StagedFile& staged) {
+  if (outcome.notice) outcome.notice->text = withFinalName(std::move(outcome.notice->text), staged);
+}
+
+// A text export's warnings and failure as lines of their own, without the
+// window's caption, naming the file asked for where the writer named its
+// staging file.
 OutputsWritten noteTextFailure(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
+  auto note = [&](std::string text) { host.note(withFinalName(std::move(text), staged)); };
+  for (const Notice& warning : outcome.warnings) note(warning.text);
   if (outcome) return {true, {}};
-  nameFinalFile(outcome, staged);
-  if (outcome.notice) host.note(outcome.notice->text);
+  if (outcome.notice) note(outcome.notice->text);
   return {false, std::move(outcome)};
 }
 
@@ -56,7 +62,7 @@ OutputsWritten writeOne(VoiceProject& project, ConsoleHost& host, const OutputRe
       ok = shownAndClean(host, exportVsq(project, path, score.bpm), staged);
       break;
     case OutputKind::smf:
-      ok = shownAndClean(host, exportSmf(project, path, score.bpm), staged);
+      ok = shownAndClean(host, exportSmf(project, path, score.bpm, score.midLyrics), staged);
       break;
     case OutputKind::ustx:
       ok = noteTextFailure(host, exportUstx(project, path, score.bpm), staged);
