@@ -1,8 +1,9 @@
 // Writes the seed recordings of the recording fuzzers with libsndfile: a
 // voice-like tone in every format the reader takes (WAV of several widths,
 // RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus, MP3), a quarter second, longer
-// for the lossy codecs (secondsOf), each also cut at three quarters. A format this libsndfile cannot write is
-// skipped with a line saying so. Deterministic for one libsndfile.
+// for the lossy codecs (secondsOf), each also cut at three quarters. A
+// format this libsndfile cannot write is skipped with a line saying so.
+// Deterministic for one libsndfile.
 //   make_recording_seeds FOLDER...
 #include <sndfile.h>
 

@@ -4,14 +4,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
-#include <limits>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
