@@ -55,7 +55,9 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     const SyllableRefusal refusal = encodeLyric(mora).refusal;
     if (refusal == SyllableRefusal::none) continue;
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
-    host.note("lyrics: " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
+    // The lyrics file, when they came from one, is named.
+    const std::string source = options.file.empty() ? std::string("lyrics") : options.file;
+    host.note(source + ": " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
     return false;
   }
   return true;
