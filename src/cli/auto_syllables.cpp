@@ -56,8 +56,10 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     if (refusal == SyllableRefusal::none) continue;
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
     // The lyrics file, when they came from one, is named.
-    const std::string source = options.file.empty() ? std::string("lyrics") : options.file;
-    host.note(source + ": " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
+    std::string said = options.file.empty() ? std::string("lyrics") : options.file;
+    said.append(": ").append(mora).append(": ");
+    said.append(formatMessage({}, notice ? notice->text : ""));
+    host.note(said);
     return false;
   }
   return true;
