@@ -1,5 +1,7 @@
 #include "quality/take_measures.h"
 
+#include <cmath>
+#include <span>
 #include <vector>
 
 #include "export/notes_and_curves.h"
@@ -21,13 +23,28 @@ std::vector<testing::ScoredNote> trueNotes(const QualityTake& take) {
   return notes;
 }
 
-std::vector<testing::ScoredNote> scored(const std::vector<ExportedNote>& exported) {
+std::vector<testing::ScoredNote> scored(const std::vector<ExportedNote>& exported,
+                                        bool steady = false) {
   std::vector<testing::ScoredNote> notes;
   notes.reserve(exported.size());
   for (const ExportedNote& note : exported) {
-    notes.push_back({note.onsetSeconds, static_cast<double>(note.midi)});
+    notes.push_back({note.onsetSeconds, static_cast<double>(steady ? note.steadyMidi : note.midi)});
   }
   return notes;
+}
+
+// The note's pitch read off its steady part, averaging the vibrato over the
+// window the proposals average it over; the export's vote where that has none.
+int steadyMidi(const VoiceProject& project, const ScoreNote& note) {
+  const ProposalSettings settings;
+  const int halfWindow =
+      static_cast<int>(std::lround(settings.vibratoWindowSeconds / project.framePeriod())) / 2;
+  const std::span<const float> f0 = std::span<const float>(project.tracks.f0()).subspan(
+      static_cast<std::size_t>(note.startFrame),
+      static_cast<std::size_t>(note.endFrame - note.startFrame));
+  const auto index =
+      steadySemitone(f0, project.invLn2, commonScoreSettings.histogramBins, halfWindow);
+  return (index ? *index : note.noteIndex) + midiNoteOfIndex0;
 }
 
 // The syllables proposed over the whole recording (matched to the count of
@@ -48,8 +65,8 @@ std::vector<ExportedNote> exportedNotes(VoiceProject& project,
   const double period = project.framePeriod();
   std::vector<ExportedNote> notes;
   for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
-    notes.push_back(
-        {note.startFrame * period, note.endFrame * period, note.noteIndex + midiNoteOfIndex0});
+    notes.push_back({note.startFrame * period, note.endFrame * period,
+                     note.noteIndex + midiNoteOfIndex0, steadyMidi(project, note)});
   }
   return notes;
 }
@@ -74,6 +91,7 @@ TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
   measures.exported = exportedNotes(project, nullptr);
   measures.onsets = testing::matchNotes(truth, scored(measures.exported), false);
   measures.notes = testing::matchNotes(truth, scored(measures.exported), true);
+  measures.steadyNotes = testing::matchNotes(truth, scored(measures.exported, true), true);
   std::vector<std::string> morae;
   for (const TakeNote& note : take.notes) morae.push_back(note.lyric);
   measures.lyricExported = exportedNotes(project, &morae);

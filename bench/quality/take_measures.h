@@ -25,6 +25,7 @@ struct ExportedNote {
   double onsetSeconds = 0.0;
   double offsetSeconds = 0.0;
   int midi = 60;
+  int steadyMidi = 60;  // the note pitched on its steady part
 };
 
 struct TakeMeasures {
@@ -33,6 +34,9 @@ struct TakeMeasures {
   testing::NoteMatch onsets;                // proposals without lyrics, onset alone
   testing::NoteMatch notes;                 // ... onset and pitch
   testing::NoteMatch lyricNotes;            // with the true lyrics, onset and pitch
+  // The proposals without lyrics pitched on their steady part
+  // (transcription/note_choice.h: steadySemitone) instead of the export's vote.
+  testing::NoteMatch steadyNotes;
   std::vector<ExportedNote> exported;       // without lyrics
   std::vector<ExportedNote> lyricExported;  // with the true lyrics
   testing::FrameCheckScore octaveCheck;

@@ -42,22 +42,25 @@ struct ReportOptions {
 };
 
 // NAME.proposed.csv and NAME.lyrics.csv: the notes the export writes, in the
-// columns of the corpus's notes files, for any other scorer.
+// columns of the corpus's notes files, for any other scorer; NAME.steady.csv
+// the proposals pitched on their steady part.
 bool writeNotes(const std::string& folder, const QualityRow& row) {
-  const auto write = [&](const char* suffix, const std::vector<ExportedNote>& notes) {
+  const auto write = [&](const char* suffix, const std::vector<ExportedNote>& notes,
+                         bool steady = false) {
     const std::string path = (std::filesystem::path(folder) / (row.take + suffix)).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "onset,offset,midi\n";
     for (const ExportedNote& n : notes) {
-      out << fixedText(n.onsetSeconds, 4) << ',' << fixedText(n.offsetSeconds, 4) << ',' << n.midi
-          << '\n';
+      out << fixedText(n.onsetSeconds, 4) << ',' << fixedText(n.offsetSeconds, 4) << ','
+          << (steady ? n.steadyMidi : n.midi) << '\n';
     }
     if (out.flush()) return true;
     std::fprintf(stderr, "transcription_quality: %s: cannot be written\n", path.c_str());
     return false;
   };
   return write(".proposed.csv", row.measures.exported) &&
-         write(".lyrics.csv", row.measures.lyricExported);
+         write(".lyrics.csv", row.measures.lyricExported) &&
+         write(".steady.csv", row.measures.exported, true);
 }
 
 bool wanted(const ReportOptions& options, const std::string& take) {
@@ -155,7 +158,8 @@ int reportMain(int argc, char** argv) {
                  "keep the generated takes in this folder (default: a temporary one)")
       ->type_name("DIR");
   app.add_option("--notes-out", options.notesDir,
-                 "write each take's exported notes as NAME.proposed.csv and NAME.lyrics.csv")
+                 "write each take's exported notes as NAME.proposed.csv and NAME.lyrics.csv, and "
+                 "the proposals pitched on their steady part as NAME.steady.csv")
       ->type_name("DIR");
   auto* takes = app.add_option("--take", options.takes,
                                "measure only the takes whose name holds this (repeatable)")

@@ -62,6 +62,59 @@ TEST(NoteChoice, TheMostFrequentSemitoneOfTheVoicedFramesWins) {
   }
 }
 
+// `count` frames of a vibrato of `cents` around `centre` semitones at
+// `rateHz`, 10 ms apart, starting at `phase` radians.
+std::vector<float> vibrato(int count, float centre, double cents, double rateHz,
+                           double phase = 0.0) {
+  std::vector<float> f0;
+  for (int k = 0; k < count; ++k) {
+    const double swing = cents / 100.0 * std::sin(2.0 * M_PI * rateHz * 0.01 * k + phase);
+    f0.push_back(hzAt(centre + static_cast<float>(swing)));
+  }
+  return f0;
+}
+
+// `count` frames gliding evenly from semitone `from` to `to`.
+std::vector<float> glide(int count, float from, float to) {
+  std::vector<float> f0;
+  for (int k = 0; k < count; ++k) f0.push_back(hzAt(from + (to - from) * static_cast<float>(k) / count));
+  return f0;
+}
+
+std::vector<float> joined(std::vector<float> a, const std::vector<float>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(NoteChoice, TheSteadyPartTakesTheCentreOfAWideVibrato) {
+  constexpr int half = 8;  // half of a 160 ms window of 10 ms frames
+  struct Case {
+    const char* name;
+    std::vector<float> f0;
+    std::optional<std::int32_t> plain;   // the export's vote
+    std::optional<std::int32_t> steady;  // the steady part's
+  };
+  // A ±90 cent vibrato slightly above semitone 30 dwells more at the upper
+  // crest, which rounds to 31.
+  const Case cases[] = {
+      {"a wide vibrato's crests split the plain vote", vibrato(60, 30.15f, 90.0, 5.5), 31, 30},
+      {"the centre holds after a glide into the vibrato",
+       joined(glide(15, 24.0f, 30.15f), vibrato(45, 30.15f, 90.0, 5.5)), 31, 30},
+      {"a narrow vibrato keeps the plain vote", vibrato(60, 30.3f, 30.0, 5.5), 30, 30},
+      {"a glide over most of a short note keeps the plain vote",
+       joined(glide(15, 40.0f, 29.0f), frames({{6, hzAt(29.0f)}})), 29, 29},
+      {"a plain majority stands", frames({{6, hzAt(30.4f)}, {4, hzAt(30.6f)}}), 30, 30},
+      {"unvoiced frames do not vote",
+       joined(frames({{5, 0.0f}}), vibrato(60, 30.15f, 90.0, 5.5)), 31, 30},
+      {"no voiced frame gives no vote", frames({{10, 0.0f}}), std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mostFrequentSemitone(c.f0, invLn2, 50), c.plain) << c.name;
+    EXPECT_EQ(steadySemitone(c.f0, invLn2, 50, half), c.steady) << c.name;
+    EXPECT_EQ(steadySemitone(c.f0, invLn2, 50, 0), c.plain) << c.name << ", no window";
+  }
+}
+
 TEST(NoteChoice, NotesWithoutAVoteTakeASungNeighbour) {
   using Votes = std::vector<std::optional<std::int32_t>>;
   struct Case {
