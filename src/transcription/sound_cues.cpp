@@ -44,6 +44,39 @@ std::vector<float> frameLevels(const ProposalSignal& signal, std::int32_t frameC
   return levels;
 }
 
+namespace {
+
+// The element at `rank` of the sorted values (0 <= rank < size).
+float ranked(std::vector<float> values, std::size_t rank) {
+  const auto at = values.begin() + static_cast<std::ptrdiff_t>(rank);
+  std::nth_element(values.begin(), at, values.end());
+  return *at;
+}
+
+}  // namespace
+
+NoiseFloor noiseFloor(std::span<const float> levels, std::span<const float> change,
+                      std::span<const float> f0) {
+  constexpr float nearFloorDecibels = 6.0f;
+  const std::size_t frames = std::min(levels.size(), change.size());
+  if (frames == 0) return {};
+  const std::span<const float> frameLevels = levels.first(frames);
+  const float floor = ranked({frameLevels.begin(), frameLevels.end()}, frames / 20);
+  std::vector<float> quietChange;
+  std::vector<float> voicedLevels;
+  for (std::size_t k = 0; k < frames; ++k) {
+    if (k < f0.size() && f0[k] > 0.0f && std::isfinite(f0[k]))
+      voicedLevels.push_back(levels[k]);
+    else if (levels[k] <= floor + nearFloorDecibels)
+      quietChange.push_back(change[k]);
+  }
+  if (voicedLevels.empty()) return {};
+  NoiseFloor noise;
+  if (!quietChange.empty()) noise.change = ranked(quietChange, quietChange.size() / 2);
+  noise.belowVoice = ranked(voicedLevels, voicedLevels.size() / 2) - floor;
+  return noise;
+}
+
 std::vector<float> levelRise(std::span<const float> levels) {
   std::vector<float> rise(levels.size(), 0.0f);
   for (std::size_t k = 1; k + 1 < levels.size(); ++k) rise[k] = levels[k + 1] - levels[k - 1];

@@ -14,6 +14,12 @@
 //                 method, 25 ms Hamming window, pre-emphasis 0.97) of the
 //                 signal averaged down to 8-12 kHz (the formants a vowel is
 //                 told by lie below 4 kHz)
+//   noiseFloor:   the recording's noise, heard in its pauses: the floor
+//                 F = 5th percentile of L; N = median of D[k] over the
+//                 unvoiced frames with L[k] <= F + 6 dB (what noise alone
+//                 moves the envelope by; digital silence gives 0, as does a
+//                 recording without such frames); and how far F lies below
+//                 the median L of the voiced frames (the signal-to-noise ratio)
 //   dipWobble:    W(i, near, far) = min over both sides s of
 //                 (max − min of v over frames i ± near .. i ± far on side s);
 //                 how much a level wobbles anyway around a dip at i
@@ -37,6 +43,17 @@ std::vector<float> frameLevels(const ProposalSignal& signal, std::int32_t frameC
 
 // D[k] for frames 0 .. frameCount − 1; empty when the signal is not usable.
 std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t frameCount);
+
+struct NoiseFloor {
+  double change = 0.0;      // N, dB
+  double belowVoice = 0.0;  // dB from F up to the voiced frames' median level
+};
+
+// The noise floor over the frames `levels` and `change` share; `f0` tells the
+// voiced frames (Hz, 0 unvoiced), frames past its end count as unvoiced.
+// Zeros when there are no frames or no voiced frame.
+NoiseFloor noiseFloor(std::span<const float> levels, std::span<const float> change,
+                      std::span<const float> f0);
 
 // R[k] for every frame of `levels`.
 std::vector<float> levelRise(std::span<const float> levels);

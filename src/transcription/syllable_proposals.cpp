@@ -65,6 +65,24 @@ struct FrameSettings {
   double settledChange;
   double murmurRise;
   double repeatDip;
+  double noiseShare;
+  double noiseFullBelow;
+  double noiseHeardBelow;
+  // The change noise alone adds to every frame's, as far as it colours the
+  // voice's envelope; set once the signal is measured.
+  double changeNoise = 0.0;
+
+  void hearNoise(const NoiseFloor& noise) {
+    const double fade = (noiseHeardBelow - noise.belowVoice) / (noiseHeardBelow - noiseFullBelow);
+    changeNoise = noiseShare * noise.change * std::clamp(fade, 0.0, 1.0);
+  }
+
+  // The change a peak must reach to stand out of `usual`, the median change
+  // around it: the contrast over what the voice itself changes, the noise's
+  // share taken out of the median in quadrature.
+  double standOut(double usual) const {
+    return changeContrast * std::sqrt(std::max(0.0, usual * usual - changeNoise * changeNoise));
+  }
 
   FrameSettings(const ProposalSettings& s, double frameSeconds) {
     const auto frames = [frameSeconds](double seconds) { return framesOf(seconds, frameSeconds); };
@@ -103,6 +121,9 @@ struct FrameSettings {
     settledChange = s.settledChangeDecibels;
     murmurRise = s.murmurRiseDecibels;
     repeatDip = s.heardRepeatDipDecibels;
+    noiseShare = s.noiseShareOfChange;
+    noiseFullBelow = s.noiseFullBelowVoiceDecibels;
+    noiseHeardBelow = std::max(s.noiseHeardBelowVoiceDecibels, noiseFullBelow + 1.0);
   }
 };
 
@@ -756,7 +777,7 @@ std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& l
   std::vector<float> within(change.begin() + earlier.start, change.begin() + later.end);
   const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
   std::nth_element(within.begin(), middle, within.end());
-  if (strongest < f.changeContrast * *middle) return -1;
+  if (strongest < f.standOut(*middle)) return -1;
   std::ptrdiff_t start = peak;
   while (start > lo && change[static_cast<std::size_t>(start - 1)] >= 0.5f * strongest) --start;
   return start;
@@ -871,7 +892,7 @@ void splitAtHeardRepeats(std::vector<Piece>& pieces, std::span<const float> leve
     const std::ptrdiff_t last = std::min(end - f.vowelBack, frames - 2);
     for (std::ptrdiff_t k = first + f.vowelAhead; k <= last; ++k) {
       const float d = changeAt(k);
-      if (d < f.changeDecibels || d < f.changeContrast * usual || d < changeAt(k - 1) ||
+      if (d < f.changeDecibels || d < f.standOut(usual) || d < changeAt(k - 1) ||
           d <= changeAt(k + 1))
         continue;
       std::ptrdiff_t onset = k;
@@ -957,14 +978,14 @@ std::vector<BoundaryCandidate> boundaryCandidates(
         }
       }
       const float d = change[at];
-      if (d >= f.changeDecibels && d >= f.changeContrast * usual && d >= change[at - 1] &&
+      if (d >= f.changeDecibels && d >= f.standOut(usual) && d >= change[at - 1] &&
           d > change[at + 1]) {
         std::ptrdiff_t start = k;
         while (start > run.start && change[static_cast<std::size_t>(start - 1)] >= 0.5f * d)
           --start;
         BoundaryCandidate c;
         c.frame = static_cast<std::int32_t>(std::max<std::ptrdiff_t>(start, first));
-        c.change = std::min(2.0, d / std::max(f.changeContrast * usual, 1e-6));
+        c.change = std::min(2.0, d / std::max(f.standOut(usual), 1e-6));
         cues.push_back({c, 3});
       }
     }
@@ -1029,7 +1050,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   const auto frames = static_cast<std::int32_t>(std::min(tracks.f0.size(), tracks.volume.size()));
   within.start = std::clamp(within.start, 0, frames);
   within.end = std::clamp(within.end, within.start, frames);
-  const FrameSettings f(settings, tracks.frameSeconds);
+  FrameSettings f(settings, tracks.frameSeconds);
   const std::span<const float> f0 = tracks.f0.first(static_cast<std::size_t>(frames));
   const std::span<const std::int8_t> volume = tracks.volume.first(static_cast<std::size_t>(frames));
 
@@ -1039,6 +1060,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   const std::vector<float> levels = frameLevels(tracks.signal, frames);
   const std::vector<float> rise = levelRise(levels);
   const std::vector<float> change = spectralChange(tracks.signal, frames);
+  f.hearNoise(noiseFloor(levels, change, f0));
   if (!morae.empty() && !levels.empty()) {
     placeAtVowels(pieces, levels, rise, change, f0, f);
     const std::vector<BoundaryCandidate> candidates =

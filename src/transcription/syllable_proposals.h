@@ -125,6 +125,15 @@ struct ProposalSettings {
   // the two notes (steady singing changes little from frame to frame).
   double vowelChangeDecibels = 4.0;
   double vowelChangeContrast = 4.0;
+  // Noise moves the envelope of every frame, and so the median change, but
+  // not the peaks at a change of vowel as much: the median is taken without
+  // this share of the noise's own change (heard in the pauses; subtracted in
+  // quadrature) when the noise floor lies this close below the voice, fading
+  // out up to this distance (noise 30 dB down no longer colours the voice's
+  // envelope).
+  double noiseShareOfChange = 0.6;
+  double noiseFullBelowVoiceDecibels = 20.0;
+  double noiseHeardBelowVoiceDecibels = 30.0;
   // With the samples, a repeat on one pitch is also heard: a clear peak of
   // spectral change (as a change of vowel is found above) inside a dip of the
   // signal's level this deep below the syllable before and the vowel after.

@@ -87,5 +87,47 @@ TEST(DipWobble, IsTheNarrowerSwingOfTheTwoSides) {
   }
 }
 
+TEST(NoiseFloor, IsHeardInThePausesAndMeasuredAgainstTheVoice) {
+  // 40 frames: a pause of 10, 20 sung at 60 dB, a pause of 10; `pause` and
+  // `pauseChange` are the pauses' level and spectral change. Frames 14 and 15
+  // are an unvoiced consonant, loud and changing: no pause.
+  const auto take = [](float pause, float pauseChange) {
+    struct {
+      std::vector<float> levels, change, f0;
+    } t;
+    for (int k = 0; k < 40; ++k) {
+      const bool sung = k >= 10 && k < 30;
+      const bool consonant = k == 14 || k == 15;
+      t.levels.push_back(sung ? (consonant ? 50.0f : 60.0f) : pause);
+      t.change.push_back(sung ? (consonant ? 9.0f : 1.0f) : pauseChange);
+      t.f0.push_back(sung && !consonant ? 220.0f : 0.0f);
+    }
+    return t;
+  };
+  struct Case {
+    const char* name;
+    float pause, pauseChange;
+    double change, belowVoice;
+  };
+  const Case cases[] = {
+      {"digital silence moves nothing", 0.0f, 0.0f, 0.0, 60.0},
+      {"noise 20 dB down moves the envelope", 40.0f, 2.5f, 2.5, 20.0},
+      {"noise 45 dB down", 15.0f, 3.0f, 3.0, 45.0},
+  };
+  for (const Case& c : cases) {
+    const auto t = take(c.pause, c.pauseChange);
+    const NoiseFloor noise = noiseFloor(t.levels, t.change, t.f0);
+    EXPECT_DOUBLE_EQ(noise.change, c.change) << c.name;
+    EXPECT_DOUBLE_EQ(noise.belowVoice, c.belowVoice) << c.name;
+  }
+  // Without a pause the quietest frames are sung ones: no noise is heard.
+  const std::vector<float> levels(20, 60.0f), change(20, 1.5f), f0(20, 220.0f);
+  EXPECT_EQ(noiseFloor(levels, change, f0).change, 0.0);
+  // Nothing sung, or nothing at all, measures nothing.
+  const std::vector<float> unvoiced(20, 0.0f);
+  EXPECT_EQ(noiseFloor(levels, change, unvoiced).belowVoice, 0.0);
+  EXPECT_EQ(noiseFloor({}, {}, {}).change, 0.0);
+}
+
 }  // namespace
 }  // namespace talvoro

@@ -80,10 +80,10 @@ TEST(VowelOnsets, AVoicedConsonantsDipEndsAtTheNextNote) {
   EXPECT_LT(tracksOnly[1].start, 66);
 }
 
-TEST(VowelOnsets, AChangeOfVowelStartsTheNextNote) {
-  // Two notes on two "vowels" (a second partial at 900 Hz, then at 2400 Hz,
-  // from frame 64 on), the pitch gliding from one to the other over frames
-  // 62 .. 87: the pitch alone parts them in the middle of the glide.
+// Two notes on two "vowels" (a second partial at 900 Hz, then at 2400 Hz,
+// from frame 64 on), the pitch gliding from one to the other over frames
+// 62 .. 87: the pitch alone parts them in the middle of the glide.
+Take vowelChangeJoin() {
   Take take(
       170,
       [](int k) {
@@ -98,12 +98,48 @@ TEST(VowelOnsets, AChangeOfVowelStartsTheNextNote) {
     phase += 2.0 * pi * (j < 64 * frameSamples ? 900.0 : 2400.0) / rate;
     take.samples[j] += static_cast<float>(3000.0 * std::sin(phase));
   }
+  return take;
+}
+
+TEST(VowelOnsets, AChangeOfVowelStartsTheNextNote) {
+  const Take take = vowelChangeJoin();
   const std::vector<FrameRange> tracksOnly = take.propose(false);
   ASSERT_EQ(tracksOnly.size(), 2u);
   EXPECT_GT(tracksOnly[1].start, 70);
   const std::vector<FrameRange> heard = take.propose(true);
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_NEAR(heard[1].start, 64, 2);
+}
+
+TEST(VowelOnsets, NoiseDoesNotHideAChangeOfVowel) {
+  // The same join with white noise about 20 dB below the voice over the
+  // whole take, pauses included: the noise moves every frame's envelope and
+  // so the usual change, which a vowel change is compared with.
+  Take take = vowelChangeJoin();
+  std::uint32_t state = 12345u;
+  const auto uniform = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 16777216.0 - 0.5;
+  };
+  for (float& sample : take.samples) {
+    // A sum of uniforms is near enough to Gaussian; its deviation is 1.
+    double sum = 0.0;
+    for (int i = 0; i < 12; ++i) sum += uniform();
+    sample += static_cast<float>(700.0 * sum);
+  }
+  const ProposalTracks tracks = take.tracks(true);
+  const FrameRange all{0, static_cast<std::int32_t>(take.f0.size())};
+  const std::vector<FrameRange> heard = proposeSyllables(tracks, all).syllables;
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_NEAR(heard[1].start, 64, 2);
+  // Compared with the noisy median as it is, the change is missed and the
+  // boundary stays in the glide.
+  ProposalSettings deaf;
+  deaf.noiseShareOfChange = 0.0;
+  const std::vector<FrameRange> unadapted =
+      proposeSyllables(tracks, all, std::nullopt, deaf).syllables;
+  ASSERT_EQ(unadapted.size(), 2u);
+  EXPECT_GT(unadapted[1].start, 66);
 }
 
 TEST(VowelOnsets, WithoutADipTheBoundaryStaysWhereThePitchPutsIt) {
