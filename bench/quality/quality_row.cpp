@@ -53,11 +53,10 @@ const std::vector<std::string>& metricNames() {
 }
 
 void printTableHeader(std::FILE* out) {
-  std::fprintf(out,
-               "%-28s %5s %5s | %6s %6s %6s | %6s %6s %6s | %8s | %6s %6s %6s %6s %6s %6s %5s %5s\n",
-               "take", "notes", "prop", "on P", "on R", "on F", "note F", "lyr F", "std F",
-               "onset ms",
-               "GPE %", "after", "chg ok", "chg %", "oct", "fixed", "off", "after");
+  std::fprintf(
+      out, "%-28s %5s %5s | %6s %6s %6s | %6s %6s %6s | %8s | %6s %6s %6s %6s %6s %6s %5s %5s\n",
+      "take", "notes", "prop", "on P", "on R", "on F", "note F", "lyr F", "std F", "onset ms",
+      "GPE %", "after", "chg ok", "chg %", "oct", "fixed", "off", "after");
 }
 
 void printTableRow(std::FILE* out, const QualityRow& row) {
@@ -66,9 +65,9 @@ void printTableRow(std::FILE* out, const QualityRow& row) {
     std::fprintf(out, "%-28s not analysed: %s\n", row.take.c_str(), m.failure.c_str());
     return;
   }
-  std::fprintf(out, "%-28s %5d %5d | %6.3f %6.3f %6.3f | %6.3f %6.3f %6.3f | %+8.1f |", row.take.c_str(),
-               m.notes.trueNotes, m.notes.estimated, m.onsets.precision(), m.onsets.recall(),
-               m.onsets.fMeasure(), m.notes.fMeasure(), m.lyricNotes.fMeasure(),
+  std::fprintf(out, "%-28s %5d %5d | %6.3f %6.3f %6.3f | %6.3f %6.3f %6.3f | %+8.1f |",
+               row.take.c_str(), m.notes.trueNotes, m.notes.estimated, m.onsets.precision(),
+               m.onsets.recall(), m.onsets.fMeasure(), m.notes.fMeasure(), m.lyricNotes.fMeasure(),
                m.steadyNotes.fMeasure(), m.onsets.medianOnsetErrorMs());
   if (m.octaveCheckScored) {
     const testing::FrameCheckScore& o = m.octaveCheck;

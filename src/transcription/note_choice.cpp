@@ -93,10 +93,12 @@ std::optional<std::int32_t> steadySemitone(std::span<const float> f0, float invL
   // there, while a glide moves it.
   std::vector<int> histogram(static_cast<std::size_t>(histogramBins), 0);
   for (std::ptrdiff_t k = 0; k < count; ++k) {
-    const double before = centres[static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, k - halfWindow))];
+    const double before =
+        centres[static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, k - halfWindow))];
     const double after =
         centres[static_cast<std::size_t>(std::min<std::ptrdiff_t>(count - 1, k + halfWindow))];
-    if (std::fabs(after - before) < steadySemitoneMove) vote(histogram, static_cast<float>(centres[static_cast<std::size_t>(k)]));
+    if (std::fabs(after - before) < steadySemitoneMove)
+      vote(histogram, static_cast<float>(centres[static_cast<std::size_t>(k)]));
   }
   if (const auto steady = fullestBin(histogram)) return steady;
   for (const double c : centres) vote(histogram, static_cast<float>(c));

@@ -67,6 +67,7 @@ TEST(NoteChoice, TheMostFrequentSemitoneOfTheVoicedFramesWins) {
 std::vector<float> vibrato(int count, float centre, double cents, double rateHz,
                            double phase = 0.0) {
   std::vector<float> f0;
+  f0.reserve(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
     const double swing = cents / 100.0 * std::sin(2.0 * M_PI * rateHz * 0.01 * k + phase);
     f0.push_back(hzAt(centre + static_cast<float>(swing)));
@@ -77,7 +78,9 @@ std::vector<float> vibrato(int count, float centre, double cents, double rateHz,
 // `count` frames gliding evenly from semitone `from` to `to`.
 std::vector<float> glide(int count, float from, float to) {
   std::vector<float> f0;
-  for (int k = 0; k < count; ++k) f0.push_back(hzAt(from + (to - from) * static_cast<float>(k) / count));
+  f0.reserve(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k)
+    f0.push_back(hzAt(from + (to - from) * static_cast<float>(k) / count));
   return f0;
 }
 
@@ -104,8 +107,8 @@ TEST(NoteChoice, TheSteadyPartTakesTheCentreOfAWideVibrato) {
       {"a glide over most of a short note keeps the plain vote",
        joined(glide(15, 40.0f, 29.0f), frames({{6, hzAt(29.0f)}})), 29, 29},
       {"a plain majority stands", frames({{6, hzAt(30.4f)}, {4, hzAt(30.6f)}}), 30, 30},
-      {"unvoiced frames do not vote",
-       joined(frames({{5, 0.0f}}), vibrato(60, 30.15f, 90.0, 5.5)), 31, 30},
+      {"unvoiced frames do not vote", joined(frames({{5, 0.0f}}), vibrato(60, 30.15f, 90.0, 5.5)),
+       31, 30},
       {"no voiced frame gives no vote", frames({{10, 0.0f}}), std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
