@@ -11,9 +11,10 @@ struct MetricDirection {
   bool floor;
 };
 
-constexpr std::array<MetricDirection, 6> metrics{{{"onset_f", true},
+constexpr std::array<MetricDirection, 7> metrics{{{"onset_f", true},
                                                   {"note_f", true},
                                                   {"lyric_note_f", true},
+                                                  {"steady_note_f", true},
                                                   {"gpe_rise", false},
                                                   {"correct_changed", false},
                                                   {"octave_fixed", true}}};
@@ -25,6 +26,7 @@ std::optional<double> QualityRow::figure(const std::string& metric) const {
   if (metric == "onset_f") return measures.onsets.fMeasure();
   if (metric == "note_f") return measures.notes.fMeasure();
   if (metric == "lyric_note_f") return measures.lyricNotes.fMeasure();
+  if (metric == "steady_note_f") return measures.steadyNotes.fMeasure();
   if (!measures.octaveCheckScored) return std::nullopt;
   const testing::FrameCheckScore& octave = measures.octaveCheck;
   if (metric == "gpe_rise") return octave.gpeAfterPercent() - octave.gpeBeforePercent();
