@@ -18,6 +18,9 @@ ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
   setFixedSize(clientAreaWidth, clientAreaHeight);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A click in the views takes the keys back from an edit box, so that Space,
+  // Delete and the zoom keys act on the views again.
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void ClientAreaWidget::paintEvent(QPaintEvent* event) {

@@ -335,6 +335,7 @@ void EditorWindow::documentOpened() {
   recovery_.remove();
   history_.reset(true);
   updateUndoItems();
+  forgetShownLyric();
   enableDocumentUi();
   host_.enableControl(controlId::zoomOut, false);
   shownScrollPos = 10;

@@ -107,6 +107,11 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
   setAcceptDrops(true);
   connect(static_cast<QLineEdit*>(control(controlId::lyric)), &QLineEdit::returnPressed, this,
           &EditorWindow::changeLyric);
+  // Enter ends the editing of a box: the keys go back to the views.
+  for (const int box : {controlId::lyric, controlId::f0Floor, controlId::f0Ceiling}) {
+    connect(static_cast<QLineEdit*>(control(box)), &QLineEdit::returnPressed, &clientArea_,
+            [this] { clientArea_.setFocus(Qt::OtherFocusReason); });
+  }
   loadStartupProject(startupProjectPath);
 
   tickTimer_.setSingleShot(true);
@@ -246,6 +251,7 @@ void EditorWindow::loadStartupProject(const std::string& path) {
     viewState = std::move(freshView);
     history_.reset(true);
     updateUndoItems();
+    forgetShownLyric();
     setDocumentTitle(projectPath);
     // Unlike after a menu load, the zoom-out button stays enabled here.
     enableDocumentUi();

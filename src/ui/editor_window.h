@@ -236,6 +236,8 @@ class EditorWindow : public QMainWindow {
   void updateStatus();
   // The lyric box shows the selected syllable's lyric when the selection changes.
   void showSelectedLyric();
+  // A newly opened document: the box no longer shows the old one's lyric.
+  void forgetShownLyric();
   void openProjectFile(const std::string& path);
   // A file dialog starting in the document's folder, else in the last folder
   // a dialog chose from (kept between runs).

@@ -87,6 +87,8 @@ class ComfortsTest : public QObject {
   void keysPlayDeleteZoomScrollAndSaveAs();
   void wheelScrollsAndCtrlWheelZoomsAboutThePointer();
   void lyricBoxFollowsTheSelectedSyllable();
+  void lyricBoxEmptiedForADeletedSyllableAndANewFile();
+  void clickInTheViewsTakesTheKeysBack();
   void statusBarBelowTheClientArea();
   void dialogsStartInTheDocumentsFolder();
   void recentFilesOpenAndForgetMissingOnes();
@@ -180,10 +182,14 @@ void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   QCOMPARE(window.viewState.zoom(), zoom + 1);
   QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
           32 * p.recording().secondsPerColumn());
+  // Out again it stays there as far as the view can go without leaving the
+  // take: here the view stops at the take's start.
   wheel(area, QPoint(x, f0ViewY), -240, Qt::ControlModifier);
   QCOMPARE(window.viewState.zoom(), zoom - 1);
-  QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
-          32 * p.recording().secondsPerColumn());
+  const float wanted = before / p.recording().secondsPerColumn() -
+                       static_cast<float>((x - 34) * window.viewState.columnsPerPixel());
+  QVERIFY(wanted < 0);
+  QCOMPARE(window.viewState.scrollPos(), 0);
 }
 
 void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
@@ -225,6 +231,83 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
   QVERIFY(refusal.startsWith(QString::fromUtf8("歌詞が長すぎます")));
   QCOMPARE(lyricOf(p, 0), std::string("か"));
   QCOMPARE(window.history().stack().index(), steps);
+}
+
+void ComfortsTest::lyricBoxEmptiedForADeletedSyllableAndANewFile() {
+  EditorWindow window;
+  openTestDocument(window);
+  window.onTimerTick();
+  VoiceProject& p = *window.project;
+  auto* box = static_cast<QLineEdit*>(window.control(controlId::lyric));
+  registerSyllable(window, 1.0f, 1.5f, "か");
+  window.onTimerTick();
+  QCOMPARE(box->text(), QString::fromUtf8("か"));
+  window.onCommand(controlId::deleteSyllable);
+  QCOMPARE(p.syllables.usedCount(), 0);
+  QCOMPARE(box->text(), QString());
+
+  // Typed over, the text stays for the next registration.
+  registerSyllable(window, 1.0f, 1.5f, "き");
+  window.onTimerTick();
+  box->setText(QString::fromUtf8("く"));
+  window.onCommand(controlId::deleteSyllable);
+  QCOMPARE(box->text(), QString::fromUtf8("く"));
+
+  // A newly opened file starts with an empty box.
+  registerSyllable(window, 2.0f, 2.5f, "け");
+  window.onTimerTick();
+  QCOMPARE(box->text(), QString::fromUtf8("け"));
+  window.history().stack().setClean();
+  openTestDocument(window);
+  QCOMPARE(box->text(), QString());
+}
+
+void ComfortsTest::clickInTheViewsTakesTheKeysBack() {
+  EditorWindow window;
+  openWaveThroughCommand(window, wav_);
+  showActive(window);
+  VoiceProject& p = *window.project;
+  registerSyllable(window, 0.5f, 0.8f, "か");
+  window.onTimerTick();
+  const auto xOf = [&](float seconds) {
+    return 34 + static_cast<int>(seconds / (window.viewState.columnsPerPixel() *
+                                            p.recording().secondsPerColumn()));
+  };
+  auto* lyric = static_cast<QLineEdit*>(window.control(controlId::lyric));
+  auto* floor = static_cast<QLineEdit*>(window.control(controlId::f0Floor));
+  const auto focused = [] { return QApplication::focusWidget(); };
+
+  // Enter in a box ends its editing: the keys go back to the views.
+  for (QLineEdit* box : {lyric, floor}) {
+    box->setFocus();
+    QTRY_COMPARE(focused(), box);
+    if (box == lyric) {
+      box->setText(QString::fromUtf8("きゃ"));
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(focused(), &window.clientArea());
+  }
+  QCOMPARE(lyricOf(p, 0), std::string("きゃ"));
+
+  // A click in any view takes the focus from a box; Delete and Space then
+  // act on the views.
+  for (const int y : {syllableY, f0ViewY, 100, 480}) {
+    lyric->setFocus();
+    QTRY_COMPARE(focused(), lyric);
+    QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(xOf(0.65f), y));
+    QCOMPARE(focused(), &window.clientArea());
+  }
+  lyric->setFocus();
+  QTRY_COMPARE(focused(), lyric);
+  QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(xOf(0.65f), syllableY));
+  QCOMPARE(p.syllables.selected(), 0);
+  QTest::keyClick(focused(), Qt::Key_Delete);
+  QCOMPARE(p.syllables.usedCount(), 0);
+  window.selStart = 0.2f;
+  window.selEnd = 1.5f;
+  QTest::keyClick(focused(), Qt::Key_Space);
+  QVERIFY(window.playing);
+  QCOMPARE(lyric->text().contains(QLatin1Char(' ')), false);
 }
 
 void ComfortsTest::statusBarBelowTheClientArea() {
