@@ -8,6 +8,7 @@
 #include "platform/regular_file.h"
 #include "project/lyric_encoding.h"
 #include "project/lyric_flow.h"
+#include "project/sung_kana.h"
 
 namespace talvoro {
 namespace {
@@ -40,6 +41,8 @@ void defineLyricsOptions(CLI::App& command, LyricsOptions& options) {
   command.add_option("--lyrics-file", options.file, "file holding the lyrics (UTF-8)")
       ->type_name("FILE")
       ->excludes(text);
+  command.add_flag("--skip-unsung", options.skipUnsung,
+                   "leave out the parts of the lyrics that are not kana instead of refusing them");
 }
 
 bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
@@ -52,11 +55,21 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     return true;
   }
   morae = splitMorae(line);
+  const std::vector<std::string> unsung = unsungMorae(*morae);
+  if (!unsung.empty() && options.skipUnsung) {
+    host.note("lyrics: left out, not kana: " + joinedMorae(unsung));
+    std::erase_if(*morae, [](const std::string& mora) { return !isSungKana(mora); });
+  }
   for (const std::string& mora : *morae) {
     const SyllableRefusal refusal = encodeLyric(mora).refusal;
     if (refusal == SyllableRefusal::none) continue;
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
     host.note("lyrics: " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
+    return false;
+  }
+  if (!unsung.empty() && !options.skipUnsung) {
+    host.note("lyrics: cannot be sung, not kana: " + joinedMorae(unsung) +
+              " (give --skip-unsung to leave them out)");
     return false;
   }
   return true;
