@@ -1,48 +1,17 @@
 // The command dispatcher: every menu item and button of the main window.
 #include <algorithm>
 
-#include "export/smf_writer.h"
-#include "export/vsq_writer.h"
 #include "project/f0_limit_text.h"
-#include "project/wave_layout.h"
 #include "talvoro_version.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
+#include "ui/file_dialog_requests.h"
 #include "ui/main_menu.h"
 #include "view/view_drawing.h"
 
 namespace talvoro::ui {
 
 namespace {
-
-FileDialogRequest dialogRequest(const char* title, const char* description, const char* pattern,
-                                const char* extension, bool save) {
-  FileDialogRequest request;
-  request.title = title;
-  request.filters = {{description, pattern}, {"All Files(*.*)", "*.*"}};
-  request.defaultExtension = extension;
-  request.mustExist = !save;
-  request.promptOverwrite = save;
-  return request;
-}
-
-FileDialogRequest openProjectRequest() {
-  return dialogRequest("ファイルを開く", "Talvoro files(*.tlo)", "*.tlo", "tlo", false);
-}
-FileDialogRequest openWaveRequest() {
-  FileDialogRequest request = dialogRequest("WAVE読込", "", "", "wav", false);
-  request.filters = recordingFileFilters();
-  return request;
-}
-FileDialogRequest saveProjectRequest() {
-  return dialogRequest("ファイルを保存する", "Talvoro files(*.tlo)", "*.tlo", "tlo", true);
-}
-FileDialogRequest exportVsqRequest() {
-  return dialogRequest("VSQファイル出力", "vsq files(*.vsq)", "*.vsq", "vsq", true);
-}
-FileDialogRequest exportSmfRequest() {
-  return dialogRequest("SMFファイル出力", "Standered Midi files(*.mid)", "*.mid", "mid", true);
-}
 
 const char* confirmationText(int id) {
   switch (id) {
@@ -113,17 +82,7 @@ void EditorWindow::onCommand(int id) {
       }
       break;
     case menu::exportVsq:
-      if (!project) break;
-      if (const auto path = fileDialog(exportVsqRequest(), true)) {
-        host_.report(exportVsq(*project, *path, exportTempo()));
-      }
-      break;
     case menu::exportSmf:
-      if (!project) break;
-      if (const auto path = fileDialog(exportSmfRequest(), true)) {
-        host_.report(exportSmf(*project, *path, exportTempo()));
-      }
-      break;
     case menu::exportUstx:
     case menu::exportMusicXml:
     case menu::exportLabels:
@@ -234,7 +193,7 @@ void EditorWindow::play(float from, float to) {
 
 void EditorWindow::openProject() {
   if (!mayReplaceDocument()) return;
-  const auto chosen = fileDialog(openProjectRequest(), false);
+  const auto chosen = fileDialog(openProjectRequest(language_), false);
   if (chosen) openProjectFile(*chosen);
 }
 
@@ -248,7 +207,7 @@ void EditorWindow::openProjectFile(const std::string& path) {
 
 void EditorWindow::openWave() {
   if (!mayReplaceDocument()) return;
-  const auto chosen = fileDialog(openWaveRequest(), false);
+  const auto chosen = fileDialog(openRecordingRequest(language_), false);
   if (chosen) openWaveFile(*chosen);
 }
 
@@ -262,7 +221,7 @@ void EditorWindow::openWaveFile(const std::string& path) {
 
 void EditorWindow::saveProjectAs() {
   if (!project) return;
-  const auto chosen = fileDialog(saveProjectRequest(), true);
+  const auto chosen = fileDialog(saveProjectRequest(language_), true);
   if (!chosen) return;
   // Save keeps writing to the old file until a save to the new one has worked.
   if (saveTo(*chosen)) {

@@ -192,7 +192,7 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
-  // USTX, MusicXML and labels: the save dialog, the export, and its failure.
+  // Every export: the save dialog, the export, its notices and the status bar's report.
   void exportThroughDialog(int id);
   void chooseTempo();
   // The tempo for an export now; says so when the automatic search fell back.

@@ -4,9 +4,11 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QtTest>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "modal_answerer.h"
 #include "support/wav_fixture.h"
@@ -55,6 +57,8 @@ class ExportCommandTest : public QObject {
   void exportsWriteAtTheChosenTempo();
   void automaticTempoSaysWhenItFallsBack();
   void failedExportNamesTheFileAndTheReason();
+  void statusBarSaysWhatWasWrittenAndWhere();
+  void saveDialogsProposeTheDocumentsName();
   void exportsNeedADocumentTheTempoDoesNot();
 };
 
@@ -189,7 +193,70 @@ void ExportCommandTest::failedExportNamesTheFileAndTheReason() {
     QCOMPARE(message, QString::fromStdString(std::string(c.format) + "ファイルを作成できません: " +
                                              path + " (No such file or directory)"));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
+    QCOMPARE(window.statusText(), path + " を書き出せませんでした (" + message.toStdString() + ")");
   }
+}
+
+void ExportCommandTest::statusBarSaysWhatWasWrittenAndWhere() {
+  for (const auto& [language, written, failed] :
+       {std::tuple{ui::UiLanguage::japanese, " を書き出しました", " を書き出せませんでした"},
+        std::tuple{ui::UiLanguage::simplifiedChinese, "已写出 ", "无法写出 "}}) {
+    TempDir dir;
+    const bool chinese = language == ui::UiLanguage::simplifiedChinese;
+    EditorWindow window(std::string(), {language, {}});
+    openTestDocument(window);
+    registerSyllable(window, 1.0f, 1.5f, "か");
+    ModalAnswerer answerer;
+    for (const auto& [id, name] :
+         {std::pair{menu::exportVsq, "take.vsq"}, std::pair{menu::exportSmf, "take.mid"},
+          std::pair{menu::exportUstx, "take.ustx"},
+          std::pair{menu::exportMusicXml, "take.musicxml"},
+          std::pair{menu::exportLabels, "take.txt"}}) {
+      window.showStatus("");
+      const std::string path = dir.path(name);
+      answerer.expect(chooseFile(QString::fromStdString(path)));
+      window.onCommand(id);
+      const std::string done = chinese ? written + path : path + written;
+      QVERIFY2(window.statusText() == done, window.statusText().c_str());
+      QCOMPARE(window.statusLine().currentMessage(), QString::fromStdString(window.statusText()));
+
+      // Into a folder that is not there: the file, and the notice's words.
+      const std::string missing = dir.path("missing/") + name;
+      QString message;
+      answerer.expect(chooseFile(QString::fromStdString(missing)));
+      answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+      window.onCommand(id);
+      QVERIFY(!message.isEmpty());
+      const std::string said = chinese ? failed + missing : missing + failed;
+      QCOMPARE(window.statusText(), said + " (" + message.toStdString() + ")");
+    }
+    QCOMPARE(answerer.unexpectedModals(), 0);
+  }
+}
+
+void ExportCommandTest::saveDialogsProposeTheDocumentsName() {
+  TempDir dir;
+  const std::string wav = dir.path("take.wav");
+  QVERIFY(writeFile(wav, steadyNoteWav(1.0)));
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openWaveThroughCommand(window, wav);
+  ModalAnswerer answerer;
+  FileDialogSeen seen;
+  for (const auto& [id, proposed] :
+       {std::pair{menu::saveProjectAs, "take.tlo"}, std::pair{menu::exportVsq, "take.vsq"},
+        std::pair{menu::exportSmf, "take.mid"}, std::pair{menu::exportMusicXml, "take.musicxml"}}) {
+    answerer.expect(cancelDialog(&seen));
+    window.onCommand(id);
+    QCOMPARE(seen.fileName, QString::fromUtf8(proposed));
+    QCOMPARE(seen.directory, QString::fromStdString(dir.dir()));
+  }
+  // Once saved under another name, that name.
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("song.tlo"))));
+  window.onCommand(menu::saveProjectAs);
+  answerer.expect(cancelDialog(&seen));
+  window.onCommand(menu::exportUstx);
+  QCOMPARE(seen.fileName, QStringLiteral("song.ustx"));
+  QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 void ExportCommandTest::exportsNeedADocumentTheTempoDoesNot() {
