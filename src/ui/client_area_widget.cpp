@@ -24,7 +24,11 @@ ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
 }
 
 void ClientAreaWidget::paintEvent(QPaintEvent* event) {
-  if (!backdrop_) backdrop_.emplace(window_.textRenderer());
+  if (!backdrop_) {
+    backdrop_.emplace(window_.textRenderer(), window_.language() == UiLanguage::simplifiedChinese
+                                                  ? LabelLanguage::simplifiedChinese
+                                                  : LabelLanguage::japanese);
+  }
   const VoiceProject* project = window_.project.get();
   const view::ViewState* shown = project ? &window_.viewState : nullptr;
   Surface f0View;

@@ -13,18 +13,23 @@ namespace talvoro::ui {
 
 namespace {
 
-const char* confirmationText(int id) {
+const char* confirmationText(int id, UiLanguage language) {
+  const bool chinese = language == UiLanguage::simplifiedChinese;
   switch (id) {
     case menu::clearF0:
-      return "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
+      return chinese ? "将所选范围的F0值设为0\n\n确定吗？"
+                     : "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
     case menu::clearVolume:
-      return "選択範囲の音量の値を0にします\n\nよろしいですか？";
+      return chinese ? "将所选范围的音量值设为0\n\n确定吗？"
+                     : "選択範囲の音量の値を0にします\n\nよろしいですか？";
     case menu::doubleF0:
-      return "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？";
+      return chinese ? "将所选范围的F0值加倍\n(升高八度)\n\n确定吗？"
+                     : "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？";
     case menu::halveF0:
-      return "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？";
+      return chinese ? "将所选范围的F0值减半\n(降低八度)\n\n确定吗？"
+                     : "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？";
     default:
-      return "音量を再計算しなおします\n\nよろしいですか？";
+      return chinese ? "重新计算音量\n\n确定吗？" : "音量を再計算しなおします\n\nよろしいですか？";
   }
 }
 
@@ -313,8 +318,8 @@ void EditorWindow::loadFailed() {
 void EditorWindow::confirmThen(int id, EditKind kind,
                                const std::function<void(VoiceProject&)>& edit) {
   if (!project) return;
-  if (host_.messageBox(confirmationText(id), "Talvoro", Buttons::okCancel, Owner::mainWindow) !=
-      Answer::ok) {
+  if (host_.messageBox(confirmationText(id, language_), "Talvoro", Buttons::okCancel,
+                       Owner::mainWindow) != Answer::ok) {
     return;
   }
   recordEdit(kind, edit);

@@ -22,9 +22,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const talvoro::ui::StartupArgument startup = talvoro::ui::parseStartupArgument(arguments);
   if (startup.tooLong) {
-    QMessageBox::warning(nullptr, QStringLiteral("Talvoro"),
-                         QString::fromUtf8("コマンドラインのパスが長すぎます (255バイトまで)。\n"
-                                           "ファイルを開かずに起動します。"));
+    QMessageBox::warning(
+        nullptr, QStringLiteral("Talvoro"),
+        QString::fromUtf8(talvoro::ui::systemUiLanguage() ==
+                                  talvoro::ui::UiLanguage::simplifiedChinese
+                              ? "命令行中的路径太长 (最多255字节)。\n将不打开文件启动。"
+                              : "コマンドラインのパスが長すぎます (255バイトまで)。\n"
+                                "ファイルを開かずに起動します。"));
   }
 
   talvoro::ui::EditorWindow window(startup.path);
