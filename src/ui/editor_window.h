@@ -103,6 +103,14 @@ class EditorWindow : public QMainWindow {
   void keepRecoveryIn(const std::string& folder);
   // Offers the changes a run that ended without saving left behind.
   void offerRecovery();
+  // Keeps unsaved changes in `recoveryFolder`, shows the window and offers
+  // what an ended run left there, with or without a document opened from the
+  // command line.
+  void startSession(const std::string& recoveryFolder);
+  // Closes as a request that cannot wait (a termination signal): no question;
+  // unsaved changes are written to the recovery file, which stays for the
+  // next start; then the program's event loops end.
+  void closeAtOnce();
   // Keeps the unsaved changes in the recovery file (the minute timer's work).
   void writeRecovery();
   RecoveryFile& recovery() { return recovery_; }
@@ -284,6 +292,7 @@ class EditorWindow : public QMainWindow {
   QTimer recoveryTimer_;
   bool recoveryStale_ = false;        // edits since the recovery file was written
   bool changesDismissed_ = false;     // the session's logout was told not to save
+  bool closingAtOnce_ = false;        // closeAtOnce: no question, the recovery stays
   QLabel* statusPosition_ = nullptr;  // selection, time and F0 under the pointer
   QMenu* recentMenu_ = nullptr;
   // The slot and lyric the lyric box last showed.

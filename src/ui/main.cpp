@@ -1,5 +1,5 @@
 // The talvoro program: the editor window, optionally opening the project file
-// named on the command line.
+// named on the command line; a termination signal closes it at once.
 #include <QApplication>
 #include <QMessageBox>
 #include <clocale>
@@ -9,6 +9,7 @@
 #include "ui/editor_window.h"
 #include "ui/qt_translations.h"
 #include "ui/startup_argument.h"
+#include "ui/termination_signal.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -31,9 +32,11 @@ int main(int argc, char** argv) {
                                 "ファイルを開かずに起動します。"));
   }
 
+  // In place before the window opens the sound output (and SDL looks for handlers).
+  talvoro::ui::TerminationSignal termination;
   talvoro::ui::EditorWindow window(startup.path);
-  window.keepRecoveryIn(talvoro::ui::RecoveryFile::defaultFolder());
-  window.show();
-  if (startup.path.empty()) window.offerRecovery();
+  QObject::connect(&termination, &talvoro::ui::TerminationSignal::requested, &window,
+                   &talvoro::ui::EditorWindow::closeAtOnce);
+  window.startSession(talvoro::ui::RecoveryFile::defaultFolder());
   return application.exec();
 }
