@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "ui/editor_window.h"
+#include "ui/program_settings.h"
 #include "ui/qt_translations.h"
 #include "ui/startup_argument.h"
 #include "ui/termination_signal.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Talvoro"));
+  talvoro::ui::useProgramSettings();
   QApplication::setDesktopFileName(QStringLiteral("talvoro"));
   // The application takes the user's locale; numbers in the views, the edit
   // boxes and the files keep the C form ("1.000", not "1,000").

@@ -16,7 +16,8 @@ namespace {
 constexpr auto settingsKey = "export/tempo";
 constexpr auto automaticText = "auto";
 
-QSettings userSettings() { return QSettings(QStringLiteral("Talvoro"), QStringLiteral("Talvoro")); }
+// The program's settings (ui/program_settings.h).
+QSettings userSettings() { return QSettings(); }
 
 bool chinese(UiLanguage language) { return language == UiLanguage::simplifiedChinese; }
 

@@ -21,6 +21,7 @@
 #include "support/wav_fixture.h"
 #include "test_document.h"
 #include "ui/editor_window.h"
+#include "ui/program_settings.h"
 #include "ui/qt_translations.h"
 #include "ui_test_suites.h"
 #include "view/view_time_axis.h"
@@ -95,6 +96,7 @@ class ComfortsTest : public QObject {
   void droppedFileOpensAfterTheQuestion();
   void qtTextsInTheMenusLanguage();
   void aboutBoxInTheMenusLanguage();
+  void settingsOfTheOldPlaceAreReadOnce();
 
  private:
   TempDir dir_;
@@ -468,6 +470,31 @@ void ComfortsTest::aboutBoxInTheMenusLanguage() {
     QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Written")), qPrintable(text));
   }
+}
+
+void ComfortsTest::settingsOfTheOldPlaceAreReadOnce() {
+  TempDir dir;
+  const QString oldFile = QString::fromStdString(dir.path("Unknown Organization/Talvoro.conf"));
+  {
+    QSettings old(oldFile, QSettings::NativeFormat);
+    old.setValue("recentFiles", QStringList{"/music/take.tlo"});
+    old.setValue("view/showNotes", true);
+    old.setValue("dialogs/lastFolder", "/music");
+  }
+  QSettings settings(QString::fromStdString(dir.path("Talvoro/Talvoro.conf")),
+                     QSettings::NativeFormat);
+  settings.setValue("dialogs/lastFolder", "/new");  // already set here: kept
+  QVERIFY(ui::adoptOldSettings(settings, oldFile));
+  QCOMPARE(settings.value("recentFiles").toStringList(), QStringList{"/music/take.tlo"});
+  QVERIFY(settings.value("view/showNotes").toBool());
+  QCOMPARE(settings.value("dialogs/lastFolder").toString(), QStringLiteral("/new"));
+  // Once only: later changes of the old place are not read again.
+  settings.remove("view/showNotes");
+  QVERIFY(!ui::adoptOldSettings(settings, oldFile));
+  QVERIFY(!settings.contains("view/showNotes"));
+  QVERIFY(QFileInfo::exists(oldFile));
+  // The old place is where a program without an organisation kept them.
+  QVERIFY(ui::oldSettingsFile().contains(QStringLiteral("Unknown Organization")));
 }
 
 std::unique_ptr<QObject> makeComfortsTest() { return std::make_unique<ComfortsTest>(); }
