@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "project/f0_limit_text.h"
+#include "project/recording_reader.h"
 #include "talvoro_version.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
@@ -47,6 +48,15 @@ std::string octaveCheckReport(UiLanguage language, const OctaveFixCount& count) 
   const std::string frames = std::to_string(count.frames);
   return chinese ? "已修正 " + runs + " 段中的 " + frames + " 帧"
                  : runs + " 区間の " + frames + " フレームを補正しました";
+}
+
+// The refusal of a file the recording reader does not take as sound.
+std::string notARecordingText(UiLanguage language, const std::string& path) {
+  return language == UiLanguage::simplifiedChinese
+             ? "不是本程序能读取的录音文件 (WAV, FLAC, AIFF, Ogg, Opus, MP3):\n" + path
+             : "このプログラムが読める録音ファイルではありません (WAV, FLAC, AIFF, Ogg, Opus, "
+               "MP3):\n" +
+                   path;
 }
 
 }  // namespace
@@ -217,7 +227,20 @@ void EditorWindow::openWave() {
 }
 
 void EditorWindow::openWaveFile(const std::string& path) {
-  if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
+  const auto import = [this, &path](VoiceProject& fresh) {
+    OpenOutcome opened = fresh.importWave(path);
+    if (opened || !opened.outcome.notice) return opened;
+    // A file that is no recording at all (a label file, a damaged MP3) is
+    // named and called so; other refusals get the file's name after them.
+    std::string& text = opened.outcome.notice->text;
+    if (RecordingReader::open(path).fault == RecordingOpening::Fault::notAudio) {
+      text = notARecordingText(language_, path);
+    } else if (text.find(path) == std::string::npos) {
+      text += "\n\n" + path;
+    }
+    return opened;
+  };
+  if (openDocument(import)) {
     setDocumentTitle(path);
     projectPath.clear();
     rememberRecent(path);

@@ -78,6 +78,9 @@ TempoDialog::TempoDialog(QWidget* parent, UiLanguage language, const TempoChoice
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
+  // The dialog takes the size its contents ask for, so that it grows with the
+  // explanation of the automatic tempo and shrinks when it goes.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(form);
   layout->addWidget(automatic_);
   layout->addWidget(found_);

@@ -94,6 +94,7 @@ class ComfortsTest : public QObject {
   void dialogsStartInTheDocumentsFolder();
   void recentFilesOpenAndForgetMissingOnes();
   void droppedFileOpensAfterTheQuestion();
+  void aFileThatIsNoRecordingIsRefusedByName();
   void qtTextsInTheMenusLanguage();
   void aboutBoxInTheMenusLanguage();
   void settingsOfTheOldPlaceAreReadOnce();
@@ -441,6 +442,42 @@ void ComfortsTest::droppedFileOpensAfterTheQuestion() {
   dropFile(window, project);
   QTRY_COMPARE(window.projectPath, project);
   QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+void ComfortsTest::aFileThatIsNoRecordingIsRefusedByName() {
+  TempDir files;
+  const std::string labels = files.path("take.txt");
+  const std::string brokenMp3 = files.path("broken.mp3");
+  QVERIFY(writeFile(labels, {'0', '.', '1', '\t', '0', '.', '2', '\t', 'a', '\n'}));
+  QVERIFY(writeFile(brokenMp3, std::vector<std::uint8_t>(4096, 0x5A)));
+  for (const auto& [language, said] :
+       {std::pair{ui::UiLanguage::japanese, "このプログラムが読める録音ファイルではありません"},
+        std::pair{ui::UiLanguage::simplifiedChinese, "不是本程序能读取的录音文件"}}) {
+    EditorWindow window(std::string(), {language, {}});
+    for (const std::string& file : {labels, brokenMp3}) {
+      ModalAnswerer answerer;
+      QString message;
+      answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+      dropFile(window, file);
+      QTRY_COMPARE(answerer.pendingHandlers(), 0);
+      QVERIFY2(message.startsWith(QString::fromUtf8(said)), qPrintable(message));
+      QVERIFY2(message.endsWith(QString::fromStdString(file)), qPrintable(message));
+      QVERIFY(!window.project);
+      QCOMPARE(answerer.unexpectedModals(), 0);
+    }
+  }
+  // Other refusals of a recording name the file after their reason.
+  const std::string missing = files.path("gone.wav");
+  EditorWindow window;
+  ModalAnswerer answerer;
+  QString message;
+  answerer.expect(chooseFile(QString::fromStdString(labels)));
+  answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+  window.onCommand(menu::openWave);
+  QVERIFY2(message.endsWith(QString::fromStdString(labels)), qPrintable(message));
+  answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+  window.openPath(missing);
+  QVERIFY2(message.contains(QString::fromStdString(missing)), qPrintable(message));
 }
 
 void ComfortsTest::qtTextsInTheMenusLanguage() {

@@ -60,6 +60,7 @@ class ExportCommandTest : public QObject {
   void statusBarSaysWhatWasWrittenAndWhere();
   void saveDialogsProposeTheDocumentsName();
   void exportsNeedADocumentTheTempoDoesNot();
+  void tempoDialogGrowsToItsExplanation();
 };
 
 void ExportCommandTest::tempoIsRememberedByTheWindowNotTheProject() {
@@ -268,6 +269,31 @@ void ExportCommandTest::exportsNeedADocumentTheTempoDoesNot() {
   openTestDocument(window);
   for (int id : {menu::exportUstx, menu::exportMusicXml, menu::exportLabels}) {
     QVERIFY(window.menuItem(id)->isEnabled());
+  }
+}
+
+void ExportCommandTest::tempoDialogGrowsToItsExplanation() {
+  for (const ui::UiLanguage language :
+       {ui::UiLanguage::japanese, ui::UiLanguage::simplifiedChinese}) {
+    EditorWindow window(std::string(), {language, {}});
+    openTestDocument(window);
+    registerSyllable(window, 1.0f, 1.5f, "か");
+    ui::TempoDialog dialog(&window, language, {}, window.project.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.automaticBox().setChecked(true);
+    QTRY_VERIFY(dialog.foundLabel().isVisible());
+    QLabel& found = dialog.foundLabel();
+    QVERIFY(!found.text().isEmpty());
+    // The whole explanation is shown: the label is as tall as its wrapped
+    // text and lies inside the dialog.
+    QTRY_VERIFY2(found.height() >= found.heightForWidth(found.width()),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(found.height())
+                                .arg(found.heightForWidth(found.width()))));
+    QVERIFY(dialog.rect().contains(found.geometry()));
+    dialog.automaticBox().setChecked(false);
+    QVERIFY(!found.isVisible());
   }
 }
 
