@@ -93,7 +93,7 @@ void giveUnsungNotesAPitch(std::vector<ScoreNote>& notes,
 // VSQ: an index above 65 takes the previous note's (after its own
 // substitution). A first note above 65 takes the first later note at or below
 // 65; with no such note anywhere, 65 itself.
-void substituteHighNotes(VoiceProject& project, std::vector<ScoreNote>& notes) {
+void substituteHighNotes(std::vector<ScoreNote>& notes) {
   for (std::size_t i = 0; i < notes.size(); ++i) {
     ScoreNote& note = notes[i];
     if (note.noteIndex <= highestVsqNoteIndex) continue;
@@ -105,7 +105,6 @@ void substituteHighNotes(VoiceProject& project, std::vector<ScoreNote>& notes) {
       });
       note.noteIndex = (later != notes.end()) ? later->noteIndex : highestVsqNoteIndex;
     }
-    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }
 }
 
@@ -239,6 +238,12 @@ std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSett
   return notes;
 }
 
+std::vector<ScoreNote> exportedNotes(const VoiceProject& project, const ScoreSettings& settings) {
+  std::vector<ScoreNote> notes = indexedNotes(project, settings);
+  if (settings.substituteHighNotes) substituteHighNotes(notes);
+  return notes;
+}
+
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   Score score;
   score.framePeriod = project.framePeriod();
@@ -247,10 +252,10 @@ Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   for (std::size_t slot = 0; slot < syllableSlotCount; ++slot) {
     if (project.syllables[slot].used()) project.syllables.setNote(slot, settings.histogramBins - 1);
   }
+  if (settings.substituteHighNotes) substituteHighNotes(score.notes);
   for (const ScoreNote& note : score.notes) {
     project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }
-  if (settings.substituteHighNotes) substituteHighNotes(project, score.notes);
   score.segments = walkSegments(project, score.notes);
   return score;
 }

@@ -101,8 +101,12 @@ std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::in
 // them to the syllables: what an export would sing, for showing beforehand.
 std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings);
 
-// Every step in order: notes and their indices (written to the syllables),
-// the VSQ substitution when asked for, then the segments.
+// The notes with the indices the file is written with (the VSQ substitution
+// applied when asked for), without writing them to the syllables.
+std::vector<ScoreNote> exportedNotes(const VoiceProject& project, const ScoreSettings& settings);
+
+// Every step in order: notes and their indices, the VSQ substitution when
+// asked for (the indices written to the syllables), then the segments.
 Score deriveScore(VoiceProject& project, const ScoreSettings& settings);
 
 // The tempo meta event both writers start their timing with: delta 0, then

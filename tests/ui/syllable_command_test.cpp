@@ -99,6 +99,7 @@ class SyllableCommandTest : public QObject {
   void lyricsThatAreNotKanaAreRefusedOrSkipped();
   void notesAreDrawnOnlyWhenAskedForAndRemembered();
   void noteNames();
+  void notesAreLabelledAsTheVsqSingsThem();
 };
 
 void SyllableCommandTest::itemsFollowTheDocument() {
@@ -330,6 +331,39 @@ void SyllableCommandTest::noteNames() {
   QCOMPARE(ui::noteName(70), std::string("A#4"));
   QCOMPARE(ui::noteName(33), std::string("A1"));
   QCOMPARE(ui::noteName(11), std::string("B-1"));
+}
+
+void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openTestDocument(window);
+  VoiceProject& project = *window.project;
+  // Three sung notes: A4, B5 (above the 50 bins of the SMF) and one above the
+  // highest VSQ note, which the VSQ sings as the note before it.
+  const int frames = project.frameCount();
+  std::vector<float> f0(static_cast<std::size_t>(frames), 0.0f);
+  std::vector<std::int8_t> volume(static_cast<std::size_t>(frames), 50);
+  const struct {
+    int start;
+    float hz;
+  } sung[] = {{100, 440.0f}, {200, 1000.0f}, {300, 2700.0f}};
+  for (int i = 0; i < 3; ++i) {
+    for (int k = sung[i].start; k < sung[i].start + 50; ++k)
+      f0[static_cast<std::size_t>(k)] = sung[i].hz;
+    setSyllable(project, i, sung[i].start, sung[i].start + 50);
+  }
+  project.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
+  view::refresh(project, window.viewState);
+
+  struct Names final : TextRenderer {
+    void drawText(Surface&, std::string_view text, int, int, int, std::uint32_t) override {
+      drawn.emplace_back(text);
+    }
+    std::vector<std::string> drawn;
+  } names;
+  Surface f0View = window.viewState.f0Surface();
+  ui::drawNoteOverlay(f0View, project, window.viewState, names);
+  QCOMPARE(names.drawn, (std::vector<std::string>{"A4", "B5", "B5↑"}));
+  QCOMPARE(ui::noteLabel(98, false), std::string("D7"));
 }
 
 std::unique_ptr<QObject> makeSyllableCommandTest() {
