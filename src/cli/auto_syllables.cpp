@@ -62,7 +62,8 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
   }
   for (const std::string& mora : *morae) {
     const SyllableRefusal refusal = encodeLyric(mora).refusal;
-    if (refusal == SyllableRefusal::none) continue;
+    // A mora CP932 cannot write is not kana either: named with those below.
+    if (refusal == SyllableRefusal::none || refusal == SyllableRefusal::notShiftJis) continue;
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
     host.note("lyrics: " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
     return false;

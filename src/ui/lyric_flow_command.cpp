@@ -134,12 +134,13 @@ void EditorWindow::flowLyricsFromDialog() {
   if (!accepted) return;
 
   std::vector<std::string> morae = splitMorae(line.toStdString());
-  // A mora no syllable can hold is refused as a registration would be.
+  // A mora too long for a syllable is refused as a registration would be; one
+  // CP932 cannot write is not kana either and goes with those below.
   for (const std::string& mora : morae) {
-    if (const std::optional<Notice> notice = syllableRefusalNotice(encodeLyric(mora).refusal)) {
-      host_.show(*notice);
-      return;
-    }
+    const SyllableRefusal refusal = encodeLyric(mora).refusal;
+    if (refusal != SyllableRefusal::lyricTooLong) continue;
+    if (const std::optional<Notice> notice = syllableRefusalNotice(refusal)) host_.show(*notice);
+    return;
   }
   const std::vector<std::string> unsung = unsungMorae(morae);
   if (!unsung.empty()) {

@@ -113,18 +113,18 @@ TEST(CliSegment, RefusesLyricsThatAreNotKanaOrLeavesThemOutWhenAsked) {
   const std::string wav = writeFourNotes(dir);
   const std::string labelsPath = dir.path("four.txt");
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"segment", wav, "--lyrics", "さくら abc 漢字", "-o", labelsPath},
-        std::vector<std::string>{"convert", wav, "--auto-syllables", "--lyrics", "さくら abc 漢字",
-                                 "--labels-out", labelsPath}}) {
+       {std::vector<std::string>{"segment", wav, "--lyrics", "さくら abc 漢字 😀", "-o", labelsPath},
+        std::vector<std::string>{"convert", wav, "--auto-syllables", "--lyrics",
+                                 "さくら abc 漢字 😀", "--labels-out", labelsPath}}) {
     CliRun run = runCli(command);
     EXPECT_EQ(run.exitCode, 1) << command[0];
-    EXPECT_THAT(run.err, HasSubstr("not kana: abc 漢 字")) << command[0];
+    EXPECT_THAT(run.err, HasSubstr("not kana: abc 漢 字 😀")) << command[0];
     EXPECT_FALSE(std::filesystem::exists(labelsPath)) << command[0];
   }
   CliRun run =
-      runCli({"segment", wav, "--lyrics", "さくら abc 漢字", "--skip-unsung", "-o", labelsPath});
+      runCli({"segment", wav, "--lyrics", "さくら abc 漢字 😀", "--skip-unsung", "-o", labelsPath});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_THAT(run.err, HasSubstr("left out, not kana: abc 漢 字"));
+  EXPECT_THAT(run.err, HasSubstr("left out, not kana: abc 漢 字 😀"));
   const std::vector<std::uint8_t> bytes = readFile(labelsPath);
   const LabelFile labels = parseLabelFile(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(labels.labels.size(), 3u);

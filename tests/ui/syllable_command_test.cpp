@@ -267,8 +267,9 @@ void SyllableCommandTest::placeholderLyricsCountAsWithout() {
 void SyllableCommandTest::lyricsThatAreNotKanaAreRefusedOrSkipped() {
   for (const auto& [language, named] :
        {std::pair{ui::UiLanguage::japanese,
-                  "次の歌詞は歌えません（かなではありません）: abc 漢 字"},
-        std::pair{ui::UiLanguage::simplifiedChinese, "以下歌词无法演唱（不是假名）: abc 漢 字"}}) {
+                  "次の歌詞は歌えません（かなではありません）: abc 漢 字 😀"},
+        std::pair{ui::UiLanguage::simplifiedChinese,
+                  "以下歌词无法演唱（不是假名）: abc 漢 字 😀"}}) {
     EditorWindow window(std::string(), {language, {}});
     openTestDocument(window);
     VoiceProject& project = *window.project;
@@ -277,7 +278,7 @@ void SyllableCommandTest::lyricsThatAreNotKanaAreRefusedOrSkipped() {
     ModalAnswerer answerer;
     QString question;
     // Cancelled: nothing changes, no step.
-    answerer.expect(typeLyrics(QString::fromUtf8("さくら abc 漢字")));
+    answerer.expect(typeLyrics(QString::fromUtf8("さくら abc 漢字 😀")));
     answerer.expect(clickMessageButton(QMessageBox::Cancel, &question));
     window.onCommand(menu::flowLyrics);
     QCOMPARE(answerer.pendingHandlers(), 0);
@@ -285,7 +286,7 @@ void SyllableCommandTest::lyricsThatAreNotKanaAreRefusedOrSkipped() {
     QCOMPARE(lyricsInTimeOrder(project), std::string("あ あ あ あ あ"));
     QCOMPARE(window.history().stack().index(), steps);
     // Agreed: the kana go in, the rest is left out.
-    answerer.expect(typeLyrics(QString::fromUtf8("さくら abc 漢字")));
+    answerer.expect(typeLyrics(QString::fromUtf8("さくら abc 漢字 😀")));
     answerer.expect(clickMessageButton(QMessageBox::Ok));
     window.onCommand(menu::flowLyrics);
     QCOMPARE(answerer.pendingHandlers(), 0);
