@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QtTest>
 #include <filesystem>
 #include <string>
@@ -64,6 +66,7 @@ class UnsavedChangesTest : public QObject {
   void recoveryWrittenAndOfferedOnTheNextStart();
   void terminationSignalKeepsTheChangesAndCloses();
   void recoveryOfferedAlsoOverAStartupDocument();
+  void theProgramEndsCleanlyOnATerminationSignal();
   void failedRecoveryWriteIsToldInTheStatusBar();
 
  private:
@@ -352,6 +355,47 @@ void UnsavedChangesTest::recoveryOfferedAlsoOverAStartupDocument() {
   QVERIFY(!fs::exists(state.path(std::string(endedRun) + ".tlo")));
   QCOMPARE(answerer.unexpectedModals(), 0);
   window.history().stack().setClean();
+}
+
+namespace {
+
+// Whether the process `pid` has a handler of its own for `signal` (the
+// SigCgt mask of /proc/PID/status).
+bool catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return (mask >> (signal - 1)) & 1u;
+  }
+  return false;
+}
+
+}  // namespace
+
+void UnsavedChangesTest::theProgramEndsCleanlyOnATerminationSignal() {
+  TempDir state;
+  // The program opens a project at start, and with it the sound output.
+  {
+    EditorWindow window;
+    ModalAnswerer answerer;
+    openAndSave(window, answerer, wav_, project_);
+  }
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(state.dir()));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(state.dir()));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TALVORO_PROGRAM), {QString::fromStdString(project_)});
+  QVERIFY(program.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
+  QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+  QVERIFY2(program.waitForFinished(20000), "the program did not end on SIGTERM");
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
 }
 
 std::unique_ptr<QObject> makeUnsavedChangesTest() { return std::make_unique<UnsavedChangesTest>(); }
