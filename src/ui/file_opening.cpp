@@ -1,7 +1,7 @@
 // Opening files other than through the open dialogs: the recent-files list
 // of the File menu and files dropped onto the window; and where the file
-// dialogs start and the name a save proposes. The last folder and the recent list are kept between
-// runs (QSettings).
+// dialogs start and the name a save proposes. The last folder and the recent
+// list are kept between runs (QSettings).
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>

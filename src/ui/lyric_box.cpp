@@ -12,7 +12,8 @@ void EditorWindow::showSelectedLyric() {
   if (!project) return;
   const std::int32_t slot = project->syllables.selected();
   if (slot < 0 || slot >= syllableSlotCount || !project->syllables[slot].used()) {
-    // The box keeps what was typed, for the next registration.
+    // The box keeps what was typed, for the next registration; the lyric of
+    // a syllable no longer selected goes.
     if (lyricShownSlot_ >= 0 && host_.editText(controlId::lyric) == cp932ToUtf8Lossy(lyricShown_))
       host_.setEditText(controlId::lyric, "");
     lyricShownSlot_ = -1;
