@@ -106,6 +106,9 @@ void EditorWindow::onCommand(int id) {
     case menu::chooseTempo:
       chooseTempo();
       break;
+    case menu::smfLyrics:
+      setSmfLyrics(!smfLyrics_);
+      break;
     case menu::clearF0:
       confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) {
         if (p.clearF0(selStart, selEnd)) view::refresh(p, viewState);

@@ -165,6 +165,8 @@ class EditorWindow : public QMainWindow {
   const TempoChoice& scoreTempo() const { return scoreTempo_; }
   // Whether the F0 view shows each syllable's note (remembered between runs).
   bool showsNotes() const { return showsNotes_; }
+  // Whether the SMF export includes the lyrics (remembered between runs).
+  bool smfLyrics() const { return smfLyrics_; }
   // The short text a command last reported in the status bar.
   const std::string& statusText() const { return statusText_; }
 
@@ -205,6 +207,8 @@ class EditorWindow : public QMainWindow {
   void chooseTempo();
   // The tempo for an export now; says so when the automatic search fell back.
   double exportTempo();
+  void prepareSmfLyrics();
+  void setSmfLyrics(bool included);
   // Saves the project; the title names `path` once it is saved. True when saved.
   bool saveTo(const std::string& path);
   // Shows what opening a document did: its F0 limits in their edit boxes, its
@@ -302,6 +306,7 @@ class EditorWindow : public QMainWindow {
   std::optional<DocumentSnapshot> edgeDragBefore_;
   TempoChoice scoreTempo_;
   bool showsNotes_ = false;
+  bool smfLyrics_ = false;
   std::string statusText_;
 };
 

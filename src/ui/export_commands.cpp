@@ -1,5 +1,8 @@
-// The window's exports, what the status bar says of each, and the tempo they
-// are written at.
+// The window's exports, what the status bar says of each, the tempo they are
+// written at and whether the SMF carries lyrics.
+#include <QAction>
+#include <QSettings>
+
 #include "export/label_export.h"
 #include "export/musicxml_writer.h"
 #include "export/smf_writer.h"
@@ -11,6 +14,8 @@
 
 namespace talvoro::ui {
 namespace {
+
+constexpr const char* smfLyricsKey = "export/smfLyrics";
 
 // What the status bar says after an export: the file written, or the file
 // that could not be and why (the message box shows the whole notice).
@@ -34,7 +39,7 @@ void EditorWindow::exportThroughDialog(int id) {
   } else if (id == menu::exportVsq) {
     exported = exportVsq(*project, *path, exportTempo());
   } else if (id == menu::exportSmf) {
-    exported = exportSmf(*project, *path, exportTempo());
+    exported = exportSmf(*project, *path, exportTempo(), smfLyrics_);
   } else if (id == menu::exportUstx) {
     exported = exportUstx(*project, *path, exportTempo());
   } else {
@@ -42,6 +47,20 @@ void EditorWindow::exportThroughDialog(int id) {
   }
   host_.report(exported);
   showStatus(exportReport(language_, *path, exported));
+}
+
+void EditorWindow::prepareSmfLyrics() {
+  smfLyrics_ = QSettings().value(smfLyricsKey, false).toBool();
+  if (QAction* item = menuItem(menu::smfLyrics)) {
+    item->setCheckable(true);
+    item->setChecked(smfLyrics_);
+  }
+}
+
+void EditorWindow::setSmfLyrics(bool included) {
+  smfLyrics_ = included;
+  if (QAction* item = menuItem(menu::smfLyrics)) item->setChecked(included);
+  QSettings().setValue(smfLyricsKey, included);
 }
 
 double EditorWindow::exportTempo() {
