@@ -27,6 +27,7 @@
 #include "playback/player.h"
 #include "project/document_snapshot.h"
 #include "project/voice_project.h"
+#include "transcription/syllable_proposals.h"
 #include "ui/client_area_widget.h"
 #include "ui/edit_commands.h"
 #include "ui/qt_host.h"
@@ -308,6 +309,10 @@ class EditorWindow : public QMainWindow {
   bool showsNotes_ = false;
   bool smfLyrics_ = false;
   std::string statusText_;
+  // What the last 音節を自動検出 registered over which frames: lyrics poured
+  // in next align those syllables to their morae, as --lyrics proposes them.
+  FrameRange proposedWithin_;
+  std::vector<FrameRange> proposedRanges_;
 };
 
 }  // namespace talvoro::ui

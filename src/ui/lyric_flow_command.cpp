@@ -12,7 +12,7 @@
 #include "project/lyric_encoding.h"
 #include "project/lyric_flow.h"
 #include "project/proposal_registration.h"
-#include "project/sung_kana.h"
+#include "transcription/sung_kana.h"
 #include "ui/editor_window.h"
 
 namespace talvoro::ui {
@@ -152,15 +152,22 @@ void EditorWindow::flowLyricsFromDialog() {
     }
     std::erase_if(morae, [](const std::string& mora) { return !isSungKana(mora); });
   }
-  int cut = 0;
-  if (place.toSelectionEnd && morae.size() > place.filled.size()) {
-    cut = static_cast<int>(morae.size() - place.filled.size());
-    morae.resize(place.filled.size());
-  }
-
   LyricFlowResult result;
+  PourPlace poured = place;
+  int cut = 0;
   recordEdit(EditKind::flowLyrics, [&](VoiceProject& p) {
-    result = flowLyrics(p.syllables, place.filled.front(), morae);
+    // Right after automatic syllables, those syllables first make way for
+    // the proposals for these morae (the command line's --lyrics); the pour
+    // then goes where the rules above say over the syllables as they are.
+    if (realignProposalsToMorae(p, proposedWithin_, proposedRanges_, morae)) {
+      poured = pourPlace(p, selStart, selEnd);
+    }
+    if (poured.filled.empty()) return;
+    if (poured.toSelectionEnd && morae.size() > poured.filled.size()) {
+      cut = static_cast<int>(morae.size() - poured.filled.size());
+      morae.resize(poured.filled.size());
+    }
+    result = flowLyrics(p.syllables, poured.filled.front(), morae);
   });
   if (const std::optional<Notice> notice = syllableRefusalNotice(result.refusal)) {
     host_.show(*notice);
@@ -171,7 +178,7 @@ void EditorWindow::flowLyricsFromDialog() {
   // own: an empty one, or the placeholder a proposal registered.
   const std::string placeholder = utf8ToCp932(placeholderLyric).value_or(std::string());
   const auto unfilled =
-      std::count_if(place.filled.begin() + result.placed, place.filled.end(), [&](int slot) {
+      std::count_if(poured.filled.begin() + result.placed, poured.filled.end(), [&](int slot) {
         return withoutLyric(project->syllables[static_cast<std::size_t>(slot)], placeholder);
       });
   showStatus(QString::fromUtf8(texts.flowed)

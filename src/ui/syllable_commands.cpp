@@ -2,10 +2,11 @@
 // the note display on the F0 view.
 #include <QAction>
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 
 #include "project/proposal_registration.h"
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 #include "ui/editor_window.h"
 
 namespace talvoro::ui {
@@ -64,8 +65,7 @@ void EditorWindow::proposeSyllablesInSelection() {
     const float b = std::max(selStart, selEnd);
     range = {project->secondsToFrame(a), project->secondsToFrame(b)};
   }
-  const ProposalTracks tracks{project->tracks.f0(), project->tracks.volume(),
-                              project->framePeriod()};
+  const ProposalTracks tracks = proposalTracks(*project);
   const ProposalResult proposals = proposeSyllables(tracks, range);
   // However many syllables it registers, one undoable step.
   ProposalRegistration registration;
@@ -73,6 +73,8 @@ void EditorWindow::proposeSyllablesInSelection() {
     registration = registerProposals(p.syllables, proposals.syllables, p.frameCount(),
                                      shortestNoteFrames(p.framePeriod()), placeholderLyric);
   });
+  proposedWithin_ = range;
+  proposedRanges_ = registration.ranges;
   redraw();
   if (registration.tableFull) {
     showStatus(texts.tableFull);

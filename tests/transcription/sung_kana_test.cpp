@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "project/lyric_flow.h"
-#include "project/sung_kana.h"
+#include "transcription/morae.h"
+#include "transcription/sung_kana.h"
 
 namespace talvoro {
 namespace {

@@ -1,4 +1,4 @@
-#include "project/sung_kana.h"
+#include "transcription/sung_kana.h"
 
 #include <optional>
 
