@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_error.h"
 #include "platform/regular_file.h"
 #include "project/lyric_encoding.h"
 #include "project/proposal_registration.h"
@@ -18,9 +19,7 @@ bool readTextFile(const std::string& path, std::string& text, ConsoleHost& host)
   std::FILE* in = openRegularStream(path);
   if (!in) {
     const int cause = errno;
-    host.note(
-        "cannot open " + path + ": " +
-        (cause == EINVAL ? std::string("通常のファイルではありません") : std::strerror(cause)));
+    host.note("cannot open " + path + ": " + fileErrorText(cause));
     return false;
   }
   char block[65536];
@@ -56,9 +55,11 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     return true;
   }
   morae = splitMorae(line);
+  // The lyrics file, when they came from one, is named.
+  const std::string source = options.file.empty() ? std::string("lyrics") : options.file;
   const std::vector<std::string> unsung = unsungMorae(*morae);
   if (!unsung.empty() && options.skipUnsung) {
-    host.note("lyrics: left out, not kana: " + joinedMorae(unsung));
+    host.note(source + ": left out, not kana: " + joinedMorae(unsung));
     std::erase_if(*morae, [](const std::string& mora) { return !isSungKana(mora); });
   }
   for (const std::string& mora : *morae) {
@@ -66,11 +67,14 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     // A mora CP932 cannot write is not kana either: named with those below.
     if (refusal == SyllableRefusal::none || refusal == SyllableRefusal::notShiftJis) continue;
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
-    host.note("lyrics: " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
+    std::string said = source;
+    said.append(": ").append(mora).append(": ");
+    said.append(formatMessage({}, notice ? notice->text : ""));
+    host.note(said);
     return false;
   }
   if (!unsung.empty() && !options.skipUnsung) {
-    host.note("lyrics: cannot be sung, not kana: " + joinedMorae(unsung) +
+    host.note(source + ": cannot be sung, not kana: " + joinedMorae(unsung) +
               " (give --skip-unsung to leave them out)");
     return false;
   }

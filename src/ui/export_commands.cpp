@@ -18,10 +18,13 @@ namespace {
 constexpr const char* smfLyricsKey = "export/smfLyrics";
 
 // What the status bar says after an export: the file written, or the file
-// that could not be and why (the message box shows the whole notice).
+// that could not be and why. A refusal that names the file already is said
+// as it is, so that its reason is not pushed off the end of the bar.
 std::string exportReport(UiLanguage language, const std::string& path, const Outcome& exported) {
   const bool chinese = language == UiLanguage::simplifiedChinese;
   if (exported) return chinese ? "已写出 " + path : path + " を書き出しました";
+  if (exported.notice && exported.notice->text.find(path) != std::string::npos)
+    return exported.notice->text;
   std::string text = chinese ? "无法写出 " + path : path + " を書き出せませんでした";
   if (exported.notice) text += " (" + exported.notice->text + ")";
   return text;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -107,6 +108,12 @@ TEST(CliSegment, RefusesLyricsASyllableCannotHold) {
   EXPECT_THAT(run.err, HasSubstr("absent.txt"));
   run = runCli({"segment", wav, "--lyrics", "あ", "--lyrics-file", dir.path("absent.txt")});
   EXPECT_EQ(run.exitCode, 2);
+  // From a lyrics file, the refusal names the file.
+  const std::string lyrics = dir.path("long.lyrics");
+  std::ofstream(lyrics) << "あ supercalifragilistic\n";
+  run = runCli({"segment", wav, "--lyrics-file", lyrics});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr(lyrics + ": supercalifragilistic: "));
 }
 
 TEST(CliSegment, RefusesLyricsThatAreNotKanaOrLeavesThemOutWhenAsked) {
@@ -130,6 +137,12 @@ TEST(CliSegment, RefusesLyricsThatAreNotKanaOrLeavesThemOutWhenAsked) {
   const LabelFile labels = parseLabelFile(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(labels.labels.size(), 3u);
   EXPECT_EQ(labels.labels[2].lyric, "ら");
+  // From a lyrics file, the file is named.
+  const std::string lyrics = dir.path("sakura.lyrics");
+  std::ofstream(lyrics) << "さくら abc\n";
+  run = runCli({"segment", wav, "--lyrics-file", lyrics});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr(lyrics + ": cannot be sung, not kana: abc"));
 }
 
 TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {

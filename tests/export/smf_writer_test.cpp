@@ -184,7 +184,9 @@ TEST(SmfWriter, UnwritablePathShowsTheMessageAndLeavesNoFile) {
   testing::TempDir dir;
   EXPECT_FALSE(testing::exportSmfShown(*example, dir.path("missing/folder/out.mid")));
   ASSERT_EQ(example->host.messages.size(), 1u);
-  EXPECT_EQ(example->host.messages[0].text, "midファイルを作成できません");
+  EXPECT_EQ(example->host.messages[0].text,
+            "midファイルを作成できません: " + dir.path("missing/folder/out.mid") +
+                " (No such file or directory)");
   EXPECT_EQ(example->host.messages[0].caption, "smf保存");
   EXPECT_EQ(example->host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(example->host.messages[0].owner, Owner::mainWindow);

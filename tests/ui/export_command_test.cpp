@@ -196,14 +196,14 @@ void ExportCommandTest::failedExportNamesTheFileAndTheReason() {
     QCOMPARE(message, QString::fromStdString(std::string(c.format) + "ファイルを作成できません: " +
                                              path + " (No such file or directory)"));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
-    QCOMPARE(window.statusText(), path + " を書き出せませんでした (" + message.toStdString() + ")");
+    QCOMPARE(window.statusText(), message.toStdString());
   }
 }
 
 void ExportCommandTest::statusBarSaysWhatWasWrittenAndWhere() {
-  for (const auto& [language, written, failed] :
-       {std::tuple{ui::UiLanguage::japanese, " を書き出しました", " を書き出せませんでした"},
-        std::tuple{ui::UiLanguage::simplifiedChinese, "已写出 ", "无法写出 "}}) {
+  for (const auto& [language, written] :
+       {std::pair{ui::UiLanguage::japanese, " を書き出しました"},
+        std::pair{ui::UiLanguage::simplifiedChinese, "已写出 "}}) {
     TempDir dir;
     const bool chinese = language == ui::UiLanguage::simplifiedChinese;
     EditorWindow window(std::string(), {language, {}});
@@ -223,15 +223,16 @@ void ExportCommandTest::statusBarSaysWhatWasWrittenAndWhere() {
       QVERIFY2(window.statusText() == done, window.statusText().c_str());
       QCOMPARE(window.statusLine().currentMessage(), QString::fromStdString(window.statusText()));
 
-      // Into a folder that is not there: the file, and the notice's words.
+      // Into a folder that is not there: the refusal, which names the file
+      // and the system's reason.
       const std::string missing = dir.path("missing/") + name;
       QString message;
       answerer.expect(chooseFile(QString::fromStdString(missing)));
       answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
       window.onCommand(id);
-      QVERIFY(!message.isEmpty());
-      const std::string said = chinese ? failed + missing : missing + failed;
-      QCOMPARE(window.statusText(), said + " (" + message.toStdString() + ")");
+      QVERIFY2(message.contains(QString::fromStdString(missing)), qPrintable(message));
+      QVERIFY2(message.contains(QStringLiteral("No such file or directory")), qPrintable(message));
+      QCOMPARE(window.statusText(), message.toStdString());
     }
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
