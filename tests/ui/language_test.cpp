@@ -119,7 +119,10 @@ QStringList windowTexts(UiLanguage language) {
     if (dialog) texts << dialog->windowTitle() << dialog->labelText();
     qobject_cast<QDialog*>(&modal)->reject();
   });
-  window.project->syllables.put(0, Syllable{100, 150, {}, 0});
+  Syllable syllable;
+  syllable.start = 100;
+  syllable.end = 150;
+  window.project->syllables.put(0, syllable);
   window.onCommand(menu::flowLyrics);
   if (answerer.pendingHandlers() != 0 || answerer.unexpectedModals() != 0)
     texts << QStringLiteral("a dialog was not answered as expected");
