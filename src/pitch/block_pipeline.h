@@ -32,6 +32,12 @@ struct BlockSpan {
   double fractionDone = 0.0;  // of the whole analysis once this block is tracked
 };
 
+// The blocks of the analysed range [first, first + total): `blockLength`
+// samples each (fewer at the end), stepping `blockStep`; the last one is the
+// first that is short or reaches the end. False when memory runs out.
+bool planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity, int blockLength,
+                int blockStep, std::vector<BlockSpan>& blocks);
+
 // Receives each block's frames; false stops the analysis.
 using BlockConsumer = std::function<bool(const BlockFrames& frames, const BlockSpan& span)>;
 
