@@ -106,11 +106,11 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
     workers.push_back(std::make_unique<Worker>(*kernels_));
     if (!workers.back()->analyser.prepare(params_, settings_, sampleRate_)) return false;
   }
-  // Runs long enough that carrying over costs little, short enough that
-  // every worker gets several.
+  // Carrying over costs a few frames' spectra, so the runs are short: about
+  // sixteen for every worker, which keeps the workers busy to the end.
   const int carried = workers.front()->analyser.carryOverBlocks();
-  const int perRun =
-      std::clamp((blockCount + 4 * workerCount - 1) / (4 * workerCount), 8 * carried, 64 * carried);
+  const int perRun = std::clamp((blockCount + 16 * workerCount - 1) / (16 * workerCount),
+                                4 * carried, 64 * carried);
   const int runCount = (blockCount + perRun - 1) / perRun;
   const int slotCount = 2 * workerCount;
   std::vector<std::vector<BlockFrames>> slots(static_cast<std::size_t>(slotCount));

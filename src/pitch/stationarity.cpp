@@ -53,9 +53,8 @@ float StationarityAnalyser::compareSpectra(TrackerMessages& messages, int order,
   std::array<float, maxLpcOrder + 1> a{};
   std::array<float, maxLpcOrder + 1> r{};
   float error = 0.0f;
-  predictor_.lpc(messages, windows_, order, stability, n - 1, current, a.data(), r.data(), nullptr,
-                 &error, nullptr, preemphasis, type);
-  level = windows_.wind_energy(messages, current, n, type);
+  measureWindow(messages, order, n, current, a.data(), r.data(), error, level, preemphasis,
+                stability, type);
 
   float d = 10.0f;
   if (start) {
@@ -66,9 +65,8 @@ float StationarityAnalyser::compareSpectra(TrackerMessages& messages, int order,
     float refLevel = 0.0f;
     if (!memory_.oldestSpectrum(refR.data(), order, refError, refLevel)) {
       std::array<float, maxLpcOrder + 1> refA{};
-      predictor_.lpc(messages, windows_, order, stability, n - 1, earlier, refA.data(), refR.data(),
-                     nullptr, &refError, nullptr, preemphasis, type);
-      refLevel = windows_.wind_energy(messages, earlier, n, type);
+      measureWindow(messages, order, n, earlier, refA.data(), refR.data(), refError, refLevel,
+                    preemphasis, stability, type);
     }
     std::array<float, maxLpcOrder> b{};
     float b0 = 0.0f;
@@ -84,35 +82,96 @@ float StationarityAnalyser::compareSpectra(TrackerMessages& messages, int order,
   return static_cast<float>(0.2 / d);
 }
 
-const StationarityTrack* StationarityAnalyser::computeStationarity(TrackerMessages& messages,
-                                                                   const float* block, double rate,
-                                                                   int blockLength, int frameCount,
-                                                                   int step, bool firstBlock) {
-  // Derive the lengths.
-  const int a20 = static_cast<int>(0.02 * rate);
-  const int a30 = static_cast<int>(0.03 * rate);
-  const int offset = (a20 - a30) / 2;
-  const int nmem = a20 + a30;
-  int order = static_cast<int>(rate / 1000.0 + 2.0);
-  if (order > maxLpcOrder) {
-    messages.push_back({"Optimim order (" + std::to_string(order) + ") exceeds that allowable (" +
+void StationarityAnalyser::measureWindow(TrackerMessages& messages, int order, int n,
+                                         const float* window, float* a, float* r, float& error,
+                                         float& level, float preemphasis, float stability,
+                                         int type) {
+  predictor_.lpc(messages, windows_, order, stability, n - 1, window, a, r, nullptr, &error,
+                 nullptr, preemphasis, type);
+  level = windows_.wind_energy(messages, window, n, type);
+}
+
+StationarityAnalyser::Lengths StationarityAnalyser::lengths(TrackerMessages& messages,
+                                                            double rate) {
+  Lengths l;
+  l.a20 = static_cast<int>(0.02 * rate);
+  l.a30 = static_cast<int>(0.03 * rate);
+  l.offset = (l.a20 - l.a30) / 2;
+  l.nmem = l.a20 + l.a30;
+  l.order = static_cast<int>(rate / 1000.0 + 2.0);
+  if (l.order > maxLpcOrder) {
+    messages.push_back({"Optimim order (" + std::to_string(l.order) + ") exceeds that allowable (" +
                             std::to_string(maxLpcOrder) + "); reduce Fs",
                         ""});
-    order = maxLpcOrder;
+    l.order = maxLpcOrder;
   }
+  return l;
+}
 
-  // Prepare the track and the overlap memory.
+bool StationarityAnalyser::prepareTrack(int frameCount, int nmem, bool firstBlock) {
   if (frameCount > track_.capacity || !haveTrack_ || firstBlock) {
     const auto n = static_cast<std::size_t>(std::max(frameCount, 0));
     if (!tryResize(track_.stationarity, n) || !tryResize(track_.level, n) ||
         !tryResize(track_.levelRatio, n) ||
         !tryAssign(overlap_, static_cast<std::size_t>(nmem), 0.0f)) {
       haveTrack_ = false;
-      return nullptr;
+      return false;
     }
     track_.capacity = frameCount;
     haveTrack_ = true;
   }
+  return true;
+}
+
+// Keeps the samples before the next block's start in the first half of the
+// overlap memory.
+void StationarityAnalyser::keepTail(const float* block, int blockLength, int nextStart, int half) {
+  float* mem = overlap_.data();
+  for (int j = 0; j < half && nextStart - 1 - j >= 0 && nextStart - 1 - j < blockLength; ++j) {
+    mem[half - 1 - j] = block[nextStart - 1 - j];
+  }
+}
+
+bool StationarityAnalyser::carryOver(TrackerMessages& messages, const float* block, double rate,
+                                     int blockLength, int frameCount, int step) {
+  const Lengths l = lengths(messages, rate);
+  const int half = l.nmem / 2;
+  const int nextStart = frameCount * step;
+  const int remembered = memory_.entries();
+  // The short way holds when the remembered frames are all measured inside
+  // the block and the samples kept for the next block all lie in it; the
+  // frames before them and the overlap memory's other half are written anew
+  // before anything reads them.
+  if (frameCount < remembered || nextStart < half || nextStart > blockLength) return false;
+  for (int i = frameCount - remembered; i < frameCount; ++i) {
+    const int cur = l.offset + i * step;
+    if (cur - l.a20 < 0 || cur + l.a30 > blockLength) return false;
+  }
+  if (!prepareTrack(frameCount, l.nmem, false)) return false;
+  std::array<float, maxLpcOrder + 1> a{};
+  std::array<float, maxLpcOrder + 1> r{};
+  for (int i = frameCount - remembered; i < frameCount; ++i) {
+    float error = 0.0f;
+    float level = 0.0f;
+    measureWindow(messages, l.order, l.a30, block + l.offset + i * step, a.data(), r.data(), error,
+                  level, 0.4f, 30.0f, hanningWindow);
+    memory_.rememberSpectrum(r.data(), l.order, error, level);
+  }
+  keepTail(block, blockLength, nextStart, half);
+  return true;
+}
+
+const StationarityTrack* StationarityAnalyser::computeStationarity(TrackerMessages& messages,
+                                                                   const float* block, double rate,
+                                                                   int blockLength, int frameCount,
+                                                                   int step, bool firstBlock) {
+  const Lengths lengthsOfRate = lengths(messages, rate);
+  const int a20 = lengthsOfRate.a20;
+  const int a30 = lengthsOfRate.a30;
+  const int offset = lengthsOfRate.offset;
+  const int nmem = lengthsOfRate.nmem;
+  const int order = lengthsOfRate.order;
+  if (!prepareTrack(frameCount, nmem, firstBlock)) return nullptr;
   if (frameCount <= 0) return &track_;
 
   const int half = nmem / 2;
@@ -150,11 +209,7 @@ const StationarityTrack* StationarityAnalyser::computeStationarity(TrackerMessag
     }
   }
 
-  // Keep the samples before the next block's start.
-  const int nextStart = frameCount * step;
-  for (int j = 0; j < half && nextStart - 1 - j >= 0 && nextStart - 1 - j < blockLength; ++j) {
-    mem[half - 1 - j] = block[nextStart - 1 - j];
-  }
+  keepTail(block, blockLength, frameCount * step, half);
   return &track_;
 }
 

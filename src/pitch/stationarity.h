@@ -53,6 +53,14 @@ class StationarityAnalyser {
                                                double rate, int blockLength, int frameCount,
                                                int step, bool firstBlock);
 
+  // Carries the memories over a block that is not the first without
+  // measuring its frames: the spectra of its last frames and the samples
+  // before the next block, as computeStationarity of the block leaves them.
+  // False, with nothing carried that the full measure would not carry,
+  // when the block's frames do not allow the short way.
+  bool carryOver(TrackerMessages& messages, const float* block, double rate, int blockLength,
+                 int frameCount, int step);
+
   float compareSpectra(TrackerMessages& messages, int order, int n, const float* earlier,
                        const float* current, float& level, float& levelRatio, float preemphasis,
                        float stability, int type, bool start);
@@ -60,6 +68,21 @@ class StationarityAnalyser {
   void release();
 
  private:
+  // The window lengths at a rate and the prediction order (capped, with a message).
+  struct Lengths {
+    int a20 = 0;
+    int a30 = 0;
+    int offset = 0;
+    int nmem = 0;
+    int order = 0;
+  };
+  static Lengths lengths(TrackerMessages& messages, double rate);
+  void measureWindow(TrackerMessages& messages, int order, int n, const float* window, float* a,
+                     float* r, float& error, float& level, float preemphasis, float stability,
+                     int type);
+  bool prepareTrack(int frameCount, int nmem, bool firstBlock);
+  void keepTail(const float* block, int blockLength, int nextStart, int half);
+
   const SignalKernels* kernels_;
   SignalWindows windows_;
   LinearPredictor predictor_;

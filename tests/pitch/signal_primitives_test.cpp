@@ -294,6 +294,46 @@ TEST(Downsample, RefusesBadArgumentsAndReturnsTheInputForFactorOne) {
             in.data());
 }
 
+TEST(Downsample, CarriedStateGivesTheNextBlockTheSameBits) {
+  // Taking up the signal at block 1 without filtering it leaves block 2 as
+  // filtering blocks 0 and 1 does, at rates with short and long filters.
+  struct Case {
+    int rate, factor, blockLength, blockStep, outputs;
+  };
+  const Case cases[] = {
+      {44100, 22, 9151, 7938, 380},
+      {96000, 48, 19900, 17280, 380},
+      {16000, 8, 3320, 2880, 380},
+  };
+  const std::vector<float> in = noise(80000, 9);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    TrackerMessages messages;
+    Decimator walked(vectorKernels());
+    std::vector<int> counts(3, c.outputs);
+    for (int b = 0; b < 2; ++b) {
+      ASSERT_NE(walked.downsample(messages, in.data() + b * c.blockStep, c.blockLength, c.blockStep,
+                                  c.rate, counts[b], c.factor, b == 0, false),
+                nullptr);
+    }
+    const float* expected =
+        walked.downsample(messages, in.data() + 2 * c.blockStep, c.blockLength, c.blockStep, c.rate,
+                          counts[2], c.factor, false, false);
+    ASSERT_NE(expected, nullptr);
+    const std::vector<float> wanted(expected, expected + c.outputs);
+
+    Decimator carried(vectorKernels());
+    ASSERT_TRUE(carried.carryState(messages, in.data() + c.blockStep, c.blockLength, c.blockStep,
+                                   c.rate, c.factor));
+    int count = c.outputs;
+    const float* got = carried.downsample(messages, in.data() + 2 * c.blockStep, c.blockLength,
+                                          c.blockStep, c.rate, count, c.factor, false, false);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::vector<float>(got, got + c.outputs), wanted);
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
 TEST(Downsample, SizesItsFilterFromTheRateAtAnyRate) {
   // 480 kHz needs H − 1 = 1200 carried values and 1201 half-coefficients.
   TrackerMessages messages;
