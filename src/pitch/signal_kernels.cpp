@@ -6,6 +6,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // The eight-float helpers are always inlined, so how such a value would be
 // passed between functions never matters.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -127,6 +131,117 @@ TALVORO_KERNEL void vectorLagProducts(const float* x, int n, int lagCount, float
   for (; k < lagCount; ++k) lagGroup<1>(x, n, k, out + k);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define TALVORO_WIDE_KERNELS 1
+#define TALVORO_WIDE __attribute__((target("arch=x86-64-v4")))
+
+using Float16 = float __attribute__((vector_size(64)));
+using Index16 = int __attribute__((vector_size(64)));
+
+// Eight floats at p in the low half; the high half is left as it comes.
+TALVORO_WIDE TALVORO_INLINE Float16 low8(const float* p) {
+  return _mm512_castps256_ps512(_mm256_loadu_ps(p));
+}
+// Eight floats at p in both halves.
+TALVORO_WIDE TALVORO_INLINE Float16 twice8(const float* p) {
+  return __builtin_shuffle(low8(p), Index16{0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7});
+}
+TALVORO_INLINE Float16 load16(const float* p) {
+  Float16 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+TALVORO_INLINE Float8 lowHalf(Float16 v) {
+  return Float8{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
+}
+TALVORO_INLINE Float8 highHalf(Float16 v) {
+  return Float8{v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15]};
+}
+
+// Lag pair p of a group of sixteen: lags k0 + 2p (low half) and k0 + 2p + 1
+// (high half) from x[k0 + j ..], held as x[k0 + j .. + 16) in `near` and
+// x[k0 + j + 15 .. + 8) in the low half of `far`.
+template <int P>
+TALVORO_INLINE Float16 lagPairData(Float16 near, Float16 far) {
+  constexpr auto at = [](int e) { return e < 16 ? e : e + 1; };
+  return __builtin_shuffle(
+      near, far,
+      Index16{at(2 * P), at(2 * P + 1), at(2 * P + 2), at(2 * P + 3), at(2 * P + 4), at(2 * P + 5),
+              at(2 * P + 6), at(2 * P + 7), at(2 * P + 1), at(2 * P + 2), at(2 * P + 3),
+              at(2 * P + 4), at(2 * P + 5), at(2 * P + 6), at(2 * P + 7), at(2 * P + 8)});
+}
+
+// Two of lagGroup<8>'s groups, lags k0 .. k0 + 15, in the vectors of sixteen:
+// every lag's eight running sums take the very terms in the very order
+// lagGroup<8> gives them, two lags a vector, so the sums have the same bits.
+TALVORO_WIDE void lagGroup16(const float* x, int n, int k0, float* groupOut) {
+  const int commonLow = n - (k0 + 7);
+  const int commonHigh = n - (k0 + 15);
+  Float16 acc[8] = {};
+  int j = 0;
+  for (; j + 8 <= commonHigh; j += 8) {
+    const Float16 r = twice8(x + j);
+    const Float16 near = load16(x + k0 + j);
+    const Float16 far = low8(x + k0 + j + 15);
+    acc[0] += r * lagPairData<0>(near, far);
+    acc[1] += r * lagPairData<1>(near, far);
+    acc[2] += r * lagPairData<2>(near, far);
+    acc[3] += r * lagPairData<3>(near, far);
+    acc[4] += r * lagPairData<4>(near, far);
+    acc[5] += r * lagPairData<5>(near, far);
+    acc[6] += r * lagPairData<6>(near, far);
+    acc[7] += r * lagPairData<7>(near, far);
+  }
+  Float8 sums[16];
+  for (int p = 0; p < 8; ++p) {
+    sums[2 * p] = lowHalf(acc[p]);
+    sums[2 * p + 1] = highHalf(acc[p]);
+  }
+  const int jHigh = j;
+  for (int g = 0; g < 8; ++g) {
+    for (int t = jHigh; t + 8 <= commonLow; t += 8) {
+      sums[g] += load8(x + t) * load8(x + k0 + g + t);
+    }
+  }
+  int jLow = jHigh;
+  while (jLow + 8 <= commonLow) jLow += 8;
+  for (int g = 0; g < 16; ++g) {
+    float s = lanes(sums[g]);
+    const int end = n - (k0 + g);
+    for (int t = g < 8 ? jLow : jHigh; t < end; ++t) s += x[t] * x[t + k0 + g];
+    groupOut[g] = s;
+  }
+}
+
+// vectorLagProducts in vectors of sixteen, with its groups and its bits.
+TALVORO_WIDE void wideLagProducts(const float* x, int n, int lagCount, float* out) {
+  int k = 0;
+  for (; k + 16 <= lagCount; k += 16) lagGroup16(x, n, k, out + k);
+  // The groups lagGroup<8> would compute whole: a full one and a partial
+  // one that the signal is long enough for.
+  if (k + 8 <= lagCount && k + 16 <= n && k + 16 > lagCount) {
+    float group[16];
+    lagGroup16(x, n, k, group);
+    for (; k < lagCount; ++k) out[k] = group[k % 16];
+    return;
+  }
+  for (; k + 8 <= lagCount; k += 8) lagGroup<8>(x, n, k, out + k);
+  if (k < lagCount && k + 8 <= n) {
+    float group[8];
+    lagGroup<8>(x, n, k, group);
+    for (; k < lagCount; ++k) out[k] = group[k % 8];
+  }
+  for (; k < lagCount; ++k) lagGroup<1>(x, n, k, out + k);
+}
+
+bool processorHasWideVectors() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+         __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
+}
+#endif
+
 // Four outputs at once share every load of the taps.
 TALVORO_KERNEL void vectorFirDecimate(const float* ext, const float* taps, int tapCount, int factor,
                                       int outputCount, float* out) {
@@ -203,8 +318,14 @@ TALVORO_KERNEL void vectorLevinson(const float* r, float* k, float* a, int p, fl
 }  // namespace
 
 const SignalKernels& vectorKernels() {
-  static const SignalKernels kernels{vectorSum,         vectorDotProduct,  vectorCorrelateLags,
-                                     vectorLagProducts, vectorFirDecimate, vectorLevinson};
+  static const SignalKernels kernels = [] {
+    SignalKernels k{vectorSum,         vectorDotProduct,  vectorCorrelateLags,
+                    vectorLagProducts, vectorFirDecimate, vectorLevinson};
+#ifdef TALVORO_WIDE_KERNELS
+    if (processorHasWideVectors()) k.lagProducts = wideLagProducts;
+#endif
+    return k;
+  }();
   return kernels;
 }
 

@@ -112,6 +112,28 @@ TEST(Autocorrelation, AgreesWithTheSequentialForm) {
   }
 }
 
+TEST(LagProducts, AgreeWithTheSequentialFormAtEveryGroupingOfLags) {
+  // Lags in whole groups of eight and sixteen, a partial group the signal
+  // is long enough for, one it is not, and as many lags as values; each
+  // signal ends where its allocation does, so a read past it shows.
+  struct Case {
+    int n, lagCount;
+  };
+  const Case cases[] = {{1322, 47}, {1323, 16}, {441, 32}, {300, 24}, {300, 40}, {200, 45},
+                        {20, 9},    {20, 15},   {17, 17},  {16, 16},  {23, 23},  {8, 3}};
+  for (const Case& c : cases) {
+    const std::vector<float> x = noise(c.n, 21 + c.n + c.lagCount);
+    std::vector<float> got(c.lagCount), expected(c.lagCount);
+    vectorKernels().lagProducts(x.data(), c.n, c.lagCount, got.data());
+    plainKernels().lagProducts(x.data(), c.n, c.lagCount, expected.data());
+    for (int k = 0; k < c.lagCount; ++k) {
+      // Sums of up to n products of values up to 1000 in single precision.
+      EXPECT_NEAR(got[k], expected[k], 1e-5f * 1e6f * static_cast<float>(c.n))
+          << c.n << " values, lag " << k << " of " << c.lagCount;
+    }
+  }
+}
+
 TEST(LinearPrediction, LevinsonAgreesWithTheSequentialFormAndPredicts) {
   // An AR(2) process: x[t] = 1.3 x[t−1] − 0.6 x[t−2] + e.
   std::mt19937 generator(5);
