@@ -147,21 +147,30 @@ double stationarityPass(const Take& take) {
 }
 
 // The linear prediction of every frame's stationarity window, as the
-// stationarity asks for it.
+// stationarity asks for it: the windows' autocorrelations, then the
+// predictors of a block's frames at once.
 double lpcPass(const Take& take) {
   const TrackerSettings& s = take.settings;
   const int a20 = static_cast<int>(0.02 * take.rate);
   const int a30 = static_cast<int>(0.03 * take.rate);
   const int order = static_cast<int>(take.rate / 1000.0 + 2.0);
   const int offset = (a20 - a30) / 2;
+  const int stride = order + 1;
   SignalWindows windows(vectorKernels());
   LinearPredictor predictor(vectorKernels());
   TrackerMessages messages;
-  float a[maxLpcOrder + 1], r[maxLpcOrder + 1], error = 0.0f;
+  const auto frames = static_cast<std::size_t>(s.framesPerBlock);
+  std::vector<float> r(frames * stride), k(frames * stride), a(frames * stride), errors(frames);
   const int last = static_cast<int>(take.padded.size()) - a30 - 1;
-  for (int at = offset + a20; at < last; at += s.stepSamples) {
-    predictor.lpc(messages, windows, order, 30.0f, a30 - 1, take.padded.data() + at, a, r, nullptr,
-                  &error, nullptr, 0.4f, hanningWindow);
+  for (int at = offset + a20; at < last;) {
+    int count = 0;
+    for (; count < s.framesPerBlock && at < last; ++count, at += s.stepSamples) {
+      float level = 0.0f;
+      predictor.autocorrelation(messages, windows, order, 30.0f, a30 - 1, take.padded.data() + at,
+                                r.data() + count * stride, &level, 0.4f, hanningWindow);
+    }
+    vectorKernels().levinsonFrames(r.data(), k.data(), a.data(), order, errors.data(), count,
+                                   stride);
   }
   return -1.0;
 }

@@ -315,12 +315,83 @@ TALVORO_KERNEL void vectorLevinson(const float* r, float* k, float* a, int p, fl
   *error = e;
 }
 
+// vectorLevinson on eight frames at once, one a lane: every step does what
+// vectorLevinson does, with the same sums in the same order. The inner
+// product's sixteen running sums take the terms t ≡ q (mod 16); its terms
+// past the step are zeros there and change nothing.
+TALVORO_KERNEL void levinsonEight(const float* r, float* k, float* a, int p, float* error,
+                                  int stride) {
+  constexpr int room = 101;
+  Float8 rr[room + 1];
+  Float8 work[room];
+  for (int t = 0; t <= p; ++t) {
+    for (int f = 0; f < 8; ++f) rr[t][f] = r[f * stride + t];
+  }
+  Float8 e = rr[0];
+  Float8 ki = -rr[1] / e;
+  work[0] = ki;
+  for (int f = 0; f < 8; ++f) k[f * stride] = ki[f];
+  e *= 1.0f - ki * ki;
+  for (int i = 1; i < p; ++i) {
+    Float8 partial[16] = {};
+    for (int t = 0; t < i; ++t) partial[t & 15] += work[t] * rr[i - t];
+    const Float8 u0 = partial[0] + partial[8], u1 = partial[1] + partial[9];
+    const Float8 u2 = partial[2] + partial[10], u3 = partial[3] + partial[11];
+    const Float8 u4 = partial[4] + partial[12], u5 = partial[5] + partial[13];
+    const Float8 u6 = partial[6] + partial[14], u7 = partial[7] + partial[15];
+    const Float8 sum = -(((u0 + u4) + (u1 + u5)) + ((u2 + u6) + (u3 + u7)));
+    ki = (sum - rr[i + 1]) / e;
+    for (int f = 0; f < 8; ++f) k[f * stride + i] = ki[f];
+    for (int t = 0, u = i - 1; t <= u; ++t, --u) {
+      const Float8 low = work[t];
+      const Float8 high = work[u];
+      work[t] = low + ki * high;
+      if (t != u) work[u] = high + ki * low;
+    }
+    work[i] = ki;
+    e *= 1.0f - ki * ki;
+  }
+  for (int t = 0; t < p; ++t) {
+    for (int f = 0; f < 8; ++f) a[f * stride + t] = work[t][f];
+  }
+  for (int f = 0; f < 8; ++f) error[f] = e[f];
+}
+
+// Eight frames a pass; a last short group is filled up with copies of its
+// first frame, whose results are dropped.
+void vectorLevinsonFrames(const float* r, float* k, float* a, int p, float* error, int count,
+                          int stride) {
+  int f = 0;
+  for (; f + 8 <= count; f += 8) {
+    const std::size_t at = static_cast<std::size_t>(f) * static_cast<std::size_t>(stride);
+    levinsonEight(r + at, k + at, a + at, p, error + f, stride);
+  }
+  if (f == count) return;
+  const int left = count - f;
+  float rs[8 * (101 + 1)];
+  float ks[8 * (101 + 1)];
+  float as[8 * (101 + 1)];
+  float es[8];
+  const int padded = p + 1;
+  for (int g = 0; g < 8; ++g) {
+    const float* from = r + static_cast<std::size_t>(f + (g < left ? g : 0)) * stride;
+    std::memcpy(rs + g * padded, from, sizeof(float) * static_cast<std::size_t>(padded));
+  }
+  levinsonEight(rs, ks, as, p, es, padded);
+  for (int g = 0; g < left; ++g) {
+    const std::size_t at = static_cast<std::size_t>(f + g) * static_cast<std::size_t>(stride);
+    std::memcpy(k + at, ks + g * padded, sizeof(float) * static_cast<std::size_t>(p));
+    std::memcpy(a + at, as + g * padded, sizeof(float) * static_cast<std::size_t>(p));
+    error[f + g] = es[g];
+  }
+}
+
 }  // namespace
 
 const SignalKernels& vectorKernels() {
   static const SignalKernels kernels = [] {
-    SignalKernels k{vectorSum,         vectorDotProduct,  vectorCorrelateLags,
-                    vectorLagProducts, vectorFirDecimate, vectorLevinson};
+    SignalKernels k{vectorSum,         vectorDotProduct, vectorCorrelateLags, vectorLagProducts,
+                    vectorFirDecimate, vectorLevinson,   vectorLevinsonFrames};
 #ifdef TALVORO_WIDE_KERNELS
     if (processorHasWideVectors()) k.lagProducts = wideLagProducts;
 #endif

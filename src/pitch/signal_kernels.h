@@ -25,6 +25,11 @@ struct SignalKernels {
   // The Levinson-Durbin recursion of order p ≤ 100 on r[0 .. p]: reflection
   // k[0 .. p−1], predictor a[0 .. p−1], normalised error (see levinsonDurbin).
   void (*levinson)(const float* r, float* k, float* a, int p, float* error);
+  // levinson on `count` frames at once: frame f reads r + f · stride and
+  // writes k + f · stride, a + f · stride and error[f], the same bits as
+  // levinson frame by frame (stride ≥ p + 1).
+  void (*levinsonFrames)(const float* r, float* k, float* a, int p, float* error, int count,
+                         int stride);
 };
 
 // The vectorised kernels (AVX2/FMA where the processor has them, SSE2 otherwise).

@@ -10,6 +10,8 @@
 // overlap memory of A20 + A30 samples carried over from the previous block.
 // One StationarityAnalyser belongs to one tracker.
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "pitch/linear_prediction.h"
@@ -77,6 +79,22 @@ class StationarityAnalyser {
     int order = 0;
   };
   static Lengths lengths(TrackerMessages& messages, double rate);
+  // A window's autocorrelation, normalised error and level.
+  struct Spectrum {
+    std::array<float, maxLpcOrder + 1> r{};
+    float error = 0.0f;
+    float level = 0.0f;
+  };
+  enum class FrameKind : std::uint8_t {
+    compares,            // with the window 20 ms earlier
+    starts,              // the first window of the signal
+    comparesUnmeasured,  // as the two above, for a window the prediction refused
+    startsUnmeasured,
+    fixed,      // before the first whole window: fixed values
+    untouched,  // its window runs past the block
+  };
+  float compareWithEarlier(int order, const float* a, const float* r, float error, float level,
+                           const Spectrum* measured, float& levelRatio, bool start);
   void measureWindow(TrackerMessages& messages, int order, int n, const float* window, float* a,
                      float* r, float& error, float& level, float preemphasis, float stability,
                      int type);
@@ -90,6 +108,13 @@ class StationarityAnalyser {
   StationarityTrack track_;
   std::vector<float> overlap_;
   bool haveTrack_ = false;
+  // The block's frames between measuring and comparing their windows.
+  std::vector<FrameKind> kinds_;
+  std::vector<float> spectra_;      // r[0 .. order] of each frame
+  std::vector<float> predictors_;   // a[0 .. order]
+  std::vector<float> reflections_;  // the recursion's reflection coefficients
+  std::vector<float> errors_;
+  std::vector<Spectrum> earlier_;  // without a memory: the windows 20 ms earlier
 };
 
 }  // namespace talvoro

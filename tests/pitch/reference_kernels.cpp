@@ -46,9 +46,18 @@ void plainLevinson(const float* r, float* k, float* a, int p, float* error) {
 
 }  // namespace
 
+void plainLevinsonFrames(const float* r, float* k, float* a, int p, float* error, int count,
+                         int stride) {
+  for (int f = 0; f < count; ++f) {
+    const std::size_t at = static_cast<std::size_t>(f) * static_cast<std::size_t>(stride);
+    referenceLevinson(r + at, k + at, a + at, p, error[f]);
+  }
+}
+
 const SignalKernels& plainKernels() {
-  static const SignalKernels kernels{plainSum,         plainDot,         plainCorrelateLags,
-                                     plainLagProducts, plainFirDecimate, plainLevinson};
+  static const SignalKernels kernels{plainSum,           plainDot,         plainCorrelateLags,
+                                     plainLagProducts,   plainFirDecimate, plainLevinson,
+                                     plainLevinsonFrames};
   return kernels;
 }
 

@@ -158,6 +158,36 @@ TEST(LinearPrediction, LevinsonAgreesWithTheSequentialFormAndPredicts) {
   EXPECT_NEAR(a[1], 0.6f, 0.05f);
 }
 
+TEST(LinearPrediction, LevinsonOverSeveralFramesHasTheBitsOfOneFrameAtATime) {
+  // Whole groups of eight frames, short groups, and orders from the
+  // smallest to the largest, each frame a different spectrum.
+  for (const int p : {1, 2, 9, 46, 100}) {
+    for (const int count : {1, 7, 8, 9, 17}) {
+      SCOPED_TRACE(::testing::Message() << "order " << p << ", " << count << " frames");
+      const int stride = p + 3;
+      std::vector<float> r(static_cast<std::size_t>(count * stride), 0.0f);
+      for (int f = 0; f < count; ++f) {
+        const std::vector<float> x = noise(400, 40 + f, 1000.0f / static_cast<float>(f + 1));
+        float level = 0.0f;
+        const std::vector<float> frameR = referenceAutocorrelate(x.data(), 400, p, level);
+        std::copy(frameR.begin(), frameR.end(), r.begin() + f * stride);
+      }
+      std::vector<float> k(r.size(), 0.0f), a(r.size(), 0.0f), error(count, 0.0f);
+      vectorKernels().levinsonFrames(r.data(), k.data(), a.data(), p, error.data(), count, stride);
+      for (int f = 0; f < count; ++f) {
+        std::vector<float> oneK(p), oneA(p);
+        float oneError = 0.0f;
+        vectorKernels().levinson(r.data() + f * stride, oneK.data(), oneA.data(), p, &oneError);
+        EXPECT_EQ(std::vector<float>(k.begin() + f * stride, k.begin() + f * stride + p), oneK)
+            << "frame " << f;
+        EXPECT_EQ(std::vector<float>(a.begin() + f * stride, a.begin() + f * stride + p), oneA)
+            << "frame " << f;
+        EXPECT_EQ(error[f], oneError) << "frame " << f;
+      }
+    }
+  }
+}
+
 TEST(LinearPrediction, OrderLimitAndLevelCorrection) {
   TrackerMessages messages;
   SignalWindows windows(vectorKernels());
