@@ -88,15 +88,31 @@ TALVORO_INLINE void correlateGroup(const float* ref, const float* data, int n, f
   }
 }
 
+// The last 1 .. 7 lags of a run as one group of eight: the lanes past the
+// run repeat its last lag, so nothing past the run is read, and each lag's
+// sum is the one correlateGroup gives it.
+TALVORO_INLINE void correlateLastLags(const float* ref, const float* data, int n, int count,
+                                      float* out) {
+  const float* lag[8];
+  for (int g = 0; g < 8; ++g) lag[g] = data + (g < count ? g : count - 1);
+  Float8 acc[8] = {};
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const Float8 r = load8(ref + j);
+    for (int g = 0; g < 8; ++g) acc[g] += r * load8(lag[g] + j);
+  }
+  for (int g = 0; g < count; ++g) {
+    float s = lanes(acc[g]);
+    for (int t = j; t < n; ++t) s += ref[t] * data[g + t];
+    out[g] = s;
+  }
+}
+
 TALVORO_KERNEL void vectorCorrelateLags(const float* ref, const float* data, int n, int lagCount,
                                         float* out) {
   int i = 0;
   for (; i + 8 <= lagCount; i += 8) correlateGroup<8>(ref, data + i, n, out + i);
-  if (i + 4 <= lagCount) {
-    correlateGroup<4>(ref, data + i, n, out + i);
-    i += 4;
-  }
-  for (; i < lagCount; ++i) correlateGroup<1>(ref, data + i, n, out + i);
+  if (i < lagCount) correlateLastLags(ref, data + i, n, lagCount - i, out + i);
 }
 
 // Lags k0 .. k0 + G - 1 of an autocorrelation: the common span of all G lags

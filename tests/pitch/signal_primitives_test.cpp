@@ -134,6 +134,24 @@ TEST(LagProducts, AgreeWithTheSequentialFormAtEveryGroupingOfLags) {
   }
 }
 
+TEST(CorrelateLags, AgreeWithTheSequentialFormForEveryRunLength) {
+  // Runs of 1 to 17 lags over windows shorter and longer than a vector; the
+  // data ends where the kernel may read no further.
+  for (const int n : {5, 21, 441}) {
+    const std::vector<float> ref = noise(n, 60 + n);
+    for (int lagCount = 1; lagCount <= 17; ++lagCount) {
+      const std::vector<float> data = noise(n + lagCount - 1, 70 + lagCount);
+      std::vector<float> got(lagCount), expected(lagCount);
+      vectorKernels().correlateLags(ref.data(), data.data(), n, lagCount, got.data());
+      plainKernels().correlateLags(ref.data(), data.data(), n, lagCount, expected.data());
+      for (int i = 0; i < lagCount; ++i) {
+        EXPECT_NEAR(got[i], expected[i], 1e-5f * 1e6f * static_cast<float>(n))
+            << n << " values, lag " << i << " of " << lagCount;
+      }
+    }
+  }
+}
+
 TEST(LinearPrediction, LevinsonAgreesWithTheSequentialFormAndPredicts) {
   // An AR(2) process: x[t] = 1.3 x[t−1] − 0.6 x[t−2] + e.
   std::mt19937 generator(5);
