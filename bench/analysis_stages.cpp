@@ -8,7 +8,9 @@
 //   build/release/bench/bench_analysis_stages [--runs 15]
 //
 // Every figure is the median of the runs, wall and CPU time of the calling
-// thread (for the pool, of the whole process). The signal stages follow one
+// thread (for the pool and the whole import, of the whole process), with the
+// page faults a run took (the reading and envelope pass's include the signal
+// the import fills, as a fresh document each run). The signal stages follow one
 // block after another as the tracker does; a stage that is a part of another
 // one's call is timed alone and taken out of it: the LPC of the stationarity
 // windows, and the correlations of the candidates step (its coarse pass and a
@@ -53,11 +55,19 @@ double seconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-// One stage's median wall and CPU time in milliseconds.
+// One stage's median wall and CPU time in milliseconds, and the median
+// count of the page faults a run took (the whole process's).
 struct Timing {
   double wall = 0.0;
   double cpu = 0.0;
+  double faults = -1.0;
 };
+
+double minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -67,8 +77,9 @@ double median(std::vector<double> values) {
 // `pass` returns the seconds of the stage itself when it times its own part,
 // else a negative number (the whole call counts).
 Timing measure(int runs, clockid_t cpuClock, const std::function<double()>& pass) {
-  std::vector<double> walls, cpus;
+  std::vector<double> walls, cpus, faults;
   for (int r = 0; r < runs; ++r) {
+    const double faults0 = minorFaults();
     const double wall0 = seconds(CLOCK_MONOTONIC);
     const double cpu0 = seconds(cpuClock);
     const double own = pass();
@@ -76,8 +87,9 @@ Timing measure(int runs, clockid_t cpuClock, const std::function<double()>& pass
     const double cpu = seconds(cpuClock) - cpu0;
     walls.push_back(own >= 0.0 ? own : wall);
     cpus.push_back(own >= 0.0 ? own : cpu);
+    faults.push_back(minorFaults() - faults0);
   }
-  return {1000.0 * median(walls), 1000.0 * median(cpus)};
+  return {1000.0 * median(walls), 1000.0 * median(cpus), median(faults)};
 }
 
 // The take's signal with a block of zeros after it, so that every block's
@@ -272,7 +284,9 @@ double readingPass(const Take& take, const WaveFormat& layout) {
 }
 
 void print(const char* stage, const Timing& t) {
-  std::printf("%-42s %9.2f %9.2f\n", stage, t.wall, t.cpu);
+  std::printf("%-42s %9.2f %9.2f", stage, t.wall, t.cpu);
+  if (t.faults >= 0.0) std::printf(" %9.0f", t.faults);
+  std::printf("\n");
 }
 
 }  // namespace
@@ -379,12 +393,13 @@ int main(int argc, char** argv) {
   std::printf("three-minute take, medians of %d runs, load average before: ", runs);
   double load[3] = {};
   if (getloadavg(load, 3) == 3) std::printf("%.1f %.1f %.1f", load[0], load[1], load[2]);
-  std::printf("\n%-42s %9s %9s\n", "one thread", "wall ms", "cpu ms");
+  std::printf("\n%-42s %9s %9s %9s\n", "one thread", "wall ms", "cpu ms", "faults");
   print("reading", reading);
   print("envelope (the envelope pass less reading)",
-        {envelope.wall - reading.wall, envelope.cpu - reading.cpu});
+        {envelope.wall - reading.wall, envelope.cpu - reading.cpu, envelope.faults});
   print("decimation", decimation);
-  print("stationarity (less its LPC)", {stationarity.wall - lpc.wall, stationarity.cpu - lpc.cpu});
+  print("stationarity (less its LPC)",
+        {stationarity.wall - lpc.wall, stationarity.cpu - lpc.cpu, stationarity.faults});
   print("LPC (window, lag products, Levinson)", lpc);
   print("correlation", {correlationMs, correlationMs});
   print("candidates (less their correlation)", {candidatesMs, candidatesMs});
@@ -393,11 +408,13 @@ int main(int argc, char** argv) {
   print("table", table);
   print("tracker, whole run", tracker1);
   print("import and table, whole", whole1);
-  std::printf("%-42s %9s %9s\n", "eight threads", "wall ms", "cpu ms");
+  std::printf("%-42s %9s %9s %9s\n", "eight threads", "wall ms", "cpu ms", "faults");
   print("tracker, whole run", tracker8);
   print("import and table, whole", whole8);
   print("tracker, sequential remainder", {tracker8.wall - tracker1.wall / 8.0, 0.0});
   print("import and table, sequential remainder", {whole8.wall - whole1.wall / 8.0, 0.0});
+  std::printf("cpu at eight threads / one thread: tracker %.2f, import and table %.2f\n",
+              tracker8.cpu / tracker1.cpu, whole8.cpu / whole1.cpu);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident %.1f MB (the whole benchmark)\n",
