@@ -387,6 +387,26 @@ int main(int argc, char** argv) {
     const std::string text = formatF0Table(fresh, ',', pool);
     return text.empty() ? 0.0 : -1.0;
   };
+  const auto envelopePass = [&](WorkerPool* pool) {
+    VoiceProject reopened;
+    reopened.attach(host);
+    reopened.workerPool = pool;
+    reopened.recording().setPath(take.path);
+    if (!reopened.reopenWave(project.recording().dataBytes())) fail("the re-open failed");
+    return -1.0;
+  };
+  const clockid_t process = CLOCK_PROCESS_CPUTIME_ID;
+  const Timing envelope8 = measure(runs, process, [&] { return envelopePass(&eight); });
+  project.workerPool = &eight;
+  const Timing volume8 = measure(runs, process, [&] {
+    project.computeVolume();
+    return -1.0;
+  });
+  const Timing table8 = measure(runs, process, [&] {
+    const std::string text = formatF0Table(project, ',', &eight);
+    return text.empty() ? 0.0 : -1.0;
+  });
+  project.workerPool = &single;
   const Timing whole1 = measure(runs, CLOCK_PROCESS_CPUTIME_ID, [&] { return importAndTable(&single); });
   const Timing whole8 = measure(runs, CLOCK_PROCESS_CPUTIME_ID, [&] { return importAndTable(&eight); });
 
@@ -409,7 +429,10 @@ int main(int argc, char** argv) {
   print("tracker, whole run", tracker1);
   print("import and table, whole", whole1);
   std::printf("%-42s %9s %9s %9s\n", "eight threads", "wall ms", "cpu ms", "faults");
+  print("reading and envelope pass", envelope8);
   print("tracker, whole run", tracker8);
+  print("volume", volume8);
+  print("table", table8);
   print("import and table, whole", whole8);
   print("tracker, sequential remainder", {tracker8.wall - tracker1.wall / 8.0, 0.0});
   print("import and table, sequential remainder", {whole8.wall - whole1.wall / 8.0, 0.0});
