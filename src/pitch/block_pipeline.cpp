@@ -116,10 +116,15 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
   std::vector<std::vector<BlockFrames>> slots(static_cast<std::size_t>(slotCount));
   std::vector<int> slotRun(static_cast<std::size_t>(slotCount), -1);
 
+  // The caller sleeps until the run it tracks next is done, a worker until
+  // a slot is free; each is woken only for what it waits for.
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable runDone;
+  std::condition_variable slotFreed;
   int nextRun = 0;
   int consumedRuns = 0;
+  int awaitedRun = -1;
+  int waitingWorkers = 0;
   bool stop = false;
 
   const auto analyseRun = [&](Worker& worker, int run, std::vector<BlockFrames>& frames) {
@@ -155,7 +160,11 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
     for (;;) {
       if (stop || nextRun >= runCount) return;
       const int run = nextRun++;
-      changed.wait(lock, [&] { return stop || run < consumedRuns + slotCount; });
+      if (!(run < consumedRuns + slotCount)) {
+        ++waitingWorkers;
+        slotFreed.wait(lock, [&] { return stop || run < consumedRuns + slotCount; });
+        --waitingWorkers;
+      }
       if (stop) return;
       const auto slot = static_cast<std::size_t>(run % slotCount);
       lock.unlock();
@@ -167,7 +176,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       }
       lock.lock();
       slotRun[slot] = run;
-      changed.notify_all();
+      if (run == awaitedRun) runDone.notify_one();
     }
   };
 
@@ -179,7 +188,9 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       const auto slot = static_cast<std::size_t>(run % slotCount);
       {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return slotRun[slot] == run; });
+        awaitedRun = run;
+        runDone.wait(lock, [&] { return slotRun[slot] == run; });
+        awaitedRun = -1;
       }
       const int first = run * perRun;
       const auto count = static_cast<std::size_t>(std::min(perRun, blockCount - first));
@@ -192,7 +203,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       const std::lock_guard<std::mutex> lock(mutex);
       ++consumedRuns;
       if (!completed) stop = true;
-      changed.notify_all();
+      if (waitingWorkers > 0) slotFreed.notify_all();
     }
   };
 
