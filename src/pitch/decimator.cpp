@@ -146,8 +146,10 @@ bool Decimator::carryState(TrackerMessages& messages, const float* in, int input
     return false;
   }
   if (factor == 1) return true;
-  if (!designFilter(messages, inputCount, rate, factor)) return false;
-  if (!buildTaps(halfLength_, half_.data(), false)) {
+  // The filter of this run, designed once: later blocks keep it too.
+  if (half_.empty() && !designFilter(messages, inputCount, rate, factor)) return false;
+  if (static_cast<int>(full_.size()) != 2 * halfLength_ - 1 &&
+      !buildTaps(halfLength_, half_.data(), false)) {
     messages.push_back({"allocation problems in do_fir()", ""});
     return false;
   }

@@ -37,9 +37,10 @@ class Decimator {
                 int flags);
 
   // Takes up the signal at a block in its middle: the filter and buffer the
-  // first block would set up, and the carried inputs a block of `inputCount`
-  // inputs at `in` leaves for the block `advance` inputs on (what downsample
-  // of that block carries), without filtering it. False after a message.
+  // first block would set up (unless a block of this run set them up), and
+  // the carried inputs a block of `inputCount` inputs at `in` leaves for the
+  // block `advance` inputs on (what downsample of that block carries),
+  // without filtering it. False after a message.
   bool carryState(TrackerMessages& messages, const float* in, int inputCount, int advance,
                   double rate, int factor);
 

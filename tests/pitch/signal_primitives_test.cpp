@@ -375,7 +375,7 @@ TEST(Downsample, CarriedStateGivesTheNextBlockTheSameBits) {
       {96000, 48, 19900, 17280, 380},
       {16000, 8, 3320, 2880, 380},
   };
-  const std::vector<float> in = noise(80000, 9);
+  const std::vector<float> in = noise(6 * 17280 + 19900, 9);  // six blocks at 96 kHz
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
     TrackerMessages messages;
@@ -400,6 +400,26 @@ TEST(Downsample, CarriedStateGivesTheNextBlockTheSameBits) {
                                           c.blockStep, c.rate, count, c.factor, false, false);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(std::vector<float>(got, got + c.outputs), wanted);
+
+    // A decimator that has filtered blocks takes up the signal again later on.
+    for (int b = 3; b < 5; ++b) {
+      count = c.outputs;
+      ASSERT_NE(walked.downsample(messages, in.data() + b * c.blockStep, c.blockLength, c.blockStep,
+                                  c.rate, count, c.factor, false, false),
+                nullptr);
+    }
+    count = c.outputs;
+    expected = walked.downsample(messages, in.data() + 5 * c.blockStep, c.blockLength, c.blockStep,
+                                 c.rate, count, c.factor, false, false);
+    ASSERT_NE(expected, nullptr);
+    const std::vector<float> later(expected, expected + c.outputs);
+    ASSERT_TRUE(carried.carryState(messages, in.data() + 4 * c.blockStep, c.blockLength,
+                                   c.blockStep, c.rate, c.factor));
+    count = c.outputs;
+    got = carried.downsample(messages, in.data() + 5 * c.blockStep, c.blockLength, c.blockStep,
+                             c.rate, count, c.factor, false, false);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::vector<float>(got, got + c.outputs), later);
     EXPECT_TRUE(messages.empty());
   }
 }
