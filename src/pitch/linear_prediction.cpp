@@ -36,11 +36,7 @@ void inverseFilterAutocorrelation(const SignalKernels& kernels, const float* a, 
   *b0 = 1.0f + kernels.dotProduct(a + 1, a + 1, p);
   std::array<float, maxLpcOrder> sums{};
   for (int k = 1; k <= p; ++k) sums[k - 1] = a[k];
-  for (int j = 1; j < p; ++j) {
-    const float aj = a[j];
-    const float* ahead = a + j + 1;  // a[j + k] for k = 1 ..
-    for (int k = 0; k < p - j; ++k) sums[k] += aj * ahead[k];
-  }
+  for (int j = 1; j < p; ++j) kernels.addScaled(sums.data(), a + j + 1, a[j], p - j);
   for (int k = 0; k < p; ++k) b[k] = 2.0f * sums[k];
 }
 

@@ -402,12 +402,39 @@ void vectorLevinsonFrames(const float* r, float* k, float* a, int p, float* erro
   }
 }
 
+// The element-by-element kernels keep every product rounded on its own:
+// the same bits at every vector width, and as the plain loops.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define TALVORO_ELEMENTWISE \
+  __attribute__((target_clones("arch=x86-64-v3", "default"), optimize("fp-contract=off")))
+#elif defined(__GNUC__) && !defined(__clang__)
+#define TALVORO_ELEMENTWISE __attribute__((optimize("fp-contract=off")))
+#else
+#define TALVORO_ELEMENTWISE
+#endif
+
+TALVORO_ELEMENTWISE void vectorPreemphasise(const float* __restrict x, const float* __restrict w,
+                                            float c, int n, float* __restrict out) {
+  for (int i = 0; i < n; ++i) out[i] = w[i] * (x[i + 1] - c * x[i]);
+}
+
+TALVORO_ELEMENTWISE void vectorMultiply(const float* __restrict a, const float* __restrict b, int n,
+                                        float* __restrict out) {
+  for (int i = 0; i < n; ++i) out[i] = a[i] * b[i];
+}
+
+TALVORO_ELEMENTWISE void vectorAddScaled(float* __restrict sums, const float* __restrict x, float c,
+                                         int n) {
+  for (int i = 0; i < n; ++i) sums[i] += c * x[i];
+}
+
 }  // namespace
 
 const SignalKernels& vectorKernels() {
   static const SignalKernels kernels = [] {
-    SignalKernels k{vectorSum,         vectorDotProduct, vectorCorrelateLags, vectorLagProducts,
-                    vectorFirDecimate, vectorLevinson,   vectorLevinsonFrames};
+    SignalKernels k{vectorSum,         vectorDotProduct, vectorCorrelateLags,  vectorLagProducts,
+                    vectorFirDecimate, vectorLevinson,   vectorLevinsonFrames, vectorPreemphasise,
+                    vectorMultiply,    vectorAddScaled};
 #ifdef TALVORO_WIDE_KERNELS
     if (processorHasWideVectors()) k.lagProducts = wideLagProducts;
 #endif

@@ -152,6 +152,25 @@ TEST(CorrelateLags, AgreeWithTheSequentialFormForEveryRunLength) {
   }
 }
 
+TEST(ElementwiseKernels, HaveThePlainLoopsBitsAtEveryLength) {
+  for (const int n : {1, 7, 8, 9, 31, 46, 1323}) {
+    SCOPED_TRACE(n);
+    const std::vector<float> x = noise(n + 1, 80 + n);
+    const std::vector<float> w = noise(n, 90 + n, 1.0f);
+    std::vector<float> got(n), expected(n);
+    vectorKernels().preemphasise(x.data(), w.data(), 0.4f, n, got.data());
+    plainKernels().preemphasise(x.data(), w.data(), 0.4f, n, expected.data());
+    EXPECT_EQ(got, expected);
+    vectorKernels().multiply(w.data(), x.data(), n, got.data());
+    plainKernels().multiply(w.data(), x.data(), n, expected.data());
+    EXPECT_EQ(got, expected);
+    std::vector<float> sums(x.begin(), x.begin() + n), plainSums = sums;
+    vectorKernels().addScaled(sums.data(), w.data(), -1.7f, n);
+    plainKernels().addScaled(plainSums.data(), w.data(), -1.7f, n);
+    EXPECT_EQ(sums, plainSums);
+  }
+}
+
 TEST(LinearPrediction, LevinsonAgreesWithTheSequentialFormAndPredicts) {
   // An AR(2) process: x[t] = 1.3 x[t−1] − 0.6 x[t−2] + e.
   std::mt19937 generator(5);
