@@ -174,53 +174,53 @@ TALVORO_INLINE Float8 highHalf(Float16 v) {
   return Float8{v[8], v[9], v[10], v[11], v[12], v[13], v[14], v[15]};
 }
 
-// Lag pair p of a group of sixteen: lags k0 + 2p (low half) and k0 + 2p + 1
-// (high half) from x[k0 + j ..], held as x[k0 + j .. + 16) in `near` and
-// x[k0 + j + 15 .. + 8) in the low half of `far`.
-template <int P>
-TALVORO_INLINE Float16 lagPairData(Float16 near, Float16 far) {
+// x[k0 + G + j .. + 16) from `near` = x[k0 + j .. + 16) and `far`, whose low
+// half is x[k0 + j + 15 .. + 8): lag G in the low half, lag G + 8 in the high.
+template <int G>
+TALVORO_INLINE Float16 shifted(Float16 near, Float16 far) {
   constexpr auto at = [](int e) { return e < 16 ? e : e + 1; };
-  return __builtin_shuffle(
-      near, far,
-      Index16{at(2 * P), at(2 * P + 1), at(2 * P + 2), at(2 * P + 3), at(2 * P + 4), at(2 * P + 5),
-              at(2 * P + 6), at(2 * P + 7), at(2 * P + 1), at(2 * P + 2), at(2 * P + 3),
-              at(2 * P + 4), at(2 * P + 5), at(2 * P + 6), at(2 * P + 7), at(2 * P + 8)});
+  return __builtin_shuffle(near, far,
+                           Index16{at(G), at(G + 1), at(G + 2), at(G + 3), at(G + 4), at(G + 5),
+                                   at(G + 6), at(G + 7), at(G + 8), at(G + 9), at(G + 10),
+                                   at(G + 11), at(G + 12), at(G + 13), at(G + 14), at(G + 15)});
 }
 
 // Two of lagGroup<8>'s groups, lags k0 .. k0 + 15, in the vectors of sixteen:
-// every lag's eight running sums take the very terms in the very order
-// lagGroup<8> gives them, two lags a vector, so the sums have the same bits.
+// lag k0 + g in the low half of sum g and lag k0 + g + 8 in its high half.
+// Half of the sums read their data straight from memory and half shift it
+// out of two loads, so that neither the loads nor the shuffles hold the
+// products up. Every lag's eight running sums take the very terms in the very
+// order lagGroup<8> gives them, so the sums have the same bits.
 TALVORO_WIDE void lagGroup16(const float* x, int n, int k0, float* groupOut) {
   const int commonLow = n - (k0 + 7);
   const int commonHigh = n - (k0 + 15);
+  const float* data = x + k0;
   Float16 acc[8] = {};
   int j = 0;
   for (; j + 8 <= commonHigh; j += 8) {
     const Float16 r = twice8(x + j);
-    const Float16 near = load16(x + k0 + j);
-    const Float16 far = low8(x + k0 + j + 15);
-    acc[0] += r * lagPairData<0>(near, far);
-    acc[1] += r * lagPairData<1>(near, far);
-    acc[2] += r * lagPairData<2>(near, far);
-    acc[3] += r * lagPairData<3>(near, far);
-    acc[4] += r * lagPairData<4>(near, far);
-    acc[5] += r * lagPairData<5>(near, far);
-    acc[6] += r * lagPairData<6>(near, far);
-    acc[7] += r * lagPairData<7>(near, far);
+    const Float16 near = load16(data + j);
+    const Float16 far = low8(data + j + 15);
+    acc[0] += r * near;
+    acc[1] += r * load16(data + 1 + j);
+    acc[2] += r * load16(data + 2 + j);
+    acc[3] += r * load16(data + 3 + j);
+    acc[4] += r * shifted<4>(near, far);
+    acc[5] += r * shifted<5>(near, far);
+    acc[6] += r * shifted<6>(near, far);
+    acc[7] += r * shifted<7>(near, far);
   }
   Float8 sums[16];
-  for (int p = 0; p < 8; ++p) {
-    sums[2 * p] = lowHalf(acc[p]);
-    sums[2 * p + 1] = highHalf(acc[p]);
+  for (int g = 0; g < 8; ++g) {
+    sums[g] = lowHalf(acc[g]);
+    sums[g + 8] = highHalf(acc[g]);
   }
   const int jHigh = j;
-  for (int g = 0; g < 8; ++g) {
-    for (int t = jHigh; t + 8 <= commonLow; t += 8) {
-      sums[g] += load8(x + t) * load8(x + k0 + g + t);
-    }
+  for (; j + 8 <= commonLow; j += 8) {
+    const Float8 r = load8(x + j);
+    for (int g = 0; g < 8; ++g) sums[g] += r * load8(data + g + j);
   }
-  int jLow = jHigh;
-  while (jLow + 8 <= commonLow) jLow += 8;
+  const int jLow = j;
   for (int g = 0; g < 16; ++g) {
     float s = lanes(sums[g]);
     const int end = n - (k0 + g);
