@@ -250,6 +250,46 @@ TALVORO_WIDE void wideLagProducts(const float* x, int n, int lagCount, float* ou
   for (; k < lagCount; ++k) lagGroup<1>(x, n, k, out + k);
 }
 
+TALVORO_KERNEL void vectorFirDecimate(const float* ext, const float* taps, int tapCount, int factor,
+                                      int outputCount, float* out);
+
+// Eight floats at p in the low half and eight at q in the high half.
+TALVORO_WIDE TALVORO_INLINE Float16 pair8(const float* p, const float* q) {
+  return _mm512_insertf32x8(_mm512_castps256_ps512(_mm256_loadu_ps(p)), _mm256_loadu_ps(q), 1);
+}
+
+// vectorFirDecimate in vectors of sixteen: eight outputs at once, two to a
+// vector, each with the terms and order of vectorFirDecimate's groups of
+// four, so the sums have the same bits.
+TALVORO_WIDE void wideFirDecimate(const float* ext, const float* taps, int tapCount, int factor,
+                                  int outputCount, float* out) {
+  int m = 0;
+  for (; m + 8 <= outputCount; m += 8) {
+    const float* e = ext + m * factor;
+    Float16 acc[4] = {};
+    int j = 0;
+    for (; j + 8 <= tapCount; j += 8) {
+      const Float16 t = twice8(taps + j);
+      for (int q = 0; q < 4; ++q) {
+        acc[q] += t * pair8(e + 2 * q * factor + j, e + (2 * q + 1) * factor + j);
+      }
+    }
+    for (int q = 0; q < 4; ++q) {
+      float low = lanes(lowHalf(acc[q]));
+      float high = lanes(highHalf(acc[q]));
+      const float* e0 = e + 2 * q * factor;
+      const float* e1 = e0 + factor;
+      for (int t = j; t < tapCount; ++t) {
+        low += taps[t] * e0[t];
+        high += taps[t] * e1[t];
+      }
+      out[m + 2 * q] = low;
+      out[m + 2 * q + 1] = high;
+    }
+  }
+  vectorFirDecimate(ext + m * factor, taps, tapCount, factor, outputCount - m, out + m);
+}
+
 bool processorHasWideVectors() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
@@ -436,7 +476,10 @@ const SignalKernels& vectorKernels() {
                     vectorFirDecimate, vectorLevinson,   vectorLevinsonFrames, vectorPreemphasise,
                     vectorMultiply,    vectorAddScaled};
 #ifdef TALVORO_WIDE_KERNELS
-    if (processorHasWideVectors()) k.lagProducts = wideLagProducts;
+    if (processorHasWideVectors()) {
+      k.lagProducts = wideLagProducts;
+      k.firDecimate = wideFirDecimate;
+    }
 #endif
     return k;
   }();

@@ -152,6 +152,28 @@ TEST(CorrelateLags, AgreeWithTheSequentialFormForEveryRunLength) {
   }
 }
 
+TEST(FirDecimate, AgreesWithTheSequentialFormForEveryCountOfOutputs) {
+  // Outputs in whole groups and with singles left over, long and short
+  // filters; the input ends where the last output's taps do.
+  struct Case {
+    int taps, factor;
+  };
+  for (const Case c : {Case{221, 22}, Case{7, 3}, Case{17, 8}}) {
+    const std::vector<float> taps = noise(c.taps, 100 + c.taps, 0.1f);
+    for (const int outputs : {1, 3, 4, 7, 8, 9, 17, 380}) {
+      const std::vector<float> ext = noise((outputs - 1) * c.factor + c.taps, 110 + outputs);
+      std::vector<float> got(outputs), expected(outputs);
+      vectorKernels().firDecimate(ext.data(), taps.data(), c.taps, c.factor, outputs, got.data());
+      plainKernels().firDecimate(ext.data(), taps.data(), c.taps, c.factor, outputs,
+                                 expected.data());
+      for (int m = 0; m < outputs; ++m) {
+        EXPECT_NEAR(got[m], expected[m], 1e-4f * static_cast<float>(c.taps))
+            << c.taps << " taps, output " << m << " of " << outputs;
+      }
+    }
+  }
+}
+
 TEST(ElementwiseKernels, HaveThePlainLoopsBitsAtEveryLength) {
   for (const int n : {1, 7, 8, 9, 31, 46, 1323}) {
     SCOPED_TRACE(n);
