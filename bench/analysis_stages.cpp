@@ -212,10 +212,11 @@ CandidateTimes candidatesPass(const Take& take, const std::vector<std::vector<fl
     const int frames = blockFrames(take, take.blocks[b]);
     for (int i = 0; i < frames; ++i, ++frameIndex) {
       const double t0 = seconds(CLOCK_THREAD_CPUTIME_ID);
-      findCandidates(messages, correlator, blockStart(take, take.blocks[b]),
-                     decimated[b].data(), i, geometry, record, peaks, take.params);
+      findCandidates(messages, correlator, blockStart(take, take.blocks[b]), decimated[b].data(), i,
+                     geometry, record, peaks, take.params);
       times.all += seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
-      if (finalLags != nullptr) finalLags->emplace_back(peaks.lags.begin(), peaks.lags.begin() + peaks.count);
+      if (finalLags != nullptr)
+        finalLags->emplace_back(peaks.lags.begin(), peaks.lags.begin() + peaks.count);
     }
   }
   if (finalLags == nullptr) return times;
@@ -230,10 +231,10 @@ CandidateTimes candidatesPass(const Take& take, const std::vector<std::vector<fl
     for (int i = 0; i < frames; ++i, ++frameIndex) {
       const std::vector<int>& lags = (*finalLags)[frameIndex];
       const double t0 = seconds(CLOCK_THREAD_CPUTIME_ID);
-      correlator.crossf(messages, decimated[b].data() + (i * s.stepSamples) / s.decimation,
-                        decSize, decFirst, decCount, result, record.values.data());
-      correlator.crossfi(messages, block + i * s.stepSamples, s.windowSamples, s.minLag,
-                         s.lagCount, 7, result, record.values.data(), lags.data(),
+      correlator.crossf(messages, decimated[b].data() + (i * s.stepSamples) / s.decimation, decSize,
+                        decFirst, decCount, result, record.values.data());
+      correlator.crossfi(messages, block + i * s.stepSamples, s.windowSamples, s.minLag, s.lagCount,
+                         7, result, record.values.data(), lags.data(),
                          static_cast<int>(lags.size()));
       times.correlation += seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
     }
@@ -340,7 +341,8 @@ int main(int argc, char** argv) {
   const std::vector<BlockFrames> frames = analysedBlocks(take);
 
   const clockid_t thread = CLOCK_THREAD_CPUTIME_ID;
-  const Timing reading = measure(runs, thread, [&] { return readingPass(take, project.recording().format()); });
+  const Timing reading =
+      measure(runs, thread, [&] { return readingPass(take, project.recording().format()); });
   const Timing envelope = measure(runs, thread, [&] {
     VoiceProject reopened;
     reopened.attach(host);
@@ -407,8 +409,10 @@ int main(int argc, char** argv) {
     return text.empty() ? 0.0 : -1.0;
   });
   project.workerPool = &single;
-  const Timing whole1 = measure(runs, CLOCK_PROCESS_CPUTIME_ID, [&] { return importAndTable(&single); });
-  const Timing whole8 = measure(runs, CLOCK_PROCESS_CPUTIME_ID, [&] { return importAndTable(&eight); });
+  const Timing whole1 =
+      measure(runs, CLOCK_PROCESS_CPUTIME_ID, [&] { return importAndTable(&single); });
+  const Timing whole8 =
+      measure(runs, CLOCK_PROCESS_CPUTIME_ID, [&] { return importAndTable(&eight); });
 
   std::printf("three-minute take, medians of %d runs, load average before: ", runs);
   double load[3] = {};
