@@ -1,6 +1,9 @@
 // Vectorised inner loops. Written with the compiler's portable vector type of
 // eight floats; each kernel is built twice, for x86-64-v3 (AVX2 and FMA) and
 // for the baseline x86-64, and the loader picks the one the processor runs.
+// Where the processor has AVX-512 the lag products and the decimating filter
+// run in vectors of sixteen, laid out so that every sum takes its terms in
+// the order of the eight-float kernel: the same bits on either.
 
 #include "pitch/signal_kernels.h"
 

@@ -40,7 +40,8 @@ struct SignalKernels {
   void (*addScaled)(float* sums, const float* x, float c, int n);
 };
 
-// The vectorised kernels (AVX2/FMA where the processor has them, SSE2 otherwise).
+// The vectorised kernels (AVX2/FMA where the processor has them, SSE2
+// otherwise; AVX-512 for the lag products and the filter where it has that).
 const SignalKernels& vectorKernels();
 
 }  // namespace talvoro
