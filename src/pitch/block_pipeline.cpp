@@ -112,7 +112,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
   const int perRun = std::clamp((blockCount + 16 * workerCount - 1) / (16 * workerCount),
                                 4 * carried, 64 * carried);
   const int runCount = (blockCount + perRun - 1) / perRun;
-  const int slotCount = 2 * workerCount;
+  const int slotCount = 8 * workerCount;
   std::vector<std::vector<BlockFrames>> slots(static_cast<std::size_t>(slotCount));
   std::vector<int> slotRun(static_cast<std::size_t>(slotCount), -1);
 
@@ -176,7 +176,12 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       }
       lock.lock();
       slotRun[slot] = run;
-      if (run == awaitedRun) runDone.notify_one();
+      if (run == awaitedRun) {
+        // Woken after the unlock, the caller finds the mutex free.
+        lock.unlock();
+        runDone.notify_one();
+        lock.lock();
+      }
     }
   };
 
@@ -200,10 +205,14 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
         const BlockFrames& frames = stored ? slots[slot][k] : unstored;
         completed = consume(frames, blocks[static_cast<std::size_t>(first) + k]) && stored;
       }
-      const std::lock_guard<std::mutex> lock(mutex);
-      ++consumedRuns;
-      if (!completed) stop = true;
-      if (waitingWorkers > 0) slotFreed.notify_all();
+      bool wake = false;
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++consumedRuns;
+        if (!completed) stop = true;
+        wake = waitingWorkers > 0;
+      }
+      if (wake) slotFreed.notify_all();
     }
   };
 

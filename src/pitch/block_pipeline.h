@@ -3,10 +3,12 @@
 // WorkerPool. Either way the blocks' frames reach the caller one block at a
 // time, in order, on the calling thread, with the same bits.
 //
-// Over a pool the blocks are cut into runs of consecutive blocks; each worker
-// analyses whole runs with its own BlockAnalyser, carrying over the blocks
-// before a run it did not walk itself. At most two runs per worker wait for
-// the caller, so the memory stays bounded by the pool, not by the recording.
+// Over a pool the blocks are cut into short runs of consecutive blocks; each
+// worker analyses whole runs with its own BlockAnalyser, carrying over the
+// memories of the block before a run it did not walk itself. At most eight
+// runs per worker wait for the caller, so that a worker that falls behind
+// holds the others up only late, and the memory stays bounded by the pool,
+// not by the recording.
 
 #include <cstdint>
 #include <functional>
