@@ -122,6 +122,35 @@ TEST(ComputeStationarity, LaterBlocksReachBackThroughTheOverlapMemory) {
   }
 }
 
+TEST(ComputeStationarity, AllFramesAtOnceGiveTheBitsOfOneFrameAtATime) {
+  // The first block measured frame by frame with compareSpectra, as the
+  // definition reads, with and without a spectrum memory.
+  const std::vector<float> x = voice(0.3, 180.0);
+  for (const int remembered : {0, 2}) {
+    SCOPED_TRACE(remembered);
+    TrackerMessages messages;
+    StationarityAnalyser block(vectorKernels());
+    ASSERT_TRUE(block.memory().reset(remembered));
+    const StationarityTrack got =
+        *block.computeStationarity(messages, x.data(), 44100, 9151, 18, 441, true);
+    StationarityAnalyser single(vectorKernels());
+    ASSERT_TRUE(single.memory().reset(remembered));
+    for (int l = 0; l < 18; ++l) {
+      const int cur = (882 - 1323) / 2 + l * 441;
+      const int prev = cur - 882;
+      if (cur < 0) continue;  // before the first whole window: fixed values
+      float level = 0.0f, ratio = 0.0f;
+      const float s =
+          single.compareSpectra(messages, order, a30, prev >= 0 ? x.data() + prev : nullptr,
+                                x.data() + cur, level, ratio, 0.4f, 30.0f, hanningWindow, prev < 0);
+      EXPECT_EQ(got.stationarity[l], s) << l;
+      EXPECT_EQ(got.level[l], level) << l;
+      EXPECT_EQ(got.levelRatio[l], ratio) << l;
+    }
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
 TEST(CarryOver, TakesUpABlockWithTheSameBitsAsWalkingEveryBlock) {
   // An analyser that carries over block 1 the short way measures block 2 as
   // one that measured blocks 0 and 1; at a rate and step that remember one
