@@ -7,7 +7,8 @@
 
 #include "platform/regular_file.h"
 #include "project/lyric_encoding.h"
-#include "project/lyric_flow.h"
+#include "project/proposal_registration.h"
+#include "transcription/morae.h"
 
 namespace talvoro {
 namespace {
@@ -66,10 +67,11 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
                                     const std::optional<std::vector<std::string>>& morae,
                                     ConsoleHost& host) {
   const std::int32_t frames = project.frameCount();
-  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  const ProposalTracks tracks = proposalTracks(project);
   std::optional<int> target;
   if (morae) target = static_cast<int>(morae->size());
-  const ProposalResult result = proposeSyllables(tracks, {0, frames}, target);
+  const ProposalResult result = morae ? proposeSyllables(tracks, {0, frames}, moraOnsets(*morae))
+                                      : proposeSyllables(tracks, {0, frames});
   host.note("proposed " + std::to_string(result.syllables.size()) + " syllables");
   if (!result.countMatched) {
     host.note("the syllables could not be matched to the lyrics: " + std::to_string(*target) +

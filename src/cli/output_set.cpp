@@ -16,18 +16,20 @@
 namespace talvoro {
 namespace {
 
-// A text export's failure as a line of its own, without the window's caption,
-// naming the file asked for where the writer named its staging file.
+// A text export's warnings and failure as lines of their own, without the
+// window's caption, naming the file asked for where the writer named its
+// staging file.
 OutputsWritten noteTextFailure(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
-  if (outcome) return {true, {}};
-  if (outcome.notice) {
-    std::string text = outcome.notice->text;
+  auto note = [&](std::string text) {
     const std::string& staging = staged.stagingPath();
     if (const std::size_t at = text.find(staging); at != std::string::npos) {
       text.replace(at, staging.size(), staged.finalPath());
     }
     host.note(text);
-  }
+  };
+  for (const Notice& warning : outcome.warnings) note(warning.text);
+  if (outcome) return {true, {}};
+  if (outcome.notice) note(outcome.notice->text);
   return {false, std::move(outcome)};
 }
 
@@ -51,7 +53,7 @@ OutputsWritten writeOne(VoiceProject& project, ConsoleHost& host, const OutputRe
       ok = shownAndClean(host, exportVsq(project, path, score.bpm));
       break;
     case OutputKind::smf:
-      ok = shownAndClean(host, exportSmf(project, path, score.bpm));
+      ok = shownAndClean(host, exportSmf(project, path, score.bpm, score.midLyrics));
       break;
     case OutputKind::ustx:
       ok = noteTextFailure(host, exportUstx(project, path, score.bpm), staged);

@@ -24,10 +24,12 @@ struct OutputRequest {
   std::string path;
 };
 
-// The tempo and the MusicXML grid of the score exports.
+// The tempo and the MusicXML grid of the score exports, and whether the SMF
+// carries lyrics.
 struct ScoreLayout {
   double bpm = scoreQuartersPerMinute;
   int grid = defaultNotationGrid;
+  bool midLyrics = false;
 };
 
 // What writeOutputs did: whether every file was written and, when one was

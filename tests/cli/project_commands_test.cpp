@@ -193,6 +193,44 @@ TEST(CliExport, WritesVsqAndMidiThatAnIndependentReaderReads) {
   EXPECT_THAT(sequence.out, HasSubstr("text 127"));
 }
 
+TEST(CliExport, MidLyricsAddsLyricsATrackNameAndATimeSignatureThatMidoReads) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
+  const std::string plain = dir.path("plain.mid");
+  const std::string sung = dir.path("sung.mid");
+  ASSERT_EQ(runCli({"export", project, "--mid", plain}).exitCode, 0);
+  const CliRun run = runCli({"export", project, "--mid", sung, "--mid-lyrics"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const CliRun smf = runPython(sourcePath("tests/cli/read_midi.py"), {sung, "--lyrics"});
+  ASSERT_EQ(smf.exitCode, 0) << smf.err;
+  const std::string stem = std::filesystem::path(project).stem().string();
+  EXPECT_EQ(lines(smf.out),
+            (std::vector<std::string>{"format 0", "division 480", "track 0 " + stem, "time 4/4 0",
+                                      "lyric 120 か", "note 57 120 599", "lyric 718 さ",
+                                      "note 57 718 1437"}));
+  // Without the option the file is the plain one, byte for byte as before.
+  const CliRun again = runCli({"export", project, "--mid", dir.path("again.mid")});
+  ASSERT_EQ(again.exitCode, 0);
+  EXPECT_EQ(readFile(dir.path("again.mid")), readFile(plain));
+  EXPECT_NE(readFile(sung), readFile(plain));
+
+  // convert takes it too: a lyric for every label of the bundled example.
+  const std::string example = dir.path("example.mid");
+  const CliRun converted =
+      runCli({"convert", sourcePath("examples/phrase.wav"), "--labels",
+              sourcePath("examples/phrase.txt"), "--mid", example, "--mid-lyrics"});
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  const CliRun read = runPython(sourcePath("tests/cli/read_midi.py"), {example, "--lyrics"});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const std::vector<std::string> labels = lines(readTextFile(sourcePath("examples/phrase.txt")));
+  const std::vector<std::string> facts = lines(read.out);
+  EXPECT_EQ(std::count_if(facts.begin(), facts.end(),
+                          [](const std::string& fact) { return fact.starts_with("lyric "); }),
+            std::count_if(labels.begin(), labels.end(),
+                          [](const std::string& label) { return !label.empty(); }));
+  EXPECT_THAT(read.out, HasSubstr("track 0 phrase\n"));
+}
+
 TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
@@ -226,6 +264,20 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   ASSERT_EQ(back.exitCode, 0) << back.err;
   ASSERT_EQ(runCli({"export", copy, "--labels-out", dir.path("again.txt")}).exitCode, 0);
   EXPECT_EQ(readTextFile(dir.path("again.txt")), readTextFile(labels));
+}
+
+TEST(CliExport, AMusicXmlSyllableMergedIntoItsNeighbourIsReportedAndTheFileWritten) {
+  TempDir dir;
+  // At 150 BPM a sixteenth is 10 frames: the 20 ms syllable in the middle has
+  // no step to take from either neighbour.
+  const std::string project =
+      writeToneProject(dir.dir(), 1.0, 220, {{40, 50, ka}, {50, 52, sa}, {52, 60, ka}});
+  const std::string score = dir.path("short.musicxml");
+  const CliRun run = runCli({"export", project, "--musicxml", score});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(score + ": "));
+  EXPECT_THAT(run.err, HasSubstr("1個を隣の音符の歌詞にまとめました"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<text>かさ</text>"));
 }
 
 TEST(CliExport, TempoAutoSaysWhatItFoundOrWhy150IsUsed) {
