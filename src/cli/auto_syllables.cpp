@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_error.h"
 #include "platform/regular_file.h"
 #include "project/lyric_encoding.h"
 #include "project/proposal_registration.h"
@@ -17,9 +18,7 @@ bool readTextFile(const std::string& path, std::string& text, ConsoleHost& host)
   std::FILE* in = openRegularStream(path);
   if (!in) {
     const int cause = errno;
-    host.note(
-        "cannot open " + path + ": " +
-        (cause == EINVAL ? std::string("通常のファイルではありません") : std::strerror(cause)));
+    host.note("cannot open " + path + ": " + fileErrorText(cause));
     return false;
   }
   char block[65536];
@@ -57,7 +56,11 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     const SyllableRefusal refusal = encodeLyric(mora).refusal;
     if (refusal == SyllableRefusal::none) continue;
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
-    host.note("lyrics: " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
+    // The lyrics file, when they came from one, is named.
+    std::string said = options.file.empty() ? std::string("lyrics") : options.file;
+    said.append(": ").append(mora).append(": ");
+    said.append(formatMessage({}, notice ? notice->text : ""));
+    host.note(said);
     return false;
   }
   return true;

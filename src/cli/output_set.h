@@ -5,6 +5,7 @@
 // command leaves no new or half-written file behind and replaces none.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/console_host.h"
@@ -18,6 +19,9 @@
 namespace talvoro {
 
 enum class OutputKind { project, vsq, smf, ustx, musicXml, labels, picture };
+
+// The output path that means standard output, where a command writes one file.
+inline constexpr std::string_view standardOutputName = "-";
 
 struct OutputRequest {
   OutputKind kind;
@@ -41,8 +45,10 @@ struct OutputsWritten {
   explicit operator bool() const { return written; }
 };
 
-// The picture needs the opened picture module, `pictures`. Reports each
-// written file ("wrote PATH") and each failure through `host`.
+// Every destination is checked before anything is written, and the files
+// move into place as one set: when one cannot, those moved before it are
+// put back. The picture needs the opened picture module, `pictures`. Reports
+// each written file ("wrote PATH") and each failure through `host`.
 OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             const std::vector<OutputRequest>& requests,
                             const ViewRange& pictureRange, const ScoreLayout& score = {},

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli_runner.h"
 #include "project/voice_project.h"
@@ -123,6 +125,20 @@ TEST(CliLabels, SavesInPlaceWhenEveryLineIsRegistered) {
   Loaded loaded(project);
   ASSERT_TRUE(loaded.ok);
   EXPECT_EQ(loaded.used().size(), 2u);
+}
+
+TEST(CliLabels, ALabelFileWithoutLabelsSaysSo) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {{"", ": the label file is empty"}, {"\n\n", ": the label file holds no labels"}};
+  for (const auto& c : cases) {
+    writeText(dir.path("labels.txt"), c.text);
+    const CliRun run = runCli({"labels", project, dir.path("labels.txt")});
+    EXPECT_THAT(run.err, HasSubstr(dir.path("labels.txt") + c.said)) << run.err;
+  }
 }
 
 TEST(CliLabels, AMissingLabelFileFailsWithoutTouchingTheProject) {
@@ -266,6 +282,48 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   EXPECT_EQ(readTextFile(dir.path("again.txt")), readTextFile(labels));
 }
 
+// Outputs go where the path leads without destroying what is there: a folder
+// in the way stops the whole set before anything is written, standard output
+// ("-" or /dev/stdout) receives the file, a link keeps pointing at its file.
+TEST(CliExport, EveryDestinationIsCheckedBeforeAnythingIsWritten) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}});
+  writeText(dir.path("s.vsq"), "old");
+  std::filesystem::create_directory(dir.path("s.mid"));
+  const CliRun blocked = runCli({"export", project, "--vsq", dir.path("s.vsq"), "--mid",
+                                 dir.path("s.mid"), "--labels-out", dir.path("s.txt")});
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_THAT(blocked.err,
+              HasSubstr("cannot write " + dir.path("s.mid") + ": 通常のファイルではありません"));
+  EXPECT_EQ(readTextFile(dir.path("s.vsq")), "old");
+  EXPECT_EQ(entries(dir.dir()),
+            (std::vector<std::string>{"s.mid", "s.vsq", "tone.tlo", "tone.wav"}));
+
+  for (const char* stdoutName : {"-", "/dev/stdout"}) {
+    const CliRun printed = runCli({"export", project, "--labels-out", stdoutName});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_EQ(printed.out, "0.100\t0.499\tか\n") << stdoutName;
+  }
+  const CliRun two = runCli({"export", project, "--labels-out", "-", "--mid", dir.path("x.mid")});
+  EXPECT_EQ(two.exitCode, 1);
+  EXPECT_THAT(two.err, HasSubstr("standard output (-)"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("x.mid")));
+}
+
+// Staging files of a killed run do not stay for good: the next run writing
+// into the folder removes them (and only those of ended processes).
+TEST(CliExport, StagingFilesOfAKilledRunAreRemovedByTheNext) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}});
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = ".take.mid.part-" + std::to_string(ended) + "-0";
+  writeText(dir.path(left), "half");
+  ASSERT_EQ(runCli({"export", project, "--mid", dir.path("take.mid")}).exitCode, 0);
+  EXPECT_EQ(entries(dir.dir()), (std::vector<std::string>{"take.mid", "tone.tlo", "tone.wav"}));
+}
+
 TEST(CliExport, AMusicXmlSyllableMergedIntoItsNeighbourIsReportedAndTheFileWritten) {
   TempDir dir;
   // At 150 BPM a sixteenth is 10 frames: the 20 ms syllable in the middle has
@@ -370,7 +428,8 @@ TEST(CliExport, AMovedRecordingIsFoundOnlyWhereTheUserSays) {
 
   const CliRun refused = runCli({"export", project, "--mid", mid});
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_THAT(refused.err, HasSubstr("Talvoro: WAVEファイルが見つかりません 探しますか？ [no"));
+  EXPECT_THAT(refused.err, HasSubstr("Talvoro: WAVEファイルが見つかりません " +
+                                     dir.path("tone.wav") + " 探しますか？ [no"));
   EXPECT_FALSE(std::filesystem::exists(mid));
 
   const CliRun noPath = runCli({"export", project, "--mid", mid, "--yes"});

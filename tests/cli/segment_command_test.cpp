@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -106,6 +107,12 @@ TEST(CliSegment, RefusesLyricsASyllableCannotHold) {
   EXPECT_THAT(run.err, HasSubstr("absent.txt"));
   run = runCli({"segment", wav, "--lyrics", "あ", "--lyrics-file", dir.path("absent.txt")});
   EXPECT_EQ(run.exitCode, 2);
+  // From a lyrics file, the refusal names the file.
+  const std::string lyrics = dir.path("long.lyrics");
+  std::ofstream(lyrics) << "あ supercalifragilistic\n";
+  run = runCli({"segment", wav, "--lyrics-file", lyrics});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr(lyrics + ": supercalifragilistic: "));
 }
 
 TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {

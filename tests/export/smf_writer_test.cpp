@@ -168,7 +168,7 @@ TEST(SmfWriter, FullUpwardBendIsSentAsTheLargest14BitValue) {
   auto bend = testing::makeFullUpwardBend();
   testing::ExportProject& p = *bend;
   ASSERT_LT(semitonesAbove55(p.project.tracks.f0()[10], p.project.invLn2) - 24.0f, 1.0f);
-  const Score score = deriveScore(p.project, smfScoreSettings);
+  const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments[0].sensitivity, 1);
   ASSERT_EQ(score.segments[0].bends[1].value, 8192);
 
@@ -184,7 +184,9 @@ TEST(SmfWriter, UnwritablePathShowsTheMessageAndLeavesNoFile) {
   testing::TempDir dir;
   EXPECT_FALSE(testing::exportSmfShown(*example, dir.path("missing/folder/out.mid")));
   ASSERT_EQ(example->host.messages.size(), 1u);
-  EXPECT_EQ(example->host.messages[0].text, "midファイルを作成できません");
+  EXPECT_EQ(example->host.messages[0].text,
+            "midファイルを作成できません: " + dir.path("missing/folder/out.mid") +
+                " (No such file or directory)");
   EXPECT_EQ(example->host.messages[0].caption, "smf保存");
   EXPECT_EQ(example->host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(example->host.messages[0].owner, Owner::mainWindow);
