@@ -18,6 +18,7 @@
 #include "ui/shared_font.h"
 #include "ui/tempo_dialog.h"
 #include "view/view_drawing.h"
+#include "view/view_layout.h"
 
 // The window's icon is a resource of this static library; the linker takes a
 // library's resource data into the program only when something refers to it.
@@ -41,7 +42,8 @@ struct ControlDefinition {
 
 // The child controls in creation order.
 constexpr ControlDefinition controlDefinitions[] = {
-    {controlId::scrollBar, ControlKind::scrollBar, "", 34, 157, 754, 18},
+    {controlId::scrollBar, ControlKind::scrollBar, "", view::viewLeftX, view::waveView.bottom(),
+     view::viewWidthPixels, view::scrollBarHeight},
     {controlId::zoomIn, ControlKind::pushButton, "＋", 170, 185, 25, 25},
     {controlId::zoomOut, ControlKind::pushButton, "－", 220, 185, 25, 25},
     {controlId::playBefore, ControlKind::pushButton, "直 前", 320, 185, 50, 25},

@@ -4,14 +4,16 @@
 #include <cmath>
 
 #include "export/notes_and_curves.h"
-#include "view/view_arithmetic.h"
+#include "view/f0_scale.h"
+#include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::ui {
 namespace {
 
 constexpr std::uint32_t noteBlue = rgb(0, 0, 200);
 constexpr int viewTopRow = 1;  // inside the F0 view's border
-constexpr int viewBottomRow = 100;
+constexpr int viewBottomRow = view::f0View.height - view::outlineRows;
 constexpr int barHalfHeight = 1;
 constexpr int nameCellHeight = 10;
 constexpr int narrowestNamedBar = 14;  // pixels
@@ -28,13 +30,11 @@ std::string noteName(int midiNote) {
 
 void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::ViewState& view,
                      TextRenderer& textRenderer) {
-  const float secondsPerPixel =
-      static_cast<float>(view.columnsPerPixel()) * project.recording().secondsPerColumn();
-  if (!(secondsPerPixel > 0) || view.f0AxisTop() <= view.f0AxisBottom()) return;
-  const float viewStart = static_cast<float>(static_cast<std::int64_t>(view.scrollPos()) * 64) *
-                          project.recording().secondsPerColumn();
-  const float viewEnd = 753.0f * secondsPerPixel + viewStart;
-  const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
+  const view::TimeAxis axis(project.recording(), view);
+  const view::F0Scale scale(view);
+  if (!(axis.secondsPerPixel() > 0) || !scale.spansRange()) return;
+  const float viewStart = axis.startSeconds();
+  const float viewEnd = axis.endSeconds();
 
   for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
     const float start = project.frameToSeconds(note.startFrame);
@@ -42,11 +42,10 @@ void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::V
     if (end <= viewStart || start >= viewEnd) continue;
     const std::int32_t index = note.noteIndex;
     const double hz = 55.0 * std::pow(2.0, index / 12.0);
-    const int row = std::clamp(
-        102 - view::truncateToInt(rowsPerHz * (static_cast<float>(hz) - view.f0AxisBottom())),
-        viewTopRow + barHalfHeight, viewBottomRow - barHalfHeight);
-    const int left = std::max(view::truncateToInt((start - viewStart) / secondsPerPixel), 0) + 1;
-    const int right = std::min(view::truncateToInt((end - viewStart) / secondsPerPixel), 753) + 1;
+    const int row = std::clamp(scale.rowOf(static_cast<float>(hz)), viewTopRow + barHalfHeight,
+                               viewBottomRow - barHalfHeight);
+    const int left = std::max(axis.pixelOf(start), 0) + view::firstCurveX;
+    const int right = std::min(axis.pixelOf(end), view::lastViewPixel) + view::firstCurveX;
     f0View.rectangle(left, row - barHalfHeight, std::max(right, left + 1), row + barHalfHeight + 1,
                      noteBlue, noteBlue);
     if (right - left >= narrowestNamedBar) {

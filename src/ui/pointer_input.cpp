@@ -16,23 +16,23 @@ namespace {
 
 // Hit areas in client coordinates: the views' frames.
 bool inGraphView(int y) {
-  return view::waveRows.contain(y) || view::f0Rows.contain(y) || view::volumeRows.contain(y);
+  return view::waveView.containsRow(y) || view::f0View.containsRow(y) ||
+         view::volumeView.containsRow(y);
 }
-bool inSyllableView(int y) { return view::syllableRows.contain(y); }
+bool inSyllableView(int y) { return view::syllableView.containsRow(y); }
 
 // The zone around an edge recorded at `edge` by the last redraw.
 bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 
-// Scroll units of the view geometry.
+// Scroll steps of the view's time axis.
+view::TimeAxis axisOf(const VoiceProject& p, const view::ViewState& v) {
+  return view::TimeAxis(p.recording(), v);
+}
 int maxScroll(const VoiceProject& p, const view::ViewState& v) {
-  return (p.recording().columnCount() - view::viewWidthPixels * v.columnsPerPixel()) >> 6;
+  return axisOf(p, v).lastFullSteps();
 }
-int pageUnits(const view::ViewState& v) {
-  return (view::viewWidthPixels * v.columnsPerPixel()) >> 6;
-}
-int lineUnits(const view::ViewState& v) {
-  return v.columnsPerPixel() >= 4 ? v.columnsPerPixel() >> 2 : 1;
-}
+int pageUnits(const VoiceProject& p, const view::ViewState& v) { return axisOf(p, v).pageSteps(); }
+int lineUnits(const VoiceProject& p, const view::ViewState& v) { return axisOf(p, v).lineSteps(); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void EditorWindow::onPointerMove(int x, int y) {
 void EditorWindow::onButtonDown() {
   const int x = mouseX;
   const int y = mouseY;
-  if (!project || x < view::viewFrameLeftX || x > view::viewFrameRightX) return;
+  if (!project || x < view::waveView.left || x > view::waveView.right()) return;
   if (inGraphView(y)) {
     if (playing) {
       player_.stop();
@@ -123,16 +123,16 @@ void EditorWindow::onScroll(int request, int thumb) {
   view::ViewState& v = viewState;
   switch (request) {
     case scrollRequest::lineLeft:
-      v.setScrollPos(v.scrollPos() - lineUnits(v));
+      v.setScrollPos(v.scrollPos() - lineUnits(p, v));
       break;
     case scrollRequest::lineRight:
-      v.setScrollPos(v.scrollPos() + lineUnits(v));
+      v.setScrollPos(v.scrollPos() + lineUnits(p, v));
       break;
     case scrollRequest::pageLeft:
-      v.setScrollPos(std::max(v.scrollPos() - pageUnits(v), 0));
+      v.setScrollPos(std::max(v.scrollPos() - pageUnits(p, v), 0));
       break;
     case scrollRequest::pageRight:
-      v.setScrollPos(std::min(v.scrollPos() + pageUnits(v), maxScroll(p, v)));
+      v.setScrollPos(std::min(v.scrollPos() + pageUnits(p, v), maxScroll(p, v)));
       break;
     case scrollRequest::thumbTrack:
       v.setScrollPos(std::min(thumb, maxScroll(p, v)));
@@ -147,9 +147,9 @@ void EditorWindow::updateScrollBar() {
   const VoiceProject& p = *project;
   const view::ViewState& v = viewState;
   const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
-  int maximum = p.recording().columnCount() >> 6;
+  int maximum = axisOf(p, v).recordingSteps();
   if (v.scrollPos() > maxScroll(p, v)) maximum += v.scrollPos() - maxScroll(p, v);
-  const int page = pageUnits(v);
+  const int page = pageUnits(p, v);
   // The window system's range counts the page inside its maximum; Qt's
   // maximum is the last position the thumb can take.
   const int lastPosition = std::max({minimum, maximum - page + 1, v.scrollPos()});
@@ -157,7 +157,7 @@ void EditorWindow::updateScrollBar() {
   const QSignalBlocker blocker(bar);
   bar.setRange(minimum, lastPosition);
   bar.setPageStep(std::max(page, 1));
-  bar.setSingleStep(lineUnits(v));
+  bar.setSingleStep(lineUnits(p, v));
   bar.setValue(v.scrollPos());
 }
 
@@ -195,7 +195,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   view::ViewState& v = viewState;
   if (!zoom) {
     // Three line steps a notch; away from the user goes back in time.
-    const int moved = v.scrollPos() - notches * 3 * lineUnits(v);
+    const int moved = v.scrollPos() - notches * 3 * lineUnits(p, v);
     v.setScrollPos(
         std::clamp(moved, std::min(0, v.scrollPos()), std::max(maxScroll(p, v), v.scrollPos())));
     return;
@@ -209,11 +209,10 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
       zoomOut();
     }
   }
-  if (v.zoom() == zoomBefore || !(p.recording().secondsPerColumn() > 0)) return;
-  // The time under the pointer stays under it, to the scroll unit of 64 columns.
-  const double column = t / p.recording().secondsPerColumn() -
-                        static_cast<double>(x - view::viewLeftX) * v.columnsPerPixel();
-  v.setScrollPos(static_cast<std::int32_t>(std::lround(column / 64.0)));
+  const view::TimeAxis zoomed = axisOf(p, v);
+  if (v.zoom() == zoomBefore || !zoomed.placesTime()) return;
+  // The time under the pointer stays under it, to the nearest scroll step.
+  v.setScrollPos(zoomed.stepsKeeping(t, x - view::viewLeftX));
 }
 
 void EditorWindow::scrollToStart() {
@@ -261,19 +260,11 @@ int EditorWindow::cursorPixel() {
   const PlaybackPosition position = player_.position();
   const float t = position.seconds;
   if (v.followPlayback()) {
-    const float column = t / p.recording().secondsPerColumn() -
-                         static_cast<float>(view::centrePixel * v.columnsPerPixel());
-    v.setScrollPos(view::truncateToInt(column) >> 6);
+    v.setScrollPos(axisOf(p, v).stepsCentring(t));
     if (!position.atEnd) return view::centrePixel;
-    const float viewStart =
-        static_cast<float>(v.scrollPos() * 64) * p.recording().secondsPerColumn();
-    return view::truncateToInt((t - viewStart) / (static_cast<float>(v.columnsPerPixel()) *
-                                                  p.recording().secondsPerColumn()));
+    return axisOf(p, v).pixelOf(t);
   }
-  const float viewStart = static_cast<float>(v.scrollPos() * 64) * p.recording().secondsPerColumn();
-  const float secondsPerPixel =
-      static_cast<float>(v.columnsPerPixel()) * p.recording().secondsPerColumn();
-  return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, view::lastViewPixel);
+  return std::clamp(axisOf(p, v).pixelOf(t), 0, view::lastViewPixel);
 }
 
 void EditorWindow::endPlaying() {
@@ -283,8 +274,8 @@ void EditorWindow::endPlaying() {
 
 void EditorWindow::invalidateCursorStrips(int x) {
   // The line's whole height in every view, its last row included.
-  for (const view::ViewRows& rows : view::cursorRows) {
-    host_.invalidate({x, rows.top, x + 1, rows.bottom + 1});
+  for (const view::ViewRect& rect : view::framedViews) {
+    host_.invalidate({x, rect.top, x + 1, rect.bottom() + 1});
   }
 }
 

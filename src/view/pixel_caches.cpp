@@ -8,14 +8,16 @@
 // n = trunc(A / P) frames from trunc(p * A / P), P the frame period, the F0 sum
 // divided by the number of voiced frames (0 when none) and the integer mean
 // volume; a pixel shorter than a frame takes its first frame's values. Rows:
-// F0 102 - trunc(102 / (top - bottom) * (f0 - bottom)), volume
-// 90 - trunc(volume * 0.91) kept in 8 bits.
+// F0 on the view's F0Scale (f0_scale.h), volume 90 - trunc(volume * 0.91)
+// kept in 8 bits.
 #include <algorithm>
 
 #include "project/voice_project.h"
+#include "view/f0_scale.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::view {
 
@@ -62,8 +64,7 @@ void curvePass(const VoiceProject& project, const ViewState& view, float seconds
   const std::int32_t frames =
       std::min<std::int64_t>({project.frameCount(), static_cast<std::int64_t>(f0Track.size()),
                               static_cast<std::int64_t>(volumeTrack.size())});
-  const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
-  const float axisBottom = static_cast<float>(view.f0AxisBottom());
+  const F0Scale scale(view);
   const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
   const std::int32_t pixels = view.pixelCount();
   for (std::int32_t p = 0; p < pixels; ++p) {
@@ -91,9 +92,9 @@ void curvePass(const VoiceProject& project, const ViewState& view, float seconds
       f0 = voiced > 0 ? f0Sum / static_cast<float>(voiced) : 0.0f;
       volume = volumeSum / static_cast<std::int32_t>(end - first);
     }
-    f0Y[static_cast<std::size_t>(p)] = 102 - view::truncateToInt(rowsPerHz * (f0 - axisBottom));
+    f0Y[static_cast<std::size_t>(p)] = scale.rowOf(f0);
     volumeY[static_cast<std::size_t>(p)] =
-        static_cast<std::int8_t>(90 - view::truncateToInt(volume * 0.91));
+        static_cast<std::int8_t>(view::volumeZeroRow - view::truncateToInt(volume * 0.91));
   }
 }
 
@@ -109,10 +110,8 @@ void buildPixelCaches(const VoiceProject& project, ViewState& view) {
   view.pixelF0Y_.assign(entries, view::f0RowBelowView);
   view.pixelVolumeY_.assign(entries, view::volumeRowBelowView);
 
-  view.columnsPerPixel_ =
-      ((project.recording().columnCount() / view::viewWidthPixels) >> level) + 1;
-  const float secondsPerPixel =
-      static_cast<float>(view.columnsPerPixel_) * project.recording().secondsPerColumn();
+  view.columnsPerPixel_ = TimeAxis::columnsPerPixelAt(project.recording().columnCount(), level);
+  const float secondsPerPixel = TimeAxis(project.recording(), view).secondsPerPixel();
 
   waveformPass(project, view, secondsPerPixel, view.pixelWaveMinY_, view.pixelWaveMaxY_);
   curvePass(project, view, secondsPerPixel, view.pixelF0Y_, view.pixelVolumeY_);

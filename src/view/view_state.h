@@ -8,8 +8,9 @@
 // knows nothing of it.
 //
 // The drawing functions (view_drawing.h) write what they draw; front ends
-// read it and move the view. `scrollPos` counts 64 envelope columns and may
-// be negative; view pixels count from client x 34.
+// read it and move the view. `scrollPos` counts scroll steps of
+// `columnsPerScrollStep` envelope columns and may be negative; a `TimeAxis`
+// built from the view places time on its pixels (view_time_axis.h).
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line picture).
@@ -79,7 +80,8 @@ class ViewState {
   }
 
   // ---- the per-pixel caches of the whole recording (buildPixelCaches) ---------
-  std::int32_t pixelCount() const { return pixelCount_; }  // 755 << zoom
+  // cachePixelsAtZoom0 << zoom (view_layout.h)
+  std::int32_t pixelCount() const { return pixelCount_; }
   const std::vector<std::uint8_t>& pixelWaveMinY() const { return pixelWaveMinY_; }
   const std::vector<std::uint8_t>& pixelWaveMaxY() const { return pixelWaveMaxY_; }
   const std::vector<std::int32_t>& pixelF0Y() const { return pixelF0Y_; }
