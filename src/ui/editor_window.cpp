@@ -225,6 +225,7 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject() {
 view::ViewState EditorWindow::newView() {
   view::ViewState made(*textRenderer_);
   view::createSurfaces(made);
+  made.setShowsNotes(showsNotes_);
   return made;
 }
 

@@ -66,6 +66,8 @@ void EditorWindow::setShowNotes(bool shown) {
   showsNotes_ = shown;
   if (QAction* item = menuItem(menu::showNotes)) item->setChecked(shown);
   QSettings().setValue(showNotesKey, shown);
+  viewState.setShowsNotes(shown);
+  redraw();
   clientArea_.update();
 }
 

@@ -48,8 +48,7 @@ void composeClientArea(Surface& target, const view::ViewState* viewState, bool p
 }
 
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
-                       const view::ViewState* viewState, bool playing, int cursorX,
-                       const Surface* f0View) {
+                       const view::ViewState* viewState, bool playing, int cursorX) {
   // A larger target keeps a black margin; a smaller one is clipped.
   target.fill(view::black);
   target.copyFrom(0, 0, clientAreaWidth, clientAreaHeight, backdrop.picture(), 0, 0);
@@ -61,7 +60,7 @@ void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
   copyWhole(target, viewState->waveSurface(), view::waveView);
   copyWhole(target, viewState->rulerSurface(), view::rulerView);
   copyWhole(target, viewState->syllableSurface(), view::syllableView);
-  copyWhole(target, f0View ? *f0View : viewState->f0Surface(), view::f0View);
+  copyWhole(target, viewState->f0Surface(), view::f0View);
   copyWhole(target, viewState->f0AxisSurface(), view::f0AxisView);
   copyWhole(target, viewState->volumeSurface(), view::volumeView);
   if (playing && cursorX >= 0) {

@@ -92,6 +92,15 @@ inline constexpr int lyricStartLimit = 743;
 inline constexpr int lyricInsetX = 2;
 inline constexpr int lyricY = 10;
 
+// The note layer over the F0 view: bars three rows high, kept between the
+// rows inside the view's outline; a bar 14 pixels wide or more shows the
+// note's name one pixel in, above the bar (below it at the top).
+inline constexpr int f0InsideTopRow = 1;
+inline constexpr int f0InsideBottomRow = f0View.height - outlineRows;
+inline constexpr int noteBarHalfHeight = 1;
+inline constexpr int narrowestNamedNoteBar = 14;
+inline constexpr int noteNameInsetX = 1;
+
 // Colours.
 inline constexpr std::uint32_t black = rgb(0, 0, 0);
 inline constexpr std::uint32_t white = rgb(255, 255, 255);
@@ -105,6 +114,7 @@ inline constexpr std::uint32_t selectedSyllableFill = rgb(255, 0, 0);
 inline constexpr std::uint32_t selectionTint = rgb(200, 200, 100);  // ANDed onto the views
 inline constexpr std::uint32_t cursorRed = rgb(255, 0, 0);
 inline constexpr std::uint32_t viewNameGrey = rgb(55, 55, 55);
+inline constexpr std::uint32_t noteBlue = rgb(0, 0, 200);
 
 // Window areas a full redraw of the views marks for repainting: each view's
 // rectangle and the column right of it; the waveform, F0, volume and axis

@@ -1,5 +1,6 @@
 // Full redraw of the five view surfaces from the per-pixel caches, the
-// syllable table and a selection, and the hit-test edges it records.
+// syllable table, a selection and, when shown, the note layer, and the
+// hit-test edges it records.
 //
 // Time is placed by the view's TimeAxis (view_time_axis.h); surface x is view
 // pixel + 1 on the curve surfaces.
@@ -12,6 +13,7 @@
 #include "platform/cp932.h"
 #include "platform/number_text.h"
 #include "project/voice_project.h"
+#include "view/note_layer.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
@@ -168,7 +170,10 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
     tint(view.volumeSurface_, volumeView);
   }
 
-  // 8. Repaint the views.
+  // 8. The note layer over the F0 view and its tint.
+  if (view.showsNotes_) drawNoteLayer(project, view, view.f0Surface_);
+
+  // 9. Repaint the views.
   markArea(project.host, view::waveArea);
   markArea(project.host, view::syllableArea);
   markArea(project.host, view::rulerArea);

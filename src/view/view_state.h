@@ -1,9 +1,9 @@
 #pragma once
 // What the views of one open document show and where they look: the zoom
 // level and scroll position on the shared time axis, the per-pixel caches of
-// the whole recording at that zoom, the F0 graph's range, the seven surfaces
-// the views are drawn on, the text renderer their labels go through and the
-// hit-test edges the last redraw left. The front end owns one beside each open
+// the whole recording at that zoom, the F0 graph's range, whether the note
+// layer is shown, the seven surfaces the views are drawn on, the text renderer their labels go
+// through and the hit-test edges the last redraw left. The front end owns one beside each open
 // document (the window, the command line's picture, a test); the document
 // knows nothing of it.
 //
@@ -54,6 +54,8 @@ class ViewState {
   std::int32_t columnsPerPixel() const { return columnsPerPixel_; }
   // Whether the views follow a playback (the follow button, read every tick).
   bool followPlayback() const { return followPlayback_; }
+  // Whether the redraw puts the note layer (note_layer.h) over the F0 view.
+  bool showsNotes() const { return showsNotes_; }
 
   // A newly opened document's view: unzoomed, unscrolled, zoomable down to
   // `deepestZoom`.
@@ -69,6 +71,8 @@ class ViewState {
   // Places the time axis without building caches (a view that draws nothing).
   void setColumnsPerPixel(std::int32_t columns) { columnsPerPixel_ = columns; }
   void setFollowPlayback(bool follow) { followPlayback_ = follow; }
+  // Takes effect at the next redraw of the views.
+  void setShowsNotes(bool shown) { showsNotes_ = shown; }
 
   // ---- the F0 graph's range in Hz (updateF0Axis) -----------------------------
   std::int32_t f0AxisTop() const { return f0AxisTop_; }
@@ -127,6 +131,7 @@ class ViewState {
   std::int32_t scrollPos_ = 0;
   std::int32_t columnsPerPixel_ = 0;
   bool followPlayback_ = false;
+  bool showsNotes_ = false;
 
   std::int32_t f0AxisTop_ = 0;
   std::int32_t f0AxisBottom_ = 0;

@@ -12,8 +12,8 @@
 #include "platform/cp932.h"
 #include "test_document.h"
 #include "ui/editor_window.h"
-#include "ui/note_overlay.h"
 #include "ui_test_suites.h"
+#include "view/note_layer.h"
 #include "view/view_drawing.h"
 
 using talvoro::ui::EditorWindow;
@@ -192,12 +192,12 @@ void SyllableCommandTest::notesAreDrawnOnlyWhenAskedForAndRemembered() {
 }
 
 void SyllableCommandTest::noteNames() {
-  QCOMPARE(ui::noteName(60), std::string("C4"));
-  QCOMPARE(ui::noteName(67), std::string("G4"));
-  QCOMPARE(ui::noteName(69), std::string("A4"));
-  QCOMPARE(ui::noteName(70), std::string("A#4"));
-  QCOMPARE(ui::noteName(33), std::string("A1"));
-  QCOMPARE(ui::noteName(11), std::string("B-1"));
+  QCOMPARE(view::noteName(60), std::string("C4"));
+  QCOMPARE(view::noteName(67), std::string("G4"));
+  QCOMPARE(view::noteName(69), std::string("A4"));
+  QCOMPARE(view::noteName(70), std::string("A#4"));
+  QCOMPARE(view::noteName(33), std::string("A1"));
+  QCOMPARE(view::noteName(11), std::string("B-1"));
 }
 
 std::unique_ptr<QObject> makeSyllableCommandTest() {
