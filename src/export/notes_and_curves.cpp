@@ -18,13 +18,9 @@ constexpr float sensitivityMaxStart = 0.0f;
 constexpr float sensitivityMinStart = 1000.0f;
 constexpr float dynamicsFullScale = 100.0f;
 
-// Frames every track can be read at. A project whose tracks are shorter than
-// the tracker's count is read only as far as its tracks go.
+// Frames both tracks hold (Tracks keeps them at the frame count).
 std::int32_t readableFrames(const VoiceProject& project) {
-  const std::size_t tracks = std::min(project.tracks.f0().size(), project.tracks.volume().size());
-  const std::int32_t count = project.frameCount();
-  if (count <= 0) return 0;
-  return static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count), tracks));
+  return static_cast<std::int32_t>(project.tracks.f0().size());
 }
 
 bool voicedForHistogram(float hz) { return hz > histogramVoicedAbove && std::isfinite(hz); }

@@ -129,10 +129,7 @@ Curve dynamics(const VoiceProject& project, const Score& score) {
   if (score.notes.empty()) return curve;
   const std::int32_t frames = score.notes.back().endFrame;
   int largest = 0;
-  const std::size_t readable = std::min(
-      project.tracks.volume().size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
-  for (std::size_t f = 0; f < readable; ++f)
-    largest = std::max<int>(largest, project.tracks.volume()[f]);
+  for (const std::int8_t volume : project.tracks.volume()) largest = std::max<int>(largest, volume);
   if (largest == 0) return curve;
   auto gainAt = [&](std::int32_t f) {
     const int volume = std::max<int>(project.tracks.volume()[static_cast<std::size_t>(f)], 0);

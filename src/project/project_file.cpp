@@ -241,8 +241,10 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   const std::vector<float>& f0Track = tracks.f0();
   const std::vector<std::int8_t>& volumeTrack = tracks.volume();
   const std::int32_t frames = std::max(frameCount(), 0);
+  // A frame's record holds the volume of four frames from it; past the last
+  // frame they are 0.
   const auto volumeAt = [&volumeTrack, frames](std::int64_t i) -> std::uint8_t {
-    if (i >= frames || i >= static_cast<std::int64_t>(volumeTrack.size())) return 0;
+    if (i >= frames) return 0;
     return static_cast<std::uint8_t>(volumeTrack[static_cast<std::size_t>(i)]);
   };
 
@@ -262,7 +264,7 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   putFloat(bytes, params.frameInterval);
   putInt32(bytes, frames);
   for (std::int32_t i = 0; i < frames; ++i) {
-    putFloat(bytes, i < static_cast<std::int32_t>(f0Track.size()) ? f0Track[i] : 0.0f);
+    putFloat(bytes, f0Track[static_cast<std::size_t>(i)]);
     for (int j = 0; j < 4; ++j) bytes.push_back(volumeAt(static_cast<std::int64_t>(i) + j));
   }
   putInt32(bytes, syllables.usedCount());

@@ -14,10 +14,8 @@
 namespace talvoro {
 
 void VoiceProject::computeVolume() {
-  // The track keeps its length; frames past the frame count stay 0.
   std::vector<std::int8_t> volume(tracks.volume().size(), 0);
-  const auto frames =
-      std::min<std::size_t>(volume.size(), static_cast<std::size_t>(std::max(frameCount(), 0)));
+  const std::size_t frames = volume.size();
   const float secondsPerColumn = recording_.secondsPerColumn();
   const std::int32_t columnCount = recording_.columnCount();
   const std::vector<std::uint8_t>& envelopeMaxY = recording_.envelopeMaxY();
@@ -64,10 +62,8 @@ void VoiceProject::computeVolume() {
   tracks.setVolume(std::move(volume));
 }
 
-void VoiceProject::recalcVolume() {
-  tracks.setVolume(
-      std::vector<std::int8_t>(static_cast<std::size_t>(std::max(frameCount(), 0)), 0));
-  computeVolume();
-}
+// The volume track always holds the frame count: recomputing it is computing
+// it from zeros again.
+void VoiceProject::recalcVolume() { computeVolume(); }
 
 }  // namespace talvoro

@@ -27,10 +27,7 @@ void updateF0Axis(const VoiceProject& project, ViewState& view) {
   float maximum = scanMaximumStart;
   float minimum = scanMinimumStart;
   const std::vector<float>& f0 = project.tracks.f0();
-  const std::size_t frames =
-      std::min(f0.size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
-  for (std::size_t k = 0; k < frames; ++k) {
-    const float value = f0[k];
+  for (const float value : f0) {
     if (value > maximum) maximum = value;
     if (value > 0 && value < minimum) minimum = value;
   }

@@ -61,9 +61,7 @@ void curvePass(const VoiceProject& project, const ViewState& view, float seconds
   // A damaged project file can store any frame step; without a positive one
   // no pixel maps to a frame and the curves keep their initial rows.
   if (!(frameStep > 0)) return;
-  const std::int32_t frames =
-      std::min<std::int64_t>({project.frameCount(), static_cast<std::int64_t>(f0Track.size()),
-                              static_cast<std::int64_t>(volumeTrack.size())});
+  const std::int32_t frames = project.frameCount();
   const F0Scale scale(view);
   const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
   const std::int32_t pixels = view.pixelCount();

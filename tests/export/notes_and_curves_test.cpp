@@ -237,7 +237,7 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   }
 }
 
-TEST(NotesAndCurves, TracksShorterThanTheCountAreNotReadPastTheirEnd) {
+TEST(NotesAndCurves, TracksShorterThanTheCountAreReadAsPaddedWithSilence) {
   ExportProject p(40);
   std::vector<float> f0 = p.project.tracks.f0();
   std::vector<std::int8_t> volume = p.project.tracks.volume();
@@ -248,7 +248,10 @@ TEST(NotesAndCurves, TracksShorterThanTheCountAreNotReadPastTheirEnd) {
   p.addSyllable(5, 35, "あ");
   const Score score = deriveScore(p.project, smfScoreSettings);
   ASSERT_EQ(score.notes.size(), 1u);
-  EXPECT_EQ(score.notes[0].endFrame, 19);
+  EXPECT_EQ(score.notes[0].endFrame, 35);
+  // The padded frames are unvoiced and silent.
+  ASSERT_EQ(score.segments.size(), 1u);
+  EXPECT_EQ(score.segments[0].dynamics.back().value, 0);
 }
 
 TEST(NotesAndCurves, SemitonesUseTheDoubleLogarithmRoundedToFloat) {

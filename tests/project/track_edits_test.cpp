@@ -97,9 +97,12 @@ TEST(TrackEdits, NeverReachPastAShorterTrack) {
   fillTracks(fixture);
   std::vector<std::int8_t> shorter = fixture.project.tracks.volume();
   shorter.resize(50);
+  // A shorter track is padded to the frame count where it is set; the edit
+  // then covers every frame of the range.
   fixture.project.tracks.setVolume(shorter);
   fixture.project.clearVolume(0.0f, 5.0f);
-  EXPECT_EQ(fixture.project.tracks.volume(), std::vector<std::int8_t>(50, 0));
+  EXPECT_EQ(fixture.project.tracks.volume(),
+            std::vector<std::int8_t>(static_cast<std::size_t>(fixture.project.frameCount()), 0));
 }
 
 TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
