@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/notice.h"
+#include "platform/rect.h"
 
 namespace talvoro {
 
@@ -31,14 +32,6 @@ struct FileDialogRequest {
   std::string initialFolder;     // where the dialog starts, "" for the working folder
   bool mustExist = false;        // open dialogs: the chosen file must exist
   bool promptOverwrite = false;  // save dialogs: ask before replacing a file
-};
-
-// A window rectangle in client coordinates, right and bottom exclusive.
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
 };
 
 class Host {

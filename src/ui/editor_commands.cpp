@@ -389,7 +389,12 @@ void EditorWindow::redraw() {
   if (!project) return;
   view::redrawViews(*project, viewState, selStart, selEnd);
   drawnSelection_ = {std::min(selStart, selEnd), std::max(selStart, selEnd)};
+  repaintDrawnViews();
   showSelectedLyric();
+}
+
+void EditorWindow::repaintDrawnViews() {
+  for (const Rect& area : viewState.takeDirtyAreas()) host_.invalidate(area);
 }
 
 bool EditorWindow::selectionDrawn() const {

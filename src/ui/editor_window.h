@@ -224,8 +224,11 @@ class EditorWindow : public QMainWindow {
   void fixOctaves();
   // Checks the F0 limit boxes before re-analysis; shows why when they are refused.
   bool f0LimitsAccepted();
-  // redrawViews with the current selection, which it records as drawn.
+  // redrawViews with the current selection, which it records as drawn, then
+  // the areas the views changed repainted.
   void redraw();
+  // Repaints the window areas the view state records as drawn since the last time.
+  void repaintDrawnViews();
   bool selectionDrawn() const;
   void showAbout();
   void closeEvent(QCloseEvent* event) override;

@@ -248,6 +248,8 @@ void EditorWindow::onTimerTick() {
       redraw();
       if (dragMoved) lastDragX = mouseX;
     }
+    // A refresh of the views without a redraw (the F0 axis) shows here.
+    repaintDrawnViews();
   }
   updateStatus();
   tickTimer_.start();

@@ -54,10 +54,7 @@ void updateF0Axis(const VoiceProject& project, ViewState& view) {
     axis.moveTo(view::f0AxisTickLeft, y);
     axis.lineTo(f0AxisView.width, y, view::black);
   }
-  if (project.host) {
-    project.host->invalidate({view::f0AxisArea.left, view::f0AxisArea.top, view::f0AxisArea.right,
-                              view::f0AxisArea.bottom});
-  }
+  view.markDirty(view::f0AxisArea);
 }
 
 }  // namespace talvoro::view

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/rect.h"
 #include "platform/surface.h"
 #include "project/time_axis.h"
 
@@ -119,12 +120,7 @@ inline constexpr std::uint32_t noteBlue = rgb(0, 0, 200);
 // Window areas a full redraw of the views marks for repainting: each view's
 // rectangle and the column right of it; the waveform, F0, volume and axis
 // areas also take the row below (their frames' bottom row).
-struct WindowArea {
-  int left;
-  int top;
-  int right;
-  int bottom;
-};
+using WindowArea = Rect;
 constexpr WindowArea repaintArea(const ViewRect& rect, int rowsBelow) {
   return {rect.left, rect.top, rect.right() + 1, rect.bottom() + rowsBelow};
 }

@@ -42,10 +42,6 @@ float rulerSpacing(float secondsPerPixel) {
   return finestRulerSpacing;
 }
 
-void markArea(Host* host, const view::WindowArea& area) {
-  if (host) host->invalidate({area.left, area.top, area.right, area.bottom});
-}
-
 }  // namespace
 
 void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
@@ -174,11 +170,11 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
   if (view.showsNotes_) drawNoteLayer(project, view, view.f0Surface_);
 
   // 9. Repaint the views.
-  markArea(project.host, view::waveArea);
-  markArea(project.host, view::syllableArea);
-  markArea(project.host, view::rulerArea);
-  markArea(project.host, view::f0Area);
-  markArea(project.host, view::volumeArea);
+  view.markDirty(view::waveArea);
+  view.markDirty(view::syllableArea);
+  view.markDirty(view::rulerArea);
+  view.markDirty(view::f0Area);
+  view.markDirty(view::volumeArea);
 }
 
 }  // namespace talvoro::view

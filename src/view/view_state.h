@@ -8,16 +8,20 @@
 // knows nothing of it.
 //
 // The drawing functions (view_drawing.h) write what they draw; front ends
-// read it and move the view. `scrollPos` counts scroll steps of
+// read it and move the view, and repaint the window areas the drawing
+// records as changed. `scrollPos` counts scroll steps of
 // `columnsPerScrollStep` envelope columns and may be negative; a `TimeAxis`
 // built from the view places time on its pixels (view_time_axis.h).
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line picture).
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "platform/rect.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
 
@@ -117,12 +121,25 @@ class ViewState {
   std::int32_t sylLeftX() const { return sylLeftX_; }
   std::int32_t sylRightX() const { return sylRightX_; }
 
+  // ---- window areas the drawing changed --------------------------------------
+  // Each area once, in the order first drawn since the last take. The front
+  // end that shows the views repaints them; one that only reads the surfaces
+  // may leave them.
+  const std::vector<Rect>& dirtyAreas() const { return dirtyAreas_; }
+  std::vector<Rect> takeDirtyAreas() { return std::exchange(dirtyAreas_, {}); }
+
  private:
   friend void createSurfaces(ViewState& view);
   friend void updateF0Axis(const VoiceProject& project, ViewState& view);
   friend void buildPixelCaches(const VoiceProject& project, ViewState& view);
   friend void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
                           float selectionEnd);
+
+  void markDirty(const Rect& area) {
+    if (std::find(dirtyAreas_.begin(), dirtyAreas_.end(), area) == dirtyAreas_.end()) {
+      dirtyAreas_.push_back(area);
+    }
+  }
 
   TextRenderer* textRenderer_ = nullptr;
 
@@ -154,6 +171,8 @@ class ViewState {
   std::int32_t selRightX_ = 0;
   std::int32_t sylLeftX_ = 0;
   std::int32_t sylRightX_ = 0;
+
+  std::vector<Rect> dirtyAreas_;
 };
 
 }  // namespace talvoro::view

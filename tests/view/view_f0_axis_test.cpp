@@ -72,8 +72,8 @@ TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
   EXPECT_EQ(axis.pixel(10, 50), view::scaleBackground);
   EXPECT_EQ(axis.pixel(0, 50), view::black);
   EXPECT_EQ(axis.pixel(25, 101), view::black);
-  ASSERT_FALSE(f.host.invalidated.empty());
-  const Rect& marked = f.host.invalidated.back();
+  ASSERT_FALSE(f.view.dirtyAreas().empty());
+  const Rect& marked = f.view.dirtyAreas().back();
   EXPECT_EQ(marked.left, 8);
   EXPECT_EQ(marked.top, 312);
   EXPECT_EQ(marked.right, 35);

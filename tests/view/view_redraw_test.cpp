@@ -300,19 +300,23 @@ TEST(RedrawViews, OffScreenSelectionTintsNothingButRecordsItsEdges) {
 TEST(RedrawViews, MarksTheFiveViewAreas) {
   ViewFixture f;
   view::buildPixelCaches(f.project, f.view);
-  f.host.invalidated.clear();
+  f.view.takeDirtyAreas();
   view::redrawViews(f.project, f.view, 0, 0);
-  ASSERT_EQ(f.host.invalidated.size(), 5u);
+  // A second redraw before the front end repaints marks nothing new.
+  view::redrawViews(f.project, f.view, 0, 0);
+  const std::vector<Rect> invalidated = f.view.takeDirtyAreas();
+  ASSERT_EQ(invalidated.size(), 5u);
+  EXPECT_TRUE(f.view.dirtyAreas().empty());
   const Rect expected[] = {{33, 27, 789, 158},
                            {33, 227, 789, 257},
                            {33, 8, 789, 28},
                            {33, 312, 789, 415},
                            {33, 459, 789, 551}};
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(f.host.invalidated[i].left, expected[i].left) << i;
-    EXPECT_EQ(f.host.invalidated[i].top, expected[i].top) << i;
-    EXPECT_EQ(f.host.invalidated[i].right, expected[i].right) << i;
-    EXPECT_EQ(f.host.invalidated[i].bottom, expected[i].bottom) << i;
+    EXPECT_EQ(invalidated[i].left, expected[i].left) << i;
+    EXPECT_EQ(invalidated[i].top, expected[i].top) << i;
+    EXPECT_EQ(invalidated[i].right, expected[i].right) << i;
+    EXPECT_EQ(invalidated[i].bottom, expected[i].bottom) << i;
   }
 }
 
