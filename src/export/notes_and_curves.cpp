@@ -45,16 +45,15 @@ std::int32_t segmentSensitivity(const VoiceProject& project, std::int32_t first,
   }
   // Without a voiced frame there is no deviation to cover; the bends are all 0.
   if (!anyVoiced) return 1;
-  const float up = semitonesAbove55(largest, project.invLn2) - static_cast<float>(noteIndex);
-  const float down = static_cast<float>(noteIndex) - semitonesAbove55(smallest, project.invLn2);
+  const float up = semitonesAbove55(largest, invLn2) - static_cast<float>(noteIndex);
+  const float down = static_cast<float>(noteIndex) - semitonesAbove55(smallest, invLn2);
   if (down > up) return static_cast<std::int32_t>(down) + 1;
   return static_cast<std::int32_t>(up) + 1;
 }
 
-std::int32_t bendValueAt(const VoiceProject& project, float hz, std::int32_t noteIndex,
-                         std::int32_t sensitivity) {
+std::int32_t bendValueAt(float hz, std::int32_t noteIndex, std::int32_t sensitivity) {
   if (!voicedForCurves(hz)) return 0;
-  const float deviation = semitonesAbove55(hz, project.invLn2) - static_cast<float>(noteIndex);
+  const float deviation = semitonesAbove55(hz, invLn2) - static_cast<float>(noteIndex);
   const float units =
       deviation * static_cast<float>(bendUnitsPerRange) / static_cast<float>(sensitivity);
   return VoiceProject::roundNearest(units);
@@ -117,7 +116,7 @@ std::vector<NoteSegment> walkSegments(const VoiceProject& project,
     segment.sensitivity = segmentSensitivity(project, first, note.endFrame, note.noteIndex);
     for (std::int32_t f = first; f < note.endFrame; ++f) {
       const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
-      appendThinned(segment.bends, f, bendValueAt(project, hz, note.noteIndex, segment.sensitivity),
+      appendThinned(segment.bends, f, bendValueAt(hz, note.noteIndex, segment.sensitivity),
                     f == first);
       appendThinned(segment.dynamics, f, dynamicsAt(project, scale, f), f == first);
     }
@@ -182,7 +181,7 @@ std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::in
     const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
     if (!voicedForHistogram(hz)) continue;
     // Out-of-range frames vote for the nearest end bin (bin 0 is never chosen).
-    const float semitones = std::clamp(semitonesAbove55(hz, project.invLn2), 0.0f, topBin);
+    const float semitones = std::clamp(semitonesAbove55(hz, invLn2), 0.0f, topBin);
     ++histogram[static_cast<std::size_t>(VoiceProject::roundNearest(semitones))];
   }
   int best = 0;

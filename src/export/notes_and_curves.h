@@ -82,7 +82,9 @@ struct Score {
   double quartersPerMinute = scoreQuartersPerMinute;  // the tempo the ticks count at
 };
 
-// 12 * log2(hz / 55) the way every step computes it.
+// 1 / ln 2 as every step uses it: 1.0f / float(ln 2), in single precision.
+inline constexpr float invLn2 = 0x1.715476p+0f;
+// 12 * log2(hz / 55) the way every step computes it, with `invLn2`.
 float semitonesAbove55(float hz, float invLn2);
 
 // 100 / the largest volume, 0 when the volume is 0 everywhere.

@@ -14,7 +14,6 @@ void VoiceProject::attach(Host& hostServices) {
 
   // Model steps.
   syllables = SyllableTable{};
-  invLn2 = 1.0f / static_cast<float>(std::log(2.0));
 }
 
 void VoiceProject::destroy() {

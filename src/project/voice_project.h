@@ -67,7 +67,7 @@ class VoiceProject {
 
   // ---- lifecycle -------------------------------------------------------
   // Stores the front end and initialises the model (1000 free slots, no
-  // selected syllable, invLn2).
+  // selected syllable).
   void attach(Host& host);
   // Releases everything the recording produced.
   void destroy();
@@ -148,7 +148,6 @@ class VoiceProject {
 
   SyllableTable syllables;
   Tracks tracks;
-  float invLn2 = 0;
 
  private:
   Recording recording_;

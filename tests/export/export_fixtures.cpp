@@ -112,7 +112,6 @@ std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames) {
 std::unique_ptr<ExportProject> makeFullUpwardBend() {
   auto p = std::make_unique<ExportProject>(40);
   p->setF0(0, 20, 220.0f);
-  const float invLn2 = p->project.invLn2;
   float hz = 233.0f;
   while (semitonesAbove55(hz, invLn2) - 24.0f < 1.0f - 1.0f / 16384.0f) {
     hz = std::nextafter(hz, 1000.0f);

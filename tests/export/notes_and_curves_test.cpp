@@ -258,6 +258,7 @@ TEST(NotesAndCurves, SemitonesUseTheDoubleLogarithmRoundedToFloat) {
   // ln of the single-precision ratio in double precision, held as a float; at
   // these frequencies the float logarithm lands one step away.
   const float invLn2 = 1.0f / static_cast<float>(std::log(2.0));
+  EXPECT_EQ(talvoro::invLn2, invLn2);
   for (const float hz : {0x1.bba718p+7f, 0x1.bc636ep+7f, 40.0042f, 1234.5f}) {
     const float ratio = hz / 55.0f;
     const float expected =

@@ -39,7 +39,6 @@ void expectFreshModel(const VoiceProject& project) {
     ASSERT_EQ(slot.note, 0);
   }
   EXPECT_EQ(project.syllables.selected(), -1);
-  EXPECT_EQ(project.invLn2, 1.0f / static_cast<float>(std::log(2.0)));
 }
 
 TEST(VoiceProjectLifecycle, AttachInitialisesTheModel) {
