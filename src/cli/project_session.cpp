@@ -38,7 +38,8 @@ Outcome ProjectSession::importRecording(const std::string& wavPath, const F0Limi
   const std::string storedPath = error ? wavPath : absolute.lexically_normal().string();
 
   VoiceProject& project = createProject();
-  const OpenOutcome imported = project.importWave(storedPath);
+  HostProgress progress(host_);
+  const OpenOutcome imported = project.importWave(storedPath, &progress);
   if (!host_.report(imported.outcome)) {
     dropProject();
     return imported.outcome;
@@ -49,7 +50,7 @@ Outcome ProjectSession::importRecording(const std::string& wavPath, const F0Limi
   F0Limits asked = *imported.limits;
   if (limits.floorHz) asked.floorHz = static_cast<float>(*limits.floorHz);
   if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
-  const Outcome retracked = project.retrack(asked);
+  const Outcome retracked = project.retrack(asked, &progress);
   if (!host_.report(retracked)) dropProject();
   return retracked;
 }

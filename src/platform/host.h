@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/notice.h"
+#include "platform/progress_listener.h"
 #include "platform/rect.h"
 
 namespace talvoro {
@@ -64,6 +65,18 @@ class Host {
 
   // Marks a window rectangle for repainting without erasing it.
   virtual void invalidate(const Rect& area) = 0;
+};
+
+// The host's progress notice as the listener of an operation's progress.
+class HostProgress final : public ProgressListener {
+ public:
+  explicit HostProgress(Host& host) : host_(host) {}
+  void begin() override { host_.beginProgress(); }
+  void report(double fractionDone) override { host_.reportProgress(fractionDone); }
+  void end() override { host_.endProgress(); }
+
+ private:
+  Host& host_;
 };
 
 }  // namespace talvoro

@@ -81,15 +81,14 @@ bool VoiceProject::clearVolume(float a, float b) {
   return true;
 }
 
-Outcome VoiceProject::retrack(const F0Limits& limits) {
-  if (host == nullptr) return Outcome::failure();
+Outcome VoiceProject::retrack(const F0Limits& limits, ProgressListener* progress) {
   // The new tracker is built aside: a failed run leaves the previous tracker,
   // its parameters and its frame count in place, so nothing that a later save
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = limits.floorHz;
   fresh->params.f0Ceiling = limits.ceilingHz;
-  Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
+  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool);
   if (!tracked) return tracked;
 
   if (tracks.takeRun(std::move(fresh))) computeVolume();

@@ -27,6 +27,7 @@
 #include "pitch/pitch_tracker.h"
 #include "platform/host.h"
 #include "platform/notice.h"
+#include "platform/progress_listener.h"
 #include "platform/worker_pool.h"
 #include "project/recording.h"
 #include "project/syllable_table.h"
@@ -90,8 +91,9 @@ class VoiceProject {
 
   // ---- recording import ---------------------------------------------------
   // Imports a recording and tracks it; `limits` are the tracker's. The
-  // tracker's messages are warnings of the outcome, before its notice.
-  OpenOutcome importWave(const std::string& path);
+  // tracker's messages are warnings of the outcome, before its notice. The
+  // run's progress goes to `progress` when one is given.
+  OpenOutcome importWave(const std::string& path, ProgressListener* progress = nullptr);
   // Opens the recording of a loaded project again, asking for it through the
   // host when it is not at its stored path.
   Outcome reopenWave(std::int32_t expectedDataBytes);
@@ -131,8 +133,8 @@ class VoiceProject {
   bool clearVolume(float a, float b);
   // Runs the tracker again with `limits`; a failed run keeps the old tracks
   // (and the views need no refresh). The tracker's messages are warnings of
-  // the outcome.
-  Outcome retrack(const F0Limits& limits);
+  // the outcome; the run's progress goes to `progress` when one is given.
+  Outcome retrack(const F0Limits& limits, ProgressListener* progress = nullptr);
 
   // ---- project file ----------------------------------------------------------
   // The bytes a save writes.

@@ -252,7 +252,7 @@ Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::
 
 }  // namespace
 
-OpenOutcome VoiceProject::importWave(const std::string& path) {
+OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* progress) {
   recording_.forgetLayout();
   if (!recording_.setPath(path)) {
     return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
@@ -274,7 +274,7 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   // The tracking steps. The run's messages come before the note of a
   // recording that ends early, which is told whether the run succeeded or not.
   auto fresh = std::make_unique<PitchTracker>();
-  Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
+  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool);
   tracked.notice = std::move(envelope.notice);
   if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};

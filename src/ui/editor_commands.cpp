@@ -213,7 +213,8 @@ void EditorWindow::onCommand(int id) {
     case controlId::retrack: {
       if (!project || !f0LimitsAccepted()) break;
       recordEdit(EditKind::retrack, [this](VoiceProject& p) {
-        const Outcome retracked = p.retrack(typedF0Limits());
+        HostProgress progress(host_);
+        const Outcome retracked = p.retrack(typedF0Limits(), &progress);
         if (retracked) view::refresh(p, viewState);
         host_.report(retracked);
       });
@@ -253,7 +254,9 @@ void EditorWindow::openWave() {
 }
 
 void EditorWindow::openWaveFile(const std::string& path) {
-  if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
+  HostProgress progress(host_);
+  if (openDocument(
+          [&path, &progress](VoiceProject& fresh) { return fresh.importWave(path, &progress); })) {
     setDocumentTitle(path);
     projectPath.clear();
     rememberRecent(path);

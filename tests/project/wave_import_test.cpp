@@ -904,14 +904,14 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
     TempDir dir;
     const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject alone;
-    const OpenOutcome aloneOpened = alone.project.importWave(path);
+    const OpenOutcome aloneOpened = alone.project.importWave(path, &alone.progress);
     ASSERT_TRUE(aloneOpened);
     for (const int threads : {2, 3, 16}) {
       SCOPED_TRACE(threads);
       WorkerPool pool(threads);
       AttachedProject pooled;
       pooled.project.workerPool = &pool;
-      const OpenOutcome pooledOpened = pooled.project.importWave(path);
+      const OpenOutcome pooledOpened = pooled.project.importWave(path, &pooled.progress);
       ASSERT_TRUE(pooledOpened);
       EXPECT_EQ(pooled.project.recording().envelopeMaxY(),
                 alone.project.recording().envelopeMaxY());
@@ -944,7 +944,7 @@ TEST(ImportTracking, TrackerWarningsComeBeforeTheNoteOfACutRecording) {
   ASSERT_TRUE(writeFile(path, bytes));
 
   AttachedProject fixture;
-  const OpenOutcome imported = fixture.project.importWave(path);
+  const OpenOutcome imported = fixture.project.importWave(path, &fixture.progress);
   ASSERT_TRUE(imported);
   EXPECT_TRUE(fixture.host.messages.empty()) << "nothing is shown while the notice is open";
   EXPECT_EQ(fixture.host.progressEnded, 1);

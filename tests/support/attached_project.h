@@ -46,7 +46,7 @@ struct AttachedProject {
   // reset for an opened document, as a front end does it.
   bool save(const std::string& path) { return host.report(project.saveProject(path)); }
   bool load(const std::string& path) { return opened(project.loadProject(path)); }
-  bool import(const std::string& path) { return opened(project.importWave(path)); }
+  bool import(const std::string& path) { return opened(project.importWave(path, &progress)); }
   bool opened(const OpenOutcome& outcome) {
     if (outcome) view::resetFor(view, project);
     return host.report(outcome.outcome);
@@ -60,6 +60,8 @@ struct AttachedProject {
   }
 
   ScriptedHost host;
+  // The host's progress notice, for the operations that report progress.
+  HostProgress progress{host};
   NullTextRenderer textRenderer;
   view::ViewState view{textRenderer};
   VoiceProject project;  // declared last: destroyed before its collaborators
