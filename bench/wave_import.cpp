@@ -40,8 +40,7 @@ void envelopePassTenMinutes(benchmark::State& state) {
   for (auto _ : state) {
     VoiceProject project;
     project.attach(host);
-    project.recording().setPath(path);
-    if (!project.reopenWave(rate * seconds * 2)) state.SkipWithError("re-open failed");
+    if (!project.reopenWave(path, rate * seconds * 2)) state.SkipWithError("re-open failed");
     benchmark::DoNotOptimize(project.recording().envelopeMaxY().data());
   }
   state.counters["audio_s_per_cpu_s"] =

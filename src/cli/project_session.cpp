@@ -1,5 +1,7 @@
 #include "cli/project_session.h"
 
+#include "project/moved_recording.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -57,12 +59,25 @@ Outcome ProjectSession::importRecording(const std::string& wavPath, const F0Limi
 
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   VoiceProject& project = createProject();
-  const OpenOutcome loaded = project.loadProject(projectPath);
+  OpenOutcome loaded = project.loadProject(projectPath);
+  if (loaded.missingRecording) loaded = {findMovedRecording(project), loaded.limits};
   if (!host_.report(loaded.outcome)) {
     dropProject();
     return false;
   }
   return true;
+}
+
+Outcome ProjectSession::findMovedRecording(VoiceProject& project) {
+  // --yes or --wav answer the question, --wav the dialog (command_options.h).
+  const Notice question = movedRecordingQuestion();
+  if (host_.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
+      Answer::ok) {
+    return Outcome::failure();
+  }
+  const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingDialog());
+  if (!chosen) return Outcome::failure();
+  return project.reopenWave(*chosen);
 }
 
 bool ProjectSession::open(const std::string& path, const F0LimitOptions& limits) {

@@ -289,7 +289,6 @@ Outcome VoiceProject::saveProject(const std::string& path) {
 }
 
 OpenOutcome VoiceProject::loadProject(const std::string& path) {
-  if (host == nullptr) return {Outcome::failure()};
   const auto refuse = [](const std::string& text) {
     return OpenOutcome{Outcome::refused({text, "ファイル読込", Owner::mainWindow})};
   };
@@ -314,15 +313,20 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   const auto frames = static_cast<std::int32_t>(image.f0.size());
   tracks.restore(settings, frames, std::move(image.f0), std::move(image.volume));
 
+  // The used syllables come back contiguous from slot 0.
+  syllables.restore(image.syllables);
+  projectDataBytes_ = image.dataBytes;
+
   // The limits are the project's from here on, even when its recording fails.
   const F0Limits limits{image.f0Floor, image.f0Ceiling};
   // A re-opened recording that ends early comes back done with its note.
-  Outcome reopened = reopenWave(image.dataBytes);
-  if (!reopened) return {std::move(reopened), limits};
-
-  // The used syllables come back contiguous from slot 0.
-  syllables.restore(image.syllables);
-  return {std::move(reopened), limits};
+  std::optional<Outcome> reopened = openStoredRecording(image.dataBytes);
+  if (!reopened) {
+    OpenOutcome missing{Outcome::failure(), limits};
+    missing.missingRecording = recording_.path();
+    return missing;
+  }
+  return {std::move(*reopened), limits};
 }
 
 }  // namespace talvoro

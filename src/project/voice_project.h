@@ -30,6 +30,7 @@
 #include "platform/progress_listener.h"
 #include "platform/worker_pool.h"
 #include "project/recording.h"
+#include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
 #include "project/tracks.h"
@@ -44,12 +45,16 @@ struct F0Limits {
 
 // What opening a recording or a project did. `limits` are the ones the
 // document now holds: an import's once it has tracked, a project's once its
-// file was read (even when its recording then failed).
+// file was read (even when its recording then failed). A project whose
+// recording is not at its stored path P fails with `missingRecording` = P and
+// no notice: the front end may look for the recording (moved_recording.h)
+// and finish the load with `reopenWave(newPath)`.
 struct OpenOutcome {
   OpenOutcome(Outcome what, std::optional<F0Limits> heldLimits = std::nullopt)
       : outcome(std::move(what)), limits(heldLimits) {}
   Outcome outcome;
   std::optional<F0Limits> limits;
+  std::optional<std::string> missingRecording;
   explicit operator bool() const { return outcome.done; }
 };
 
@@ -94,9 +99,13 @@ class VoiceProject {
   // tracker's messages are warnings of the outcome, before its notice. The
   // run's progress goes to `progress` when one is given.
   OpenOutcome importWave(const std::string& path, ProgressListener* progress = nullptr);
-  // Opens the recording of a loaded project again, asking for it through the
-  // host when it is not at its stored path.
-  Outcome reopenWave(std::int32_t expectedDataBytes);
+  // Opens the recording of the loaded project at `path` (where the user found
+  // it), which must hold the project's data size; `path` becomes the
+  // recording's path. Done, with the note of a recording that ends early when
+  // it does.
+  Outcome reopenWave(const std::string& path);
+  // The same for a recording of `expectedDataBytes` bytes of PCM data.
+  Outcome reopenWave(const std::string& path, std::int32_t expectedDataBytes);
   // The recording: where it is, its layout, its envelope and its samples.
   const Recording& recording() const { return recording_; }
   Recording& recording() { return recording_; }
@@ -152,7 +161,15 @@ class VoiceProject {
   Tracks tracks;
 
  private:
+  // The recording at its stored path for a loaded project; nothing when no
+  // file is there.
+  std::optional<Outcome> openStoredRecording(std::int32_t expectedDataBytes);
+  Outcome takeProjectRecording(RecordingOpening opening, const std::string& path,
+                               std::int32_t expectedDataBytes);
+
   Recording recording_;
+  // The data size the loaded project file holds for its recording.
+  std::int32_t projectDataBytes_ = 0;
 };
 
 }  // namespace talvoro

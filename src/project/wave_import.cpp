@@ -32,7 +32,6 @@ constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
 constexpr const char* notPcmText = "WAVE(PCM)ファイルではありません";
 constexpr const char* waveCaption = "WAVE";
-constexpr const char* searchText = "WAVEファイルが見つかりません\n\n探しますか？";
 constexpr const char* appCaption = "Talvoro";
 constexpr const char* cannotOpenText = "WAVEファイルを開けません";
 constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.wavと異なります";
@@ -283,33 +282,34 @@ OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* 
   return {std::move(tracked), limits};
 }
 
-Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
+std::optional<Outcome> VoiceProject::openStoredRecording(std::int32_t expectedDataBytes) {
   recording_.forgetLayout();
-  std::string path = recording_.path();
+  const std::string path = recording_.path();
+  RecordingOpening opening = RecordingReader::open(path);
+  if (opening.fault == RecordingOpening::Fault::notFound) return std::nullopt;
+  return takeProjectRecording(std::move(opening), path, expectedDataBytes);
+}
+
+Outcome VoiceProject::reopenWave(const std::string& path) {
+  return reopenWave(path, projectDataBytes_);
+}
+
+Outcome VoiceProject::reopenWave(const std::string& path, std::int32_t expectedDataBytes) {
+  recording_.forgetLayout();
+  if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
+    return Outcome::refused({pathTooLongText, waveCaption, Owner::none});
+  }
   RecordingOpening opening = RecordingReader::open(path);
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    if (host->messageBox(searchText, appCaption, Buttons::okCancel, Owner::mainWindow) !=
-        Answer::ok) {
-      return Outcome::failure();
-    }
-    FileDialogRequest request;
-    request.title = "WAVEファイルを開く";
-    request.filters = recordingFileFilters();
-    request.defaultExtension = "wav";
-    request.initialName = "";
-    request.mustExist = true;
-    const std::optional<std::string> chosen = host->openFileDialog(request);
-    if (!chosen) return Outcome::failure();
-    if (chosen->size() > static_cast<std::size_t>(maxPathBytes)) {
-      return Outcome::refused({pathTooLongText, waveCaption, Owner::none});
-    }
-    opening = RecordingReader::open(*chosen);
-    if (opening.fault == RecordingOpening::Fault::notFound) {
-      return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
-    }
-    path = *chosen;
-    recording_.setPath(path);
+    return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
   }
+  // The stored field stays as the project file had it when it names this path.
+  if (path != recording_.path()) recording_.setPath(path);
+  return takeProjectRecording(std::move(opening), path, expectedDataBytes);
+}
+
+Outcome VoiceProject::takeProjectRecording(RecordingOpening opening, const std::string& path,
+                                           std::int32_t expectedDataBytes) {
   const auto refuseSize = [] {
     return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
   };

@@ -240,7 +240,8 @@ void EditorWindow::openProject() {
 }
 
 void EditorWindow::openProjectFile(const std::string& path) {
-  if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
+  if (openDocument(
+          [this, &path](VoiceProject& fresh) { return loadProjectFinding(fresh, path); })) {
     projectPath = path;
     setDocumentTitle(path);
     rememberRecent(path);

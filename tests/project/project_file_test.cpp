@@ -528,6 +528,36 @@ TEST(LoadProject, ReturnsTheLimitsOnceTheFileIsRead) {
   EXPECT_TRUE(fixture.host.messages.empty());  // the core shows nothing itself
 }
 
+// The document asks nothing itself: a moved recording comes back as where it
+// was looked for, and the front end finishes the load with the path it finds.
+TEST(LoadProject, AMovedRecordingIsReportedAndReopenedWhereTheFrontEndFindsIt) {
+  SavedProject saved;
+  const std::string moved = saved.dir.path("moved.wav");
+  std::filesystem::rename(saved.wavePath, moved);
+  AttachedProject fixture;
+  const OpenOutcome loaded = fixture.project.loadProject(saved.projectPath);
+  EXPECT_FALSE(loaded);
+  ASSERT_TRUE(loaded.missingRecording);
+  EXPECT_EQ(*loaded.missingRecording, saved.wavePath);
+  EXPECT_FALSE(loaded.outcome.notice);
+  ASSERT_TRUE(loaded.limits);
+  EXPECT_EQ(loaded.limits->floorHz, 80.0f);
+  EXPECT_TRUE(fixture.host.messages.empty());
+  EXPECT_TRUE(fixture.host.dialogs.empty());
+
+  // Another recording of the wrong size is refused; the moved one is taken.
+  const std::string other = saved.dir.path("other.wav");
+  writeRecording(other, 4001);
+  const Outcome refused = fixture.project.reopenWave(other);
+  EXPECT_FALSE(refused);
+  ASSERT_TRUE(refused.notice);
+  EXPECT_EQ(refused.notice->text, "Waveファイルがtloファイルの.wavと異なります");
+  ASSERT_TRUE(fixture.project.reopenWave(moved));
+  EXPECT_EQ(fixture.project.recording().path(), moved);
+  EXPECT_EQ(fixture.project.frameCount(), 500);
+  EXPECT_GT(fixture.project.syllables.usedCount(), 0);
+}
+
 TEST(LoadProject, SearchCancelledFails) {
   SavedProject saved;
   std::filesystem::remove(saved.wavePath);

@@ -57,8 +57,7 @@ TEST(VoiceProjectLifecycle, ReopenLetsGoOfTheFile) {
       testing::writeFile(path, testing::makeWav16({}, std::vector<std::int16_t>(4410, 100))));
   AttachedProject fixture;
   const int descriptorsBefore = openDescriptorCount();
-  fixture.project.recording().setPath(path);
-  ASSERT_TRUE(fixture.project.reopenWave(8820));
+  ASSERT_TRUE(fixture.project.reopenWave(path, 8820));
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
@@ -70,8 +69,7 @@ TEST(VoiceProjectLifecycle, DestroyReleasesTheRecording) {
   AttachedProject fixture;
   VoiceProject& project = fixture.project;
   const int descriptorsBefore = openDescriptorCount();
-  project.recording().setPath(path);
-  ASSERT_TRUE(project.reopenWave(8820));
+  ASSERT_TRUE(project.reopenWave(path, 8820));
 
   project.destroy();
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the recording's file must be closed";

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/text_renderer.h"
+#include "project/moved_recording.h"
 #include "project/voice_project.h"
 #include "support/recording_setup.h"
 #include "support/scripted_host.h"
@@ -45,7 +46,23 @@ struct AttachedProject {
   // The file operations with their notices shown through `host` and the view
   // reset for an opened document, as a front end does it.
   bool save(const std::string& path) { return host.report(project.saveProject(path)); }
-  bool load(const std::string& path) { return opened(project.loadProject(path)); }
+  // A moved recording is looked for as the front ends do it: the question,
+  // then the open dialog, answered by `host`.
+  bool load(const std::string& path) {
+    OpenOutcome loaded = project.loadProject(path);
+    if (loaded.missingRecording) loaded = {findMovedRecording(), loaded.limits};
+    return opened(loaded);
+  }
+  Outcome findMovedRecording() {
+    const Notice question = movedRecordingQuestion();
+    if (host.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
+        Answer::ok) {
+      return Outcome::failure();
+    }
+    const std::optional<std::string> chosen = host.openFileDialog(movedRecordingDialog());
+    if (!chosen) return Outcome::failure();
+    return project.reopenWave(*chosen);
+  }
   bool import(const std::string& path) { return opened(project.importWave(path, &progress)); }
   bool opened(const OpenOutcome& outcome) {
     if (outcome) view::resetFor(view, project);

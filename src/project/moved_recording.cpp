@@ -1,0 +1,21 @@
+#include "project/moved_recording.h"
+
+#include "project/wave_layout.h"
+
+namespace talvoro {
+
+Notice movedRecordingQuestion() {
+  return {"WAVEファイルが見つかりません\n\n探しますか？", "Talvoro", Owner::mainWindow};
+}
+
+FileDialogRequest movedRecordingDialog() {
+  FileDialogRequest request;
+  request.title = "WAVEファイルを開く";
+  request.filters = recordingFileFilters();
+  request.defaultExtension = "wav";
+  request.initialName = "";
+  request.mustExist = true;
+  return request;
+}
+
+}  // namespace talvoro
