@@ -28,7 +28,6 @@ constexpr double takeSeconds = 180.0;
 
 struct ThreeMinuteTake {
   ThreeMinuteTake() {
-    project.attach(host);
     const auto frames = static_cast<std::int32_t>(takeSeconds * 100);
     const std::vector<testing::PlacedNote> notes = testing::metricNotes(120.0, takeSeconds - 1, 5);
     const testing::F0Contour f0 = testing::notesF0(sungLine(notes), 0.04, 0.02, 5.5);

@@ -26,7 +26,6 @@ constexpr std::int32_t frames = 60000;
 
 struct TenMinuteProject {
   TenMinuteProject() {
-    project.attach(host);
     view::createSurfaces(view);
     talvoro::EnvelopeGeometry geometry;
     geometry.columnCount = columns;

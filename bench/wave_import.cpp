@@ -39,7 +39,6 @@ void envelopePassTenMinutes(benchmark::State& state) {
   testing::ScriptedHost host;
   for (auto _ : state) {
     VoiceProject project;
-    project.attach(host);
     if (!project.reopenWave(path, rate * seconds * 2)) state.SkipWithError("re-open failed");
     benchmark::DoNotOptimize(project.recording().envelopeMaxY().data());
   }
@@ -68,7 +67,6 @@ void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     VoiceProject project;
     view::ViewState view(renderer);
-    project.attach(host);
     view::createSurfaces(view);
     if (project.importWave(path)) {
       view::resetFor(view, project);

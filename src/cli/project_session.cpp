@@ -21,7 +21,6 @@ ProjectSession::~ProjectSession() { dropProject(); }
 VoiceProject& ProjectSession::createProject() {
   dropProject();
   project_ = std::make_unique<VoiceProject>();
-  project_->attach(host_);
   project_->workerPool = pool_;
   return *project_;
 }

@@ -9,13 +9,6 @@ namespace talvoro {
 
 VoiceProject::~VoiceProject() { destroy(); }
 
-void VoiceProject::attach(Host& hostServices) {
-  host = &hostServices;
-
-  // Model steps.
-  syllables = SyllableTable{};
-}
-
 void VoiceProject::destroy() {
   recording_.releaseSamples();
   tracks.clear();

@@ -5,9 +5,9 @@
 // (view/view_state.h) belongs to the front end, its player
 // (playback/player.h) to the window. Opening, saving, re-analysis and the
 // edits are operations of this class; they return what happened (an Outcome,
-// an OpenOutcome, a SyllableRefusal) and show nothing themselves. `host` is
-// asked only what a front end alone can do: the progress notice, the question
-// and file dialog for a moved recording, repaint requests.
+// an OpenOutcome, a SyllableRefusal) and show or ask nothing themselves: the
+// tracker's progress goes to a listener the caller passes, a moved recording
+// comes back for the front end to look for.
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
@@ -25,7 +25,6 @@
 
 #include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
-#include "platform/host.h"
 #include "platform/notice.h"
 #include "platform/progress_listener.h"
 #include "platform/worker_pool.h"
@@ -72,9 +71,8 @@ class VoiceProject {
   ~VoiceProject();
 
   // ---- lifecycle -------------------------------------------------------
-  // Stores the front end and initialises the model (1000 free slots, no
-  // selected syllable).
-  void attach(Host& host);
+  // A new document has no recording, no tracks, 1000 free syllable slots
+  // and no selected syllable.
   // Releases everything the recording produced.
   void destroy();
 
@@ -152,7 +150,6 @@ class VoiceProject {
   OpenOutcome loadProject(const std::string& path);
 
   // ---- members, in the document's order --------------------------------------
-  Host* host = nullptr;  // the front end: questions, file dialogs, the progress notice
   // Threads the analysis of a recording is spread over (the tracker, the
   // volume); null: the calling thread alone.
   WorkerPool* workerPool = nullptr;

@@ -217,7 +217,6 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject() {
     soundUnavailable_ = !player_.hasDevice();
   }
   auto fresh = std::make_unique<VoiceProject>();
-  fresh->attach(host_);
   fresh->workerPool = &workerPool_;
   return fresh;
 }

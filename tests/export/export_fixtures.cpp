@@ -12,7 +12,6 @@
 namespace talvoro::testing {
 
 ExportProject::ExportProject(std::int32_t frames) {
-  project.attach(host);
   project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
   project.tracks.setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
   project.tracks.setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));

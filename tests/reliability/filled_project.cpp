@@ -7,7 +7,6 @@
 namespace talvoro::testing {
 
 FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
-  project.attach(host);
   project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
   project.recording().setDataBytes(frames * 882);
   const std::string wave = "/recordings/take-" + std::to_string(seed) + ".wav";

@@ -115,7 +115,6 @@ std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
 
 // A document and a player on the virtual sound device, as the window has them.
 struct PlayableProject {
-  PlayableProject() { project.attach(host); }
   bool play(float from, float to) {
     return player.play({project.recording().path(), project.recording().dataBytes()}, from, to);
   }

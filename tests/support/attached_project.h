@@ -1,6 +1,7 @@
 #pragma once
-// A freshly attached VoiceProject on a scripted host and its view: the
-// document of the import, editing, project-file and command-line tests.
+// A fresh VoiceProject beside a scripted host (the front end's services the
+// tests answer) and its view: the document of the import, editing,
+// project-file and command-line tests.
 // Tracks can be filled in code.
 
 #include <memory>
@@ -19,10 +20,7 @@
 namespace talvoro::testing {
 
 struct AttachedProject {
-  AttachedProject() {
-    project.attach(host);
-    view::createSurfaces(view);
-  }
+  AttachedProject() { view::createSurfaces(view); }
 
   // A tracker holding `frames` frames with zero tracks, as after an analysis.
   void giveFrames(std::int32_t frames) {

@@ -7,10 +7,9 @@
 
 namespace talvoro::testing {
 
-std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
+std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& /*window*/,
                                                const TestDocumentLength& length) {
   auto project = std::make_unique<VoiceProject>();
-  project->attach(window.host());
   VoiceProject& p = *project;
 
   // Envelope geometry of a 16-bit mono 44100 Hz import.

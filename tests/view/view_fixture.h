@@ -54,7 +54,6 @@ class ViewFixture {
   // The view's labels go to `renderer`, or to the recording `text` when none
   // is given.
   explicit ViewFixture(TextRenderer* renderer = nullptr) : view(renderer ? *renderer : text) {
-    project.attach(host);
     view::createSurfaces(view);
     setColumns(project.recording(), fixtureColumns, fixtureSecondsPerColumn);
     view.startAt(3);
