@@ -21,7 +21,7 @@ ProjectSession::~ProjectSession() { dropProject(); }
 VoiceProject& ProjectSession::createProject() {
   dropProject();
   project_ = std::make_unique<VoiceProject>();
-  project_->workerPool = pool_;
+  project_->useWorkerPool(pool_);
   return *project_;
 }
 

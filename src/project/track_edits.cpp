@@ -88,7 +88,7 @@ Outcome VoiceProject::retrack(const F0Limits& limits, ProgressListener* progress
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = limits.floorHz;
   fresh->params.f0Ceiling = limits.ceilingHz;
-  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool);
+  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
   if (!tracked) return tracked;
 
   if (tracks.takeRun(std::move(fresh))) computeVolume();

@@ -149,10 +149,14 @@ class VoiceProject {
   Outcome saveProject(const std::string& path);
   OpenOutcome loadProject(const std::string& path);
 
+  // ---- the analysis' threads -------------------------------------------------
+  // Threads the analysis of a recording is spread over (the envelope, the
+  // tracker, the volume); null: the calling thread alone. The pool is
+  // borrowed and must outlive the analysis.
+  WorkerPool* workerPool() const { return workerPool_; }
+  void useWorkerPool(WorkerPool* pool) { workerPool_ = pool; }
+
   // ---- members, in the document's order --------------------------------------
-  // Threads the analysis of a recording is spread over (the tracker, the
-  // volume); null: the calling thread alone.
-  WorkerPool* workerPool = nullptr;
 
   SyllableTable syllables;
   Tracks tracks;
@@ -164,6 +168,7 @@ class VoiceProject {
   Outcome takeProjectRecording(RecordingOpening opening, const std::string& path,
                                std::int32_t expectedDataBytes);
 
+  WorkerPool* workerPool_ = nullptr;
   Recording recording_;
   // The data size the loaded project file holds for its recording.
   std::int32_t projectDataBytes_ = 0;

@@ -47,15 +47,15 @@ void VoiceProject::computeVolume() {
     const float decibels = 40.0f * static_cast<float>(std::log10(static_cast<double>(mean)));
     if (decibels > 0) volume[j] = static_cast<std::int8_t>(decibels);
   };
-  const int parts = workerPool != nullptr ? workerPool->threads() : 1;
+  const int parts = workerPool_ != nullptr ? workerPool_->threads() : 1;
   const std::size_t perPart = (frames + static_cast<std::size_t>(parts) - 1) / parts;
   const auto volumeOfPart = [&](int part) {
     const std::size_t begin = static_cast<std::size_t>(part) * perPart;
     const std::size_t end = std::min(frames, begin + perPart);
     for (std::size_t j = begin; j < end; ++j) volumeOf(j);
   };
-  if (workerPool != nullptr) {
-    workerPool->forEach(parts, volumeOfPart);
+  if (workerPool_ != nullptr) {
+    workerPool_->forEach(parts, volumeOfPart);
   } else {
     volumeOfPart(0);
   }

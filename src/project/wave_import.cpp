@@ -116,7 +116,7 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
   Recording& recording = p.recording();
   const std::int32_t columnCount = recording.columnCount();
   const std::int32_t columnBytes = recording.bytesPerColumn();
-  const int threads = p.workerPool->threads();
+  const int threads = p.workerPool()->threads();
   const std::int32_t columnsPerPart =
       std::max((columnCount + threads - 1) / threads, columnsPerRead);
   const int partCount = (columnCount + columnsPerPart - 1) / columnsPerPart;
@@ -163,7 +163,7 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
       partFailed[at] = 1;
     }
   };
-  p.workerPool->forEach(partCount, scanPart);
+  p.workerPool()->forEach(partCount, scanPart);
 
   const bool failed = std::any_of(partFailed.begin(), partFailed.end(), [](char f) { return f; });
   if (failed) {
@@ -182,7 +182,7 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   auto refuse = [](const char* text) { return Outcome::refused({text, waveCaption, Owner::none}); };
 
   Recording& recording = p.recording();
-  switch (recording.layOutEnvelope(p.workerPool)) {
+  switch (recording.layOutEnvelope(p.workerPool())) {
     case EnvelopeFault::none:
       break;
     case EnvelopeFault::tooShort:
@@ -202,8 +202,8 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   }
   stream.startAt(0, recording.dataBytes());
 
-  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && stream.reader().format().plainPcm &&
-      scanInParts(p, stream, columnsPerRead)) {
+  if (p.workerPool() != nullptr && p.workerPool()->threads() > 1 &&
+      stream.reader().format().plainPcm && scanInParts(p, stream, columnsPerRead)) {
     return Outcome::success();
   }
   // Reading in order may stop early: the columns it does not reach are silence.
@@ -273,7 +273,7 @@ OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* 
   // The tracking steps. The run's messages come before the note of a
   // recording that ends early, which is told whether the run succeeded or not.
   auto fresh = std::make_unique<PitchTracker>();
-  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool);
+  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
   tracked.notice = std::move(envelope.notice);
   if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};

@@ -217,7 +217,7 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject() {
     soundUnavailable_ = !player_.hasDevice();
   }
   auto fresh = std::make_unique<VoiceProject>();
-  fresh->workerPool = &workerPool_;
+  fresh->useWorkerPool(&workerPool_);
   return fresh;
 }
 

@@ -562,7 +562,7 @@ void expectReferenceEnvelope(const LayoutCase& c, int threads) {
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
   WorkerPool pool(threads);
-  if (threads > 1) p.workerPool = &pool;
+  if (threads > 1) p.useWorkerPool(&pool);
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
                              static_cast<std::int32_t>(c.dataBytes)));
   const ReferenceEnvelope expected = referenceEnvelope(
@@ -924,7 +924,7 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
       SCOPED_TRACE(threads);
       WorkerPool pool(threads);
       AttachedProject pooled;
-      pooled.project.workerPool = &pool;
+      pooled.project.useWorkerPool(&pool);
       const OpenOutcome pooledOpened = pooled.project.importWave(path, &pooled.progress);
       ASSERT_TRUE(pooledOpened);
       EXPECT_EQ(pooled.project.recording().envelopeMaxY(),
