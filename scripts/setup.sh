@@ -12,6 +12,7 @@ packages=(
   libcli11-dev
   libyaml-cpp-dev libpugixml-dev
   python3 python3-mido
+  festival festvox-kallpc16k festvox-czech-dita fluidsynth timgm6mb-soundfont sox python3-numpy
   fonts-noto-cjk
   clang libclang-rt-14-dev
   clang-format clang-tidy

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Talvoro in Release with warnings as errors and runs
-# the whole suite, checks the layout and the clang-tidy checks of the C++ files
+# the whole suite, holds the transcription quality report to its floors
+# (scripts/transcription_report.sh), checks the layout and the clang-tidy checks of the C++ files
 # changed since the merge base (scripts/check_style.sh), then runs the same
 # suite again in an AddressSanitizer + UndefinedBehaviorSanitizer build, the
 # playback tests, the playback stress test and the analysis on worker threads
@@ -23,6 +24,9 @@ run_suite() {
 
 echo "== Release build and tests"
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
+
+echo "== Transcription quality report: the corpus and the generated voices against their floors"
+bash scripts/transcription_report.sh build/release
 
 echo "== Style of the C++ files changed since the merge base (or the last commit)"
 STYLE_JOBS=$jobs bash scripts/check_style.sh build/release

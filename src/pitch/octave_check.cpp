@@ -17,9 +17,12 @@ namespace tuning {
 // Analysis windows hold whole periods of the reported F0 and at least 15 ms.
 constexpr double minimumWindowSeconds = 0.015;
 constexpr int minimumWindowPeriods = 2;
-// Evidence is measured on every second frame of a steady stretch; a frame
-// whose F0 is more than 2 % off the last measured one is measured itself.
+// Evidence is measured on every second frame of a steady stretch, every
+// fourth where the last measured frame left no doubt (every vote of both
+// measures fully against a change); a frame whose F0 is more than 2 % off
+// the last measured one is measured itself.
 constexpr int evidenceHop = 2;
+constexpr int clearEvidenceHop = 4;
 constexpr float evidenceReuseTolerance = 0.02f;
 // Odd-harmonic share of f below which 2f is the likelier pitch, and the
 // clearer gap asked for when 2f lies above the ceiling.
@@ -31,9 +34,31 @@ constexpr float doubleAboveCeilingBelowShare = 0.06f;
 // truly sings at f/2 repeats cleanly after 2T.
 constexpr float halveAboveShare = 0.04f;
 constexpr float halveAperiodicWeight = 0.5f;
-// Share difference that makes a frame's vote full (cost ±1).
+// Share difference that makes a frame's vote full (±1).
 constexpr float shareScale = 0.04f;
-// Below this periodicity at the reported period a frame carries no vote.
+// The second measure, of another kind: the repeat ratio (octave_measures.h)
+// of the shorter period of a pair over the longer. Where the shorter period
+// is a period of the voice the ratio stays near 1 (breath noise, coloured by
+// the formants, spreads it up to about 1.6); where it is not, the harmonics
+// it misses raise it above 2.5 however they are weighted, so a formant on an
+// even harmonic, which lowers the odd share, does not fool it. The ratio at
+// which the measure has no preference, and the distance from it that makes
+// a vote full.
+constexpr float repeatNeutralRatio = 2.0f;
+constexpr float repeatRatioScale = 0.5f;
+// A stretch the path search changes is kept only when each measure on its
+// own favours it (its mean vote over the stretch is below 0) and their mean
+// vote together is at most minus this margin.
+constexpr float agreementMargin = 0.25f;
+// ... and when changing it gains the path at least this much over leaving
+// it as reported: its votes, less the switches in and out, plus the octave
+// jumps to its neighbours it removes. The frames whose windows straddle a
+// sung leap may favour moving the leap by a few frames, which gains about
+// nothing; a single frame an octave off its neighbours, fully favoured,
+// gains 2.
+constexpr float minimumGain = 1.0f;
+// Below this periodicity at the reported period a frame carries no vote for
+// doubling, below it at twice the period none for halving.
 constexpr float minimumPeriodicity = 0.5f;
 // Path costs: entering or leaving a state, and each octave the corrected
 // contour jumps between neighbouring frames. A jump costs more than a switch,
@@ -48,24 +73,64 @@ constexpr std::array<float, stateCount> stateFactor = {1.0f, 2.0f, 0.5f};
 constexpr std::array<float, stateCount> stateOctaves = {0.0f, 1.0f, -1.0f};
 constexpr float impossible = std::numeric_limits<float>::infinity();
 
-float vote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f, 1.0f); }
+float shareVote(float margin) { return std::clamp(margin / tuning::shareScale, -1.0f, 1.0f); }
 
-// Local cost of each state at one frame: negative where the signal favours it.
-std::array<float, stateCount> localCosts(const OctaveEvidence& e, float f0,
-                                         const OctaveCheckSetup& setup) {
-  std::array<float, stateCount> cost = {0.0f, 0.0f, 0.0f};
-  if (!(f0 * 0.5f >= setup.f0Floor)) cost[halved] = impossible;
-  if (!e.measured || e.atPeriod < tuning::minimumPeriodicity) return cost;
-  const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
-  const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
-  const float doubleLimit =
-      f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare : tuning::doubleBelowShare;
-  cost[doubled] = vote(oddOfF - doubleLimit);
-  if (cost[halved] != impossible) {
+// The repeat measure's vote against the shorter of two periods being a
+// period of the voice, from the periodicity after each: negative where the
+// signal repeats after the shorter one about as well as after the longer.
+float repeatVote(float atShorter, float atLonger) {
+  const float ratio = repeatRatio(atShorter, atLonger);
+  return std::clamp((ratio - tuning::repeatNeutralRatio) / tuning::repeatRatioScale, -1.0f, 1.0f);
+}
+
+// What each measure says about each state at one frame: negative where it
+// favours the state. The reported state gets no votes: the others are
+// judged against it.
+struct FrameVotes {
+  std::array<float, stateCount> share{};
+  std::array<float, stateCount> repeat{};
+  bool halvingAllowed = true;  // f/2 lies on or above the floor
+};
+
+FrameVotes frameVotes(const OctaveEvidence& e, float f0, const OctaveCheckSetup& setup) {
+  FrameVotes votes;
+  votes.halvingAllowed = f0 * 0.5f >= setup.f0Floor;
+  if (!e.measured) return votes;
+  // A voice whose period is T/2 repeats after T too.
+  if (e.atPeriod >= tuning::minimumPeriodicity) {
+    const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
+    const float doubleLimit = f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare
+                                                          : tuning::doubleBelowShare;
+    votes.share[doubled] = shareVote(oddOfF - doubleLimit);
+    votes.repeat[doubled] = repeatVote(e.atHalfPeriod, e.atPeriod);
+  }
+  // One whose period is 2T repeats after 2T, whatever it does after T: a
+  // track doubled by hand reports a period after which the signal need not
+  // repeat at all.
+  if (votes.halvingAllowed && e.atDoublePeriod >= tuning::minimumPeriodicity) {
+    const float oddOfHalf = oddShare(e.atDoublePeriod, e.atPeriod);
     const float aperiodic = 1.0f - std::max(e.atDoublePeriod, 0.0f);
     const float halveLimit = tuning::halveAboveShare + tuning::halveAperiodicWeight * aperiodic;
-    cost[halved] = vote(halveLimit - oddOfHalf);
+    votes.share[halved] = shareVote(halveLimit - oddOfHalf);
+    // Halving asks that T is not a period of the voice where 2T is.
+    votes.repeat[halved] = -repeatVote(e.atPeriod, e.atDoublePeriod);
   }
+  return votes;
+}
+
+// Whether every vote of a frame is fully against leaving its reported octave.
+bool leavesNoDoubt(const FrameVotes& votes) {
+  for (const State s : {doubled, halved}) {
+    if (votes.share[s] < 1.0f || votes.repeat[s] < 1.0f) return false;
+  }
+  return true;
+}
+
+// Local cost of each state at one frame: the mean of the two measures' votes.
+std::array<float, stateCount> localCosts(const FrameVotes& votes) {
+  std::array<float, stateCount> cost{};
+  for (int s = 0; s < stateCount; ++s) cost[s] = 0.5f * (votes.share[s] + votes.repeat[s]);
+  if (!votes.halvingAllowed) cost[halved] = impossible;
   return cost;
 }
 
@@ -74,7 +139,12 @@ std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& co
                             const std::vector<float>& f0) {
   const std::size_t n = costs.size();
   std::vector<std::array<std::uint8_t, stateCount>> from(n);
+  // A run that starts changed pays for the switch as well: a short run
+  // needs as clear a margin as a stretch inside a longer one.
   std::array<float, stateCount> total = costs[0];
+  for (int s = 0; s < stateCount; ++s) {
+    if (s != asReported) total[s] += tuning::switchCost;
+  }
   for (std::size_t k = 1; k < n; ++k) {
     const float reportedJump = std::log2(f0[k] / f0[k - 1]);
     std::array<float, stateCount> next{};
@@ -108,15 +178,53 @@ std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& co
   return path;
 }
 
-// Appends the fixes of one voiced run that starts at `first`.
-void appendRunFixes(const std::vector<State>& path, std::int32_t first,
-                    std::vector<OctaveFix>& fixes) {
+// Whether both measures favour `state` over frames first .. end − 1 of a
+// run by a clear margin.
+bool measuresAgree(const std::vector<FrameVotes>& votes, std::size_t first, std::size_t end,
+                   State state) {
+  float share = 0.0f;
+  float repeat = 0.0f;
+  for (std::size_t k = first; k < end; ++k) {
+    share += votes[k].share[state];
+    repeat += votes[k].repeat[state];
+  }
+  const float limit = -tuning::agreementMargin * static_cast<float>(end - first);
+  return share < 0.0f && repeat < 0.0f && 0.5f * (share + repeat) <= limit;
+}
+
+// What changing frames first .. end − 1 of a run to `state` gains the path
+// over leaving them as reported, its neighbours as reported.
+float stretchGain(const std::vector<std::array<float, stateCount>>& costs,
+                  const std::vector<float>& f0, std::size_t first, std::size_t end, State state) {
+  float gain = 0.0f;
+  for (std::size_t k = first; k < end; ++k) gain -= costs[k][state];
+  // Entering costs a switch at the run's start too; leaving one at its end
+  // does not.
+  gain -= tuning::switchCost * (end < f0.size() ? 2.0f : 1.0f);
+  const auto jumpSaved = [&](std::size_t before, std::size_t after, float octaves) {
+    const float jump = std::log2(f0[after] / f0[before]);
+    return tuning::jumpCostPerOctave * (std::fabs(jump) - std::fabs(jump + octaves));
+  };
+  if (first > 0) gain += jumpSaved(first - 1, first, stateOctaves[state]);
+  if (end < f0.size()) gain += jumpSaved(end - 1, end, -stateOctaves[state]);
+  return gain;
+}
+
+// Appends the fixes of one voiced run that starts at frame `runFirst`, cut
+// to the frames from .. to − 1 that may change. A stretch on which the
+// measures do not agree stays as reported.
+void appendRunFixes(const std::vector<State>& path, const std::vector<FrameVotes>& votes,
+                    const std::vector<std::array<float, stateCount>>& costs,
+                    const std::vector<float>& f0, std::int32_t runFirst, std::int32_t from,
+                    std::int32_t to, std::vector<OctaveFix>& fixes) {
   for (std::size_t k = 0; k < path.size();) {
     std::size_t e = k;
     while (e < path.size() && path[e] == path[k]) ++e;
-    if (path[k] != asReported) {
-      fixes.push_back({first + static_cast<std::int32_t>(k), first + static_cast<std::int32_t>(e),
-                       stateFactor[path[k]]});
+    const std::int32_t first = std::max(runFirst + static_cast<std::int32_t>(k), from);
+    const std::int32_t end = std::min(runFirst + static_cast<std::int32_t>(e), to);
+    if (path[k] != asReported && first < end && measuresAgree(votes, k, e, path[k]) &&
+        stretchGain(costs, f0, k, e, path[k]) >= tuning::minimumGain) {
+      fixes.push_back({first, end, stateFactor[path[k]]});
     }
     k = e;
   }
@@ -179,33 +287,47 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
   first = std::max(first, 0);
   end =
       static_cast<std::int32_t>(std::min<std::int64_t>(end, static_cast<std::int64_t>(f0.size())));
-  if (setup.stepSamples <= 0) return fixes;
-  for (std::int32_t k = first; k < end;) {
+  if (setup.stepSamples <= 0 || first >= end) return fixes;
+  // A voiced run that the range cuts is judged whole, so that the frames
+  // outside the range are the context of those inside; only the frames
+  // inside may change.
+  const auto trackEnd = static_cast<std::int32_t>(f0.size());
+  std::int32_t judgedFirst = first;
+  while (judgedFirst > 0 && f0[judgedFirst] > 0.0f && f0[judgedFirst - 1] > 0.0f) --judgedFirst;
+  std::int32_t judgedEnd = end;
+  while (judgedEnd < trackEnd && f0[judgedEnd - 1] > 0.0f && f0[judgedEnd] > 0.0f) ++judgedEnd;
+  for (std::int32_t k = judgedFirst; k < judgedEnd;) {
     if (!(f0[k] > 0.0f)) {
       ++k;
       continue;
     }
     std::int32_t runEnd = k;
-    while (runEnd < end && f0[runEnd] > 0.0f) ++runEnd;
+    while (runEnd < judgedEnd && f0[runEnd] > 0.0f) ++runEnd;
+    std::vector<FrameVotes> votes;
     std::vector<std::array<float, stateCount>> costs;
     std::vector<float> runF0(f0.begin() + k, f0.begin() + runEnd);
+    votes.reserve(runF0.size());
     costs.reserve(runF0.size());
     // Neighbouring frames share most of their window: a frame whose F0 is
     // close to that of the last measured one takes its evidence.
     OctaveEvidence evidence;
     float measuredF0 = 0.0f;
     std::int32_t measuredFrame = k;
+    int hop = tuning::evidenceHop;
     for (std::int32_t j = k; j < runEnd; ++j) {
-      const bool reuse = j - measuredFrame < tuning::evidenceHop &&
+      const bool reuse = j - measuredFrame < hop &&
                          std::fabs(f0[j] - measuredF0) <= tuning::evidenceReuseTolerance * f0[j];
       if (!reuse) {
         evidence = measureOctaveEvidence(signal, setup, j, f0[j], kernels);
         measuredF0 = f0[j];
         measuredFrame = j;
       }
-      costs.push_back(localCosts(evidence, f0[j], setup));
+      votes.push_back(frameVotes(evidence, f0[j], setup));
+      if (!reuse)
+        hop = leavesNoDoubt(votes.back()) ? tuning::clearEvidenceHop : tuning::evidenceHop;
+      costs.push_back(localCosts(votes.back()));
     }
-    appendRunFixes(bestPath(costs, runF0), k, fixes);
+    appendRunFixes(bestPath(costs, runF0), votes, costs, runF0, k, first, end, fixes);
     k = runEnd;
   }
   return fixes;

@@ -4,13 +4,20 @@
 // signal and an F0 track and changes nothing; applying its result is the
 // caller's edit.
 //
-// Per voiced frame it weighs the reported F0 f against 2f and f/2 (see
-// octave_measures.h): a true pitch of 2f leaves the odd harmonics of f
-// silent, so their share of the energy is near 0; a true pitch of f/2 shows
-// as odd harmonics of f/2 that a voice at f cannot have. A path search over
-// each voiced run then chooses one of three octave states per frame (as
-// reported, doubled, halved); its switching cost keeps a note in one octave
-// and lets a sung octave leap with its harmonics intact through.
+// Per voiced frame two measures of different kinds weigh the reported F0 f
+// against 2f and f/2 (see octave_measures.h). The odd-harmonic share: a true
+// pitch of 2f leaves the odd harmonics of f silent, so their share of the
+// energy is near 0; a true pitch of f/2 shows as odd harmonics of f/2 that a
+// voice at f cannot have. The repeat ratio: a voice whose true period is the
+// shorter of two lags repeats after it about as well as after the longer,
+// while a formant on an even harmonic, which lowers the odd share of a
+// correct note, leaves the signal repeating clearly worse after half its
+// period. A path search over each voiced run then chooses one of three
+// octave states per frame (as reported, doubled, halved); its switching cost
+// keeps a note in one octave and lets a sung octave leap with its harmonics
+// intact through. A stretch it changes is kept only when each measure on its
+// own favours the change and the change gains the path a clear margin; when
+// the measures disagree the frames stay as reported.
 
 #include <cstdint>
 #include <vector>
@@ -58,7 +65,8 @@ OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveChe
 
 // The fixes for frames first .. end − 1 of `f0` (Hz, 0 unvoiced), clamped to
 // the track, in frame order, never overlapping. Runs are judged whole: a
-// voiced run that the range cuts is judged on its part inside the range.
+// voiced run that the range cuts is judged with its frames outside the range
+// as context, and only its frames inside the range are fixed.
 std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
                                         const OctaveCheckSetup& setup, std::int32_t first,
                                         std::int32_t end,

@@ -82,4 +82,10 @@ float oddShare(float periodicityAtPeriod, float periodicityAtHalf) {
   return std::clamp(share, 0.0f, 1.0f);
 }
 
+float repeatRatio(float periodicityAtShorter, float periodicityAtLonger) {
+  const float shorter = std::max(1.0f - periodicityAtShorter, 0.0f) + repeatSlack;
+  const float longer = std::max(1.0f - periodicityAtLonger, 0.0f) + repeatSlack;
+  return shorter / longer;
+}
+
 }  // namespace talvoro

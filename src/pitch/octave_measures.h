@@ -47,4 +47,14 @@ int periodicityReach(double period);
 // (every harmonic of 1/P that sounds is even) and 0 when ρ(P) ≤ 0.
 float oddShare(float periodicityAtPeriod, float periodicityAtHalf);
 
+// How much worse the signal repeats after a shorter lag than after a longer
+// one, as the ratio of their aperiodicities:
+//   repeatRatio = (max(1 − ρ(short), 0) + s) / (max(1 − ρ(long), 0) + s),
+// with the slack s = repeatSlack keeping a clean voice's tiny values from
+// dividing by 0. Near 1 (or below) where the shorter lag is a period of the
+// voice as well; where it is not, the harmonics it misses count as
+// aperiodic energy after it, however strong or weak they are.
+inline constexpr float repeatSlack = 0.03f;
+float repeatRatio(float periodicityAtShorter, float periodicityAtLonger);
+
 }  // namespace talvoro

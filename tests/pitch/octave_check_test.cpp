@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pitch/octave_check.h"
@@ -24,12 +26,14 @@ struct Take {
   std::vector<float> truth;  // F0 per frame at the frame's centre, 0 where silent
 };
 
-Take makeTake(const F0Contour& f0, double seconds, std::vector<Formant> formants = vowelI()) {
+Take makeTake(const F0Contour& f0, double seconds, std::vector<Formant> formants = vowelI(),
+              double sourceCornerHz = 100.0) {
   VoiceRecipe recipe;
   recipe.sampleRate = rate;
   recipe.seconds = seconds;
   recipe.f0 = f0;
   recipe.formants = std::move(formants);
+  recipe.sourceCornerHz = sourceCornerHz;
   Take take;
   take.signal = makeSignal(synthVoice(recipe), rate);
   take.setup = octaveCheckSetup(F0Params{}, rate);
@@ -66,6 +70,53 @@ TEST(OctaveMeasures, OddShareFollowsItsFormula) {
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(oddShare(c.atPeriod, c.atHalf), c.share) << c.atPeriod << " " << c.atHalf;
+  }
+}
+
+TEST(OctaveMeasures, RepeatRatioFollowsItsFormula) {
+  struct Case {
+    float atShorter, atLonger, ratio;
+  };
+  const Case cases[] = {
+      {1.0f, 1.0f, 1.0f},             // a clean voice repeats after both
+      {0.97f, 1.0f, 2.0f},            // 0.03 aperiodic after the shorter only
+      {0.5f, 0.8f, 0.53f / 0.23f},    // noise after both
+      {1.2f, 1.0f, 1.0f},             // periodicity above 1 counts as 1
+      {-1.0f, 0.97f, 2.03f / 0.06f},  // no repetition at all after the shorter
+      {0.97f, -1.0f, 0.06f / 2.03f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(repeatRatio(c.atShorter, c.atLonger), c.ratio, 1e-5f * c.ratio)
+        << c.atShorter << " " << c.atLonger;
+  }
+}
+
+// The failure the repeat ratio is there for: a bright /e/ at 225 Hz has its
+// first formant on the second harmonic, and its odd share reads like a voice
+// at 450 Hz; the ratio says it is not, and says so of a true 450 Hz voice.
+TEST(OctaveMeasures, AFormantOnAnEvenHarmonicFoolsTheOddShareButNotTheRepeatRatio) {
+  struct Case {
+    const char* name;
+    double trueHz;
+    float reportedHz;
+    bool shareReadsDouble;
+    bool ratioReadsDouble;
+  };
+  const Case cases[] = {
+      {"a correct note whose even harmonics carry the energy", 225.0, 225.0f, true, false},
+      {"a 450 Hz note reported at 225 Hz", 450.0, 225.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Take take = makeTake(steadyF0(c.trueHz), 0.5, vowelFormants(Vowel::e), 400.0);
+    for (int frame = 10; frame < 40; frame += 6) {
+      const OctaveEvidence e = measureOctaveEvidence(take.signal, take.setup, frame, c.reportedHz);
+      ASSERT_TRUE(e.measured);
+      EXPECT_EQ(oddShare(e.atPeriod, e.atHalfPeriod) < 0.08f, c.shareReadsDouble) << frame;
+      const float ratio = repeatRatio(e.atHalfPeriod, e.atPeriod);
+      EXPECT_EQ(ratio < 1.5f, c.ratioReadsDouble) << frame << " " << ratio;
+      EXPECT_EQ(ratio > 2.5f, !c.ratioReadsDouble) << frame << " " << ratio;
+    }
   }
 }
 
@@ -113,6 +164,7 @@ struct DecisionCase {
   float floor = 100.0f;
   float ceiling = 800.0f;
   std::vector<Formant> formants = vowelI();
+  double sourceCornerHz = 100.0;
 };
 
 TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
@@ -154,10 +206,47 @@ TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
        100.0f,
        800.0f,
        vowelA()},
+      // A bright /e/ at 225 Hz: the first formant on the second harmonic
+      // leaves the odd harmonics about 5 % of the energy, which alone reads as
+      // a voice at 450 Hz; the signal repeats after 4.4 ms far worse than
+      // after 2.2 ms would allow, and the note stays.
+      {"a steady note whose even harmonics carry the energy",
+       steadyF0(225.0),
+       1.0,
+       0,
+       0,
+       1.0f,
+       {},
+       100.0f,
+       800.0f,
+       vowelFormants(Vowel::e),
+       400.0},
+      {"the same voice reported an octave high is halved",
+       steadyF0(225.0),
+       1.0,
+       30,
+       60,
+       2.0f,
+       {{30, 60, 0.5f}},
+       100.0f,
+       800.0f,
+       vowelFormants(Vowel::e),
+       400.0},
+      {"a note on the first formant of /o/ reported an octave low is raised",
+       steadyF0(450.0),
+       1.0,
+       20,
+       80,
+       0.5f,
+       {{20, 80, 2.0f}},
+       100.0f,
+       800.0f,
+       vowelFormants(Vowel::o),
+       400.0},
   };
   for (const DecisionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Take take = makeTake(c.f0, c.seconds, c.formants);
+    Take take = makeTake(c.f0, c.seconds, c.formants, c.sourceCornerHz);
     take.setup.f0Floor = c.floor;
     take.setup.f0Ceiling = c.ceiling;
     const std::vector<float> track = bent(take.truth, c.first, c.end, c.bend);
@@ -189,6 +278,29 @@ TEST(OctaveCheck, JudgesOnlyTheFramesAskedForAndCountsWhatItFixes) {
   EXPECT_EQ(findOctaveErrors(take.signal, track, take.setup, -10, 19),
             (std::vector<OctaveFix>{{10, 18, 2.0f}}));
   EXPECT_TRUE(findOctaveErrors(take.signal, track, take.setup, 60, 40).empty());
+}
+
+// A range judges each voiced run it touches whole, the frames outside it as
+// context, and changes only its own frames: the fixes of a range are those of
+// the whole track cut to it.
+TEST(OctaveCheck, ARangeGetsTheWholeTracksFixesCutToIt) {
+  const Take take = makeTake(steadyF0(225.0), 1.5, vowelFormants(Vowel::e), 400.0);
+  std::vector<float> track = bent(take.truth, 20, 50, 2.0f);  // as if doubled by hand
+  for (int k = 70; k < 75; ++k) track[k] = 0.0f;
+  track = bent(track, 90, 130, 2.0f);
+  const std::vector<OctaveFix> all = check(take, track);
+  ASSERT_EQ(all, (std::vector<OctaveFix>{{20, 50, 0.5f}, {90, 130, 0.5f}}));
+  const std::pair<int, int> ranges[] = {{25, 45}, {0, 30}, {45, 100}, {60, 72}, {100, 150}};
+  for (const auto& [first, end] : ranges) {
+    std::vector<OctaveFix> expected;
+    for (const OctaveFix& fix : all) {
+      const int from = std::max(fix.first, first);
+      const int to = std::min(fix.end, end);
+      if (from < to) expected.push_back({from, to, fix.factor});
+    }
+    EXPECT_EQ(findOctaveErrors(take.signal, track, take.setup, first, end), expected)
+        << first << ".." << end;
+  }
 }
 
 TEST(OctaveCheck, FindsNothingWhereThereIsNothingToJudge) {

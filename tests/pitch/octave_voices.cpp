@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
@@ -61,10 +63,29 @@ std::vector<SungNote> vibratoNotes() {
   return notes;
 }
 
+// Sustained middle and upper notes, one to two seconds long, sung legato in
+// pairs: the notes a formant on the second harmonic lies under.
+std::vector<SungNote> sustainedMiddleNotes() {
+  return {{0.0, 0.1},   {206.0, 1.5}, {220.0, 1.2}, {0.0, 0.15},  {232.0, 2.0},
+          {0.0, 0.15},  {443.0, 1.5}, {466.0, 1.2}, {0.0, 0.15},  {494.0, 1.8},
+          {516.0, 1.5}, {0.0, 0.15},  {524.0, 1.2}, {220.0, 1.5}, {0.0, 0.1}};
+}
+
+std::string rateSuffix(int rate) {
+  switch (rate) {
+    case 22050:
+      return " 22k";
+    case 44100:
+      return " 44k";
+    default:
+      return std::string(" ").append(std::to_string(rate / 1000)).append("k");
+  }
+}
+
 OctaveVoice voice(std::string name, bool provokes, int rate, const std::vector<SungNote>& notes,
                   double vibratoDepth, double vibratoHz) {
   OctaveVoice v;
-  v.name = std::move(name) + (rate == 22050 ? " 22k" : " 44k");
+  v.name = std::move(name) + rateSuffix(rate);
   v.provokes = provokes;
   v.recipe.sampleRate = rate;
   v.recipe.seconds = seconds(notes);
@@ -103,13 +124,83 @@ std::vector<OctaveVoice> octaveVoices() {
     voices.push_back(lowI);
     voices.push_back(voice("vibrato 4%", false, rate, vibratoNotes(), 0.04, 5.5));
   }
+  // Formants on even harmonics, with each kind of source and noise.
+  for (int rate : {22050, 44100, 48000}) {
+    for (const Vowel vowel : {Vowel::e, Vowel::o}) {
+      const std::vector<Formant> formants = vowelFormants(vowel);
+      const std::string kind = std::string("middle ").append(vowel == Vowel::e ? "e" : "o");
+      OctaveVoice plain = voice(kind, false, rate, sustainedMiddleNotes(), 0.005, 5.0);
+      plain.recipe.formants = formants;
+      voices.push_back(plain);
+      OctaveVoice breathy =
+          voice(kind + " breathy", false, rate, sustainedMiddleNotes(), 0.005, 5.0);
+      breathy.recipe.formants = formants;
+      breathy.recipe.breathHnrDb = 12.0;
+      breathy.recipe.sourceCornerHz = 70.0;
+      voices.push_back(breathy);
+      OctaveVoice bright = voice(kind + " bright", false, rate, sustainedMiddleNotes(), 0.005, 5.0);
+      bright.recipe.formants = formants;
+      bright.recipe.sourceCornerHz = 400.0;
+      voices.push_back(bright);
+      OctaveVoice vibrato =
+          voice(kind + " vibrato 3%", false, rate, sustainedMiddleNotes(), 0.03, 5.5);
+      vibrato.recipe.formants = formants;
+      voices.push_back(vibrato);
+      OctaveVoice noisy =
+          voice(kind + " 20 dB noise", false, rate, sustainedMiddleNotes(), 0.005, 5.0);
+      noisy.recipe.formants = formants;
+      noisy.snrDb = 20.0;
+      voices.push_back(noisy);
+    }
+  }
+  // Lines of 150-600 Hz sung on all five vowels, a vowel per note, with
+  // pitch jitter: the notes whose second harmonic meets a formant come and
+  // go as the line moves.
+  const struct {
+    const char* name;
+    int rate;
+    double sourceCornerHz;
+    double breathHnrDb;
+    double snrDb;
+  } lines[] = {
+      {"line bright", 44100, 400.0, 0.0, 0.0},
+      {"line bright 20 dB noise", 22050, 400.0, 0.0, 20.0},
+      {"line breathy", 48000, 70.0, 12.0, 0.0},
+      {"line plain", 48000, 100.0, 0.0, 0.0},
+  };
+  std::uint32_t seed = 41;
+  for (const auto& l : lines) {
+    NotePlan plan;
+    plan.count = 30;
+    plan.noteSeconds = 0.8;
+    plan.lengthJitterSeconds = 0.3;
+    plan.phraseNotes = 5;
+    plan.lowestMidi = 51;
+    plan.highestMidi = 74;
+    plan.seed = seed++;
+    SungLineRecipe line;
+    line.sampleRate = l.rate;
+    line.notes = planNotes(plan);
+    line.noteVowels = {Vowel::a, Vowel::i, Vowel::u, Vowel::e, Vowel::o};
+    line.jitterCents = 15.0;
+    line.sourceCornerHz = l.sourceCornerHz;
+    line.breathHnrDb = l.breathHnrDb;
+    line.seed = plan.seed;
+    OctaveVoice v;
+    v.name = std::string(l.name).append(rateSuffix(l.rate));
+    v.line = line;
+    v.snrDb = l.snrDb;
+    voices.push_back(v);
+  }
   return voices;
 }
 
 OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
-  std::vector<float> samples = synthVoice(voice.recipe);
+  const bool sung = voice.line.has_value();
+  std::vector<float> samples = sung ? synthSungLine(*voice.line).samples : synthVoice(voice.recipe);
   if (voice.snrDb > 0.0) addNoiseAtSnr(samples, voice.snrDb, 11);
-  const int rate = voice.recipe.sampleRate;
+  const int rate = sung ? voice.line->sampleRate : voice.recipe.sampleRate;
+  const F0Contour trueF0 = sung ? sungLineF0(*voice.line) : voice.recipe.f0;
   const SignalBuffer signal = makeSignal(samples, rate);
   PitchTracker tracker;
   tracker.params.f0Floor = voice.f0Floor;
@@ -137,10 +228,10 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
     return (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
   };
   const auto steadyAt = [&](double centre) {
-    const double truth = voice.recipe.f0(centre);
+    const double truth = trueF0(centre);
     if (!(truth > 0.0)) return false;
     for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
-      const double near = voice.recipe.f0(centre + offset);
+      const double near = trueF0(centre + offset);
       if (!(near > 0.0) || std::fabs(near - truth) > 0.03 * truth) return false;
     }
     return true;
@@ -148,7 +239,7 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
 
   std::vector<float> truthTrack(before.size());
   for (std::size_t k = 0; k < before.size(); ++k) {
-    truthTrack[k] = static_cast<float>(voice.recipe.f0(centreOf(k)));
+    truthTrack[k] = static_cast<float>(trueF0(centreOf(k)));
   }
   std::vector<float> truthAfter = truthTrack;
   for (const OctaveFix& fix : findOctaveErrors(signal, truthTrack, setup, 0,
@@ -166,11 +257,11 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
     if (!(before[k] > 0.0f)) continue;
     // The true F0 over the frame's window and 10 ms either side must be steady.
     const double centre = (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
-    const double truth = voice.recipe.f0(centre);
+    const double truth = trueF0(centre);
     if (!(truth > 0.0)) continue;
     bool steady = true;
     for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
-      const double near = voice.recipe.f0(centre + offset);
+      const double near = trueF0(centre + offset);
       steady = steady && near > 0.0 && std::fabs(near - truth) <= 0.03 * truth;
     }
     if (!steady) continue;

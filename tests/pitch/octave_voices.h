@@ -4,9 +4,11 @@
 // leave alone, each tracked with the tracker's defaults (or its own floor),
 // checked, and scored against the known F0.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/sung_line.h"
 #include "support/synth_voice.h"
 
 namespace talvoro::testing {
@@ -15,6 +17,9 @@ struct OctaveVoice {
   std::string name;
   bool provokes = false;  // sung to provoke octave errors (else: must stay untouched)
   VoiceRecipe recipe;
+  // When set, the voice sings this line (a vowel per note, jitter) instead
+  // of `recipe`.
+  std::optional<SungLineRecipe> line;
   double snrDb = 0.0;  // 0: no added noise
   float f0Floor = 100.0f;
 };

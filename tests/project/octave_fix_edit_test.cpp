@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "pitch/tracker_settings.h"
@@ -87,6 +88,26 @@ TEST(OctaveFixEdit, DoublesTheRunsOfTheSelectionOrOfTheWholeTrack) {
     EXPECT_EQ(p.syllables[0].end, syllable.end);
     EXPECT_EQ(p.syllables[0].lyric, syllable.lyric);
     EXPECT_EQ(p.frameCount(), frames);
+  }
+}
+
+// The bundled example with the middle of its second phrase doubled by hand:
+// the check halves it back, in the selection judged against the frames
+// around it, and changes nothing else.
+TEST(OctaveFixEdit, ARunDoubledByHandIsHalvedBackWithOrWithoutTheSelection) {
+  constexpr float a = 1.665f;
+  constexpr float b = 2.498f;
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected ? "the doubled selection" : "the whole recording");
+    AttachedProject fixture;
+    ASSERT_TRUE(fixture.import(std::string(TALVORO_SOURCE_DIR) + "/examples/phrase.wav"));
+    VoiceProject& p = fixture.project;
+    const std::vector<float> tracked = p.tracks.f0();
+    ASSERT_TRUE(p.doubleF0(a, b));
+    const OctaveFixCount count = selected ? p.fixOctaves(a, b) : p.fixOctaves(0.0f, 0.0f);
+    EXPECT_EQ(count.runs, 1);
+    EXPECT_GT(count.frames, 60);
+    EXPECT_EQ(p.tracks.f0(), tracked);
   }
 }
 

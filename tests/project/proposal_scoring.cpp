@@ -2,40 +2,31 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include "export/notes_and_curves.h"
 #include "support/attached_project.h"
+#include "support/note_scoring.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
 
 namespace {
 
-// One-to-one matches, closest onsets first; the onset errors of the matches.
-std::vector<double> matchNotes(const std::vector<ScoredProposal>& proposals,
-                               const std::vector<KnownNote>& truth, bool comparePitch) {
-  // Every admissible pair, closest onsets first: one-to-one by greedy choice.
-  std::vector<std::tuple<double, std::size_t, std::size_t>> pairs;
-  for (std::size_t p = 0; p < proposals.size(); ++p) {
-    for (std::size_t t = 0; t < truth.size(); ++t) {
-      const double error = std::fabs(proposals[p].onsetSeconds - truth[t].onsetSeconds);
-      if (error <= onsetToleranceSeconds &&
-          (!comparePitch || proposals[p].midiNote == truth[t].midiNote)) {
-        pairs.emplace_back(error, p, t);
-      }
-    }
+// The matches' onset errors when only the onset is compared, or also the
+// pitch (the note's nearest semitone).
+std::vector<double> matchedOnsetErrors(const std::vector<ScoredProposal>& proposals,
+                                       const std::vector<KnownNote>& truth, bool comparePitch) {
+  std::vector<ScoredNote> estimate;
+  estimate.reserve(proposals.size());
+  for (const ScoredProposal& p : proposals) {
+    estimate.push_back({p.onsetSeconds, static_cast<double>(p.midiNote)});
   }
-  std::sort(pairs.begin(), pairs.end());
-  std::vector<bool> proposalUsed(proposals.size(), false);
-  std::vector<bool> noteUsed(truth.size(), false);
-  std::vector<double> errors;
-  for (const auto& [error, p, t] : pairs) {
-    if (proposalUsed[p] || noteUsed[t]) continue;
-    proposalUsed[p] = noteUsed[t] = true;
-    errors.push_back(error);
+  std::vector<ScoredNote> known;
+  known.reserve(truth.size());
+  for (const KnownNote& note : truth) {
+    known.push_back({note.onsetSeconds, static_cast<double>(note.midiNote)});
   }
-  return errors;
+  return matchNotes(known, estimate, comparePitch).onsetErrorsSeconds;
 }
 
 }  // namespace
@@ -45,9 +36,10 @@ ProposalScore scoreProposals(const std::vector<ScoredProposal>& proposals,
   ProposalScore score;
   score.trueNotes = static_cast<int>(truth.size());
   score.proposed = static_cast<int>(proposals.size());
-  score.matchedByOnset = static_cast<int>(matchNotes(proposals, truth, false).size());
-  std::vector<double> errors = matchNotes(proposals, truth, true);
+  score.matchedByOnset = static_cast<int>(matchedOnsetErrors(proposals, truth, false).size());
+  std::vector<double> errors = matchedOnsetErrors(proposals, truth, true);
   score.matched = static_cast<int>(errors.size());
+  for (double& error : errors) error = std::fabs(error);
   if (!errors.empty()) {
     std::sort(errors.begin(), errors.end());
     const std::size_t half = errors.size() / 2;

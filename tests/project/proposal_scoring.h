@@ -1,8 +1,9 @@
 #pragma once
 // Scores proposed syllables against the notes of generated singing, note by
-// note: a proposal matches a true note when its onset lies within 50 ms of the
-// note's onset and its pitch (the Note# the SMF export writes for it) is the
-// note's nearest semitone; each proposal and each note match at most once.
+// note, with the note scorer of support/note_scoring.h: a proposal matches a
+// true note when its onset lies within 50 ms of the note's onset and its pitch
+// (the Note# the SMF export writes for it) is the note's nearest semitone;
+// each proposal and each note match at most once.
 
 #include <string>
 #include <vector>
@@ -28,8 +29,6 @@ struct ProposalScore {
     return proposed + trueNotes > 0 ? 2.0 * hits / (proposed + trueNotes) : 0.0;
   }
 };
-
-inline constexpr double onsetToleranceSeconds = 0.050;
 
 // One proposal as the score sees it.
 struct ScoredProposal {

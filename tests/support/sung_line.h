@@ -1,10 +1,12 @@
 #pragma once
 // Generated singing with known notes: a line of notes (onset, offset, MIDI
 // pitch) sung with the voice of synth_voice.h, with vibrato, glides between
-// legato notes, pitch jitter, a volume dip where a syllable is repeated
-// legato, short fades at the edges of every phrase and optional noise. The
-// notes come back with the samples, so a transcription can be scored against
-// them.
+// legato notes (centred on the onset or starting at it), pitch jitter, a
+// volume dip where a syllable is repeated legato (and, if asked, at every
+// legato join), a vowel per note, a slow level wobble, short fades at the
+// edges of every phrase and optional noise. The notes come back with the
+// samples, and the F0 with them (sungLineF0, sungLineFrameTruth), so a
+// transcription and an F0 track can be scored against them.
 
 #include <cstdint>
 #include <vector>
@@ -34,6 +36,23 @@ struct SungLineRecipe {
   // onset.
   double repeatDipDecibels = 18.0;
   double repeatDipSeconds = 0.06;
+  // A legato glide that starts at the onset and reaches the new level
+  // `glideSeconds` later, instead of being centred on the onset.
+  bool glideFromOnset = false;
+  // At every legato join to a new pitch the volume dips this much over
+  // `repeatDipSeconds` around the onset (a new syllable sung legato).
+  double joinDipDecibels = 0.0;
+  // A vowel per note: note k is sung on noteVowels[k % size]; the formants
+  // move to the new vowel over `vowelChangeSeconds` from the onset. Empty:
+  // every note on `formants`.
+  std::vector<Vowel> noteVowels;
+  double vowelChangeSeconds = 0.03;
+  // A slow wobble of the level on held notes: ± this many dB at wobbleHz.
+  double wobbleDecibels = 0.0;
+  double wobbleHz = 1.3;
+  // The source (synth_voice.h): its brightness and its breathiness.
+  double sourceCornerHz = 100.0;
+  double breathHnrDb = 0.0;
   double fadeSeconds = 0.015;  // at the edges of every phrase
   double tailSeconds = 0.3;    // silence after the last note
   double snrDecibels = 200.0;  // white noise relative to the sung parts' power
@@ -49,6 +68,17 @@ struct SungLine {
 };
 
 SungLine synthSungLine(const SungLineRecipe& recipe);
+
+// The F0 the line is sung at (0 in silence), as synthSungLine sings it.
+F0Contour sungLineF0(const SungLineRecipe& recipe);
+
+// The frame truth of the line: sungLineF0, except -1 (not scored) within
+// 30 ms of the start and the end of every phrase, where the voice fades.
+F0Contour sungLineFrameTruth(const SungLineRecipe& recipe);
+
+// The lyric of note k: the kana of its vowel (あ without a vowel per note,
+// unless the line is sung on vowelI()).
+const char* sungLineLyric(const SungLineRecipe& recipe, std::size_t note);
 
 // Hz of a MIDI note (A4 = 69 = 440 Hz).
 double midiHz(double midiNote);

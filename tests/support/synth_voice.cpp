@@ -14,7 +14,9 @@ constexpr double pi = 3.14159265358979323846;
 
 struct Resonator {
   double a0 = 0, b1 = 0, b2 = 0, y1 = 0, y2 = 0;
-  Resonator(double frequency, double bandwidth, double rate) {
+  Resonator(double frequency, double bandwidth, double rate) { tune(frequency, bandwidth, rate); }
+  // New coefficients; the filter's memory is kept, so the sound runs on.
+  void tune(double frequency, double bandwidth, double rate) {
     const double r = std::exp(-pi * bandwidth / rate);
     b1 = 2.0 * r * std::cos(2.0 * pi * frequency / rate);
     b2 = -r * r;
@@ -33,6 +35,38 @@ struct Resonator {
 std::vector<Formant> vowelA() { return {{750, 90}, {1200, 110}, {2600, 160}, {3400, 250}}; }
 std::vector<Formant> vowelI() { return {{300, 60}, {2300, 120}, {3000, 170}, {3600, 250}}; }
 
+std::vector<Formant> vowelFormants(Vowel vowel) {
+  switch (vowel) {
+    case Vowel::a:
+      return vowelA();
+    case Vowel::i:
+      return vowelI();
+    case Vowel::u:
+      return {{350, 70}, {1300, 110}, {2500, 160}, {3400, 250}};
+    case Vowel::e:
+      return {{450, 70}, {1900, 110}, {2600, 160}, {3500, 250}};
+    case Vowel::o:
+      return {{450, 70}, {850, 90}, {2600, 160}, {3400, 250}};
+  }
+  return vowelA();
+}
+
+const char* vowelKana(Vowel vowel) {
+  switch (vowel) {
+    case Vowel::a:
+      return "あ";
+    case Vowel::i:
+      return "い";
+    case Vowel::u:
+      return "う";
+    case Vowel::e:
+      return "え";
+    case Vowel::o:
+      return "お";
+  }
+  return "あ";
+}
+
 std::vector<float> synthVoice(const VoiceRecipe& voice) {
   const int rate = voice.sampleRate;
   const auto n = static_cast<std::size_t>(std::llround(voice.seconds * rate));
@@ -42,11 +76,31 @@ std::vector<float> synthVoice(const VoiceRecipe& voice) {
   // low-passes), lip radiation (+6 dB per octave) and formants.
   const double pole = std::exp(-2.0 * pi * voice.sourceCornerHz / rate);
   std::vector<Resonator> filters;
-  for (const Formant& formant : voice.formants) {
+  const std::vector<Formant> firstFormants =
+      voice.formantsAt ? voice.formantsAt(0.0) : voice.formants;
+  for (const Formant& formant : firstFormants) {
     if (formant.frequencyHz < 0.45 * rate) {
       filters.emplace_back(formant.frequencyHz, formant.bandwidthHz, rate);
     }
   }
+  // Formants that move are tuned again wherever they differ from the last ones.
+  std::vector<Formant> tuned = firstFormants;
+  const auto retune = [&](double seconds, std::vector<Resonator>& voiceFilters,
+                          std::vector<Resonator>& noiseFilters) {
+    std::vector<Formant> now = voice.formantsAt(seconds);
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < now.size() && k < voiceFilters.size(); ++j) {
+      if (firstFormants[j].frequencyHz >= 0.45 * rate) continue;
+      if (now[j].frequencyHz != tuned[j].frequencyHz ||
+          now[j].bandwidthHz != tuned[j].bandwidthHz) {
+        voiceFilters[k].tune(now[j].frequencyHz, now[j].bandwidthHz, rate);
+        if (k < noiseFilters.size())
+          noiseFilters[k].tune(now[j].frequencyHz, now[j].bandwidthHz, rate);
+      }
+      ++k;
+    }
+    tuned = std::move(now);
+  };
 
   // Pulse train: one impulse each time the phase passes a whole period, split
   // between the two samples around its exact time.
@@ -69,6 +123,7 @@ std::vector<float> synthVoice(const VoiceRecipe& voice) {
     nextPulse = 0.0;
     const double f = voice.f0 ? voice.f0(static_cast<double>(i) / rate) : 0.0;
     const bool voiced = f > 0.0;
+    if (voice.formantsAt) retune(static_cast<double>(i) / rate, filters, breathFilters);
     if (voiced) {
       const double advance = f / rate;
       const double next = phase + advance;

@@ -18,6 +18,7 @@ using F0Contour = std::function<double(double seconds)>;
 struct Formant {
   double frequencyHz;
   double bandwidthHz;
+  friend bool operator==(const Formant&, const Formant&) = default;
 };
 
 // The vowel "a" of a male-to-female middle voice.
@@ -25,11 +26,25 @@ std::vector<Formant> vowelA();
 // The vowel "i".
 std::vector<Formant> vowelI();
 
+// The five vowels of a sung syllable. /e/ and /o/ have their first formant
+// near 450 Hz, the second harmonic of a 220 Hz note.
+enum class Vowel { a, i, u, e, o };
+// vowelFormants(Vowel::a) is vowelA(), vowelFormants(Vowel::i) is vowelI().
+std::vector<Formant> vowelFormants(Vowel vowel);
+// The vowel as a hiragana lyric (UTF-8): あ い う え お.
+const char* vowelKana(Vowel vowel);
+
+// Formants that change over time (a vowel per note): the formants at a time in
+// seconds. Every call gives as many formants.
+using FormantContour = std::function<std::vector<Formant>(double seconds)>;
+
 struct VoiceRecipe {
   int sampleRate = 44100;
   double seconds = 1.0;
   F0Contour f0;
   std::vector<Formant> formants = vowelI();
+  // When set, the formants follow it sample by sample instead of `formants`.
+  FormantContour formantsAt;
   double peak = 12000.0;  // largest magnitude of the result
   // Corner of the two one-pole low-passes that tilt the glottal source: a
   // higher corner gives a brighter voice, a lower one a darker voice.

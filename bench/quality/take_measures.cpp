@@ -1,0 +1,103 @@
+#include "quality/take_measures.h"
+
+#include <vector>
+
+#include "export/notes_and_curves.h"
+#include "platform/worker_pool.h"
+#include "project/lyric_flow.h"
+#include "project/proposal_registration.h"
+#include "project/syllable_proposals.h"
+#include "project/voice_project.h"
+#include "support/scripted_host.h"
+
+namespace talvoro::quality {
+
+namespace {
+
+std::vector<testing::ScoredNote> trueNotes(const QualityTake& take) {
+  std::vector<testing::ScoredNote> notes;
+  notes.reserve(take.notes.size());
+  for (const TakeNote& note : take.notes) notes.push_back({note.onsetSeconds, note.midi});
+  return notes;
+}
+
+std::vector<testing::ScoredNote> scored(const std::vector<ExportedNote>& exported) {
+  std::vector<testing::ScoredNote> notes;
+  notes.reserve(exported.size());
+  for (const ExportedNote& note : exported) {
+    notes.push_back({note.onsetSeconds, static_cast<double>(note.midi)});
+  }
+  return notes;
+}
+
+// The syllables proposed over the whole recording (matched to the count of
+// `morae` when given) registered with the placeholder lyric, the morae poured
+// in, and the notes the SMF export writes for them. The table is emptied
+// first.
+std::vector<ExportedNote> exportedNotes(VoiceProject& project,
+                                        const std::vector<std::string>* morae) {
+  project.syllables.restore({});
+  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  std::optional<int> target;
+  if (morae) target = static_cast<int>(morae->size());
+  const ProposalResult proposals = proposeSyllables(tracks, {0, project.frameCount()}, target);
+  registerProposals(project.syllables, proposals.syllables, project.frameCount(),
+                    shortestNoteFrames(project.framePeriod()), placeholderLyric);
+  if (morae) flowLyrics(project.syllables, -1, *morae);
+  // The writers place a frame at frame x period.
+  const double period = project.framePeriod();
+  std::vector<ExportedNote> notes;
+  for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
+    notes.push_back(
+        {note.startFrame * period, note.endFrame * period, note.noteIndex + midiNoteOfIndex0});
+  }
+  return notes;
+}
+
+}  // namespace
+
+TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
+  TakeMeasures measures;
+  testing::ScriptedHost host;
+  VoiceProject project;
+  project.attach(host);
+  project.workerPool = pool;
+  const OpenOutcome opened = project.importWave(take.recordingPath);
+  if (!opened) {
+    measures.failure = take.recordingPath + ": " +
+                       (opened.outcome.notice ? opened.outcome.notice->text : "not analysed");
+    return measures;
+  }
+  measures.analysed = true;
+
+  const std::vector<testing::ScoredNote> truth = trueNotes(take);
+  measures.exported = exportedNotes(project, nullptr);
+  measures.onsets = testing::matchNotes(truth, scored(measures.exported), false);
+  measures.notes = testing::matchNotes(truth, scored(measures.exported), true);
+  std::vector<std::string> morae;
+  for (const TakeNote& note : take.notes) morae.push_back(note.lyric);
+  measures.lyricExported = exportedNotes(project, &morae);
+  measures.lyricNotes = testing::matchNotes(truth, scored(measures.lyricExported), true);
+
+  if (take.truth) {
+    const std::vector<float> before(project.tracks.f0().begin(), project.tracks.f0().end());
+    project.fixOctaves(0.0f, 0.0f);
+    const std::span<const float> after = project.tracks.f0();
+    std::vector<float> truthFrames(before.size());
+    for (std::size_t i = 0; i < truthFrames.size(); ++i) {
+      truthFrames[i] = take.truth(static_cast<double>(i) * project.framePeriod());
+    }
+    measures.octaveCheck = testing::scoreFrames(truthFrames, before, after);
+    std::vector<testing::SpannedNote> spans;
+    spans.reserve(take.notes.size());
+    for (const TakeNote& note : take.notes) {
+      spans.push_back({note.onsetSeconds, note.offsetSeconds, note.midi});
+    }
+    measures.notesOffBefore = testing::countNotesOff(spans, before, project.framePeriod());
+    measures.notesOffAfter = testing::countNotesOff(spans, after, project.framePeriod());
+    measures.octaveCheckScored = true;
+  }
+  return measures;
+}
+
+}  // namespace talvoro::quality
