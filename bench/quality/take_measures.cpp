@@ -8,7 +8,6 @@
 #include "project/proposal_registration.h"
 #include "project/syllable_proposals.h"
 #include "project/voice_project.h"
-#include "support/scripted_host.h"
 
 namespace talvoro::quality {
 
@@ -58,10 +57,8 @@ std::vector<ExportedNote> exportedNotes(VoiceProject& project,
 
 TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
   TakeMeasures measures;
-  testing::ScriptedHost host;
   VoiceProject project;
-  project.attach(host);
-  project.workerPool = pool;
+  project.useWorkerPool(pool);
   const OpenOutcome opened = project.importWave(take.recordingPath);
   if (!opened) {
     measures.failure = take.recordingPath + ": " +
