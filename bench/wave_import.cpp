@@ -74,7 +74,7 @@ void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
       state.SkipWithError("import failed");
     }
     view::redrawViews(project, view, 0.0f, 0.0f);
-    benchmark::DoNotOptimize(project.tracks.f0().data());
+    benchmark::DoNotOptimize(project.tracks().f0().data());
   }
 }
 

@@ -35,14 +35,15 @@ std::vector<testing::ScoredNote> scored(const std::vector<ExportedNote>& exporte
 // first.
 std::vector<ExportedNote> exportedNotes(VoiceProject& project,
                                         const std::vector<std::string>* morae) {
-  project.syllables.restore({});
-  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  project.syllables().restore({});
+  const ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(),
+                              project.framePeriod()};
   std::optional<int> target;
   if (morae) target = static_cast<int>(morae->size());
   const ProposalResult proposals = proposeSyllables(tracks, {0, project.frameCount()}, target);
-  registerProposals(project.syllables, proposals.syllables, project.frameCount(),
+  registerProposals(project.syllables(), proposals.syllables, project.frameCount(),
                     shortestNoteFrames(project.framePeriod()), placeholderLyric);
-  if (morae) flowLyrics(project.syllables, -1, *morae);
+  if (morae) flowLyrics(project.syllables(), -1, *morae);
   // The writers place a frame at frame x period.
   const double period = project.framePeriod();
   std::vector<ExportedNote> notes;
@@ -77,9 +78,9 @@ TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
   measures.lyricNotes = testing::matchNotes(truth, scored(measures.lyricExported), true);
 
   if (take.truth) {
-    const std::vector<float> before(project.tracks.f0().begin(), project.tracks.f0().end());
+    const std::vector<float> before(project.tracks().f0().begin(), project.tracks().f0().end());
     project.fixOctaves(0.0f, 0.0f);
-    const std::span<const float> after = project.tracks.f0();
+    const std::span<const float> after = project.tracks().f0();
     std::vector<float> truthFrames(before.size());
     for (std::size_t i = 0; i < truthFrames.size(); ++i) {
       truthFrames[i] = take.truth(static_cast<double>(i) * project.framePeriod());

@@ -66,7 +66,8 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
                                     const std::optional<std::vector<std::string>>& morae,
                                     ConsoleHost& host) {
   const std::int32_t frames = project.frameCount();
-  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  const ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(),
+                              project.framePeriod()};
   std::optional<int> target;
   if (morae) target = static_cast<int>(morae->size());
   const ProposalResult result = proposeSyllables(tracks, {0, frames}, target);

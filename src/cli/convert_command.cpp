@@ -49,12 +49,12 @@ bool registerAutoSyllables(VoiceProject& project,
                            ConsoleHost& host) {
   const ProposalResult proposals = proposeOverRecording(project, morae, host);
   const ProposalRegistration registration =
-      registerProposals(project.syllables, proposals.syllables, project.frameCount(),
+      registerProposals(project.syllables(), proposals.syllables, project.frameCount(),
                         shortestNoteFrames(project.framePeriod()), placeholderLyric);
   host.note("registered " + std::to_string(registration.registered) + " syllables");
   if (registration.tableFull) host.note("the syllable table is full (1000 syllables)");
   if (!morae) return true;
-  const LyricFlowResult flow = flowLyrics(project.syllables, -1, *morae);
+  const LyricFlowResult flow = flowLyrics(project.syllables(), -1, *morae);
   host.note("lyrics: " + std::to_string(flow.placed) + " morae placed, " +
             std::to_string(flow.leftOver) + " left over, " + std::to_string(flow.missing) +
             " syllables without one");

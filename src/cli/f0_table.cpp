@@ -32,8 +32,8 @@ std::string formatRows(const VoiceProject& project, char separator, std::int32_t
   rows.reserve(static_cast<std::size_t>(std::max(end - first, 0)) * 24);
   const double period = project.framePeriod();
   const int decimals = timeDecimals(period);
-  const std::vector<float>& f0Track = project.tracks.f0();
-  const std::vector<std::int8_t>& volumeTrack = project.tracks.volume();
+  const std::vector<float>& f0Track = project.tracks().f0();
+  const std::vector<std::int8_t>& volumeTrack = project.tracks().volume();
   for (std::int32_t k = first; k < end; ++k) {
     const float f0 = f0Track[static_cast<std::size_t>(k)];
     const double seconds = k * period;

@@ -20,7 +20,7 @@ constexpr float dynamicsFullScale = 100.0f;
 
 // Frames both tracks hold (Tracks keeps them at the frame count).
 std::int32_t readableFrames(const VoiceProject& project) {
-  return static_cast<std::int32_t>(project.tracks.f0().size());
+  return static_cast<std::int32_t>(project.tracks().f0().size());
 }
 
 bool voicedForHistogram(float hz) { return hz > histogramVoicedAbove && std::isfinite(hz); }
@@ -37,7 +37,7 @@ std::int32_t segmentSensitivity(const VoiceProject& project, std::int32_t first,
   float smallest = sensitivityMinStart;
   bool anyVoiced = false;
   for (std::int32_t f = first; f < end; ++f) {
-    const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+    const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
     if (!voicedForCurves(hz)) continue;
     anyVoiced = true;
     largest = std::max(largest, hz);
@@ -60,7 +60,7 @@ std::int32_t bendValueAt(float hz, std::int32_t noteIndex, std::int32_t sensitiv
 }
 
 std::int32_t dynamicsAt(const VoiceProject& project, float scale, std::int32_t frame) {
-  const std::int8_t volume = project.tracks.volume()[static_cast<std::size_t>(frame)];
+  const std::int8_t volume = project.tracks().volume()[static_cast<std::size_t>(frame)];
   // A negative volume (only a damaged project file holds one) counts as silence.
   if (scale == 0.0f || volume <= 0) return 0;
   return static_cast<std::int8_t>(static_cast<float>(volume) * scale);
@@ -100,7 +100,7 @@ void substituteHighNotes(VoiceProject& project, std::vector<ScoreNote>& notes) {
       });
       note.noteIndex = (later != notes.end()) ? later->noteIndex : highestVsqNoteIndex;
     }
-    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
+    project.syllables().setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }
 }
 
@@ -115,7 +115,7 @@ std::vector<NoteSegment> walkSegments(const VoiceProject& project,
     NoteSegment segment{first, note.endFrame, i, 0, {}, {}};
     segment.sensitivity = segmentSensitivity(project, first, note.endFrame, note.noteIndex);
     for (std::int32_t f = first; f < note.endFrame; ++f) {
-      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+      const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
       appendThinned(segment.bends, f, bendValueAt(hz, note.noteIndex, segment.sensitivity),
                     f == first);
       appendThinned(segment.dynamics, f, dynamicsAt(project, scale, f), f == first);
@@ -140,7 +140,7 @@ float dynamicsScale(const VoiceProject& project) {
   std::int8_t largest = 0;
   const std::int32_t frames = readableFrames(project);
   for (std::int32_t f = 0; f < frames; ++f) {
-    largest = std::max(largest, project.tracks.volume()[static_cast<std::size_t>(f)]);
+    largest = std::max(largest, project.tracks().volume()[static_cast<std::size_t>(f)]);
   }
   if (largest == 0) return 0.0f;
   return dynamicsFullScale / static_cast<float>(largest);
@@ -150,7 +150,7 @@ std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
   const std::int32_t frames = readableFrames(project);
   std::vector<ScoreNote> notes;
   for (int slot = 0; slot < syllableSlotCount; ++slot) {
-    const Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+    const Syllable& syllable = project.syllables()[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
     const std::int32_t last = frames - 1;
     const std::int32_t start = std::clamp(syllable.start, 0, std::max(last, 0));
@@ -178,7 +178,7 @@ std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::in
   std::vector<int> histogram(static_cast<std::size_t>(histogramBins), 0);
   const float topBin = static_cast<float>(histogramBins - 1);
   for (std::int32_t f = startFrame; f < endFrame; ++f) {
-    const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+    const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
     if (!voicedForHistogram(hz)) continue;
     // Out-of-range frames vote for the nearest end bin (bin 0 is never chosen).
     const float semitones = std::clamp(semitonesAbove55(hz, invLn2), 0.0f, topBin);
@@ -240,10 +240,11 @@ Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   score.notes = indexedNotes(project, settings);
   // Syllables dropped as empty get the index of a note without voiced frames.
   for (std::size_t slot = 0; slot < syllableSlotCount; ++slot) {
-    if (project.syllables[slot].used()) project.syllables.setNote(slot, settings.histogramBins - 1);
+    if (project.syllables()[slot].used())
+      project.syllables().setNote(slot, settings.histogramBins - 1);
   }
   for (const ScoreNote& note : score.notes) {
-    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
+    project.syllables().setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
   }
   if (settings.substituteHighNotes) substituteHighNotes(project, score.notes);
   score.segments = walkSegments(project, score.notes);

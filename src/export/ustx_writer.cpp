@@ -90,7 +90,7 @@ Curve pitchDeviation(const VoiceProject& project, const Score& score,
     const std::int64_t last = floorToGrid(notes[i].position + notes[i].duration - 1);
     if (first > last) continue;  // shorter than the grid: no point falls inside
     for (std::int32_t f = note.startFrame; f < note.endFrame; ++f) {
-      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+      const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
       if (!voiced(hz)) continue;
       const std::int64_t x =
           std::clamp(nearestGrid(frameTick(smfScoreSettings, score, f)), first, last);
@@ -129,10 +129,11 @@ Curve dynamics(const VoiceProject& project, const Score& score) {
   if (score.notes.empty()) return curve;
   const std::int32_t frames = score.notes.back().endFrame;
   int largest = 0;
-  for (const std::int8_t volume : project.tracks.volume()) largest = std::max<int>(largest, volume);
+  for (const std::int8_t volume : project.tracks().volume())
+    largest = std::max<int>(largest, volume);
   if (largest == 0) return curve;
   auto gainAt = [&](std::int32_t f) {
-    const int volume = std::max<int>(project.tracks.volume()[static_cast<std::size_t>(f)], 0);
+    const int volume = std::max<int>(project.tracks().volume()[static_cast<std::size_t>(f)], 0);
     return std::max(dynSilence, dynPerVolumeStep * (volume - largest));
   };
   for (std::int32_t f = 0; f < frames; ++f) {

@@ -237,9 +237,9 @@ std::optional<std::string> faultText(LoadFault fault) {
 }  // namespace
 
 std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
-  const F0Params params = tracks.settings();
-  const std::vector<float>& f0Track = tracks.f0();
-  const std::vector<std::int8_t>& volumeTrack = tracks.volume();
+  const F0Params params = tracks_.settings();
+  const std::vector<float>& f0Track = tracks_.f0();
+  const std::vector<std::int8_t>& volumeTrack = tracks_.volume();
   const std::int32_t frames = std::max(frameCount(), 0);
   // A frame's record holds the volume of four frames from it; past the last
   // frame they are 0.
@@ -267,8 +267,8 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
     putFloat(bytes, f0Track[static_cast<std::size_t>(i)]);
     for (int j = 0; j < 4; ++j) bytes.push_back(volumeAt(static_cast<std::int64_t>(i) + j));
   }
-  putInt32(bytes, syllables.usedCount());
-  for (const Syllable& slot : syllables) {
+  putInt32(bytes, syllables_.usedCount());
+  for (const Syllable& slot : syllables_) {
     if (slot.start < 0) continue;
     putInt32(bytes, slot.start);
     putInt32(bytes, slot.end);
@@ -311,10 +311,10 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   settings.f0Ceiling = image.f0Ceiling;
   settings.frameInterval = image.frameInterval;
   const auto frames = static_cast<std::int32_t>(image.f0.size());
-  tracks.restore(settings, frames, std::move(image.f0), std::move(image.volume));
+  tracks_.restore(settings, frames, std::move(image.f0), std::move(image.volume));
 
   // The used syllables come back contiguous from slot 0.
-  syllables.restore(image.syllables);
+  syllables_.restore(image.syllables);
   projectDataBytes_ = image.dataBytes;
 
   // The limits are the project's from here on, even when its recording fails.

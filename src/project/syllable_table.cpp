@@ -113,19 +113,19 @@ SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_vie
   // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
   const EncodedLyric lyric = encodeLyric(typedLyric);
   if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
-  return syllables.add(c, d, lyric.cp932);
+  return syllables_.add(c, d, lyric.cp932);
 }
 
 SyllableRefusal VoiceProject::relyricSyllable(std::string_view typedLyric) {
-  const std::int32_t selected = syllables.selected();
-  if (selected < 0 || selected >= syllableSlotCount || !syllables[selected].used())
+  const std::int32_t selected = syllables_.selected();
+  if (selected < 0 || selected >= syllableSlotCount || !syllables_[selected].used())
     return SyllableRefusal::none;
   const EncodedLyric lyric = encodeLyric(typedLyric);
   if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
-  Syllable changed = syllables[selected];
+  Syllable changed = syllables_[selected];
   changed.lyric.fill(0);
   std::copy(lyric.cp932.begin(), lyric.cp932.end(), changed.lyric.begin());
-  syllables.put(static_cast<std::size_t>(selected), changed);
+  syllables_.put(static_cast<std::size_t>(selected), changed);
   return SyllableRefusal::none;
 }
 
@@ -151,23 +151,23 @@ std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
   return std::nullopt;
 }
 
-void VoiceProject::deleteSyllable() { syllables.removeSelected(); }
+void VoiceProject::deleteSyllable() { syllables_.removeSelected(); }
 
 std::optional<SecondsRange> VoiceProject::pickSyllable(float seconds) {
-  const std::int32_t slot = syllables.slotAtFrame(secondsToFrame(seconds));
-  if (slot != syllables.selected() || slot < 0) {
-    syllables.select(slot);
+  const std::int32_t slot = syllables_.slotAtFrame(secondsToFrame(seconds));
+  if (slot != syllables_.selected() || slot < 0) {
+    syllables_.select(slot);
     return std::nullopt;
   }
-  return SecondsRange{frameToSeconds(syllables[slot].start), frameToSeconds(syllables[slot].end)};
+  return SecondsRange{frameToSeconds(syllables_[slot].start), frameToSeconds(syllables_[slot].end)};
 }
 
 void VoiceProject::moveSyllableStart(float seconds) {
-  syllables.moveSelectedStart(secondsToFrame(seconds));
+  syllables_.moveSelectedStart(secondsToFrame(seconds));
 }
 
 void VoiceProject::moveSyllableEnd(float seconds) {
-  syllables.moveSelectedEnd(secondsToFrame(seconds));
+  syllables_.moveSelectedEnd(secondsToFrame(seconds));
 }
 
 }  // namespace talvoro

@@ -40,7 +40,7 @@ template <typename Operation>
 bool editF0(VoiceProject& project, float a, float b, Operation operation) {
   const FrameRange range = editRange(project, a, b);
   if (!range.apply) return false;
-  project.tracks.editF0(range.first, range.end, operation);
+  project.tracks().editF0(range.first, range.end, operation);
   return true;
 }
 
@@ -59,17 +59,17 @@ bool VoiceProject::halveF0(float a, float b) {
 }
 
 OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
-  if (!tracks.tracker()) return {};
+  if (!tracks_.tracker()) return {};
   FrameRange range{true, 0, frameCount()};
   if (a != b) range = editRange(*this, a, b);
   if (!range.apply) return {};
   const SignalBuffer& signal = recording_.signal();
-  const std::vector<OctaveFix> fixes =
-      findOctaveErrors(signal, tracks.f0(), octaveCheckSetup(tracks.settings(), signal.sampleRate),
-                       range.first, range.end);
+  const std::vector<OctaveFix> fixes = findOctaveErrors(
+      signal, tracks_.f0(), octaveCheckSetup(tracks_.settings(), signal.sampleRate), range.first,
+      range.end);
   if (fixes.empty()) return {};
   for (const OctaveFix& fix : fixes) {
-    tracks.editF0(fix.first, fix.end, [factor = fix.factor](float f0) { return f0 * factor; });
+    tracks_.editF0(fix.first, fix.end, [factor = fix.factor](float f0) { return f0 * factor; });
   }
   return countOctaveFixes(fixes);
 }
@@ -77,7 +77,7 @@ OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
 bool VoiceProject::clearVolume(float a, float b) {
   const FrameRange range = editRange(*this, a, b);
   if (!range.apply) return false;
-  tracks.editVolume(range.first, range.end, [](std::int8_t) { return std::int8_t{0}; });
+  tracks_.editVolume(range.first, range.end, [](std::int8_t) { return std::int8_t{0}; });
   return true;
 }
 
@@ -91,7 +91,7 @@ Outcome VoiceProject::retrack(const F0Limits& limits, ProgressListener* progress
   Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
   if (!tracked) return tracked;
 
-  if (tracks.takeRun(std::move(fresh))) computeVolume();
+  if (tracks_.takeRun(std::move(fresh))) computeVolume();
 
   return tracked;
 }

@@ -11,10 +11,10 @@ VoiceProject::~VoiceProject() { destroy(); }
 
 void VoiceProject::destroy() {
   recording_.releaseSamples();
-  tracks.clear();
+  tracks_.clear();
 }
 
-std::int32_t VoiceProject::frameCount() const { return tracks.frameCount(); }
+std::int32_t VoiceProject::frameCount() const { return tracks_.frameCount(); }
 
 std::int32_t VoiceProject::roundNearest(float x) {
   // Values no 32-bit frame index can hold saturate instead of overflowing.
@@ -33,7 +33,7 @@ std::int32_t VoiceProject::roundNearest(float x) {
 }
 
 double VoiceProject::framePeriod() const {
-  const float interval = tracks.settings().frameInterval;
+  const float interval = tracks_.settings().frameInterval;
   return framePeriodSeconds(interval, static_cast<int>(recording_.format().sampleRate));
 }
 

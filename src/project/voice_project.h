@@ -156,10 +156,13 @@ class VoiceProject {
   WorkerPool* workerPool() const { return workerPool_; }
   void useWorkerPool(WorkerPool* pool) { workerPool_ = pool; }
 
-  // ---- members, in the document's order --------------------------------------
-
-  SyllableTable syllables;
-  Tracks tracks;
+  // ---- the parts ---------------------------------------------------------------
+  // The syllable table and the F0 and volume tracks, read and changed through
+  // their own interfaces (syllable_table.h, tracks.h).
+  const SyllableTable& syllables() const { return syllables_; }
+  SyllableTable& syllables() { return syllables_; }
+  const Tracks& tracks() const { return tracks_; }
+  Tracks& tracks() { return tracks_; }
 
  private:
   // The recording at its stored path for a loaded project; nothing when no
@@ -169,6 +172,8 @@ class VoiceProject {
                                std::int32_t expectedDataBytes);
 
   WorkerPool* workerPool_ = nullptr;
+  SyllableTable syllables_;
+  Tracks tracks_;
   Recording recording_;
   // The data size the loaded project file holds for its recording.
   std::int32_t projectDataBytes_ = 0;

@@ -14,7 +14,7 @@
 namespace talvoro {
 
 void VoiceProject::computeVolume() {
-  std::vector<std::int8_t> volume(tracks.volume().size(), 0);
+  std::vector<std::int8_t> volume(tracks_.volume().size(), 0);
   const std::size_t frames = volume.size();
   const float secondsPerColumn = recording_.secondsPerColumn();
   const std::int32_t columnCount = recording_.columnCount();
@@ -24,7 +24,7 @@ void VoiceProject::computeVolume() {
                               ? 4 * static_cast<std::int32_t>(0.5 * 0.01 / secondsPerColumn)
                               : 0;
   if (halfWindow <= 0) {
-    tracks.setVolume(std::move(volume));
+    tracks_.setVolume(std::move(volume));
     return;
   }
   const double period = framePeriod();
@@ -59,7 +59,7 @@ void VoiceProject::computeVolume() {
   } else {
     volumeOfPart(0);
   }
-  tracks.setVolume(std::move(volume));
+  tracks_.setVolume(std::move(volume));
 }
 
 // The volume track always holds the frame count: recomputing it is computing

@@ -277,7 +277,7 @@ OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* 
   tracked.notice = std::move(envelope.notice);
   if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
-  tracks.takeRun(std::move(fresh));
+  tracks_.takeRun(std::move(fresh));
   computeVolume();
   return {std::move(tracked), limits};
 }

@@ -8,13 +8,13 @@ namespace talvoro::ui {
 
 void EditorWindow::showSelectedLyric() {
   if (!project) return;
-  const std::int32_t slot = project->syllables.selected();
-  if (slot < 0 || slot >= syllableSlotCount || !project->syllables[slot].used()) {
+  const std::int32_t slot = project->syllables().selected();
+  if (slot < 0 || slot >= syllableSlotCount || !project->syllables()[slot].used()) {
     // The box keeps what was typed, for the next registration.
     lyricShownSlot_ = -1;
     return;
   }
-  const std::string lyric(project->syllables[slot].lyric.data());
+  const std::string lyric(project->syllables()[slot].lyric.data());
   if (slot == lyricShownSlot_ && lyric == lyricShown_) return;
   lyricShownSlot_ = slot;
   lyricShown_ = lyric;

@@ -80,13 +80,13 @@ void EditorWindow::proposeSyllablesInSelection() {
     const float b = std::max(selStart, selEnd);
     range = {project->secondsToFrame(a), project->secondsToFrame(b)};
   }
-  const ProposalTracks tracks{project->tracks.f0(), project->tracks.volume(),
+  const ProposalTracks tracks{project->tracks().f0(), project->tracks().volume(),
                               project->framePeriod()};
   const ProposalResult proposals = proposeSyllables(tracks, range);
   // However many syllables it registers, one undoable step.
   ProposalRegistration registration;
   recordEdit(EditKind::proposeSyllables, [&](VoiceProject& p) {
-    registration = registerProposals(p.syllables, proposals.syllables, p.frameCount(),
+    registration = registerProposals(p.syllables(), proposals.syllables, p.frameCount(),
                                      shortestNoteFrames(p.framePeriod()), placeholderLyric);
   });
   redraw();
@@ -110,7 +110,7 @@ void EditorWindow::flowLyricsFromDialog() {
   if (!accepted) return;
   LyricFlowResult result;
   recordEdit(EditKind::flowLyrics, [&](VoiceProject& p) {
-    result = flowLyrics(p.syllables, p.syllables.selected(), splitMorae(line.toStdString()));
+    result = flowLyrics(p.syllables(), p.syllables().selected(), splitMorae(line.toStdString()));
   });
   if (result.refusal != SyllableRefusal::none) {
     if (const std::optional<Notice> notice = syllableRefusalNotice(result.refusal)) {

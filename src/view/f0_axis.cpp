@@ -26,7 +26,7 @@ void updateF0Axis(const VoiceProject& project, ViewState& view) {
   // The largest F0 and the smallest voiced one.
   float maximum = scanMaximumStart;
   float minimum = scanMinimumStart;
-  const std::vector<float>& f0 = project.tracks.f0();
+  const std::vector<float>& f0 = project.tracks().f0();
   for (const float value : f0) {
     if (value > maximum) maximum = value;
     if (value > 0 && value < minimum) minimum = value;

@@ -54,10 +54,10 @@ void waveformPass(const VoiceProject& project, const ViewState& view, float seco
 
 void curvePass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
                std::vector<std::int32_t>& f0Y, std::vector<std::int8_t>& volumeY) {
-  if (!project.tracks.tracker()) return;
+  if (!project.tracks().tracker()) return;
   const auto frameStep = static_cast<float>(project.framePeriod());
-  const std::vector<float>& f0Track = project.tracks.f0();
-  const std::vector<std::int8_t>& volumeTrack = project.tracks.volume();
+  const std::vector<float>& f0Track = project.tracks().f0();
+  const std::vector<std::int8_t>& volumeTrack = project.tracks().volume();
   // A damaged project file can store any frame step; without a positive one
   // no pixel maps to a frame and the curves keep their initial rows.
   if (!(frameStep > 0)) return;

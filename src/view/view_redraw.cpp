@@ -117,7 +117,7 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
   view.sylRightX_ = -100;
   const float viewEnd = axis.endSeconds();
   for (int slot = 0; slot < syllableSlotCount; ++slot) {
-    const Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+    const Syllable& syllable = project.syllables()[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
     const float startSeconds = project.frameToSeconds(syllable.start);
     const float endSeconds = project.frameToSeconds(syllable.end);
@@ -129,7 +129,7 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
     left = std::max(left, 0);
     right = std::min(right, view::lastViewPixel);
     if (left == right) right = left + 1;
-    const bool selected = slot == project.syllables.selected();
+    const bool selected = slot == project.syllables().selected();
     view.syllableSurface_.rectangle(left + view::syllableBarOffsetX, view::syllableBarTop,
                                     right + view::syllableBarOffsetX, view::syllableBarBottom,
                                     view::black,

@@ -52,7 +52,7 @@ std::vector<std::string> lines(const std::string& text) {
 // Median F0 of the voiced frames.
 float medianF0(const VoiceProject& project) {
   std::vector<float> voiced;
-  for (float f0 : project.tracks.f0()) {
+  for (float f0 : project.tracks().f0()) {
     if (f0 > 0) voiced.push_back(f0);
   }
   if (voiced.empty()) return 0;
@@ -85,8 +85,8 @@ TEST(CliAnalyze, UsesTheGivenF0LimitsAndOutputName) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Loaded loaded(project);
   ASSERT_TRUE(loaded.ok);
-  EXPECT_FLOAT_EQ(loaded.project.tracks.tracker()->params.f0Floor, 60);
-  EXPECT_FLOAT_EQ(loaded.project.tracks.tracker()->params.f0Ceiling, 400);
+  EXPECT_FLOAT_EQ(loaded.project.tracks().tracker()->params.f0Floor, 60);
+  EXPECT_FLOAT_EQ(loaded.project.tracks().tracker()->params.f0Ceiling, 400);
   EXPECT_NEAR(medianF0(loaded.project), 150, 4);
 }
 
@@ -227,7 +227,7 @@ TEST(CliConvert, TurnsTheBundledExampleIntoItsNotes) {
   Loaded loaded(out + "/phrase.tlo");
   ASSERT_TRUE(loaded.ok);
   int used = 0;
-  for (const Syllable& slot : loaded.project.syllables) used += slot.start >= 0 ? 1 : 0;
+  for (const Syllable& slot : loaded.project.syllables()) used += slot.start >= 0 ? 1 : 0;
   EXPECT_EQ(used, 10);
 
   const CliRun midi = runPython(sourcePath("tests/cli/read_midi.py"), {out + "/phrase.mid"});

@@ -59,7 +59,7 @@ TEST(F0Table, NumbersAreWhatPrintfWrites) {
     SCOPED_TRACE(c.rate);
     VoiceProject project;
     setSampleRate(project.recording(), c.rate);
-    project.tracks.restore(F0Params{}, static_cast<std::int32_t>(f0.size()), f0, volume);
+    project.tracks().restore(F0Params{}, static_cast<std::int32_t>(f0.size()), f0, volume);
     WorkerPool pool(3);
     for (const char separator : {',', '\t'}) {
       const std::string expected =

@@ -21,7 +21,7 @@ TEST(NotesAndCurves, WorkedExampleGivesOneNoteOneSegment) {
   const Score score = deriveScore(example->project, smfScoreSettings);
   ASSERT_EQ(score.notes.size(), 1u);
   EXPECT_EQ(score.notes[0].noteIndex, 24);
-  EXPECT_EQ(example->project.syllables[0].note, 24);
+  EXPECT_EQ(example->project.syllables()[0].note, 24);
   ASSERT_EQ(score.segments.size(), 1u);
   const NoteSegment& segment = score.segments[0];
   EXPECT_EQ(segment.firstFrame, 0);
@@ -54,12 +54,12 @@ TEST(NotesAndCurves, NoteChoiceTiesGoHigherAndUnvoicedTakesThePreviousNote) {
   ASSERT_EQ(smf.notes.size(), 3u);
   EXPECT_EQ(smf.notes[0].noteIndex, 22);
   EXPECT_EQ(smf.notes[1].noteIndex, 22);  // not the top bin, MIDI note 82
-  EXPECT_EQ(p.project.syllables[1].note, 22);
+  EXPECT_EQ(p.project.syllables()[1].note, 22);
   EXPECT_EQ(smf.notes[2].noteIndex, 30);
 
   const Score vsq = deriveScore(p.project, vsqScoreSettings);
   EXPECT_EQ(vsq.notes[1].noteIndex, 22);
-  EXPECT_EQ(p.project.syllables[1].note, 22);
+  EXPECT_EQ(p.project.syllables()[1].note, 22);
 }
 
 TEST(NotesAndCurves, FirstVsqNoteAboveCeilingTakesFirstLaterUsableNote) {
@@ -102,7 +102,7 @@ TEST(NotesAndCurves, UnsungNotesTakeANeighbourPitchInBothWriters) {
       ASSERT_EQ(score.notes.size(), c.expected.size());
       for (std::size_t i = 0; i < c.expected.size(); ++i) {
         EXPECT_EQ(score.notes[i].noteIndex, c.expected[i]) << "note " << i;
-        EXPECT_EQ(p.project.syllables[i].note, c.expected[i]) << "note " << i;
+        EXPECT_EQ(p.project.syllables()[i].note, c.expected[i]) << "note " << i;
       }
     }
   }
@@ -215,9 +215,9 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   const int pastEnd = p.addSyllable(40, 70, "え");
   const int beyond = p.addSyllable(60, 80, "お");  // entirely past the tracks: dropped
   const int freed = p.addSyllable(22, 30, "か");
-  Syllable damaged = p.project.syllables[static_cast<std::size_t>(freed)];
+  Syllable damaged = p.project.syllables()[static_cast<std::size_t>(freed)];
   damaged.start = -3;  // any negative start is a free slot
-  p.project.syllables.put(static_cast<std::size_t>(freed), damaged);
+  p.project.syllables().put(static_cast<std::size_t>(freed), damaged);
   const Score score = deriveScore(p.project, smfScoreSettings);
   ASSERT_EQ(score.notes.size(), 3u);
   EXPECT_EQ(score.notes[0].slot, first);
@@ -228,8 +228,8 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   EXPECT_EQ(score.notes[1].endFrame, 20);
   EXPECT_EQ(score.notes[2].slot, pastEnd);
   EXPECT_EQ(score.notes[2].endFrame, 49);
-  EXPECT_EQ(p.project.syllables[static_cast<std::size_t>(inside)].note, 49);
-  EXPECT_EQ(p.project.syllables[static_cast<std::size_t>(beyond)].note, 49);
+  EXPECT_EQ(p.project.syllables()[static_cast<std::size_t>(inside)].note, 49);
+  EXPECT_EQ(p.project.syllables()[static_cast<std::size_t>(beyond)].note, 49);
   EXPECT_EQ(score.segments.size(), 3u);
   EXPECT_EQ(score.segments[0].firstFrame, 0);
   for (std::size_t i = 1; i < score.segments.size(); ++i) {
@@ -239,12 +239,12 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
 
 TEST(NotesAndCurves, TracksShorterThanTheCountAreReadAsPaddedWithSilence) {
   ExportProject p(40);
-  std::vector<float> f0 = p.project.tracks.f0();
-  std::vector<std::int8_t> volume = p.project.tracks.volume();
+  std::vector<float> f0 = p.project.tracks().f0();
+  std::vector<std::int8_t> volume = p.project.tracks().volume();
   f0.resize(20);
   volume.resize(25);
-  p.project.tracks.setF0(f0);
-  p.project.tracks.setVolume(volume);
+  p.project.tracks().setF0(f0);
+  p.project.tracks().setVolume(volume);
   p.addSyllable(5, 35, "あ");
   const Score score = deriveScore(p.project, smfScoreSettings);
   ASSERT_EQ(score.notes.size(), 1u);
@@ -268,7 +268,7 @@ TEST(NotesAndCurves, SemitonesUseTheDoubleLogarithmRoundedToFloat) {
   // 221.826355 Hz against note 24 with a range of 1 bends by 1172 units.
   ExportProject p(20);
   p.setF0(0, 20, 220.0f);
-  setF0At(p.project.tracks, 7, 0x1.bba718p+7f);
+  setF0At(p.project.tracks(), 7, 0x1.bba718p+7f);
   p.addSyllable(0, 19, "あ");
   const Score score = deriveScore(p.project, smfScoreSettings);
   ASSERT_EQ(score.segments.size(), 1u);

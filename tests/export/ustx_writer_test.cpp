@@ -118,7 +118,7 @@ PitchFigures sungPitchError(const VoiceProject& project, const YAML::Node& file,
     const long long end = position + note["duration"].as<long long>();
     const int tone = note["tone"].as<int>();
     for (std::int32_t f = 0; f < project.frameCount(); ++f) {
-      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+      const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
       const double tick = project.framePeriod() * f * bpm * 8.0;
       if (hz <= 1.0f || tick < static_cast<double>(position) || tick >= static_cast<double>(end)) {
         continue;

@@ -66,13 +66,14 @@ ProposalScore scoreSungLine(const SungLine& line, bool checkOctaves,
   if (!project.importWave(path)) return {};
   if (checkOctaves) project.fixOctaves(0.0f, 0.0f);
 
-  const ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  const ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(),
+                              project.framePeriod()};
   const ProposalResult result =
       proposeSyllables(tracks, {0, project.frameCount()}, std::nullopt, settings);
   // Each proposal becomes a syllable, and each syllable the note the SMF
   // export writes for it.
   for (const FrameRange& range : result.syllables)
-    project.syllables.add(range.start, range.end, "");
+    project.syllables().add(range.start, range.end, "");
   std::vector<ScoredProposal> proposals;
   for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
     proposals.push_back({static_cast<double>(project.frameToSeconds(note.startFrame)),

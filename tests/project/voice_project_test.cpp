@@ -30,13 +30,13 @@ struct AttachedProject {
 };
 
 void expectFreshModel(const VoiceProject& project) {
-  for (const Syllable& slot : project.syllables) {
+  for (const Syllable& slot : project.syllables()) {
     ASSERT_EQ(slot.start, -1);
     ASSERT_EQ(slot.end, 0);
     ASSERT_EQ(slot.lyric[0], '\0');
     ASSERT_EQ(slot.note, 0);
   }
-  EXPECT_EQ(project.syllables.selected(), -1);
+  EXPECT_EQ(project.syllables().selected(), -1);
 }
 
 TEST(VoiceProjectLifecycle, ANewDocumentHasFreeSlotsAndNoSelection) {
@@ -73,7 +73,7 @@ TEST(VoiceProjectLifecycle, DestroyReleasesTheRecording) {
   EXPECT_TRUE(project.recording().envelopeMaxY().empty());
   EXPECT_TRUE(project.recording().envelopeMinY().empty());
   EXPECT_TRUE(project.recording().signal().samples.empty());
-  EXPECT_EQ(project.tracks.tracker(), nullptr);
+  EXPECT_EQ(project.tracks().tracker(), nullptr);
   project.destroy();  // a second teardown (the destructor's) is harmless
 }
 

@@ -123,7 +123,7 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.recording().envelopeMaxY().back(), 65);
   EXPECT_EQ(p.recording().envelopeMinY().back(), 65);
   // The re-open builds no tracker: the tracks come from the project file.
-  EXPECT_EQ(p.tracks.tracker(), nullptr);
+  EXPECT_EQ(p.tracks().tracker(), nullptr);
 }
 
 // The import runs the same pass and makes a tracker; the front end then resets
@@ -139,9 +139,9 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   EXPECT_EQ(p.recording().path(), path);
   EXPECT_EQ(p.recording().columnCount(), 12251);
   EXPECT_EQ(p.recording().signal().samples.size(), 222018u);
-  ASSERT_NE(p.tracks.tracker(), nullptr);
-  EXPECT_EQ(p.tracks.tracker()->params.f0Floor, 100.0f);
-  EXPECT_EQ(p.tracks.tracker()->params.f0Ceiling, 800.0f);
+  ASSERT_NE(p.tracks().tracker(), nullptr);
+  EXPECT_EQ(p.tracks().tracker()->params.f0Floor, 100.0f);
+  EXPECT_EQ(p.tracks().tracker()->params.f0Ceiling, 800.0f);
   EXPECT_EQ(fixture.view.zoom(), 0);
   EXPECT_EQ(fixture.view.scrollPos(), 0);
 }
@@ -869,8 +869,8 @@ TEST(ReopenWave, ChosenFileReplacesTheStoredPath) {
   EXPECT_EQ(fixture.project.recording().path(), found);
   EXPECT_EQ(fixture.project.recording().columnCount(), 883);
   // The re-open leaves tracks, zoom and scroll to the loader.
-  EXPECT_EQ(fixture.project.tracks.tracker(), nullptr);
-  EXPECT_TRUE(fixture.project.tracks.f0().empty());
+  EXPECT_EQ(fixture.project.tracks().tracker(), nullptr);
+  EXPECT_TRUE(fixture.project.tracks().f0().empty());
 }
 
 // ---- the tracking steps ----------------------------------------------------------
@@ -933,8 +933,8 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
                 alone.project.recording().envelopeMinY());
       EXPECT_EQ(pooled.project.recording().signal().samples,
                 alone.project.recording().signal().samples);
-      EXPECT_EQ(pooled.project.tracks.f0(), alone.project.tracks.f0());
-      EXPECT_EQ(pooled.project.tracks.volume(), alone.project.tracks.volume());
+      EXPECT_EQ(pooled.project.tracks().f0(), alone.project.tracks().f0());
+      EXPECT_EQ(pooled.project.tracks().volume(), alone.project.tracks().volume());
       EXPECT_EQ(pooled.host.progressFractions, alone.host.progressFractions);
       EXPECT_EQ(pooledOpened.outcome.warnings.size(), aloneOpened.outcome.warnings.size());
     }
@@ -988,21 +988,21 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
 
   const std::int32_t frames = p.frameCount();
   ASSERT_GT(frames, 150);
-  EXPECT_EQ(p.tracks.f0().size(), static_cast<std::size_t>(frames));
-  EXPECT_TRUE(p.tracks.tracker()->output.f0.empty()) << "the project owns the F0 values now";
-  EXPECT_EQ(p.tracks.tracker()->output.count, frames);
-  EXPECT_EQ(p.tracks.volume().size(), static_cast<std::size_t>(frames));
+  EXPECT_EQ(p.tracks().f0().size(), static_cast<std::size_t>(frames));
+  EXPECT_TRUE(p.tracks().tracker()->output.f0.empty()) << "the project owns the F0 values now";
+  EXPECT_EQ(p.tracks().tracker()->output.count, frames);
+  EXPECT_EQ(p.tracks().volume().size(), static_cast<std::size_t>(frames));
 
   // Frames well inside the tone are voiced at 220 Hz and loud; frames well
   // inside the silences are unvoiced and silent.
   for (int k = 50; k < 130; ++k) {
-    EXPECT_NEAR(p.tracks.f0()[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
-    EXPECT_GT(p.tracks.volume()[static_cast<std::size_t>(k)], 40) << k;
+    EXPECT_NEAR(p.tracks().f0()[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
+    EXPECT_GT(p.tracks().volume()[static_cast<std::size_t>(k)], 40) << k;
   }
   for (int k : {5, 20, 160, 170}) {
     if (k >= frames) continue;
-    EXPECT_EQ(p.tracks.f0()[static_cast<std::size_t>(k)], 0.0f) << k;
-    EXPECT_EQ(p.tracks.volume()[static_cast<std::size_t>(k)], 0) << k;
+    EXPECT_EQ(p.tracks().f0()[static_cast<std::size_t>(k)], 0.0f) << k;
+    EXPECT_EQ(p.tracks().volume()[static_cast<std::size_t>(k)], 0) << k;
   }
 }
 

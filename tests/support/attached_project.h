@@ -24,9 +24,9 @@ struct AttachedProject {
 
   // A tracker holding `frames` frames with zero tracks, as after an analysis.
   void giveFrames(std::int32_t frames) {
-    project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
-    project.tracks.setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
-    project.tracks.setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
+    project.tracks().restore(F0Params{}, frames, project.tracks().f0(), project.tracks().volume());
+    project.tracks().setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
+    project.tracks().setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
   }
 
   // View geometry in which client x = 34 + 10 k lies on frame k.

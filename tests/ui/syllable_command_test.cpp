@@ -24,7 +24,7 @@ namespace {
 
 std::vector<const Syllable*> usedInTimeOrder(const VoiceProject& project) {
   std::vector<const Syllable*> used;
-  for (const Syllable& slot : project.syllables) {
+  for (const Syllable& slot : project.syllables()) {
     if (slot.start >= 0) used.push_back(&slot);
   }
   std::sort(used.begin(), used.end(),
@@ -38,7 +38,7 @@ void setSyllable(VoiceProject& project, int slot, std::int32_t start, std::int32
   Syllable syllable;
   syllable.start = start;
   syllable.end = end;
-  project.syllables.put(static_cast<std::size_t>(slot), syllable);
+  project.syllables().put(static_cast<std::size_t>(slot), syllable);
 }
 
 // Types `text` into the one-line dialog and accepts it.
@@ -100,14 +100,14 @@ void SyllableCommandTest::proposalsFillTheFreeSpaceOfTheSelection() {
   window.onCommand(menu::autoSyllables);
   const std::vector<const Syllable*> used = usedInTimeOrder(project);
   QVERIFY(used.size() >= 2);
-  QCOMPARE(project.syllables[0].start, 200);
-  QCOMPARE(project.syllables[0].end, 250);
+  QCOMPARE(project.syllables()[0].start, 200);
+  QCOMPARE(project.syllables()[0].end, 250);
   for (std::size_t i = 0; i < used.size(); ++i) {
     QVERIFY(used[i]->start >= 150);
     QVERIFY(used[i]->end <= 300);
     QVERIFY(used[i]->start < used[i]->end);
     if (i > 0) QVERIFY(used[i]->start >= used[i - 1]->end);
-    if (used[i] != &project.syllables[0]) QCOMPARE(lyricOf(*used[i]), std::string("あ"));
+    if (used[i] != &project.syllables()[0]) QCOMPARE(lyricOf(*used[i]), std::string("あ"));
   }
   QVERIFY(QString::fromStdString(window.statusText()).contains(QString::fromUtf8("登録")));
 
@@ -130,20 +130,20 @@ void SyllableCommandTest::lyricsGoIntoTheSyllablesFromTheSelectedOne() {
   setSyllable(project, 2, 200, 220);
   ModalAnswerer answerer;
   answerer.expect(typeLyrics(QString::fromUtf8("ハナビ、キャ")));
-  project.syllables.select(2);
+  project.syllables().select(2);
   window.onCommand(menu::flowLyrics);
   QCOMPARE(answerer.pendingHandlers(), 0);
-  QCOMPARE(lyricOf(project.syllables[1]), std::string(""));
-  QCOMPARE(lyricOf(project.syllables[2]), std::string("は"));
-  QCOMPARE(lyricOf(project.syllables[0]), std::string("な"));
+  QCOMPARE(lyricOf(project.syllables()[1]), std::string(""));
+  QCOMPARE(lyricOf(project.syllables()[2]), std::string("は"));
+  QCOMPARE(lyricOf(project.syllables()[0]), std::string("な"));
   QCOMPARE(window.statusText(),
            std::string("歌詞を2音節に入れました（入らなかった歌詞2・歌詞のない音節0）"));
 
   // A cancelled dialog changes nothing.
   answerer.expect([](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); });
-  project.syllables.select(-1);
+  project.syllables().select(-1);
   window.onCommand(menu::flowLyrics);
-  QCOMPARE(lyricOf(project.syllables[1]), std::string(""));
+  QCOMPARE(lyricOf(project.syllables()[1]), std::string(""));
 }
 
 void SyllableCommandTest::aMoraTooLongIsRefusedWithTheRegistrationMessage() {
@@ -158,7 +158,7 @@ void SyllableCommandTest::aMoraTooLongIsRefusedWithTheRegistrationMessage() {
   window.onCommand(menu::flowLyrics);
   QCOMPARE(answerer.pendingHandlers(), 0);
   QVERIFY(message.startsWith(QString::fromUtf8("歌詞が長すぎます")));
-  QCOMPARE(lyricOf(project.syllables[0]), std::string(""));
+  QCOMPARE(lyricOf(project.syllables()[0]), std::string(""));
 }
 
 void SyllableCommandTest::notesAreDrawnOnlyWhenAskedForAndRemembered() {

@@ -38,7 +38,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& /*window*/,
     if (t >= 1.0 && t < 4.0) f0[k] = static_cast<float>(220.0 + 30.0 * std::sin(t * 4.0));
     volume[k] = static_cast<std::int8_t>(40 + 30 * std::fabs(std::sin(t * 3.0)));
   }
-  p.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
+  p.tracks().restore(F0Params{}, frames, std::move(f0), std::move(volume));
   return project;
 }
 

@@ -45,7 +45,7 @@ void singOneNote(ViewFixture& f, float hz) {
   f0[10] = 200.0f;
   f0[20] = 800.0f;
   for (int k = 100; k < 200; ++k) f0[static_cast<std::size_t>(k)] = hz;
-  f.project.tracks.setF0(std::move(f0));
+  f.project.tracks().setF0(std::move(f0));
   f.addSyllable(0, 100, 200);
 }
 
