@@ -240,8 +240,9 @@ void EditorWindow::openProject() {
 }
 
 void EditorWindow::openProjectFile(const std::string& path) {
-  if (openDocument(
-          [this, &path](VoiceProject& fresh) { return loadProjectFinding(fresh, path); })) {
+  if (openDocument([this, &path](VoiceProject& fresh) {
+        return loadProjectFindingRecording(fresh, path);
+      })) {
     projectPath = path;
     setDocumentTitle(path);
     rememberRecent(path);

@@ -241,7 +241,7 @@ void EditorWindow::loadStartupProject(const std::string& path) {
   projectPath = path;
   std::unique_ptr<VoiceProject> fresh = createProject();
   view::ViewState freshView = newView();
-  const OpenOutcome opened = loadProjectFinding(*fresh, projectPath);
+  const OpenOutcome opened = loadProjectFindingRecording(*fresh, projectPath);
   if (opened) view::resetFor(freshView, *fresh);
   if (showOpened(opened)) {
     project = std::move(fresh);

@@ -216,7 +216,7 @@ class EditorWindow : public QMainWindow {
   bool openDocument(const std::function<OpenOutcome(VoiceProject&)>& load);
   // Loads the project file at `path` into `fresh`; when its recording has
   // moved, asks whether to look for it and opens the one chosen.
-  OpenOutcome loadProjectFinding(VoiceProject& fresh, const std::string& path);
+  OpenOutcome loadProjectFindingRecording(VoiceProject& fresh, const std::string& path);
   void documentOpened();
   // Back to the no-document state after a failed menu load.
   void loadFailed();

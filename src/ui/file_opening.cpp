@@ -56,7 +56,8 @@ const char* missingFileText(UiLanguage language) {
 
 }  // namespace
 
-OpenOutcome EditorWindow::loadProjectFinding(VoiceProject& fresh, const std::string& path) {
+OpenOutcome EditorWindow::loadProjectFindingRecording(VoiceProject& fresh,
+                                                      const std::string& path) {
   OpenOutcome loaded = fresh.loadProject(path);
   if (!loaded.missingRecording) return loaded;
   const Notice question = movedRecordingQuestion();

@@ -128,8 +128,9 @@ void EditorWindow::offerRecovery() {
   if (!mayReplaceDocument()) return;
   const std::string file = leftOver->projectFile;
   // A recovery that does not load (its recording has gone) is kept for later.
-  if (!openDocument(
-          [this, &file](VoiceProject& fresh) { return loadProjectFinding(fresh, file); })) {
+  if (!openDocument([this, &file](VoiceProject& fresh) {
+        return loadProjectFindingRecording(fresh, file);
+      })) {
     return;
   }
   RecoveryFile::discard(*leftOver);

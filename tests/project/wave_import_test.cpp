@@ -59,19 +59,10 @@ struct AttachedProject : testing::AttachedProject {
     if (!std::filesystem::exists(path)) {
       // Not at the stored path: looked for as a front end does it.
       project.recording().setPath(path);
-      return host.report(findMovedRecording(expectedDataBytes));
+      const std::optional<std::string> found = askForMovedRecording();
+      return found && host.report(project.reopenWave(*found, expectedDataBytes));
     }
     return host.report(project.reopenWave(path, expectedDataBytes));
-  }
-  Outcome findMovedRecording(std::int32_t expectedDataBytes) {
-    const Notice question = movedRecordingQuestion();
-    if (host.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
-        Answer::ok) {
-      return Outcome::failure();
-    }
-    const std::optional<std::string> chosen = host.openFileDialog(movedRecordingDialog());
-    if (!chosen) return Outcome::failure();
-    return project.reopenWave(*chosen, expectedDataBytes);
   }
 };
 

@@ -48,18 +48,20 @@ struct AttachedProject {
   // then the open dialog, answered by `host`.
   bool load(const std::string& path) {
     OpenOutcome loaded = project.loadProject(path);
-    if (loaded.missingRecording) loaded = {findMovedRecording(), loaded.limits};
+    if (loaded.missingRecording) {
+      const std::optional<std::string> found = askForMovedRecording();
+      loaded = {found ? project.reopenWave(*found) : Outcome::failure(), loaded.limits};
+    }
     return opened(loaded);
   }
-  Outcome findMovedRecording() {
+  // The question and the open dialog; the path chosen, or nothing.
+  std::optional<std::string> askForMovedRecording() {
     const Notice question = movedRecordingQuestion();
     if (host.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
         Answer::ok) {
-      return Outcome::failure();
+      return std::nullopt;
     }
-    const std::optional<std::string> chosen = host.openFileDialog(movedRecordingDialog());
-    if (!chosen) return Outcome::failure();
-    return project.reopenWave(*chosen);
+    return host.openFileDialog(movedRecordingDialog());
   }
   bool import(const std::string& path) { return opened(project.importWave(path, &progress)); }
   bool opened(const OpenOutcome& outcome) {
