@@ -1,7 +1,8 @@
 // Per-pixel rows of the waveform, F0 and volume views for the whole recording
 // at the current zoom level, so that scrolling only walks visible pixels.
 //
-// A pixel p covers A = columnsPerPixel * secondsPerColumn seconds from p * A on.
+// A pixel p covers A = columnsPerPixel * secondsPerColumn seconds from p * A on
+// (the view's TimeAxis, view_time_axis.h).
 // Waveform: the smallest envelopeMaxY and the largest envelopeMinY (both
 // starting at the centre row 65) over the n = trunc(A / secondsPerColumn)
 // columns from trunc(p * A / secondsPerColumn). Curves: over the
@@ -23,7 +24,7 @@ namespace talvoro::view {
 
 namespace {
 
-void waveformPass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
+void waveformPass(const VoiceProject& project, const ViewState& view, const TimeAxis& axis,
                   std::vector<std::uint8_t>& waveMinY, std::vector<std::uint8_t>& waveMaxY) {
   const Recording& recording = project.recording();
   const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
@@ -32,11 +33,10 @@ void waveformPass(const VoiceProject& project, const ViewState& view, float seco
       std::min<std::int64_t>({recording.columnCount(), static_cast<std::int64_t>(maxY.size()),
                               static_cast<std::int64_t>(minY.size())});
   const float columnSeconds = recording.secondsPerColumn();
-  const std::int32_t span = view::truncateToInt(secondsPerPixel / columnSeconds);
+  const std::int32_t span = view::truncateToInt(axis.secondsPerPixel() / columnSeconds);
   const std::int32_t pixels = view.pixelCount();
   for (std::int32_t p = 0; p < pixels; ++p) {
-    const std::int32_t first =
-        view::truncateToInt(static_cast<float>(p) * secondsPerPixel / columnSeconds);
+    const std::int32_t first = view::truncateToInt(axis.secondsAtRecordingPixel(p) / columnSeconds);
     if (first >= columns) break;
     if (first < 0) continue;
     std::uint8_t top = view::waveCentreRow;
@@ -52,7 +52,7 @@ void waveformPass(const VoiceProject& project, const ViewState& view, float seco
   }
 }
 
-void curvePass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
+void curvePass(const VoiceProject& project, const ViewState& view, const TimeAxis& axis,
                std::vector<std::int32_t>& f0Y, std::vector<std::int8_t>& volumeY) {
   if (!project.tracks().tracker()) return;
   const auto frameStep = static_cast<float>(project.framePeriod());
@@ -63,11 +63,10 @@ void curvePass(const VoiceProject& project, const ViewState& view, float seconds
   if (!(frameStep > 0)) return;
   const std::int32_t frames = project.frameCount();
   const F0Scale scale(view);
-  const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
+  const std::int32_t span = view::truncateToInt(axis.secondsPerPixel() / frameStep);
   const std::int32_t pixels = view.pixelCount();
   for (std::int32_t p = 0; p < pixels; ++p) {
-    const std::int32_t first =
-        view::truncateToInt(static_cast<float>(p) * secondsPerPixel / frameStep);
+    const std::int32_t first = view::truncateToInt(axis.secondsAtRecordingPixel(p) / frameStep);
     if (first >= frames) break;
     if (first < 0) continue;
     float f0 = 0;
@@ -109,10 +108,10 @@ void buildPixelCaches(const VoiceProject& project, ViewState& view) {
   view.pixelVolumeY_.assign(entries, view::volumeRowBelowView);
 
   view.columnsPerPixel_ = TimeAxis::columnsPerPixelAt(project.recording().columnCount(), level);
-  const float secondsPerPixel = TimeAxis(project.recording(), view).secondsPerPixel();
+  const TimeAxis axis(project.recording(), view);
 
-  waveformPass(project, view, secondsPerPixel, view.pixelWaveMinY_, view.pixelWaveMaxY_);
-  curvePass(project, view, secondsPerPixel, view.pixelF0Y_, view.pixelVolumeY_);
+  waveformPass(project, view, axis, view.pixelWaveMinY_, view.pixelWaveMaxY_);
+  curvePass(project, view, axis, view.pixelF0Y_, view.pixelVolumeY_);
 }
 
 }  // namespace talvoro::view

@@ -9,6 +9,9 @@
 //   pixel of a time t   trunc((t - V) / A)
 //   time at pixel p     (p n + 64 s) * c        (the columns counted exactly)
 //
+// The per-pixel caches count pixels p of the whole recording from 0 s: their
+// pixel p starts at p A, and view pixel 0 is cache pixel trunc(V / A).
+//
 // Every view, the pointer, the playback cursor, the note layer and the
 // command line's picture place time through one `TimeAxis` built from the
 // view state and the recording; scroll positions are computed here too, so a
@@ -61,6 +64,10 @@ class TimeAxis {
   float secondsAt(std::int32_t pixel) const;
   // The pixel of the whole recording's per-pixel caches at view pixel 0.
   std::int32_t recordingPixelAtStart() const;
+  // The time where pixel `pixel` of those caches starts (pixel 0 at 0 s): p A.
+  float secondsAtRecordingPixel(std::int32_t pixel) const {
+    return static_cast<float>(pixel) * secondsPerPixel_;
+  }
 
   // ---- scroll positions, in scroll steps ------------------------------------
   // The position that puts `seconds` at the view's centre pixel, to the step
