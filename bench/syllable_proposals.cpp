@@ -1,10 +1,11 @@
 // Proposing syllables for a 3-minute take once its tracks exist: a sung line
-// of 0.4 s notes with vibrato, tracked as the window does it.
+// of 0.4 s notes with vibrato, tracked as the window does it; from the tracks
+// alone and listening to the recording's samples (44.1 kHz) as well.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 
 namespace {
 
@@ -14,8 +15,11 @@ constexpr double pi = 3.14159265358979323846;
 // 0.4 s and a breath, ±30 cents of vibrato, a little jitter, volume dips
 // between some notes.
 struct Take {
+  static constexpr int rate = 44100;
+  static constexpr int frameSamples = 441;
   std::vector<float> f0;
   std::vector<std::int8_t> volume;
+  std::vector<float> samples;  // a sine at the F0, its level following the volume
   Take() {
     const int frames = 18000;
     unsigned noise = 1;
@@ -30,12 +34,31 @@ struct Take {
       f0.push_back(breath ? 0.0f : static_cast<float>(440 * std::pow(2, (cents - 6900) / 1200)));
       volume.push_back(static_cast<std::int8_t>(breath ? 0 : (k % 40 < 2 ? 24 : 40)));
     }
+    samples.reserve(f0.size() * frameSamples);
+    double phase = 0.0;
+    for (std::size_t k = 0; k < f0.size(); ++k) {
+      const double amplitude = 100.0 * std::pow(10.0, volume[k] / 40.0);
+      for (int j = 0; j < frameSamples; ++j) {
+        phase += 2 * pi * f0[k] / rate;
+        samples.push_back(f0[k] > 0.0f ? static_cast<float>(amplitude * std::sin(phase)) : 0.0f);
+      }
+    }
+  }
+  talvoro::ProposalTracks tracks(bool listening) const {
+    talvoro::ProposalTracks t{f0, volume, 0.01};
+    if (listening) t.signal = {samples, rate, static_cast<double>(frameSamples)};
+    return t;
   }
 };
 
+const Take& take() {
+  static const Take made;
+  return made;
+}
+
 void BM_ProposeThreeMinutes(benchmark::State& state) {
-  const Take take;
-  const talvoro::ProposalTracks tracks{take.f0, take.volume, 0.01};
+  const Take& take = ::take();
+  const talvoro::ProposalTracks tracks = take.tracks(false);
   for (auto _ : state) {
     const talvoro::ProposalResult result =
         talvoro::proposeSyllables(tracks, {0, static_cast<std::int32_t>(take.f0.size())});
@@ -44,16 +67,34 @@ void BM_ProposeThreeMinutes(benchmark::State& state) {
 }
 BENCHMARK(BM_ProposeThreeMinutes)->Unit(benchmark::kMillisecond);
 
-void BM_ProposeThreeMinutesToALyricCount(benchmark::State& state) {
-  const Take take;
-  const talvoro::ProposalTracks tracks{take.f0, take.volume, 0.01};
+// What the window and the command line run: the tracks and the samples.
+void BM_ProposeThreeMinutesListening(benchmark::State& state) {
+  const Take& take = ::take();
+  const talvoro::ProposalTracks tracks = take.tracks(true);
   for (auto _ : state) {
     const talvoro::ProposalResult result =
-        talvoro::proposeSyllables(tracks, {0, static_cast<std::int32_t>(take.f0.size())}, 400);
+        talvoro::proposeSyllables(tracks, {0, static_cast<std::int32_t>(take.f0.size())});
     benchmark::DoNotOptimize(result.syllables.data());
   }
 }
-BENCHMARK(BM_ProposeThreeMinutesToALyricCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProposeThreeMinutesListening)->Unit(benchmark::kMillisecond);
+
+// With lyrics of 400 morae: the morae aligned to the cues.
+void BM_ProposeThreeMinutesToLyrics(benchmark::State& state) {
+  const Take& take = ::take();
+  const talvoro::ProposalTracks tracks = take.tracks(true);
+  const talvoro::MoraOnset kinds[] = {talvoro::MoraOnset::unvoicedConsonant,
+                                      talvoro::MoraOnset::voicedConsonant,
+                                      talvoro::MoraOnset::vowel};
+  std::vector<talvoro::MoraOnset> morae(400);
+  for (std::size_t i = 0; i < morae.size(); ++i) morae[i] = kinds[i % 3];
+  for (auto _ : state) {
+    const talvoro::ProposalResult result =
+        talvoro::proposeSyllables(tracks, {0, static_cast<std::int32_t>(take.f0.size())}, morae);
+    benchmark::DoNotOptimize(result.syllables.data());
+  }
+}
+BENCHMARK(BM_ProposeThreeMinutesToLyrics)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

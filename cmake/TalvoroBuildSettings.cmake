@@ -14,8 +14,9 @@ if(TALVORO_SANITIZE)
   list(APPEND talvoro_link_flags -fsanitize=address,undefined)
 endif()
 if(TALVORO_FUZZ)
+  # Undefined behaviour stops the run as a crash does, so that it is a finding.
   list(APPEND talvoro_compile_flags -fsanitize=fuzzer-no-link,address,undefined
-       -fno-omit-frame-pointer
+       -fno-sanitize-recover=all -fno-omit-frame-pointer
        -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage_ignore.txt)
   list(APPEND talvoro_link_flags -fsanitize=address,undefined)
 endif()

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the project-file loader. A valid recording lies in
+// Feeds arbitrary bytes to the project-file parser and the loader. A valid recording lies in
 // a fixed place, so inputs that name it get as far as the syllable records;
 // every other path is refused by the search prompt, which the scripted host
 // cancels.
@@ -14,6 +14,7 @@
 
 #include "fd_probe.h"
 #include "fuzz_support.h"
+#include "project/project_file.h"
 #include "support/wav_fixture.h"
 
 using talvoro::fuzzing::require;
@@ -43,6 +44,17 @@ void writeReferenceWave() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The parser on the bytes themselves: a project file is exactly its records.
+  const talvoro::ProjectFileParse parsed = talvoro::parseProjectFile({data, size});
+  require(parsed.contents.has_value() == (parsed.fault == talvoro::ProjectFileFault::none),
+          "contents exactly when there is no fault");
+  if (parsed.contents) {
+    require(290 + 8 * parsed.contents->f0.size() + 18 * parsed.contents->syllables.size() == size,
+            "a parsed file is exactly its records");
+  } else {
+    require(!talvoro::refusalText(parsed, "p.tlo").empty(), "a refusal has a text");
+  }
+
   writeReferenceWave();
   const std::string path = talvoro::fuzzing::writeInput(data, size);
   const talvoro::fuzzing::DescriptorCheck descriptors;
@@ -50,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     talvoro::fuzzing::AttachedProject attached;
     talvoro::VoiceProject& project = attached.project;
     if (project.loadProject(path)) {
+      require(parsed.contents.has_value(), "a loaded file parses");
       const auto frames = static_cast<std::size_t>(project.frameCount());
       require(290 + 8 * frames <= size, "frame count within the file");
       require(project.tracks().f0().size() == frames, "F0 track has the frame count");

@@ -1,65 +1,24 @@
 // Feeds arbitrary bytes to the recording reader and the import: what the
 // reader makes of the file (libsndfile is fuzzed on its own; this checks what
 // the system does with what it returns), the envelope pass, the streaming
-// reader and (for inputs that get that far) the pitch tracker; then starts a
-// playback of every file the import accepted on a virtual sound device, which
-// opens the recording again and streams it through the reader. The bytes live
-// in an in-memory file.
+// reader and (for inputs that get that far) the pitch tracker. The reader
+// alone has recording_reader_fuzzer, the playback playback_fuzzer. The bytes
+// live in an in-memory file.
 //
 // Promises checked beyond the sanitizers: the reader's sizes and frame counts
 // agree with what it reads, a refused file leaves nothing open, a successful
 // import has tracks of its frame count and an envelope inside the 130-row
-// graph, a stopped playback leaves nothing behind, and nothing stays open
-// once the project is gone.
-#include <atomic>
-#include <memory>
+// graph, and nothing stays open once the project is gone.
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fd_probe.h"
 #include "fuzz_support.h"
-#include "playback/player.h"
 #include "project/recording_reader.h"
-#include "support/manual_clock.h"
-#include "support/virtual_sound_device.h"
 
 using talvoro::fuzzing::require;
 
 namespace {
-
-// A player on a virtual sound device whose buffers play on a manual clock.
-struct VirtualPlayer {
-  talvoro::testing::ManualClock clock;
-  std::shared_ptr<talvoro::testing::VirtualSoundRecord> sound =
-      std::make_shared<talvoro::testing::VirtualSoundRecord>();
-  talvoro::Player player{clock,
-                         std::make_unique<talvoro::testing::VirtualSoundDevice>(clock, sound)};
-};
-
-// Starts a playback of the first 50 ms and stops it at the worker's first
-// sleep, when it has filled the first second of the ring from the file and
-// started playing (or when it ended by itself). Playing on would only repeat
-// the refills, which the file's bytes do not steer.
-void playStart(const talvoro::VoiceProject& project) {
-  VirtualPlayer virtualPlayer;
-  talvoro::Player& player = virtualPlayer.player;
-  std::atomic<bool> parked{false};
-  virtualPlayer.clock.at(virtualPlayer.clock.nowMicroseconds() + 1000, [&player, &parked] {
-    parked = true;
-    while (player.state() == talvoro::PlayState::running) std::this_thread::yield();
-  });
-  const talvoro::fuzzing::DescriptorCheck descriptors;
-  if (!player.play({project.recording().path(), project.recording().dataBytes()}, 0.0f, 0.05f))
-    return;
-  while (player.state() != talvoro::PlayState::finished && !parked.load())
-    std::this_thread::yield();
-  player.stop();
-  require(player.state() == talvoro::PlayState::finished, "a stopped playback has no worker");
-  require(virtualPlayer.sound->buffers.back()->releaseMicroseconds >= 0,
-          "a stopped playback holds no buffer");
-  descriptors.expectNoneLeft("a stopped playback");
-}
 
 // Reads the whole recording in runs of frames: no run yields more than it
 // asked for, and the frames read are the frames the format counts, also when
@@ -118,7 +77,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(!plainPcm || recording.dataBytes() <= static_cast<std::int64_t>(size),
               "a PCM WAV's data size no larger than the file");
       importDescriptors.expectNoneLeft("an import");
-      playStart(project);
     } else {
       importDescriptors.expectNoneLeft("a refused import");
     }

@@ -13,6 +13,7 @@ packages=(
   libyaml-cpp-dev libpugixml-dev
   python3 python3-mido
   festival festvox-kallpc16k festvox-czech-dita fluidsynth timgm6mb-soundfont sox python3-numpy
+  musescore3 nodejs
   fonts-noto-cjk
   clang libclang-rt-14-dev
   clang-format clang-tidy

@@ -6,8 +6,9 @@
 #include "platform/worker_pool.h"
 #include "project/lyric_flow.h"
 #include "project/proposal_registration.h"
-#include "project/syllable_proposals.h"
 #include "project/voice_project.h"
+#include "support/scripted_host.h"
+#include "transcription/syllable_proposals.h"
 
 namespace talvoro::quality {
 
@@ -36,11 +37,10 @@ std::vector<testing::ScoredNote> scored(const std::vector<ExportedNote>& exporte
 std::vector<ExportedNote> exportedNotes(VoiceProject& project,
                                         const std::vector<std::string>* morae) {
   project.syllables().restore({});
-  const ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(),
-                              project.framePeriod()};
-  std::optional<int> target;
-  if (morae) target = static_cast<int>(morae->size());
-  const ProposalResult proposals = proposeSyllables(tracks, {0, project.frameCount()}, target);
+  const ProposalTracks tracks = proposalTracks(project);
+  const ProposalResult proposals =
+      morae ? proposeSyllables(tracks, {0, project.frameCount()}, moraOnsets(*morae))
+            : proposeSyllables(tracks, {0, project.frameCount()});
   registerProposals(project.syllables(), proposals.syllables, project.frameCount(),
                     shortestNoteFrames(project.framePeriod()), placeholderLyric);
   if (morae) flowLyrics(project.syllables(), -1, *morae);

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file_error.h"
 #include "platform/regular_file.h"
 #include "project/lyric_encoding.h"
-#include "project/lyric_flow.h"
+#include "project/proposal_registration.h"
+#include "transcription/morae.h"
 
 namespace talvoro {
 namespace {
@@ -16,9 +18,7 @@ bool readTextFile(const std::string& path, std::string& text, ConsoleHost& host)
   std::FILE* in = openRegularStream(path);
   if (!in) {
     const int cause = errno;
-    host.note(
-        "cannot open " + path + ": " +
-        (cause == EINVAL ? std::string("通常のファイルではありません") : std::strerror(cause)));
+    host.note("cannot open " + path + ": " + fileErrorText(cause));
     return false;
   }
   char block[65536];
@@ -56,7 +56,11 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     const SyllableRefusal refusal = encodeLyric(mora).refusal;
     if (refusal == SyllableRefusal::none) continue;
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
-    host.note("lyrics: " + mora + ": " + formatMessage({}, notice ? notice->text : ""));
+    // The lyrics file, when they came from one, is named.
+    std::string said = options.file.empty() ? std::string("lyrics") : options.file;
+    said.append(": ").append(mora).append(": ");
+    said.append(formatMessage({}, notice ? notice->text : ""));
+    host.note(said);
     return false;
   }
   return true;
@@ -66,11 +70,11 @@ ProposalResult proposeOverRecording(const VoiceProject& project,
                                     const std::optional<std::vector<std::string>>& morae,
                                     ConsoleHost& host) {
   const std::int32_t frames = project.frameCount();
-  const ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(),
-                              project.framePeriod()};
+  const ProposalTracks tracks = proposalTracks(project);
   std::optional<int> target;
   if (morae) target = static_cast<int>(morae->size());
-  const ProposalResult result = proposeSyllables(tracks, {0, frames}, target);
+  const ProposalResult result = morae ? proposeSyllables(tracks, {0, frames}, moraOnsets(*morae))
+                                      : proposeSyllables(tracks, {0, frames});
   host.note("proposed " + std::to_string(result.syllables.size()) + " syllables");
   if (!result.countMatched) {
     host.note("the syllables could not be matched to the lyrics: " + std::to_string(*target) +

@@ -10,8 +10,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/console_host.h"
-#include "project/syllable_proposals.h"
 #include "project/voice_project.h"
+#include "transcription/syllable_proposals.h"
 
 namespace talvoro {
 

@@ -87,6 +87,9 @@ void defineScoreOptions(CLI::App& command, ScoreOptions& options) {
                   "MusicXML: the shortest note value notes and rests are placed on (default 16)")
       ->type_name("8|16|32")
       ->check(CLI::IsMember({8, 16, 32}));
+  command.add_flag("--mid-lyrics", options.midLyrics,
+                   "SMF: include the lyrics (kana in CP932), the recording's name as the track "
+                   "name and a 4/4 time signature");
 }
 
 namespace {
@@ -113,6 +116,7 @@ ScoreLayout resolveScoreLayout(const ScoreOptions& options, const VoiceProject& 
                                ConsoleHost& host) {
   ScoreLayout layout;
   layout.grid = options.grid;
+  layout.midLyrics = options.midLyrics;
   const std::optional<TempoChoice> choice = parseTempoChoice(options.tempo);
   if (!choice) return layout;  // refused while the command line was read
   const ResolvedTempo tempo = resolveTempo(project, *choice);

@@ -34,10 +34,12 @@ int threadsPerJob(int threads, int jobs, int processors);
 void defineUstxMusicXmlLabelsOptions(CLI::App& command, std::string& ustx, std::string& musicXml,
                                      std::string& labelsOut);
 
-// --tempo BPM|auto and --grid 8|16|32: how the score exports are written.
+// --tempo BPM|auto, --grid 8|16|32 and --mid-lyrics: how the score exports
+// are written.
 struct ScoreOptions {
   std::string tempo = tempoText(scoreQuartersPerMinute);
   int grid = defaultNotationGrid;
+  bool midLyrics = false;
 };
 
 void defineScoreOptions(CLI::App& command, ScoreOptions& options);

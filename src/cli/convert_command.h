@@ -3,7 +3,7 @@
 //                   [--lyrics TEXT | --lyrics-file FILE]) [-o OUT.tlo]
 //                   [--vsq OUT.vsq] [--mid OUT.mid] [--ustx OUT.ustx]
 //                   [--musicxml OUT.musicxml] [--labels-out OUT.txt] [--png VIEW.png]
-//                   [--out-dir DIR] [--tempo BPM|auto] [--grid 8|16|32]
+//                   [--out-dir DIR] [--tempo BPM|auto] [--grid 8|16|32] [--mid-lyrics]
 // The whole pipeline in one call: import and track the recording, register the
 // labels (or the proposed syllables, with the lyrics poured in) as syllables,
 // then write the project, the exports and the picture.

@@ -1,7 +1,7 @@
 #pragma once
 // talvoro-cli export PROJECT.tlo [--vsq OUT.vsq] [--mid OUT.mid] [--ustx OUT.ustx]
 //                  [--musicxml OUT.musicxml] [--labels-out OUT.txt]
-//                  [--tempo BPM|auto] [--grid 8|16|32]
+//                  [--tempo BPM|auto] [--grid 8|16|32] [--mid-lyrics]
 
 #include <string>
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/file_error.h"
 #include "platform/regular_file.h"
 
 namespace talvoro {
@@ -45,8 +46,7 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& err
   std::FILE* in = openRegularStream(path);
   if (!in) {
     const int cause = errno;
-    error = "cannot open " + path + ": " +
-            (cause == EINVAL ? std::string("通常のファイルではありません") : std::strerror(cause));
+    error = "cannot open " + path + ": " + fileErrorText(cause);
     return false;
   }
   bytes.clear();
@@ -72,6 +72,11 @@ bool readLabelFile(ConsoleHost& host, const std::string& path, LabelFile& labels
     return false;
   }
   labels = parseLabelFile(bytes);
+  // Nothing to register is said, not passed over in silence.
+  if (labels.labels.empty() && labels.refusals.empty()) {
+    host.note(path +
+              (bytes.empty() ? ": the label file is empty" : ": the label file holds no labels"));
+  }
   return true;
 }
 

@@ -16,24 +16,35 @@
 namespace talvoro {
 namespace {
 
-// A text export's failure as a line of its own, without the window's caption,
-// naming the file asked for where the writer named its staging file.
-OutputsWritten noteTextFailure(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
-  if (outcome) return {true, {}};
-  if (outcome.notice) {
-    std::string text = outcome.notice->text;
-    const std::string& staging = staged.stagingPath();
-    if (const std::size_t at = text.find(staging); at != std::string::npos) {
-      text.replace(at, staging.size(), staged.finalPath());
-    }
-    host.note(text);
+// `text` naming the file asked for where a writer named its staging file.
+std::string withFinalName(std::string text, const StagedFile& staged) {
+  const std::string& staging = staged.stagingPath();
+  if (const std::size_t at = text.find(staging); at != std::string::npos) {
+    text.replace(at, staging.size(), staged.finalPath());
   }
+  return text;
+}
+
+// The same in a writer's notice.
+void nameFinalFile(Outcome& outcome, const StagedFile& staged) {
+  if (outcome.notice) outcome.notice->text = withFinalName(std::move(outcome.notice->text), staged);
+}
+
+// A text export's warnings and failure as lines of their own, without the
+// window's caption, naming the file asked for where the writer named its
+// staging file.
+OutputsWritten noteTextFailure(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
+  auto note = [&](std::string text) { host.note(withFinalName(std::move(text), staged)); };
+  for (const Notice& warning : outcome.warnings) note(warning.text);
+  if (outcome) return {true, {}};
+  if (outcome.notice) note(outcome.notice->text);
   return {false, std::move(outcome)};
 }
 
 // A write is good when it was done without a warning (an export whose buffer
 // filled up wrote a cut file).
-OutputsWritten shownAndClean(ConsoleHost& host, Outcome outcome) {
+OutputsWritten shownAndClean(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
+  nameFinalFile(outcome, staged);
   if (host.report(outcome) && outcome.warnings.empty()) return {true, {}};
   return {false, std::move(outcome)};
 }
@@ -45,13 +56,13 @@ OutputsWritten writeOne(VoiceProject& project, ConsoleHost& host, const OutputRe
   OutputsWritten ok;
   switch (request.kind) {
     case OutputKind::project:
-      ok = shownAndClean(host, project.saveProject(path));
+      ok = shownAndClean(host, project.saveProject(path), staged);
       break;
     case OutputKind::vsq:
-      ok = shownAndClean(host, exportVsq(project, path, score.bpm));
+      ok = shownAndClean(host, exportVsq(project, path, score.bpm), staged);
       break;
     case OutputKind::smf:
-      ok = shownAndClean(host, exportSmf(project, path, score.bpm));
+      ok = shownAndClean(host, exportSmf(project, path, score.bpm, score.midLyrics), staged);
       break;
     case OutputKind::ustx:
       ok = noteTextFailure(host, exportUstx(project, path, score.bpm), staged);
@@ -122,24 +133,35 @@ OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             PictureModule* pictures) {
   const std::string recording = project.recording().path();
   if (!outputsSpareInputs(host, requests, {recording})) return {};
+  // Every destination is looked at before anything is written.
   std::vector<std::unique_ptr<StagedFile>> staged;
   for (const OutputRequest& request : requests) {
-    staged.push_back(std::make_unique<StagedFile>(request.path));
+    if (request.path == standardOutputName && requests.size() > 1) {
+      host.note("nothing written: standard output (-) takes a command's only output");
+      return {};
+    }
+    staged.push_back(std::make_unique<StagedFile>(
+        request.path == standardOutputName ? std::string("/dev/stdout") : request.path));
+    if (const std::string refused = staged.back()->refusal(); !refused.empty()) {
+      host.note(refused);
+      host.note("nothing written: " + request.path + " cannot take the file");
+      return {};
+    }
+  }
+  for (std::size_t i = 0; i < requests.size(); ++i) {
     OutputsWritten one =
-        writeOne(project, host, request, pictureRange, score, pictures, *staged.back());
+        writeOne(project, host, requests[i], pictureRange, score, pictures, *staged[i]);
     if (!one) {
-      host.note("nothing written: " + request.path + " could not be written");
+      host.note("nothing written: " + requests[i].path + " could not be written");
       return one;
     }
   }
-  for (std::size_t i = 0; i < staged.size(); ++i) {
-    std::string error;
-    if (!staged[i]->commit(error)) {
-      host.note(error);
-      return {};
-    }
-    host.note("wrote " + requests[i].path);
+  std::string error;
+  if (!commitStagedFiles(staged, error)) {
+    host.note(error);
+    return {};
   }
+  for (const OutputRequest& request : requests) host.note("wrote " + request.path);
   return {true, {}};
 }
 

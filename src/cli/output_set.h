@@ -5,6 +5,7 @@
 // command leaves no new or half-written file behind and replaces none.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/console_host.h"
@@ -19,15 +20,20 @@ namespace talvoro {
 
 enum class OutputKind { project, vsq, smf, ustx, musicXml, labels, picture };
 
+// The output path that means standard output, where a command writes one file.
+inline constexpr std::string_view standardOutputName = "-";
+
 struct OutputRequest {
   OutputKind kind;
   std::string path;
 };
 
-// The tempo and the MusicXML grid of the score exports.
+// The tempo and the MusicXML grid of the score exports, and whether the SMF
+// carries lyrics.
 struct ScoreLayout {
   double bpm = scoreQuartersPerMinute;
   int grid = defaultNotationGrid;
+  bool midLyrics = false;
 };
 
 // What writeOutputs did: whether every file was written and, when one was
@@ -39,8 +45,10 @@ struct OutputsWritten {
   explicit operator bool() const { return written; }
 };
 
-// The picture needs the opened picture module, `pictures`. Reports each
-// written file ("wrote PATH") and each failure through `host`.
+// Every destination is checked before anything is written, and the files
+// move into place as one set: when one cannot, those moved before it are
+// put back. The picture needs the opened picture module, `pictures`. Reports
+// each written file ("wrote PATH") and each failure through `host`.
 OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             const std::vector<OutputRequest>& requests,
                             const ViewRange& pictureRange, const ScoreLayout& score = {},

@@ -59,7 +59,9 @@ Outcome ProjectSession::importRecording(const std::string& wavPath, const F0Limi
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   VoiceProject& project = createProject();
   OpenOutcome loaded = project.loadProject(projectPath);
-  if (loaded.missingRecording) loaded = {findMovedRecording(project), loaded.limits};
+  if (loaded.missingRecording) {
+    loaded = {findMovedRecording(project, loaded.missingRecording->question), loaded.limits};
+  }
   if (!host_.report(loaded.outcome)) {
     dropProject();
     return false;
@@ -67,9 +69,8 @@ bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   return true;
 }
 
-Outcome ProjectSession::findMovedRecording(VoiceProject& project) {
+Outcome ProjectSession::findMovedRecording(VoiceProject& project, const Notice& question) {
   // --yes or --wav answer the question, --wav the dialog (command_options.h).
-  const Notice question = movedRecordingQuestion();
   if (host_.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
       Answer::ok) {
     return Outcome::failure();

@@ -41,7 +41,7 @@ class ProjectSession {
   bool loadProjectFile(const std::string& projectPath);
   // Asks through the host for a loaded project's moved recording and opens
   // the one given.
-  Outcome findMovedRecording(VoiceProject& project);
+  Outcome findMovedRecording(VoiceProject& project, const Notice& question);
   // A path ending in ".tlo" is loaded as a project, anything else imported.
   bool open(const std::string& path, const F0LimitOptions& limits);
 

@@ -1,11 +1,11 @@
 #include "export/export_file.h"
 
-#include <cstring>
 #include <filesystem>
 
 #include "export/smf_buffer.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "platform/file_error.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -28,8 +28,9 @@ Outcome replaceOrRefuse(const std::string& path, std::span<const std::uint8_t> b
 
 Outcome writeExportFile(const SmfBuffer& buffer, const std::string& path,
                         std::span<const std::uint8_t> bytes, std::string_view failureText) {
-  Outcome outcome =
-      replaceOrRefuse(path, bytes, [failureText](int) { return exportNotice(failureText); });
+  Outcome outcome = replaceOrRefuse(path, bytes, [&](int error) {
+    return exportNotice(std::string(failureText) + ": " + path + " (" + fileErrorText(error) + ")");
+  });
   if (buffer.overflowed()) outcome.warnings.push_back(SmfBuffer::overflowNotice());
   return outcome;
 }
@@ -41,7 +42,7 @@ Outcome writeExportText(const std::string& path, std::string_view text, std::str
     failure += "ファイルを作成できません: ";
     failure += path;
     failure += " (";
-    failure += std::strerror(error);
+    failure += fileErrorText(error);
     failure += ")";
     return Notice{std::move(failure), "Talvoro", Owner::mainWindow};
   });

@@ -25,9 +25,10 @@ inline constexpr std::string_view vsqFailureText = "vsqファイルを作成で�
 // flush or the rename fails) an existing file is left as it was and the
 // export refuses with a notice owned by the main window.
 
-// A VSQ or SMF: refuses with `failureText` under the caption "smf保存". A
-// buffer that overflowed adds its warning, as the file is written all the
-// same.
+// A VSQ or SMF: refuses under the caption "smf保存" with `failureText`, the
+// file and the reason ("vsqファイルを作成できません: /path/take.vsq (No space
+// left on device)"). A buffer that overflowed adds its warning, as the file is
+// written all the same.
 Outcome writeExportFile(const SmfBuffer& buffer, const std::string& path,
                         std::span<const std::uint8_t> bytes, std::string_view failureText);
 

@@ -51,13 +51,14 @@ constexpr SourceRow sourceRows[] = {
       {"みゃ", "m' a", syllableTail}, {"みぃ", "m' i", syllableTail}, {"みゅ", "m' M", syllableTail}, {"みぇ", "m' e", syllableTail}, {"みょ", "m' o", syllableTail},
       {"りゃ", "4' a", syllableTail}, {"りぃ", "4' i", syllableTail}, {"りゅ", "4' M", syllableTail}, {"りぇ", "4' e", syllableTail}, {"りょ", "4' o", syllableTail},
       {"ぎゃ", "g' a", syllableTail}, {"ぎぃ", "g' i", syllableTail}, {"ぎゅ", "g' M", syllableTail}, {"ぎぇ", "g' e", syllableTail}, {"ぎょ", "g' o", syllableTail},
-      {"じゃ", "Z a", syllableTail}, {"じぃ", "Z i", syllableTail}, {"じゅ", "Z M", syllableTail}, {"じぇ", "Z e", syllableTail}, {"じょ", "Z o", syllableTail},
+      {"じゃ", "dZ a", syllableTail}, {"じぃ", "dZ i", syllableTail}, {"じゅ", "dZ M", syllableTail}, {"じぇ", "dZ e", syllableTail}, {"じょ", "dZ o", syllableTail},
       {"ぢゃ", "dZ a", syllableTail}, {"ぢぃ", "dZ i", syllableTail}, {"ぢゅ", "dZ M", syllableTail}, {"ぢぇ", "dZ e", syllableTail}, {"ぢょ", "dZ o", syllableTail},
       {"びゃ", "b' a", syllableTail}, {"びぃ", "b' i", syllableTail}, {"びゅ", "b' M", syllableTail}, {"びぇ", "b' e", syllableTail}, {"びょ", "b' o", syllableTail},
       {"ぴゃ", "p' a", syllableTail}, {"ぴぃ", "p' i", syllableTail}, {"ぴゅ", "p' M", syllableTail}, {"ぴぇ", "p' e", syllableTail}, {"ぴょ", "p' o", syllableTail},
       {"ふぁ", "p\\ a", syllableTail}, {"ふぅ", "p\\ M", syllableTail}, {"ふぉ", "p\\ o", syllableTail},
       {"てゃ", "t' a", syllableTail}, {"てぃ", "t' i", syllableTail}, {"てゅ", "t' M", syllableTail}, {"てぇ", "t' e", syllableTail}, {"てょ", "t' o", syllableTail},
       {"でゃ", "d' a", syllableTail}, {"でぃ", "d' i", syllableTail}, {"でゅ", "d' M", syllableTail}, {"でぇ", "d' e", syllableTail}, {"でょ", "d' o", syllableTail},
+      {"つぁ", "ts a", syllableTail}, {"つぃ", "ts i", syllableTail}, {"つぇ", "ts e", syllableTail}, {"つぉ", "ts o", syllableTail},
       {"っ", "tS M", syllableTail}, {"すぃ", "s i", syllableTail}, {"ずぃ", "dz i", syllableTail}, {"とぅ", "t M", syllableTail}, {"どぅ", "d M", syllableTail},
 };
 // clang-format on

@@ -18,7 +18,7 @@ struct KanaPhonemeRow {
   std::string_view tail;      // "0,0", "64,0" or "64,0,0": follows "1.000000,"
 };
 
-// All 174 rows, in table order.
+// All 178 rows, in table order.
 const std::vector<KanaPhonemeRow>& kanaPhonemeTable();
 
 // The first row whose kana equals `lyric` byte for byte (same length, same

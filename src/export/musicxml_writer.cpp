@@ -12,6 +12,7 @@
 #include "export/notes_and_curves.h"
 #include "export/tempo.h"
 #include "platform/cp932.h"
+#include "platform/number_text.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -143,6 +144,11 @@ void addPiece(pugi::xml_node measure, const NotatedPiece& piece, int barSteps,
   if (const char* sign = accidentals.shown(spelling, piece.tieStop && firstInMeasure)) {
     addText(note, "accidental", sign);
   }
+  if (*piece.beam != '\0') {
+    pugi::xml_node beam = note.append_child("beam");
+    beam.append_attribute("number") = "1";
+    beam.text().set(piece.beam);
+  }
   if (piece.tieStop || piece.tieStart) {
     pugi::xml_node notations = note.append_child("notations");
     if (piece.tieStop) notations.append_child("tied").append_attribute("type") = "stop";
@@ -165,12 +171,13 @@ struct StringWriter final : pugi::xml_writer {
 
 }  // namespace
 
-std::string musicXmlText(VoiceProject& project, double bpm, int gridNote) {
+MusicXmlScore musicXmlScore(VoiceProject& project, double bpm, int gridNote) {
   const NotationGrid grid =
       notationGridOf(isNotationGrid(gridNote) ? gridNote : defaultNotationGrid);
   Score score = deriveScore(project, smfScoreSettings);
   score.quartersPerMinute = bpm;
-  const std::vector<GridNote> notes = quantizeNotes(tickNotes(score), grid);
+  std::vector<std::int64_t> mergedTicks;
+  const std::vector<GridNote> notes = quantizeNotes(tickNotes(score), grid, &mergedTicks);
   const std::vector<NotatedMeasure> measures = notateMeasures(notes, grid);
 
   pugi::xml_document document;
@@ -219,11 +226,40 @@ std::string musicXmlText(VoiceProject& project, double bpm, int gridNote) {
 
   StringWriter writer;
   document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-  return writer.text;
+  MusicXmlScore result{std::move(writer.text), {}};
+  const double secondsPerTick = 60.0 / (bpm * ticksPerQuarter);
+  for (std::int64_t tick : mergedTicks) {
+    result.mergedSeconds.push_back(static_cast<double>(tick) * secondsPerTick);
+  }
+  return result;
 }
 
+std::string musicXmlText(VoiceProject& project, double bpm, int gridNote) {
+  return musicXmlScore(project, bpm, gridNote).text;
+}
+
+namespace {
+
+Notice mergedSyllablesNotice(const std::string& path, const std::vector<double>& seconds) {
+  std::string places;
+  for (std::size_t i = 0; i < seconds.size(); ++i) {
+    if (i > 0) places += ", ";
+    places += fixedText(seconds[i], 2);
+  }
+  return {path + ": グリッドより短い音節" + std::to_string(seconds.size()) +
+              "個を隣の音符の歌詞にまとめました (" + places + " 秒)",
+          "Talvoro", Owner::mainWindow};
+}
+
+}  // namespace
+
 Outcome exportMusicXml(VoiceProject& project, const std::string& path, double bpm, int gridNote) {
-  return writeExportText(path, musicXmlText(project, bpm, gridNote), "MusicXML");
+  const MusicXmlScore score = musicXmlScore(project, bpm, gridNote);
+  Outcome outcome = writeExportText(path, score.text, "MusicXML");
+  if (outcome && !score.mergedSeconds.empty()) {
+    outcome.warnings.push_back(mergedSyllablesNotice(path, score.mergedSeconds));
+  }
+  return outcome;
 }
 
 }  // namespace talvoro

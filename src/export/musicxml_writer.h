@@ -7,9 +7,11 @@
 // with sharps; an accidental is written on the first note of a measure that
 // needs it (and a natural after a sharp of the same step and octave), not on
 // a note tied over the bar line. Each note's first piece carries its hiragana
-// as a single-syllable lyric.
+// as a single-syllable lyric; notes shorter than a quarter within a beat are
+// beamed.
 
 #include <string>
+#include <vector>
 
 #include "export/export_file.h"
 
@@ -19,10 +21,18 @@ class VoiceProject;
 
 inline constexpr int defaultNotationGrid = 16;
 
-// The whole file as UTF-8 text; `gridNote` 8, 16 or 32. Writes each used
-// syllable's `note` field as the SMF export does.
+struct MusicXmlScore {
+  std::string text;                   // the whole file, UTF-8
+  std::vector<double> mergedSeconds;  // where syllables too short for the grid were merged
+};
+
+// The file for `gridNote` 8, 16 or 32. Writes each used syllable's `note`
+// field as the SMF export does.
+MusicXmlScore musicXmlScore(VoiceProject& project, double bpm, int gridNote = defaultNotationGrid);
 std::string musicXmlText(VoiceProject& project, double bpm, int gridNote = defaultNotationGrid);
 
+// Writes the file; a syllable merged into its neighbour adds a warning that
+// says how many were and where (seconds into the recording).
 Outcome exportMusicXml(VoiceProject& project, const std::string& path, double bpm,
                        int gridNote = defaultNotationGrid);
 

@@ -12,8 +12,25 @@ std::int64_t nearestStep(std::int64_t tick, std::int64_t ticksPerStep) {
   return (tick + ticksPerStep / 2) / ticksPerStep;
 }
 
+// The steps the next piece from `position` (steps into the bar) may fill,
+// at most `room`: a piece that starts on a beat may fill whole beats (four or
+// three from beat 1, two from beat 3, else one; rests never three, so none
+// spans the middle of the bar unless it fills it), any other piece ends at the
+// next beat.
+std::int64_t pieceSpan(std::int64_t position, std::int64_t room, int beat, bool rest) {
+  if (position % beat == 0 && room >= beat) {
+    const std::int64_t beatIndex = position / beat;
+    const std::int64_t longest = beatIndex == 0 ? 4 : beatIndex == 2 ? 2 : 1;
+    std::int64_t beats = std::min(longest, room / beat);
+    if (rest && beats == 3) beats = 2;
+    return beats * beat;
+  }
+  const std::int64_t nextBeat = (position / beat + 1) * beat;
+  return std::min(room, nextBeat - position);
+}
+
 // Appends the pieces of one note or rest from `step` for `steps`, cut at bar
-// lines and into note values. `measures` grows as needed.
+// lines, at beats and into note values. `measures` grows as needed.
 void appendPieces(std::vector<NotatedMeasure>& measures, const NotationGrid& grid,
                   const std::vector<NoteValue>& values, std::int64_t step, std::int64_t steps,
                   bool rest, int midi, const std::string& lyric) {
@@ -22,12 +39,15 @@ void appendPieces(std::vector<NotatedMeasure>& measures, const NotationGrid& gri
   while (steps > 0) {
     const auto measure = static_cast<std::size_t>(step / bar);
     if (measures.size() <= measure) measures.resize(measure + 1);
-    const std::int64_t room = std::min<std::int64_t>(steps, bar - step % bar);
+    const std::int64_t position = step % bar;
+    const std::int64_t room = std::min<std::int64_t>(steps, bar - position);
+    const std::int64_t span = pieceSpan(position, room, grid.stepsPerQuarter, rest);
     const auto fits = std::find_if(values.begin(), values.end(),
-                                   [&](const NoteValue& v) { return v.steps <= room; });
+                                   [&](const NoteValue& v) { return v.steps <= span; });
     NotatedPiece piece;
     piece.rest = rest;
     piece.midi = midi;
+    piece.position = static_cast<int>(position);
     piece.value = *fits;
     piece.steps = fits->steps;
     piece.tieStop = !rest && !first;
@@ -37,6 +57,52 @@ void appendPieces(std::vector<NotatedMeasure>& measures, const NotationGrid& gri
     step += fits->steps;
     steps -= fits->steps;
     first = false;
+  }
+}
+
+// Beams join the notes shorter than a quarter that share a beat, each run of
+// two or more without a rest between them. Where beats 1 and 2 (or 3 and 4)
+// hold nothing but plain eighths, notes and rests, the runs that meet at the
+// beat are one beam: eighths are beamed by the half bar, as notation
+// programs beam them.
+void addBeams(NotatedMeasure& measure, int beat) {
+  std::vector<NotatedPiece>& pieces = measure.pieces;
+  auto beamable = [beat](const NotatedPiece& piece) { return !piece.rest && piece.steps < beat; };
+  auto beatOf = [beat](const NotatedPiece& piece) { return piece.position / beat; };
+  auto onlyEighths = [&](int beatIndex) {
+    return std::all_of(pieces.begin(), pieces.end(), [&](const NotatedPiece& piece) {
+      return beatOf(piece) != beatIndex || (piece.value.dots == 0 && 2 * piece.steps == beat);
+    });
+  };
+  struct Run {
+    std::size_t first, end;  // pieces first..end-1
+  };
+  std::vector<Run> runs;
+  for (std::size_t i = 0; i < pieces.size();) {
+    if (!beamable(pieces[i])) {
+      ++i;
+      continue;
+    }
+    Run run{i, i};
+    while (run.end < pieces.size() && beamable(pieces[run.end]) &&
+           beatOf(pieces[run.end]) == beatOf(pieces[i])) {
+      ++run.end;
+    }
+    const int at = beatOf(pieces[run.first]);
+    const bool joins = !runs.empty() && runs.back().end == run.first && at % 2 == 1 &&
+                       onlyEighths(at - 1) && onlyEighths(at);
+    if (joins) {
+      runs.back().end = run.end;
+    } else {
+      runs.push_back(run);
+    }
+    i = run.end;
+  }
+  for (const Run& run : runs) {
+    if (run.end - run.first < 2) continue;
+    for (std::size_t k = run.first; k < run.end; ++k) {
+      pieces[k].beam = k == run.first ? "begin" : k + 1 == run.end ? "end" : "continue";
+    }
   }
 }
 
@@ -64,28 +130,52 @@ std::vector<NoteValue> noteValues(const NotationGrid& grid) {
   return values;
 }
 
-std::vector<GridNote> quantizeNotes(const std::vector<TickNote>& notes, const NotationGrid& grid) {
+std::vector<GridNote> quantizeNotes(const std::vector<TickNote>& notes, const NotationGrid& grid,
+                                    std::vector<std::int64_t>* mergedTicks) {
   const std::int64_t tps = grid.ticksPerStep();
+  auto nearest = [tps](std::int64_t tick) {
+    return nearestStep(std::max<std::int64_t>(tick, 0), tps);
+  };
   std::vector<GridNote> out;
-  std::vector<std::int64_t> tickLengths;  // of the notes kept, to compare lengths
-  for (const TickNote& note : notes) {
+  std::string carried;  // lyrics merged forward when there is no note before
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    const TickNote& note = notes[i];
     const std::int64_t previousEnd = out.empty() ? 0 : out.back().end;
-    GridNote q{std::max(nearestStep(std::max<std::int64_t>(note.start, 0), tps), previousEnd),
-               nearestStep(std::max<std::int64_t>(note.end, 0), tps), note.midi, note.lyric};
-    const std::int64_t length = note.end - note.start;
-    if (q.end <= q.start) {
-      const bool collapsedItself = nearestStep(note.end, tps) <= nearestStep(note.start, tps);
-      if (!collapsedItself && !out.empty()) {
-        // Emptied by the step the previous note was given: keep the longer.
-        if (length <= tickLengths.back()) continue;
-        q.start = out.back().start;
-        out.pop_back();
-        tickLengths.pop_back();
+    GridNote q{std::max(nearest(note.start), previousEnd), nearest(note.end), note.midi,
+               carried + note.lyric};
+    carried.clear();
+    if (q.end > q.start) {
+      out.push_back(std::move(q));
+      continue;
+    }
+    // Collapsed: one step from the gap after it, the gap before it, or its
+    // longer neighbour.
+    const bool last = i + 1 == notes.size();
+    const std::int64_t nextStart = last ? q.start + 1 : nearest(notes[i + 1].start);
+    const std::int64_t nextKeeps = last ? 0 : nearest(notes[i + 1].end) - q.start;
+    const std::int64_t previousKeeps = out.empty() ? 0 : out.back().end - out.back().start;
+    if (nextStart > q.start) {
+      q.end = q.start + 1;
+    } else if (q.start > previousEnd) {
+      q.end = q.start;
+      q.start -= 1;
+    } else if (std::max(previousKeeps, nextKeeps) >= 2) {
+      if (previousKeeps >= nextKeeps) {
+        out.back().end -= 1;
+        q.start = out.back().end;
       }
-      q.end = std::max(q.end, q.start + 1);
+      q.end = q.start + 1;  // the next note then starts a step later
+    } else {
+      // No step to be had: the syllable joins its neighbour's lyric.
+      if (mergedTicks != nullptr) mergedTicks->push_back(note.start);
+      if (out.empty()) {
+        carried = std::move(q.lyric);
+      } else {
+        out.back().lyric += q.lyric;
+      }
+      continue;
     }
     out.push_back(std::move(q));
-    tickLengths.push_back(length);
   }
   return out;
 }
@@ -108,6 +198,7 @@ std::vector<NotatedMeasure> notateMeasures(const std::vector<GridNote>& notes,
     if (measure.pieces.size() == 1 && measure.pieces[0].rest && measure.pieces[0].steps == bar) {
       measure.pieces[0].measureRest = true;
     }
+    addBeams(measure, grid.stepsPerQuarter);
   }
   return measures;
 }

@@ -4,14 +4,24 @@
 //
 // 1. Each note's start and end go to the nearest grid line (not its length,
 //    so rounding errors do not add up and the total time is kept).
-// 2. A note that collapses gets one grid step, taken from the gap after it
-//    or from the next note; when that would empty the next note, the shorter
-//    of the two (in ticks) is left out.
+// 2. A note that collapses gets one grid step: from the gap after it, else
+//    the gap before it, else its longer neighbour (the previous one when both
+//    are as long) if that keeps a step of its own. When none can spare a step
+//    the syllable is merged into the note before it (the first into the one
+//    after it): its lyric joins that note's lyric, so no syllable is lost.
 // 3. Gaps become rests, from bar 1 on; the last measure is filled with rests.
-// 4. Notes and rests are cut at bar lines and into lengths that one note
-//    value (plain or dotted) can show, the longest first; the pieces of a
+// 4. Notes and rests are cut at bar lines and at the beat: a piece that
+//    starts on a beat may fill whole beats (a whole, dotted half or half from
+//    beat 1, a half from beat 3, else a quarter; rests no dotted half, so no
+//    rest spans the middle of the bar unless it fills the bar), any other
+//    ends at the next beat. Each piece is then cut into lengths one note
+//    value (plain or dotted) can show, the longest first. The pieces of a
 //    note are tied, and only the first carries the lyric. An empty measure is
 //    one measure rest.
+// 5. Notes shorter than a quarter that share a beat, two or more without a
+//    rest between them, are beamed together; where beats 1 and 2 (or 3 and
+//    4) hold only plain eighths (notes and rests), the notes that meet at the
+//    beat share one beam, as notation programs beam eighths by the half bar.
 
 #include <cstdint>
 #include <string>
@@ -41,6 +51,8 @@ struct NotatedPiece {
   bool tieStop = false;   // continues the piece before it
   bool tieStart = false;  // continues in the piece after it
   std::string lyric;      // on a note's first piece only
+  int position = 0;       // steps from the bar's start
+  const char* beam = "";  // "begin", "continue", "end" or "" (no beam)
 };
 
 struct NotatedMeasure {
@@ -67,10 +79,12 @@ struct GridNote {
   std::string lyric;
 };
 
-// Steps 1 and 2 above; `notes` in time order and not overlapping.
-std::vector<GridNote> quantizeNotes(const std::vector<TickNote>& notes, const NotationGrid& grid);
+// Steps 1 and 2 above; `notes` in time order and not overlapping. The start
+// tick of every syllable merged into a neighbour goes to `mergedTicks`.
+std::vector<GridNote> quantizeNotes(const std::vector<TickNote>& notes, const NotationGrid& grid,
+                                    std::vector<std::int64_t>* mergedTicks = nullptr);
 
-// Steps 3 and 4: at least one measure.
+// Steps 3 to 5: at least one measure.
 std::vector<NotatedMeasure> notateMeasures(const std::vector<GridNote>& notes,
                                            const NotationGrid& grid);
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "export/export_file.h"
+#include "platform/cp932.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -14,6 +15,9 @@ constexpr std::uint8_t noteOffStatus = 0x80;
 constexpr std::uint8_t controllerStatus = 0xB0;
 constexpr std::uint8_t pitchBendStatus = 0xE0;
 constexpr std::uint8_t velocity = 0x40;
+constexpr std::uint8_t trackNameMeta = 0x03;
+constexpr std::uint8_t lyricMeta = 0x05;
+constexpr std::uint8_t timeSignatureMeta = 0x58;
 
 // One channel event: the delta, then three bytes.
 bool putEvent(SmfBuffer& buffer, std::uint32_t delta, std::uint8_t status, std::uint8_t data1,
@@ -27,6 +31,23 @@ bool putEvent(SmfBuffer& buffer, std::uint32_t delta, std::uint8_t status, std::
   return buffer.putBytes(std::span(event.data(), encoded.count + 3));
 }
 
+// One meta event: the delta, FF, its type, the length and the data.
+bool putMeta(SmfBuffer& buffer, std::uint32_t delta, std::uint8_t type,
+             std::span<const std::uint8_t> data) {
+  const VarLenBytes encodedDelta = encodeVarLen(delta);
+  const VarLenBytes encodedLength = encodeVarLen(static_cast<std::uint32_t>(data.size()));
+  std::vector<std::uint8_t> event(encodedDelta.bytes, encodedDelta.bytes + encodedDelta.count);
+  event.push_back(0xFF);
+  event.push_back(type);
+  event.insert(event.end(), encodedLength.bytes, encodedLength.bytes + encodedLength.count);
+  event.insert(event.end(), data.begin(), data.end());
+  return buffer.putBytes(event);
+}
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
 std::uint8_t dataByte(std::int32_t value) {
   return static_cast<std::uint8_t>(std::clamp(value, 0, 127));
 }
@@ -36,7 +57,7 @@ std::int32_t bendField(std::int32_t bendValue) {
   return std::clamp(bendValue, -bendUnitsPerRange, bendUnitsPerRange - 1) + bendUnitsPerRange;
 }
 
-void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& buffer) {
+void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& buffer, bool lyrics) {
   const ScoreNote& note = score.notes[segment.note];
   const std::uint8_t key = dataByte(note.noteIndex + midiNoteOfIndex0);
   putEvent(buffer, 0, controllerStatus, 0x65, 0x00);
@@ -67,6 +88,10 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
       ++dynamics;
     }
     if (f == note.startFrame) {
+      if (lyrics && !note.lyric.empty()) {
+        putMeta(buffer, pendingDelta, lyricMeta, bytesOf(note.lyric));
+        pendingDelta = 0;
+      }
       putEvent(buffer, pendingDelta, noteOnStatus, key, velocity);
       pendingDelta = 0;
     }
@@ -78,19 +103,27 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
 
 }  // namespace
 
-void appendSmfTrackBody(const Score& score, SmfBuffer& buffer) {
+void appendSmfTrackBody(const Score& score, SmfBuffer& buffer, const SmfLyrics* lyrics) {
+  if (lyrics != nullptr) {
+    putMeta(buffer, 0, trackNameMeta, bytesOf(lyrics->trackName));
+    constexpr std::uint8_t fourFour[] = {4, 2, 24, 8};  // 4/4, a click per quarter
+    putMeta(buffer, 0, timeSignatureMeta, fourFour);
+  }
   buffer.putBytes(scoreTempoEvent(score.quartersPerMinute));
   for (const NoteSegment& segment : score.segments) {
     if (buffer.overflowed()) break;
-    appendSegment(score, segment, buffer);
+    appendSegment(score, segment, buffer, lyrics != nullptr);
   }
 }
 
-Outcome exportSmf(VoiceProject& project, const std::string& path, double quartersPerMinute) {
+Outcome exportSmf(VoiceProject& project, const std::string& path, double quartersPerMinute,
+                  bool withLyrics) {
   Score score = deriveScore(project, smfScoreSettings);
   score.quartersPerMinute = quartersPerMinute;
   SmfBuffer buffer;
-  appendSmfTrackBody(score, buffer);
+  // The recording's name; one CP932 cannot hold gives the program's.
+  const SmfLyrics lyrics{utf8ToCp932(scoreTitle(project)).value_or("Talvoro")};
+  appendSmfTrackBody(score, buffer, withLyrics ? &lyrics : nullptr);
 
   const std::span<const std::uint8_t> body = buffer.bytes();
   std::vector<std::uint8_t> header = {'M',  'T',  'h',  'd',  0x00, 0x00, 0x00, 0x06, 0x00,

@@ -7,6 +7,12 @@
 // per frame the thinned pitch bend, expression (controller 11) and the
 // note-on at the note's start, and the note-off at its end; all on channel 1
 // with velocity 64.
+//
+// With lyrics (an option; the plain file stays as it was) the track starts
+// with its name (FF 03, the recording's name) and a 4/4 time signature
+// (FF 58), and each note-on follows the note's lyric (FF 05, its kana in
+// CP932, which Japanese sequencers and singing synthesizers read) at the same
+// tick.
 
 #include <string>
 
@@ -19,13 +25,19 @@ namespace talvoro {
 
 class VoiceProject;
 
+// What a track with lyrics adds.
+struct SmfLyrics {
+  std::string trackName;  // CP932
+};
+
 // The track body (tempo and events, without the end of track) of `score`,
-// each event appended whole or not at all.
-void appendSmfTrackBody(const Score& score, SmfBuffer& buffer);
+// each event appended whole or not at all; with `lyrics`, the name, time
+// signature and lyric events as well.
+void appendSmfTrackBody(const Score& score, SmfBuffer& buffer, const SmfLyrics* lyrics = nullptr);
 
 // Derives the score with the SMF settings and writes it to `path`. Failures
 // come back in the outcome, which is done when the file was written.
 Outcome exportSmf(VoiceProject& project, const std::string& path,
-                  double quartersPerMinute = scoreQuartersPerMinute);
+                  double quartersPerMinute = scoreQuartersPerMinute, bool withLyrics = false);
 
 }  // namespace talvoro

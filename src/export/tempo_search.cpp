@@ -10,10 +10,10 @@ namespace talvoro {
 namespace {
 
 constexpr double searchStepBpm = 0.01;  // over 3 minutes at 120 BPM, 0.01 BPM drifts 15 ms
-constexpr double equalFitShare = 0.02;
 constexpr double smallestExcess = 0.75;
 constexpr double smallestZ = 4.0;
 constexpr double scanBinSeconds = 0.0005;  // residue bins of the scan over all tempi
+constexpr double betterGridZ = 2.33;       // one-sided 1 % level
 
 double sixteenthSeconds(double bpm) { return 15.0 / bpm; }
 
@@ -121,12 +121,104 @@ bool clearlyAboveChance(std::size_t count, std::size_t n, double bpm) {
   const auto total = static_cast<double>(n);
   const double p = chanceShare(bpm);
   if (p >= 1.0) return false;
-  const double z = (static_cast<double>(count) - total * p) / std::sqrt(total * p * (1.0 - p));
   const double excess = (static_cast<double>(count) / total - p) / (1.0 - p);
-  return excess >= smallestExcess && z >= smallestZ;
+  return excess >= smallestExcess && chanceZ(count, n, bpm) >= smallestZ;
+}
+
+struct Candidate {
+  double bpm = 0;
+  GridFit fit;
+};
+
+// The best fit near `bpm` (within 1 %): the middle of the scanned tempi that
+// hold the most onsets there, refined by least squares when that keeps them.
+Candidate fitNear(const std::vector<double>& onsets, const std::vector<std::size_t>& counts,
+                  double bpm, std::vector<double>& residues) {
+  const auto stepOf = [](double t) {
+    return static_cast<std::ptrdiff_t>(std::llround((t - tempoSearchSlowestBpm) / searchStepBpm));
+  };
+  const std::ptrdiff_t last = static_cast<std::ptrdiff_t>(counts.size()) - 1;
+  const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(stepOf(bpm * 0.99), 0, last);
+  const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(stepOf(bpm * 1.01), 0, last);
+  std::size_t most = 0;
+  for (std::ptrdiff_t s = from; s <= to; ++s) {
+    most = std::max(most, counts[static_cast<std::size_t>(s)]);
+  }
+  std::vector<std::ptrdiff_t> tops;
+  for (std::ptrdiff_t s = from; s <= to; ++s) {
+    if (counts[static_cast<std::size_t>(s)] == most) tops.push_back(s);
+  }
+  Candidate candidate;
+  candidate.bpm =
+      tempoSearchSlowestBpm + static_cast<double>(tops[tops.size() / 2]) * searchStepBpm;
+  candidate.fit = bestPhase(onsets, candidate.bpm, residues);
+  const double refined = refinedTempo(onsets, candidate.bpm, candidate.fit.phase);
+  const double rounded = std::round(refined / searchStepBpm) * searchStepBpm;
+  if (rounded >= tempoSearchSlowestBpm && rounded <= tempoSearchFastestBpm) {
+    const GridFit refinedFit = bestPhase(onsets, rounded, residues);
+    if (refinedFit.count >= candidate.fit.count) candidate = {rounded, refinedFit};
+  }
+  return candidate;
+}
+
+// Whether the grid of the faster tempo holds clearly more onsets than that of
+// the slower one: more of the onsets the slower grid leaves out than chance
+// would put on the faster grid's extra lines (one-sided, 1 % level).
+bool clearlyBetterThan(const Candidate& faster, const Candidate& slower, std::size_t n) {
+  if (faster.fit.count <= slower.fit.count) return false;
+  const double pSlow = chanceShare(slower.bpm);
+  const double pFast = chanceShare(faster.bpm);
+  if (pSlow >= 1.0) return false;
+  const double q = std::max(0.0, pFast - pSlow) / (1.0 - pSlow);
+  const auto left = static_cast<double>(n - slower.fit.count);
+  const auto gained = static_cast<double>(faster.fit.count - slower.fit.count);
+  if (q <= 0.0) return gained > 0.0;
+  if (q >= 1.0) return false;
+  return (gained - left * q) / std::sqrt(left * q * (1.0 - q)) >= betterGridZ;
+}
+
+// `bpm` as a whole number, or with one decimal, when its grid then holds as
+// many onsets; otherwise `bpm` itself.
+Candidate plainestTempo(const std::vector<double>& onsets, const Candidate& exact,
+                        std::vector<double>& residues) {
+  for (double unit : {1.0, 0.1}) {
+    const double plain = std::round(exact.bpm / unit) * unit;
+    if (plain < tempoSearchSlowestBpm || plain > tempoSearchFastestBpm) continue;
+    const GridFit fit = bestPhase(onsets, plain, residues);
+    if (fit.count >= exact.fit.count) return {plain, fit};
+  }
+  return exact;
 }
 
 }  // namespace
+
+double chanceZ(std::size_t count, std::size_t n, double bpm) {
+  const auto total = static_cast<double>(n);
+  const double p = chanceShare(bpm);
+  if (p >= 1.0 || n == 0) return -1e9;
+  return (static_cast<double>(count) - total * p) / std::sqrt(total * p * (1.0 - p));
+}
+
+GridScan clearestGrid(const std::vector<double>& onsetSeconds, std::vector<std::size_t>* counts) {
+  const auto steps = static_cast<std::size_t>(
+      std::llround((tempoSearchFastestBpm - tempoSearchSlowestBpm) / searchStepBpm));
+  std::vector<std::size_t> own;
+  std::vector<std::size_t>& scanned = counts != nullptr ? *counts : own;
+  scanned.assign(steps + 1, 0);
+  std::vector<int> bins;
+  GridScan best;
+  double bestZ = -1e9;
+  for (std::size_t step = 0; step <= steps; ++step) {
+    const double bpm = tempoSearchSlowestBpm + static_cast<double>(step) * searchStepBpm;
+    scanned[step] = binnedBestCount(onsetSeconds, bpm, bins);
+    const double z = chanceZ(scanned[step], onsetSeconds.size(), bpm);
+    if (z > bestZ) {
+      bestZ = z;
+      best = {bpm, scanned[step]};
+    }
+  }
+  return best;
+}
 
 std::size_t onsetsOnGrid(const std::vector<double>& onsetSeconds, double bpm,
                          double* phaseSeconds) {
@@ -141,67 +233,42 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
   result.onsets = onsetSeconds.size();
   if (onsetSeconds.empty()) return result;
 
-  const auto steps = static_cast<std::size_t>(
-      std::llround((tempoSearchFastestBpm - tempoSearchSlowestBpm) / searchStepBpm));
-  auto tempoOf = [](std::size_t step) {
-    return tempoSearchSlowestBpm + static_cast<double>(step) * searchStepBpm;
-  };
-  std::vector<std::size_t> counts(steps + 1);
-  std::vector<int> bins;
-  std::size_t best = 0;
-  for (std::size_t step = 0; step <= steps; ++step) {
-    counts[step] = binnedBestCount(onsetSeconds, tempoOf(step), bins);
-    best = std::max(best, counts[step]);
-  }
+  std::vector<std::size_t> counts;
+  const GridScan clearest = clearestGrid(onsetSeconds, &counts);
 
-  // Runs of neighbouring tempi that fit as well as the best; each run is
-  // represented by the middle of its best-fitting tempi. (Preferring a run
-  // that is clearly above chance to one nearer 120 would, on short takes, pick
-  // tempi that only drift onto the onsets by luck.)
-  const auto slack = static_cast<std::size_t>(
-      std::floor(equalFitShare * static_cast<double>(onsetSeconds.size())));
-  const std::size_t enough = best > slack ? best - slack : 0;
-  std::size_t chosen = 0;
-  double chosenDistance = 1e9;
-  for (std::size_t step = 0; step <= steps;) {
-    if (counts[step] < enough) {
-      ++step;
-      continue;
-    }
-    std::size_t end = step;
-    std::size_t runBest = 0;
-    while (end <= steps && counts[end] >= enough) runBest = std::max(runBest, counts[end++]);
-    std::vector<std::size_t> tops;
-    for (std::size_t s = step; s < end; ++s) {
-      if (counts[s] == runBest) tops.push_back(s);
-    }
-    const std::size_t middle = tops[tops.size() / 2];
-    const double distance = std::fabs(tempoOf(middle) - tempoSearchPreferredBpm);
-    if (distance < chosenDistance) {
-      chosenDistance = distance;
-      chosen = middle;
-    }
-    step = end;
-  }
-
+  // The chosen tempo's halves and doubles: a grid that no faster one beats
+  // clearly fits as well as they do, and among those the one nearest 120 is
+  // taken; it is found when its own grid holds clearly more than chance.
   std::vector<double> residues;
   residues.reserve(onsetSeconds.size());
-  double bpm = tempoOf(chosen);
-  GridFit fit = bestPhase(onsetSeconds, bpm, residues);
-  const double refined = refinedTempo(onsetSeconds, bpm, fit.phase);
-  const double rounded = std::round(refined / searchStepBpm) * searchStepBpm;
-  if (rounded >= tempoSearchSlowestBpm && rounded <= tempoSearchFastestBpm) {
-    const GridFit refinedFit = bestPhase(onsetSeconds, rounded, residues);
-    if (refinedFit.count >= fit.count) {
-      bpm = rounded;
-      fit = refinedFit;
+  std::vector<Candidate> family;
+  for (double factor : {0.25, 0.5, 1.0, 2.0, 4.0}) {
+    const double bpm = clearest.bpm * factor;
+    if (factor != 1.0 &&
+        (bpm < tempoSearchSlowestBpm * 0.99 || bpm > tempoSearchFastestBpm * 1.01)) {
+      continue;
+    }
+    family.push_back(fitNear(onsetSeconds, counts, bpm, residues));
+  }
+  const std::size_t n = onsetSeconds.size();
+  const Candidate* winner = nullptr;  // the fastest member always qualifies
+  for (std::size_t i = 0; i < family.size(); ++i) {
+    const Candidate& member = family[i];
+    const bool explainsAsWell =
+        std::none_of(family.begin() + static_cast<std::ptrdiff_t>(i) + 1, family.end(),
+                     [&](const Candidate& faster) { return clearlyBetterThan(faster, member, n); });
+    if (explainsAsWell &&
+        (winner == nullptr || std::fabs(member.bpm - tempoSearchPreferredBpm) <
+                                  std::fabs(winner->bpm - tempoSearchPreferredBpm))) {
+      winner = &member;
     }
   }
-
-  result.bpm = bpm;
-  result.phaseSeconds = fit.phase;
-  result.onGrid = fit.count;
-  result.found = clearlyAboveChance(fit.count, onsetSeconds.size(), bpm);
+  result.found = clearlyAboveChance(winner->fit.count, n, winner->bpm);
+  const Candidate reported =
+      result.found ? plainestTempo(onsetSeconds, *winner, residues) : *winner;
+  result.bpm = reported.bpm;
+  result.phaseSeconds = reported.fit.phase;
+  result.onGrid = reported.fit.count;
   return result;
 }
 

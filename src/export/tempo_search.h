@@ -1,10 +1,14 @@
 #pragma once
-// Finding the tempo of a take from its note onsets: the tempo in 60..200 BPM,
-// and the phase of its sixteenth-note grid, that puts the most onsets within
-// 30 ms of a grid line. A half or double tempo fits as well as the true one,
-// so among tempi that fit equally well (within 2 % of the onsets) the one
-// nearest 120 BPM wins; that tempo is then refined by a least-squares fit of
-// the onsets to their grid lines.
+// Finding the tempo of a take from its note onsets: the tempo in 60..200 BPM
+// whose sixteenth-note grid holds the onsets (within 30 ms of a line) most
+// clearly beyond chance, and the phase of that grid. A half or double tempo
+// fits as well as the true one: of the tempo found and its halves and
+// doubles, those that no faster one beats clearly (more of the onsets the
+// slower grid misses than chance puts on the faster grid's extra lines, at the
+// 1 % level) fit equally, and the one nearest 120 BPM wins. That tempo is
+// refined by a least-squares fit of the onsets to their grid lines, and
+// written as a whole number, or with one decimal, when that grid holds as many
+// onsets.
 //
 // A take that is not sung to a beat still fits some fast tempo fairly well,
 // because a wide window covers much of a short grid: at 200 BPM the ±30 ms
@@ -40,6 +44,22 @@ struct TempoSearchResult {
   std::size_t onGrid = 0;   // onsets within 30 ms of the grid at `bpm`
   std::size_t onsets = 0;
 };
+
+// The first step of the search, over every tempo in 60..200 BPM in steps of
+// 0.01: the tempo whose sixteenth grid holds the onsets most clearly above
+// chance (the largest z below), with its count from 0.5 ms bins. The counts
+// of every step go to `counts` when given.
+struct GridScan {
+  double bpm = tempoSearchSlowestBpm;
+  std::size_t onGrid = 0;
+};
+GridScan clearestGrid(const std::vector<double>& onsetSeconds,
+                      std::vector<std::size_t>* counts = nullptr);
+
+// (count - n p) / sqrt(n p (1 - p)), p the share of a sixteenth at `bpm` that
+// the ±30 ms window covers: how far `count` of `n` onsets on that grid lie
+// above chance.
+double chanceZ(std::size_t count, std::size_t n, double bpm);
 
 // Onset times in seconds, any order.
 TempoSearchResult findTempo(const std::vector<double>& onsetSeconds);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "export/notes_and_curves.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr int pitdLimitCents = 1200;
 constexpr int dynSilence = -240;
+constexpr int dynLoudest = 120;
+// The quietest gain written where a note sounds: 20 dB below the typical level.
+constexpr int dynQuietestSung = -200;
 constexpr int dynPerVolumeStep = 5;
 
 struct UstxNote {
@@ -123,23 +127,75 @@ Curve pitchDeviation(const VoiceProject& project, const Score& score,
   return curve;
 }
 
-// The volume track as gain, frames 0 up to the last note's end.
+// The typical sung level: the median volume of the voiced frames (of every
+// frame with a volume when none is voiced); nothing when all is silent.
+std::optional<int> typicalVolume(const VoiceProject& project, std::size_t readable) {
+  std::vector<int> voicedVolumes;
+  std::vector<int> soundingVolumes;
+  for (std::size_t f = 0; f < readable; ++f) {
+    const int volume = project.tracks().volume()[f];
+    if (volume <= 0) continue;
+    soundingVolumes.push_back(volume);
+    if (voiced(project.tracks().f0()[f])) voicedVolumes.push_back(volume);
+  }
+  std::vector<int>& levels = voicedVolumes.empty() ? soundingVolumes : voicedVolumes;
+  if (levels.empty()) return std::nullopt;
+  const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2);
+  std::nth_element(levels.begin(), middle, levels.end());
+  return *middle;
+}
+
+// The volume track as gain, from frame 0 to just past the last note's end.
 Curve dynamics(const VoiceProject& project, const Score& score) {
   Curve curve;
   if (score.notes.empty()) return curve;
-  const std::int32_t frames = score.notes.back().endFrame;
-  int largest = 0;
-  for (const std::int8_t volume : project.tracks().volume())
-    largest = std::max<int>(largest, volume);
-  if (largest == 0) return curve;
-  auto gainAt = [&](std::int32_t f) {
-    const int volume = std::max<int>(project.tracks().volume()[static_cast<std::size_t>(f)], 0);
-    return std::max(dynSilence, dynPerVolumeStep * (volume - largest));
-  };
+  // Both tracks hold the frame count (tracks.h).
+  const std::size_t readable = project.tracks().volume().size();
+  const std::optional<int> typical = typicalVolume(project, readable);
+  if (!typical) return curve;
+  const auto frames = static_cast<std::int32_t>(
+      std::min<std::size_t>(readable, static_cast<std::size_t>(score.notes.back().endFrame) + 2));
+  std::vector<int> gains(static_cast<std::size_t>(frames));
   for (std::int32_t f = 0; f < frames; ++f) {
-    const int value = gainAt(f);
-    const bool corner =
-        f == 0 || f == frames - 1 || gainAt(f - 1) != value || gainAt(f + 1) != value;
+    const int volume = project.tracks().volume()[static_cast<std::size_t>(f)];
+    gains[static_cast<std::size_t>(f)] =
+        volume <= 0 ? dynSilence
+                    : std::clamp(dynPerVolumeStep * (volume - *typical), dynSilence, dynLoudest);
+  }
+  // Inside a note (and one frame past each edge, which the interpolation
+  // reaches) the gain never falls to silence. Before a note the renderer sings
+  // its consonant: the frames of the lead-in that no note covers sound at
+  // least at the note's own starting level.
+  const auto leadInFrames =
+      static_cast<std::int32_t>(std::ceil(ustxLeadInSeconds / std::max(score.framePeriod, 1e-6)));
+  std::vector<int> written = gains;
+  std::vector<bool> covered(static_cast<std::size_t>(frames), false);
+  for (const ScoreNote& note : score.notes) {
+    for (std::int32_t f = note.startFrame; f < std::min(note.endFrame, frames); ++f) {
+      covered[static_cast<std::size_t>(f)] = true;
+    }
+  }
+  for (const ScoreNote& note : score.notes) {
+    const int startLevel = std::max(
+        gains[static_cast<std::size_t>(std::min(note.startFrame, frames - 1))], dynQuietestSung);
+    for (std::int32_t f = std::max(note.startFrame - leadInFrames - 1, 0); f < note.startFrame;
+         ++f) {
+      if (covered[static_cast<std::size_t>(f)]) continue;
+      int& gain = written[static_cast<std::size_t>(f)];
+      gain = std::max(gain, startLevel);
+    }
+  }
+  for (const ScoreNote& note : score.notes) {
+    for (std::int32_t f = std::max(note.startFrame - 1, 0); f <= note.endFrame && f < frames; ++f) {
+      int& gain = written[static_cast<std::size_t>(f)];
+      gain = std::max(gain, dynQuietestSung);
+    }
+  }
+  for (std::int32_t f = 0; f < frames; ++f) {
+    const int value = written[static_cast<std::size_t>(f)];
+    const bool corner = f == 0 || f == frames - 1 ||
+                        written[static_cast<std::size_t>(f - 1)] != value ||
+                        written[static_cast<std::size_t>(f + 1)] != value;
     if (corner) curve.add(nearestGrid(frameTick(smfScoreSettings, score, f)), value);
   }
   return curve;

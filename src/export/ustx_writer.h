@@ -13,10 +13,15 @@
 //            on; each voiced stretch is closed by a 0 just outside it, and
 //            where the sung line runs on into the next note the last value
 //            is held until just before the new tone takes over
-//   dyn      per frame up to the last note's end: 5 * (volume - largest
-//            volume) (0.5 dB per volume step, the loudest frame at 0 dB as the
-//            SMF expression has it at 100), clamped at -240 (silence); only
-//            the corners of the frame values are kept, so the linear
+//   dyn      per frame up to just past the last note's end:
+//            5 * (volume - typical volume) (0.5 dB per volume step), the
+//            typical volume being the median of the voiced frames, so the
+//            take sings at OpenUtau's default level; within -240 .. 120, where
+//            -240 is silence. Inside a note the gain is at least -200, and
+//            the frames of the 150 ms before a note that no note covers
+//            (OpenUtau sings the consonant there) are at least at the note's
+//            starting gain. Only the
+//            corners of the frame values are kept, so the linear
 //            interpolation between points reproduces every frame
 //
 // The file names version "0.6", which every release since the variable-tempo
@@ -32,6 +37,8 @@ class VoiceProject;
 
 inline constexpr int ustxCurveGridTicks = 5;
 inline constexpr int ustxShortestNoteTicks = 10;
+// How long before a note's position OpenUtau starts singing its consonant.
+inline constexpr double ustxLeadInSeconds = 0.150;
 
 // The whole file as UTF-8 YAML. Writes each used syllable's `note` field as
 // the SMF export does.

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/save_destination.h"
+#include "platform/staging_files.h"
+
 namespace talvoro {
 namespace {
 
@@ -28,34 +31,59 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
   return true;
 }
 
-// Creates a new temporary file in `folder`, with the permissions a newly
-// created file gets (0666 less the umask). Returns the descriptor, or -1 with
-// errno set.
-int createTemporaryFile(const std::string& folder, std::string& tempPath) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath =
-        folder + "/.talvoro-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// A pipe, a device or an open descriptor takes the bytes as they are.
+int writeStream(const SaveDestination& destination, std::span<const std::uint8_t> bytes) {
+  if (destination.descriptor >= 0) return writeAll(destination.descriptor, bytes) ? 0 : errno;
+  const int fd = ::open(destination.file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int error = writeAll(fd, bytes) ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+// The new bytes in a file of their own in `folder`, flushed, under the name
+// `stagingPath`. An unnamed file gets its name only once it is complete, so a
+// kill while writing leaves nothing. Returns 0 or the error number.
+int writeStaged(const std::string& folder, const std::string& stagingPath, const struct stat* old,
+                std::span<const std::uint8_t> bytes) {
+  const auto finish = [&](int fd, bool named) {
+    // A replaced file keeps its permissions.
+    if (old != nullptr) (void)::fchmod(fd, old->st_mode & 07777);
+    int error = 0;
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) error = errno;
+    if (error == 0 && !named) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, stagingPath.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        error = errno;
+      }
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0 && named) ::unlink(stagingPath.c_str());
+    return error;
+  };
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed >= 0) {
+    const int error = finish(unnamed, false);
+    // Without /proc the unnamed file cannot be given a name: write a named one.
+    if (error != ENOENT) return error;
+  } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    return errno;
   }
-  errno = EEXIST;
-  return -1;
+  const int fd =
+      ::open(stagingPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return errno;
+  return finish(fd, true);
 }
 
 }  // namespace
 
-std::string saveTarget(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  // Saving through a symbolic link replaces the file it points to, not the link.
-  if (!fs::is_symlink(path, error)) return path;
-  const fs::path resolved = fs::canonical(path, error);
-  return error || resolved.empty() ? path : resolved.string();
-}
-
 int replaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
   namespace fs = std::filesystem;
-  const fs::path target = saveTarget(path);
+  const SaveDestination destination = findSaveDestination(path);
+  if (destination.kind == SaveDestination::Kind::refused) return destination.error;
+  if (destination.kind == SaveDestination::Kind::stream) return writeStream(destination, bytes);
+
+  const fs::path target = destination.file;
   const fs::path parent = target.parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
 
@@ -65,22 +93,16 @@ int replaceFileAtomically(const std::string& path, std::span<const std::uint8_t>
   const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
 
-  std::string tempPath;
-  const int fd = createTemporaryFile(folder, tempPath);
-  if (fd < 0) return errno;
-  const auto abandon = [&](int fdToClose) {
-    const int error = errno;
-    if (fdToClose >= 0) ::close(fdToClose);
-    ::unlink(tempPath.c_str());
+  removeAbandonedStagingFiles(folder);
+  const std::string stagingPath = (fs::path(folder) / stagingFileName(target.filename().string()));
+  if (const int error = writeStaged(folder, stagingPath, replacing ? &old : nullptr, bytes)) {
     return error;
-  };
-
-  // A replaced file keeps its permissions.
-  if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
-  if (!writeAll(fd, bytes)) return abandon(fd);
-  if (::fsync(fd) != 0) return abandon(fd);
-  if (::close(fd) != 0) return abandon(-1);
-  if (::rename(tempPath.c_str(), target.c_str()) != 0) return abandon(-1);
+  }
+  if (::rename(stagingPath.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(stagingPath.c_str());
+    return error;
+  }
 
   // Make the rename itself durable; the new file is in place either way.
   const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

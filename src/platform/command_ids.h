@@ -25,6 +25,7 @@ inline constexpr int exportUstx = 116;
 inline constexpr int exportMusicXml = 117;
 inline constexpr int exportLabels = 118;
 inline constexpr int chooseTempo = 119;  // needs no document: the tempo is the window's
+inline constexpr int smfLyrics = 120;    // a checkable setting of the window, like the tempo
 // Undo and redo: enabled by the undo history, not by the document alone.
 inline constexpr int undo = 140;
 inline constexpr int redo = 141;

@@ -1,21 +1,15 @@
 #pragma once
-// Pouring a line of lyrics into the syllables: the line is cut into morae
-// (one kana each; a small ゃゅょぁぃぅぇぉゎ joins the kana before it; っ, ん
-// and ー stand alone; katakana becomes hiragana; spaces, punctuation and line
-// breaks are dropped), and the morae are given to the syllables in time order
-// from a starting syllable on.
+// Pouring a line of lyrics into the syllables: the morae of the line
+// (transcription/morae.h) are given to the syllables in time order from a
+// starting syllable on.
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "project/syllable_table.h"
+#include "transcription/morae.h"
 
 namespace talvoro {
-
-// The morae of a line, UTF-8. A run of ASCII letters and digits ("la") is one
-// mora; any other character that is not a kana is one mora by itself.
-std::vector<std::string> splitMorae(std::string_view utf8Line);
 
 struct LyricFlowResult {
   int placed = 0;    // syllables that took a mora

@@ -4,10 +4,6 @@
 
 namespace talvoro {
 
-Notice movedRecordingQuestion() {
-  return {"WAVEファイルが見つかりません\n\n探しますか？", "Talvoro", Owner::mainWindow};
-}
-
 FileDialogRequest movedRecordingDialog() {
   FileDialogRequest request;
   request.title = "WAVEファイルを開く";

@@ -25,14 +25,22 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "project/project_file.h"
+
 #include "platform/atomic_file.h"
+#include "platform/cp932.h"
+#include "platform/file_error.h"
 #include "platform/little_endian.h"
+#include "platform/number_text.h"
 #include "platform/regular_file.h"
 #include "project/voice_project.h"
 
@@ -83,30 +91,7 @@ std::int64_t readUpTo(int fd, std::uint8_t* buffer, std::int64_t length) {
   return done;
 }
 
-// What a project file holds, checked against its own counts.
-struct ProjectImage {
-  std::array<char, wavePathBytes> wavePath{};
-  std::int32_t dataBytes = 0;
-  float f0Floor = 0;
-  float f0Ceiling = 0;
-  float frameInterval = 0;
-  std::vector<float> f0;
-  std::vector<std::int8_t> volume;
-  std::vector<Syllable> syllables;
-  int readErrno = 0;  // why a read failed
-};
-
-enum class LoadFault {
-  none,
-  readError,  // readErrno says why
-  wrongKind,
-  wrongVersion,
-  truncated,
-  badFrameCount,
-  badSyllableCount,
-  trailingBytes,
-  unterminatedPath,
-};
+using ProjectImage = ProjectFileContents;
 
 bool isCp932LeadByte(std::uint8_t byte) {
   return (byte >= 0x81 && byte <= 0x9f) || (byte >= 0xe0 && byte <= 0xfc);
@@ -126,30 +111,23 @@ void terminateLyric(std::array<char, lyricBytes>& lyric) {
   std::fill(lyric.begin() + kept, lyric.end(), '\0');
 }
 
-LoadFault readFailure(ProjectImage& image) {
-  image.readErrno = errno;
-  return LoadFault::readError;
-}
-
-LoadFault readProjectImage(int fd, ProjectImage& image) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return readFailure(image);
-  const std::int64_t fileBytes = info.st_size;
-
-  std::array<std::uint8_t, headerBytes> header{};
-  const std::int64_t gotHeader = readUpTo(fd, header.data(), headerBytes);
-  if (gotHeader < 0) return readFailure(image);
-  if (gotHeader < 3 || std::memcmp(header.data(), projectMagic, 3) != 0) {
-    return LoadFault::wrongKind;
+// The layout checked against its own counts: what the bytes hold, or why
+// they are no project file.
+ProjectFileFault readProjectImage(std::span<const std::uint8_t> bytes, ProjectImage& image) {
+  const auto fileBytes = static_cast<std::int64_t>(bytes.size());
+  if (fileBytes < 3 || std::memcmp(bytes.data(), projectMagic, 3) != 0) {
+    return ProjectFileFault::wrongKind;
   }
-  if (gotHeader < 8) return LoadFault::truncated;
-  if (std::memcmp(header.data() + 3, projectMagic + 3, 5) != 0) return LoadFault::wrongVersion;
-  if (gotHeader < headerBytes) return LoadFault::truncated;
+  if (fileBytes < 8) return ProjectFileFault::truncated;
+  if (std::memcmp(bytes.data() + 3, projectMagic + 3, 5) != 0) {
+    return ProjectFileFault::wrongVersion;
+  }
+  if (fileBytes < headerBytes) return ProjectFileFault::truncated;
 
-  const std::uint8_t* field = header.data() + magicBytes;
+  const std::uint8_t* field = bytes.data() + magicBytes;
   std::memcpy(image.wavePath.data(), field, wavePathBytes);
   if (std::memchr(image.wavePath.data(), 0, wavePathBytes) == nullptr) {
-    return LoadFault::unterminatedPath;
+    return ProjectFileFault::unterminatedPath;
   }
   field += wavePathBytes;
   image.dataBytes = getInt32(field);
@@ -159,36 +137,31 @@ LoadFault readProjectImage(int fd, ProjectImage& image) {
   const std::int32_t frames = getInt32(field + 16);
 
   // The frame records must lie inside the file before anything is allocated.
-  if (frames < 0) return LoadFault::badFrameCount;
+  if (frames < 0) return ProjectFileFault::badFrameCount;
   const std::int64_t frameBytes = frameRecordBytes * frames;
-  if (headerBytes + frameBytes + syllableCountBytes > fileBytes) return LoadFault::truncated;
-  std::vector<std::uint8_t> records(static_cast<std::size_t>(frameBytes));
-  const std::int64_t gotFrames = readUpTo(fd, records.data(), frameBytes);
-  if (gotFrames < 0) return readFailure(image);
-  if (gotFrames < frameBytes) return LoadFault::truncated;
+  if (headerBytes + frameBytes + syllableCountBytes > fileBytes) {
+    return ProjectFileFault::truncated;
+  }
   image.f0.resize(static_cast<std::size_t>(frames));
   image.volume.resize(static_cast<std::size_t>(frames));
+  const std::uint8_t* records = bytes.data() + headerBytes;
   for (std::int32_t i = 0; i < frames; ++i) {
-    const std::uint8_t* record = records.data() + frameRecordBytes * i;
+    const std::uint8_t* record = records + frameRecordBytes * i;
     image.f0[i] = getFloat(record);
     image.volume[i] = static_cast<std::int8_t>(record[4]);  // byte 0 of the volume group
   }
 
-  std::array<std::uint8_t, syllableCountBytes> countField{};
-  const std::int64_t gotCount = readUpTo(fd, countField.data(), syllableCountBytes);
-  if (gotCount < 0) return readFailure(image);
-  if (gotCount < syllableCountBytes) return LoadFault::truncated;
-  const std::int32_t syllableCount = getInt32(countField.data());
-  if (syllableCount < 0 || syllableCount > syllableSlotCount) return LoadFault::badSyllableCount;
-
+  const std::int64_t countAt = headerBytes + frameBytes;
+  const std::int32_t syllableCount = getInt32(bytes.data() + countAt);
+  if (syllableCount < 0 || syllableCount > syllableSlotCount) {
+    return ProjectFileFault::badSyllableCount;
+  }
+  const std::int64_t syllablesAt = countAt + syllableCountBytes;
   const std::int64_t syllableBytes = syllableRecordBytes * syllableCount;
-  records.assign(static_cast<std::size_t>(syllableBytes), 0);
-  const std::int64_t gotSyllables = readUpTo(fd, records.data(), syllableBytes);
-  if (gotSyllables < 0) return readFailure(image);
-  if (gotSyllables < syllableBytes) return LoadFault::truncated;
+  if (syllablesAt + syllableBytes > fileBytes) return ProjectFileFault::truncated;
   image.syllables.resize(static_cast<std::size_t>(syllableCount));
   for (std::int32_t i = 0; i < syllableCount; ++i) {
-    const std::uint8_t* record = records.data() + syllableRecordBytes * i;
+    const std::uint8_t* record = bytes.data() + syllablesAt + syllableRecordBytes * i;
     Syllable& slot = image.syllables[i];
     slot.start = getInt32(record);
     // Saving writes used slots only; a negative start is damage. The slot stays
@@ -201,40 +174,124 @@ LoadFault readProjectImage(int fd, ProjectImage& image) {
     std::memcpy(slot.lyric.data(), record + 8, lyricBytes);
     terminateLyric(slot.lyric);
   }
+  if (syllablesAt + syllableBytes < fileBytes) return ProjectFileFault::trailingBytes;
+  return ProjectFileFault::none;
+}
 
-  std::uint8_t extra = 0;
-  const std::int64_t gotExtra = readUpTo(fd, &extra, 1);
-  if (gotExtra < 0) return readFailure(image);
-  if (gotExtra > 0) return LoadFault::trailingBytes;
-  return LoadFault::none;
+// The bytes the loader reads of a file of `fileBytes`: all of a project
+// file, and at most one byte past the largest one its header allows, so that
+// a huge file of another kind is not read whole to be refused.
+std::int64_t bytesToRead(int fd, std::int64_t fileBytes, std::vector<std::uint8_t>& bytes) {
+  bytes.resize(static_cast<std::size_t>(std::min(fileBytes, headerBytes)));
+  const std::int64_t gotHeader =
+      readUpTo(fd, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+  if (gotHeader < headerBytes) return gotHeader;
+  const std::int64_t frames = std::max(getInt32(bytes.data() + headerBytes - 4), 0);
+  const std::int64_t largest = headerBytes + frameRecordBytes * frames + syllableCountBytes +
+                               syllableRecordBytes * syllableSlotCount;
+  bytes.resize(static_cast<std::size_t>(std::min(fileBytes, largest + 1)));
+  const std::int64_t rest = static_cast<std::int64_t>(bytes.size()) - headerBytes;
+  const std::int64_t gotRest = readUpTo(fd, bytes.data() + headerBytes, rest);
+  return gotRest < 0 ? -1 : headerBytes + gotRest;
+}
+
+// The heading of every refusal of a damaged file, with the file.
+std::string damagedText(const std::string& path, const std::string& detail) {
+  return "tloファイルが壊れています\n\n" + path + "\n" + detail;
 }
 
 // The text shown for a refused file, or nothing for a read error.
-std::optional<std::string> faultText(LoadFault fault) {
-  const std::string damaged = "tloファイルが壊れています\n\n";
+std::optional<std::string> faultText(ProjectFileFault fault, const std::string& path) {
   switch (fault) {
-    case LoadFault::wrongKind:
-      return "Talvoro用ファイルではありません";
-    case LoadFault::wrongVersion:
-      return "tloファイルのバージョンが違います";
-    case LoadFault::truncated:
-      return damaged + "ファイルが途中で切れています";
-    case LoadFault::badFrameCount:
-      return damaged + "フレーム数が正しくありません";
-    case LoadFault::badSyllableCount:
-      return damaged + "音節数が正しくありません";
-    case LoadFault::trailingBytes:
-      return damaged + "最後の音節の後に余分なデータがあります";
-    case LoadFault::unterminatedPath:
-      return damaged + "WAVEファイルのパスが終端されていません";
-    case LoadFault::none:
-    case LoadFault::readError:
+    case ProjectFileFault::wrongKind:
+      return "Talvoro用ファイルではありません\n\n" + path;
+    case ProjectFileFault::wrongVersion:
+      return "tloファイルのバージョンが違います\n\n" + path;
+    case ProjectFileFault::truncated:
+      return damagedText(path, "ファイルが途中で切れています");
+    case ProjectFileFault::badFrameCount:
+      return damagedText(path, "フレーム数が正しくありません");
+    case ProjectFileFault::badSyllableCount:
+      return damagedText(path, "音節数が正しくありません");
+    case ProjectFileFault::trailingBytes:
+      return damagedText(path, "最後の音節の後に余分なデータがあります");
+    case ProjectFileFault::unterminatedPath:
+      return damagedText(path, "WAVEファイルのパスが終端されていません");
+    case ProjectFileFault::none:
+    case ProjectFileFault::badValue:
       break;
   }
   return std::nullopt;
 }
 
+// A value as the refusals print it: "nan" and "inf" as they are, a number
+// with a point whatever the locale.
+std::string valueText(float value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  return fixedText(value, 3);
+}
+
+// The values the counts cannot check: the field that is wrong and why, or
+// nothing for a file whose values the program can work with. The tracker
+// only ever saves limits it accepted (a floor above 0 and below the ceiling),
+// F0 values that are 0 (unvoiced) or positive, and syllables of at least one
+// frame inside the track with CP932 lyrics.
+std::optional<std::string> valueFault(const ProjectImage& image) {
+  const float interval = image.frameInterval;
+  if (!(std::isfinite(interval) && interval > 0)) {
+    return "フレーム間隔(" + valueText(interval) + ")が正しくありません: 0より大きい数が必要です";
+  }
+  if (!(std::isfinite(image.f0Floor) && image.f0Floor > 0)) {
+    return "F0の下限(" + valueText(image.f0Floor) + ")が正しくありません: 0より大きい数が必要です";
+  }
+  if (!(std::isfinite(image.f0Ceiling) && image.f0Ceiling > image.f0Floor)) {
+    return "F0の上限(" + valueText(image.f0Ceiling) + ")が正しくありません: 下限(" +
+           valueText(image.f0Floor) + ")より大きい数が必要です";
+  }
+  for (std::size_t i = 0; i < image.f0.size(); ++i) {
+    if (!(std::isfinite(image.f0[i]) && image.f0[i] >= 0)) {
+      return "フレーム" + std::to_string(i) + "のF0(" + valueText(image.f0[i]) +
+             ")が正しくありません: 0以上の数が必要です";
+    }
+  }
+  const auto lastFrame = static_cast<std::int64_t>(image.f0.size()) - 1;
+  for (std::size_t i = 0; i < image.syllables.size(); ++i) {
+    const Syllable& slot = image.syllables[i];
+    if (slot.start < 0) continue;  // a free slot
+    const std::string which = "音節" + std::to_string(i + 1) + "(フレーム" +
+                              std::to_string(slot.start) + "〜" + std::to_string(slot.end) + ")";
+    if (slot.end <= slot.start) return which + ": 終わりが始まりより後にありません";
+    if (slot.end > lastFrame) {
+      return which + ": 最後のフレーム(" + std::to_string(lastFrame) + ")より後で終わっています";
+    }
+    const std::string_view lyric(slot.lyric.data());
+    if (!cp932ToUtf8(lyric)) return which + ": 歌詞がShift_JIS(CP932)として読めません";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+ProjectFileParse parseProjectFile(std::span<const std::uint8_t> bytes) {
+  ProjectFileParse parsed;
+  ProjectImage image;
+  parsed.fault = readProjectImage(bytes, image);
+  if (parsed.fault == ProjectFileFault::none) {
+    if (auto detail = valueFault(image)) {
+      parsed.fault = ProjectFileFault::badValue;
+      parsed.detail = std::move(*detail);
+    } else {
+      parsed.contents = std::move(image);
+    }
+  }
+  return parsed;
+}
+
+std::string refusalText(const ProjectFileParse& parsed, const std::string& path) {
+  if (parsed.fault == ProjectFileFault::badValue) return damagedText(path, parsed.detail);
+  return faultText(parsed.fault, path).value_or(std::string());
+}
 
 std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   const F0Params params = tracks_.settings();
@@ -282,7 +339,7 @@ Outcome VoiceProject::saveProject(const std::string& path) {
   if (error != 0) {
     // The number first, as it always was; then which file and why.
     return Outcome::refused({"ファイルが保存できません:" + std::to_string(error) + " " + path +
-                                 " (" + std::strerror(error) + ")",
+                                 " (" + fileErrorText(error) + ")",
                              "ファイル保存", Owner::none});
   }
   return Outcome::success();
@@ -292,19 +349,27 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   const auto refuse = [](const std::string& text) {
     return OpenOutcome{Outcome::refused({text, "ファイル読込", Owner::mainWindow})};
   };
-  const auto readFailed = [&refuse](int error) {
-    return refuse("ファイルが読み込めません:" + std::to_string(error));
+  // The number first, as it always was; then which file and why.
+  const auto readFailed = [&refuse, &path](int error) {
+    return refuse("ファイルが読み込めません:" + std::to_string(error) + " " + path + " (" +
+                  fileErrorText(error) + ")");
   };
 
   const int fd = openRegularFile(path);
   if (fd < 0) return readFailed(errno);
-  const FileCloser closer(fd);
+  std::vector<std::uint8_t> bytes;
+  {
+    const FileCloser closer(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return readFailed(errno);
+    const std::int64_t got = bytesToRead(fd, info.st_size, bytes);
+    if (got < 0) return readFailed(errno);
+    bytes.resize(static_cast<std::size_t>(got));
+  }
 
-  ProjectImage image;
-  const LoadFault fault = readProjectImage(fd, image);
-  if (fault == LoadFault::readError) return readFailed(image.readErrno);
-  if (const auto text = faultText(fault)) return refuse(*text);
-
+  ProjectFileParse parsed = parseProjectFile(bytes);
+  if (!parsed.contents) return refuse(refusalText(parsed, path));
+  ProjectImage& image = *parsed.contents;
   recording_.restorePath(image.wavePath);
   F0Params settings;
   settings.f0Floor = image.f0Floor;
@@ -320,10 +385,11 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   // The limits are the project's from here on, even when its recording fails.
   const F0Limits limits{image.f0Floor, image.f0Ceiling};
   // A re-opened recording that ends early comes back done with its note.
-  std::optional<Outcome> reopened = openStoredRecording(image.dataBytes);
+  Notice question;
+  std::optional<Outcome> reopened = openStoredRecording(image.dataBytes, question);
   if (!reopened) {
     OpenOutcome missing{Outcome::failure(), limits};
-    missing.missingRecording = recording_.path();
+    missing.missingRecording = MissingRecording{recording_.path(), std::move(question)};
     return missing;
   }
   return {std::move(*reopened), limits};

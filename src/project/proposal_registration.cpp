@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "transcription/morae.h"
+
 #include "project/lyric_encoding.h"
 
 namespace talvoro {
@@ -33,6 +35,19 @@ FrameRange longestFree(const SyllableTable& syllables, FrameRange range) {
 
 }  // namespace
 
+ProposalTracks proposalTracks(const VoiceProject& project) {
+  ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(), project.framePeriod()};
+  const SignalBuffer& signal = project.recording().signal();
+  const auto end = std::clamp<std::int32_t>(signal.endSample, 0, signal.capacity);
+  if (signal.sampleRate > 0 && end > 0 && static_cast<std::size_t>(end) <= signal.samples.size()) {
+    tracks.signal.samples =
+        std::span<const float>(signal.samples.data(), static_cast<std::size_t>(end));
+    tracks.signal.sampleRate = signal.sampleRate;
+    tracks.signal.frameSamples = project.framePeriod() * signal.sampleRate;
+  }
+  return tracks;
+}
+
 ProposalRegistration registerProposals(SyllableTable& syllables,
                                        std::span<const FrameRange> proposals,
                                        std::int32_t frameCount, std::int32_t shortestFrames,
@@ -56,10 +71,41 @@ ProposalRegistration registerProposals(SyllableTable& syllables,
       continue;
     }
     ++report.registered;
+    report.ranges.push_back(free);
     if (free != clamped) ++report.cut;
   }
   syllables.select(selected);
   return report;
+}
+
+bool realignProposalsToMorae(VoiceProject& project, FrameRange within,
+                             std::span<const FrameRange> registered,
+                             const std::vector<std::string>& morae) {
+  if (morae.empty() || registered.empty()) return false;
+  SyllableTable& syllables = project.syllables();
+  std::vector<std::size_t> slots;
+  for (const FrameRange& range : registered) {
+    const auto slot = std::find_if(syllables.begin(), syllables.end(), [&](const Syllable& s) {
+      return s.used() && s.start == range.start && s.end == range.end;
+    });
+    if (slot == syllables.end()) return false;
+    slots.push_back(static_cast<std::size_t>(slot - syllables.begin()));
+  }
+  const ProposalResult aligned =
+      proposeSyllables(proposalTracks(project), within, moraOnsets(morae));
+  for (const std::size_t slot : slots) syllables.put(slot, Syllable{});
+  const ProposalRegistration added =
+      registerProposals(syllables, aligned.syllables, project.frameCount(),
+                        shortestNoteFrames(project.framePeriod()), placeholderLyric);
+  std::int32_t first = -1;
+  if (!added.ranges.empty()) {
+    const auto slot = std::find_if(syllables.begin(), syllables.end(), [&](const Syllable& s) {
+      return s.used() && s.start == added.ranges.front().start;
+    });
+    first = static_cast<std::int32_t>(slot - syllables.begin());
+  }
+  syllables.select(first);
+  return true;
 }
 
 }  // namespace talvoro

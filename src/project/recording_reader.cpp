@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -32,7 +33,6 @@ struct RecordingReader::Handle {
 
 namespace {
 
-constexpr std::int64_t largestDataBytes = std::numeric_limits<std::int32_t>::max();
 // Audio codecs shrink PCM by well under this ratio (a low-rate Opus voice is
 // near 100). A claim beyond it is counted by decoding before it is believed:
 // it would size the envelope and the tracker's samples by nothing the file
@@ -79,10 +79,10 @@ std::string describe(int format) {
          formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
 }
 
-// The size the data chunk declares, as the 32-bit field says it.
-bool declaredDataBytes(SNDFILE* file, std::uint32_t& bytes) {
+// The size the chunk `id` declares, as its 32-bit field says it.
+bool declaredChunkBytes(SNDFILE* file, const char* id, std::uint32_t& bytes) {
   SF_CHUNK_INFO wanted{};
-  std::memcpy(wanted.id, "data", 4);
+  std::memcpy(wanted.id, id, 4);
   wanted.id_size = 4;
   SF_CHUNK_ITERATOR* chunk = sf_get_chunk_iterator(file, &wanted);
   if (!chunk) return false;
@@ -101,7 +101,7 @@ std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t f
   std::uint32_t declared = 0;
   struct stat status {};
   // After a seek to frame 0 the descriptor stands at the data chunk's first byte.
-  if (!declaredDataBytes(file, declared) || sf_seek(file, 0, SEEK_SET) != 0 ||
+  if (!declaredChunkBytes(file, "data", declared) || sf_seek(file, 0, SEEK_SET) != 0 ||
       ::fstat(fd, &status) != 0) {
     return {};
   }
@@ -115,7 +115,6 @@ std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t f
     format.dataBytes = held;
     if (size - held >= frameBytes) format.missingBytes = size - held;
   }
-  format.dataBytes = std::min(format.dataBytes, largestDataBytes);
   const std::int64_t whole = format.frames * frameBytes;
   std::vector<std::uint8_t> partial(
       static_cast<std::size_t>(std::clamp<std::int64_t>(format.dataBytes - whole, 0, frameBytes)));
@@ -124,6 +123,48 @@ std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t f
     partial.clear();
   }
   return partial;
+}
+
+// Bytes a frame takes in a WAV or AIFF of fixed-width samples, or 0.
+std::int64_t storedFrameBytes(int subtype, int channels) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      return channels;
+    case SF_FORMAT_PCM_16:
+      return 2 * channels;
+    case SF_FORMAT_PCM_24:
+      return 3 * channels;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      return 4 * channels;
+    case SF_FORMAT_DOUBLE:
+      return 8 * channels;
+    default:
+      return 0;
+  }
+}
+
+// The frames a WAV or AIFF of fixed-width samples declares in its sample
+// chunk, where libsndfile counts only those the file holds; 0 when it does
+// not say (another container, a size never patched).
+std::int64_t declaredFrames(SNDFILE* file, int format, int channels) {
+  const int major = format & SF_FORMAT_TYPEMASK;
+  const std::int64_t frameBytes = storedFrameBytes(format & SF_FORMAT_SUBMASK, channels);
+  std::uint32_t declared = 0;
+  if (frameBytes == 0) return 0;
+  if (major == SF_FORMAT_AIFF) {
+    // The sound chunk starts with its offset and block size fields.
+    if (!declaredChunkBytes(file, "SSND", declared) || declared < 8) return 0;
+    return (static_cast<std::int64_t>(declared) - 8) / frameBytes;
+  }
+  if (major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX) {
+    if (!declaredChunkBytes(file, "data", declared) || declared >= 0x80000000u) return 0;
+    return static_cast<std::int64_t>(declared) / frameBytes;
+  }
+  return 0;
 }
 
 // Frames of one float read: a bounded scratch buffer whatever the channels.
@@ -147,8 +188,12 @@ std::int64_t countFrames(SNDFILE* file, int channels, std::int64_t claimed) {
   return counted;
 }
 
-std::int16_t floatTo16(float value) {
-  if (std::isnan(value)) return 0;
+// A sample that is not a number, or is infinite, is silence (and counted).
+std::int16_t floatTo16(float value, std::int64_t& nonFinite) {
+  if (!std::isfinite(value)) {
+    ++nonFinite;
+    return 0;
+  }
   const float scaled = std::floor(value * 32768.0f);
   return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
@@ -170,6 +215,7 @@ RecordingOpening RecordingReader::open(const std::string& path) {
   handle->fd = openRegularFile(path);
   if (handle->fd < 0) {
     opening.fault = RecordingOpening::Fault::notFound;
+    opening.error = errno;
     return opening;
   }
   // libsndfile takes the descriptor over: it closes it when it cannot open
@@ -208,18 +254,22 @@ RecordingOpening RecordingReader::open(const std::string& path) {
     format.dataBytes = format.frames * frameBytes;
     partialFrame = measurePlainData(handle->file, handle->fd, frameBytes, format);
   } else {
+    // libsndfile claims the largest count for a stream whose length it does
+    // not know (an Ogg or Opus file cut before its last page).
+    const bool unknownLength = info.frames == SF_COUNT_MAX;
     struct stat status {};
-    if (::fstat(handle->fd, &status) != 0 ||
-        format.frames * frameBytes > status.st_size * mostPcmBytesPerFileByte) {
+    if (unknownLength || ::fstat(handle->fd, &status) != 0 ||
+        format.frames > status.st_size * mostPcmBytesPerFileByte / frameBytes) {
       const std::int64_t counted = countFrames(handle->file, info.channels, format.frames);
-      format.missingBytes = (format.frames - counted) * frameBytes;
+      if (!unknownLength) format.missingBytes = (format.frames - counted) * frameBytes;
       format.frames = counted;
     }
+    // A WAV or AIFF cut short: libsndfile counts the frames it holds.
+    if (const std::int64_t declared = declaredFrames(handle->file, info.format, info.channels);
+        format.missingBytes == 0 && declared > format.frames) {
+      format.missingBytes = (declared - format.frames) * frameBytes;
+    }
     format.dataBytes = format.frames * frameBytes;
-  }
-  if (format.dataBytes > largestDataBytes) {
-    format.dataBytes = largestDataBytes;
-    format.frames = std::min(format.frames, largestDataBytes / frameBytes);
   }
   sf_seek(handle->file, 0, SEEK_SET);
 
@@ -262,7 +312,7 @@ std::int64_t RecordingReader::readFrames(std::int64_t start, std::int64_t count,
       if (n <= 0) break;
       std::int16_t* out = samples + static_cast<std::size_t>(got) * channels;
       for (std::size_t i = 0; i < static_cast<std::size_t>(n) * channels; ++i) {
-        out[i] = floatTo16(scratch[i]);
+        out[i] = floatTo16(scratch[i], nonFiniteSamples_);
       }
       got += n;
       if (n < ask) break;

@@ -3,7 +3,8 @@
 // width or float, extensible WAV, RF64, W64, AIFF, FLAC, Ogg Vorbis, Opus,
 // MP3, ...). Samples come out in the 16-bit scale whatever the file holds:
 // the top 16 bits of an integer sample (full scale is 32767), a float sample
-// times 32768 rounded down and clipped to -32768..32767. 8-bit PCM keeps its
+// times 32768 rounded down and clipped to -32768..32767 (NaN and infinite
+// samples read as silence, and are counted). 8-bit PCM keeps its
 // own scale instead, the byte minus 128, as the envelope rules for 8-bit
 // recordings expect.
 //
@@ -20,7 +21,10 @@ namespace talvoro {
 struct RecordingFormat {
   std::int32_t sampleRate = 0;
   std::int32_t channels = 0;
-  std::int64_t frames = 0;  // sample frames the file holds
+  // Sample frames the file holds, counted in 64 bits (RF64 and W64 too); a
+  // length libsndfile does not know, or a claim beyond what the file's size
+  // could hold, is counted by decoding.
+  std::int64_t frames = 0;
   bool eightBit = false;    // samples in the 8-bit scale (-128..127)
   // Bytes of those frames as 8- or 16-bit PCM (channels x 1 or 2 bytes a
   // frame). For an 8- or 16-bit PCM WAV it is the size its data chunk
@@ -48,6 +52,8 @@ struct RecordingOpening {
   std::unique_ptr<RecordingReader> reader;
   Fault fault = Fault::none;
   std::string reason;  // libsndfile's own words for `unreadable`
+  int error = 0;  // for `notFound`: why no regular file opened (errno; EISDIR or EINVAL for another
+                  // kind of file)
 };
 
 class RecordingReader {
@@ -73,6 +79,10 @@ class RecordingReader {
   // format's frames and data bytes then count what decoded.
   bool decodeStopped() const { return decodeStopped_; }
 
+  // Samples read so far that were not a number or infinite (a float file);
+  // each was read as silence.
+  std::int64_t nonFiniteSamples() const { return nonFiniteSamples_; }
+
  private:
   struct Handle;
   explicit RecordingReader(std::unique_ptr<Handle> handle, RecordingFormat format,
@@ -85,6 +95,7 @@ class RecordingReader {
   std::vector<std::uint8_t> partialFrame_;
   bool floatSamples_ = false;  // decoded through floats (float PCM and the lossy codecs)
   bool decodeStopped_ = false;
+  std::int64_t nonFiniteSamples_ = 0;
   std::int64_t position_ = 0;  // frame the next read starts at without a seek
 };
 

@@ -42,18 +42,24 @@ struct F0Limits {
   float ceilingHz = 0;
 };
 
+// A loaded project's recording that is not at its stored path.
+struct MissingRecording {
+  std::string path;  // where the project file says it is
+  Notice question;   // why it did not open and whether to look for it, for OK and Cancel
+};
+
 // What opening a recording or a project did. `limits` are the ones the
 // document now holds: an import's once it has tracked, a project's once its
 // file was read (even when its recording then failed). A project whose
-// recording is not at its stored path P fails with `missingRecording` = P and
-// no notice: the front end may look for the recording (moved_recording.h)
-// and finish the load with `reopenWave(newPath)`.
+// recording is not at its stored path fails with `missingRecording` and no
+// notice: the front end asks its question, may look for the recording
+// (moved_recording.h) and finishes the load with `reopenWave(newPath)`.
 struct OpenOutcome {
   OpenOutcome(Outcome what, std::optional<F0Limits> heldLimits = std::nullopt)
       : outcome(std::move(what)), limits(heldLimits) {}
   Outcome outcome;
   std::optional<F0Limits> limits;
-  std::optional<std::string> missingRecording;
+  std::optional<MissingRecording> missingRecording;
   explicit operator bool() const { return outcome.done; }
 };
 
@@ -165,9 +171,9 @@ class VoiceProject {
   Tracks& tracks() { return tracks_; }
 
  private:
-  // The recording at its stored path for a loaded project; nothing when no
-  // file is there.
-  std::optional<Outcome> openStoredRecording(std::int32_t expectedDataBytes);
+  // The recording at its stored path for a loaded project; nothing, and the
+  // question to ask, when no file is there.
+  std::optional<Outcome> openStoredRecording(std::int32_t expectedDataBytes, Notice& question);
   Outcome takeProjectRecording(RecordingOpening opening, const std::string& path,
                                std::int32_t expectedDataBytes);
 

@@ -4,6 +4,7 @@
 // the re-open from a project file.
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_error.h"
+#include "project/moved_recording.h"
 #include "project/pcm_bytes.h"
 #include "project/recording.h"
 #include "project/recording_reader.h"
@@ -26,12 +29,14 @@ namespace talvoro {
 namespace {
 
 constexpr int maxPathBytes = wavePathBytes - 1;
+constexpr std::int64_t largestDataBytes = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t readBlockBytes = 1 << 16;
 
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
 constexpr const char* notPcmText = "WAVE(PCM)ファイルではありません";
 constexpr const char* waveCaption = "WAVE";
+constexpr const char* searchQuestion = "\n\n探しますか？";
 constexpr const char* appCaption = "Talvoro";
 constexpr const char* cannotOpenText = "WAVEファイルを開けません";
 constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.wavと異なります";
@@ -39,6 +44,18 @@ constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.
 constexpr const char* pathTooLongText = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
 constexpr const char* tooShortText = "WAVEファイルのデータが短すぎます";
 constexpr const char* noMemoryText = "メモリが足りないためWAVEファイルを読み込めません";
+
+// A path with no recording to open: not there, or not a regular file, or
+// refused by the system, each named.
+std::string notOpenedText(const std::string& path, int error) {
+  if (error == ENOENT || error == ENOTDIR) return std::string(notFoundText) + "\n\n" + path;
+  return std::string(cannotOpenText) + "\n\n" + path + "\n" + fileErrorText(error);
+}
+
+// One of this program's own refusals, with the file it is about.
+std::string aboutFile(const char* text, const std::string& path) {
+  return std::string(text) + "\n\n" + path;
+}
 
 std::string unreadableText(const std::string& path, const std::string& reason) {
   return "音声ファイルを読み込めません\n\n" + path + "\n" + reason;
@@ -59,6 +76,22 @@ std::string secondsText(double seconds) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
   return std::string(text, result.ptr);
+}
+
+// The project holds the recording's PCM size in 32 bits: 2 GiB of 8- or
+// 16-bit frames (about 3 h 22 min of 44.1 kHz stereo).
+std::string tooLongText(const std::string& path, const RecordingFormat& format) {
+  const double byteRate = static_cast<double>(format.sampleRate) * pcmLayout(format).blockAlign;
+  const double heldHours = static_cast<double>(largestDataBytes) / byteRate / 3600.0;
+  const double fileHours = static_cast<double>(format.dataBytes) / byteRate / 3600.0;
+  return "録音が長すぎるため開けません\nこの形式で開けるのは" + secondsText(heldHours) +
+         "時間(2 GiB)まで、このファイルは" + secondsText(fileHours) + "時間です\n\n" + path;
+}
+
+// A float recording with samples that are no numbers.
+std::string nonFiniteText(const std::string& path, std::int64_t count) {
+  return "数値でないサンプル(NaNまたは無限大)が" + std::to_string(count) +
+         "個あります\n無音として読みました\n\n" + path;
 }
 
 // How much of a recording that ends early could be read.
@@ -84,9 +117,9 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
     case RecordingOpening::Fault::none:
       break;
     case RecordingOpening::Fault::notFound:
-      return refuse(notFoundText);
+      return refuse(notOpenedText(path, opening.error));
     case RecordingOpening::Fault::notAudio:
-      return refuse(notPcmText);
+      return refuse(aboutFile(notPcmText, path));
     case RecordingOpening::Fault::unreadable:
       return refuse(unreadableText(path, opening.reason));
   }
@@ -99,6 +132,8 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
     case LayoutFault::sampleRate:
       return refuse(rateText(path, format.sampleRate));
   }
+  // Read whole or not at all: a longer recording is never cut.
+  if (format.dataBytes > largestDataBytes) return refuse(tooLongText(path, format));
   if (!p.recording().takeLayout(format)) return Outcome::failure();
   stream.emplace(std::move(opening.reader));
   return Outcome::success();
@@ -179,7 +214,9 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
 Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
-  auto refuse = [](const char* text) { return Outcome::refused({text, waveCaption, Owner::none}); };
+  auto refuse = [&p](const char* text) {
+    return Outcome::refused({aboutFile(text, p.recording().path()), waveCaption, Owner::none});
+  };
 
   Recording& recording = p.recording();
   switch (recording.layOutEnvelope(p.workerPool())) {
@@ -236,17 +273,21 @@ Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::
       (static_cast<double>(format.dataBytes + format.missingBytes) / layout.blockAlign) / rate;
   if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   const bool stopped = stream.reader().decodeStopped();
+  // Counted over the first pass: a second one reads the same samples again.
+  const std::int64_t nonFinite = stream.reader().nonFiniteSamples();
   if (stopped) {
     p.recording().setDataBytes(static_cast<std::int32_t>(format.dataBytes));
     if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
   }
+  Outcome read = Outcome::success();
   if (stopped || format.missingBytes > 0) {
     const double readSeconds = static_cast<double>(format.frames) / rate;
-    return {true,
-            Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none},
-            {}};
+    read.notice =
+        Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none};
   }
-  return Outcome::success();
+  if (nonFinite > 0)
+    read.warnings.push_back({nonFiniteText(path, nonFinite), waveCaption, Owner::none});
+  return read;
 }
 
 }  // namespace
@@ -254,11 +295,11 @@ Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::
 OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* progress) {
   recording_.forgetLayout();
   if (!recording_.setPath(path)) {
-    return {Outcome::refused({pathTooLongText, waveCaption, Owner::none})};
+    return {Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none})};
   }
   RecordingOpening opening = RecordingReader::open(path);
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    return {Outcome::refused({notFoundText, notFoundCaption, Owner::none})};
+    return {Outcome::refused({notOpenedText(path, opening.error), notFoundCaption, Owner::none})};
   }
   std::optional<RecordingStream> stream;
   if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
@@ -275,6 +316,7 @@ OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* 
   auto fresh = std::make_unique<PitchTracker>();
   Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
   tracked.notice = std::move(envelope.notice);
+  for (Notice& warning : envelope.warnings) tracked.warnings.push_back(std::move(warning));
   if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
   tracks_.takeRun(std::move(fresh));
@@ -282,11 +324,19 @@ OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* 
   return {std::move(tracked), limits};
 }
 
-std::optional<Outcome> VoiceProject::openStoredRecording(std::int32_t expectedDataBytes) {
+Notice movedRecordingQuestion(const std::string& path, int error) {
+  return {notOpenedText(path, error) + searchQuestion, appCaption, Owner::mainWindow};
+}
+
+std::optional<Outcome> VoiceProject::openStoredRecording(std::int32_t expectedDataBytes,
+                                                         Notice& question) {
   recording_.forgetLayout();
   const std::string path = recording_.path();
   RecordingOpening opening = RecordingReader::open(path);
-  if (opening.fault == RecordingOpening::Fault::notFound) return std::nullopt;
+  if (opening.fault == RecordingOpening::Fault::notFound) {
+    question = movedRecordingQuestion(path, opening.error);
+    return std::nullopt;
+  }
   return takeProjectRecording(std::move(opening), path, expectedDataBytes);
 }
 
@@ -297,11 +347,11 @@ Outcome VoiceProject::reopenWave(const std::string& path) {
 Outcome VoiceProject::reopenWave(const std::string& path, std::int32_t expectedDataBytes) {
   recording_.forgetLayout();
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
-    return Outcome::refused({pathTooLongText, waveCaption, Owner::none});
+    return Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none});
   }
   RecordingOpening opening = RecordingReader::open(path);
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    return Outcome::refused({cannotOpenText, appCaption, Owner::mainWindow});
+    return Outcome::refused({notOpenedText(path, opening.error), appCaption, Owner::mainWindow});
   }
   // The stored field stays as the project file had it when it names this path.
   if (path != recording_.path()) recording_.setPath(path);
@@ -310,8 +360,8 @@ Outcome VoiceProject::reopenWave(const std::string& path, std::int32_t expectedD
 
 Outcome VoiceProject::takeProjectRecording(RecordingOpening opening, const std::string& path,
                                            std::int32_t expectedDataBytes) {
-  const auto refuseSize = [] {
-    return Outcome::refused({sizeMismatchText, appCaption, Owner::mainWindow});
+  const auto refuseSize = [&path] {
+    return Outcome::refused({aboutFile(sizeMismatchText, path), appCaption, Owner::mainWindow});
   };
   std::optional<RecordingStream> stream;
   if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {

@@ -15,7 +15,7 @@ std::vector<FileFilter> recordingFileFilters() {
 
 LayoutFault layoutFault(const RecordingFormat& format) {
   if (format.channels != 1 && format.channels != 2) return LayoutFault::channels;
-  if (format.sampleRate < 1 || format.sampleRate > largestSampleRate) {
+  if (format.sampleRate < lowestSampleRate || format.sampleRate > largestSampleRate) {
     return LayoutFault::sampleRate;
   }
   return LayoutFault::none;

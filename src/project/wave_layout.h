@@ -1,7 +1,7 @@
 #pragma once
 // The recording as the envelope pass, the streaming reader and the sound
 // device take it: 8- or 16-bit PCM frames (the reader's sample scale), one or
-// two channels, at a rate of at most 1 MHz.
+// two channels, at a rate of 100 Hz to 1 MHz.
 
 #include <cstdint>
 #include <vector>
@@ -15,6 +15,10 @@ namespace talvoro {
 // No recording is sampled faster. The bound also keeps the playback ring (two
 // seconds at the byte rate) at most 8 MB.
 inline constexpr std::int32_t largestSampleRate = 1'000'000;
+
+// No recording is sampled slower: the tracker's 10 ms frame needs at least
+// one whole sample.
+inline constexpr std::int32_t lowestSampleRate = 100;
 
 enum class LayoutFault { none, channels, sampleRate };
 

@@ -121,7 +121,7 @@ void EditorWindow::onCommand(int id) {
     case menu::exportSmf:
       if (!project) break;
       if (const auto path = fileDialog(exportSmfRequest(), true)) {
-        host_.report(exportSmf(*project, *path, exportTempo()));
+        host_.report(exportSmf(*project, *path, exportTempo(), smfLyrics_));
       }
       break;
     case menu::exportUstx:
@@ -131,6 +131,9 @@ void EditorWindow::onCommand(int id) {
       break;
     case menu::chooseTempo:
       chooseTempo();
+      break;
+    case menu::smfLyrics:
+      setSmfLyrics(!smfLyrics_);
       break;
     case menu::clearF0:
       confirmThen(id, EditKind::clearF0, [this](VoiceProject& p) {

@@ -136,6 +136,7 @@ void EditorWindow::createMenu() {
       ->setShortcuts(
           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   prepareNoteDisplay();
+  prepareSmfLyrics();
 }
 
 void EditorWindow::createControls() {

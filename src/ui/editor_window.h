@@ -27,6 +27,7 @@
 #include "playback/player.h"
 #include "project/document_snapshot.h"
 #include "project/voice_project.h"
+#include "transcription/syllable_proposals.h"
 #include "ui/client_area_widget.h"
 #include "ui/edit_commands.h"
 #include "ui/qt_host.h"
@@ -157,6 +158,8 @@ class EditorWindow : public QMainWindow {
   const TempoChoice& scoreTempo() const { return scoreTempo_; }
   // Whether the F0 view shows each syllable's note (remembered between runs).
   bool showsNotes() const { return showsNotes_; }
+  // Whether the SMF export includes the lyrics (remembered between runs).
+  bool smfLyrics() const { return smfLyrics_; }
   // The short text a command last reported in the status bar.
   const std::string& statusText() const { return statusText_; }
 
@@ -197,6 +200,8 @@ class EditorWindow : public QMainWindow {
   void chooseTempo();
   // The tempo for an export now; says so when the automatic search fell back.
   double exportTempo();
+  void prepareSmfLyrics();
+  void setSmfLyrics(bool included);
   // Saves the project; the title names `path` once it is saved. True when saved.
   bool saveTo(const std::string& path);
   // Shows what opening a document did: its F0 limits in their edit boxes, its
@@ -297,7 +302,12 @@ class EditorWindow : public QMainWindow {
   std::optional<DocumentSnapshot> edgeDragBefore_;
   TempoChoice scoreTempo_;
   bool showsNotes_ = false;
+  bool smfLyrics_ = false;
   std::string statusText_;
+  // What the last 音節を自動検出 registered over which frames: lyrics poured
+  // in next align those syllables to their morae, as --lyrics proposes them.
+  FrameRange proposedWithin_;
+  std::vector<FrameRange> proposedRanges_;
 };
 
 }  // namespace talvoro::ui

@@ -1,4 +1,8 @@
-// The window's exports beyond VSQ and SMF, and the tempo they are written at.
+// The window's exports beyond VSQ and SMF, the tempo they are written at and
+// whether the SMF carries lyrics.
+#include <QAction>
+#include <QSettings>
+
 #include "export/label_export.h"
 #include "export/musicxml_writer.h"
 #include "export/ustx_writer.h"
@@ -7,6 +11,8 @@
 
 namespace talvoro::ui {
 namespace {
+
+constexpr const char* smfLyricsKey = "export/smfLyrics";
 
 FileDialogRequest exportRequest(int id) {
   FileDialogRequest request;
@@ -43,6 +49,20 @@ void EditorWindow::exportThroughDialog(int id) {
     exported = exportMusicXml(*project, *path, exportTempo());
   }
   host_.report(exported);
+}
+
+void EditorWindow::prepareSmfLyrics() {
+  smfLyrics_ = QSettings().value(smfLyricsKey, false).toBool();
+  if (QAction* item = menuItem(menu::smfLyrics)) {
+    item->setCheckable(true);
+    item->setChecked(smfLyrics_);
+  }
+}
+
+void EditorWindow::setSmfLyrics(bool included) {
+  smfLyrics_ = included;
+  if (QAction* item = menuItem(menu::smfLyrics)) item->setChecked(included);
+  QSettings().setValue(smfLyricsKey, included);
 }
 
 double EditorWindow::exportTempo() {

@@ -60,7 +60,7 @@ OpenOutcome EditorWindow::loadProjectFindingRecording(VoiceProject& fresh,
                                                       const std::string& path) {
   OpenOutcome loaded = fresh.loadProject(path);
   if (!loaded.missingRecording) return loaded;
-  const Notice question = movedRecordingQuestion();
+  const Notice& question = loaded.missingRecording->question;
   if (host_.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
       Answer::ok) {
     return loaded;

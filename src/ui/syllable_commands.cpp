@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QInputDialog>
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 
+#include "project/lyric_encoding.h"
 #include "project/lyric_flow.h"
 #include "project/proposal_registration.h"
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 #include "ui/editor_window.h"
 
 namespace talvoro::ui {
@@ -80,8 +82,7 @@ void EditorWindow::proposeSyllablesInSelection() {
     const float b = std::max(selStart, selEnd);
     range = {project->secondsToFrame(a), project->secondsToFrame(b)};
   }
-  const ProposalTracks tracks{project->tracks().f0(), project->tracks().volume(),
-                              project->framePeriod()};
+  const ProposalTracks tracks = proposalTracks(*project);
   const ProposalResult proposals = proposeSyllables(tracks, range);
   // However many syllables it registers, one undoable step.
   ProposalRegistration registration;
@@ -89,6 +90,8 @@ void EditorWindow::proposeSyllablesInSelection() {
     registration = registerProposals(p.syllables(), proposals.syllables, p.frameCount(),
                                      shortestNoteFrames(p.framePeriod()), placeholderLyric);
   });
+  proposedWithin_ = range;
+  proposedRanges_ = registration.ranges;
   redraw();
   if (registration.tableFull) {
     showStatus(texts.tableFull);
@@ -110,7 +113,14 @@ void EditorWindow::flowLyricsFromDialog() {
   if (!accepted) return;
   LyricFlowResult result;
   recordEdit(EditKind::flowLyrics, [&](VoiceProject& p) {
-    result = flowLyrics(p.syllables(), p.syllables().selected(), splitMorae(line.toStdString()));
+    const std::vector<std::string> morae = splitMorae(line.toStdString());
+    // Refused lyrics change nothing, so the syllables stay as they are too.
+    if (std::all_of(morae.begin(), morae.end(), [](const std::string& mora) {
+          return encodeLyric(mora).refusal == SyllableRefusal::none;
+        })) {
+      realignProposalsToMorae(p, proposedWithin_, proposedRanges_, morae);
+    }
+    result = flowLyrics(p.syllables(), p.syllables().selected(), morae);
   });
   if (result.refusal != SyllableRefusal::none) {
     if (const std::optional<Notice> notice = syllableRefusalNotice(result.refusal)) {

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli_runner.h"
 #include "project/voice_project.h"
@@ -125,6 +127,20 @@ TEST(CliLabels, SavesInPlaceWhenEveryLineIsRegistered) {
   EXPECT_EQ(loaded.used().size(), 2u);
 }
 
+TEST(CliLabels, ALabelFileWithoutLabelsSaysSo) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
+  const struct {
+    const char* text;
+    const char* said;
+  } cases[] = {{"", ": the label file is empty"}, {"\n\n", ": the label file holds no labels"}};
+  for (const auto& c : cases) {
+    writeText(dir.path("labels.txt"), c.text);
+    const CliRun run = runCli({"labels", project, dir.path("labels.txt")});
+    EXPECT_THAT(run.err, HasSubstr(dir.path("labels.txt") + c.said)) << run.err;
+  }
+}
+
 TEST(CliLabels, AMissingLabelFileFailsWithoutTouchingTheProject) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 1.0, 220, {});
@@ -193,6 +209,44 @@ TEST(CliExport, WritesVsqAndMidiThatAnIndependentReaderReads) {
   EXPECT_THAT(sequence.out, HasSubstr("text 127"));
 }
 
+TEST(CliExport, MidLyricsAddsLyricsATrackNameAndATimeSignatureThatMidoReads) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
+  const std::string plain = dir.path("plain.mid");
+  const std::string sung = dir.path("sung.mid");
+  ASSERT_EQ(runCli({"export", project, "--mid", plain}).exitCode, 0);
+  const CliRun run = runCli({"export", project, "--mid", sung, "--mid-lyrics"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const CliRun smf = runPython(sourcePath("tests/cli/read_midi.py"), {sung, "--lyrics"});
+  ASSERT_EQ(smf.exitCode, 0) << smf.err;
+  const std::string stem = std::filesystem::path(project).stem().string();
+  EXPECT_EQ(lines(smf.out),
+            (std::vector<std::string>{"format 0", "division 480", "track 0 " + stem, "time 4/4 0",
+                                      "lyric 120 か", "note 57 120 599", "lyric 718 さ",
+                                      "note 57 718 1437"}));
+  // Without the option the file is the plain one, byte for byte as before.
+  const CliRun again = runCli({"export", project, "--mid", dir.path("again.mid")});
+  ASSERT_EQ(again.exitCode, 0);
+  EXPECT_EQ(readFile(dir.path("again.mid")), readFile(plain));
+  EXPECT_NE(readFile(sung), readFile(plain));
+
+  // convert takes it too: a lyric for every label of the bundled example.
+  const std::string example = dir.path("example.mid");
+  const CliRun converted =
+      runCli({"convert", sourcePath("examples/phrase.wav"), "--labels",
+              sourcePath("examples/phrase.txt"), "--mid", example, "--mid-lyrics"});
+  ASSERT_EQ(converted.exitCode, 0) << converted.err;
+  const CliRun read = runPython(sourcePath("tests/cli/read_midi.py"), {example, "--lyrics"});
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  const std::vector<std::string> labels = lines(readTextFile(sourcePath("examples/phrase.txt")));
+  const std::vector<std::string> facts = lines(read.out);
+  EXPECT_EQ(std::count_if(facts.begin(), facts.end(),
+                          [](const std::string& fact) { return fact.starts_with("lyric "); }),
+            std::count_if(labels.begin(), labels.end(),
+                          [](const std::string& label) { return !label.empty(); }));
+  EXPECT_THAT(read.out, HasSubstr("track 0 phrase\n"));
+}
+
 TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}, {60, 120, sa}});
@@ -226,6 +280,62 @@ TEST(CliExport, WritesUstxMusicXmlAndLabelsAtTheChosenTempo) {
   ASSERT_EQ(back.exitCode, 0) << back.err;
   ASSERT_EQ(runCli({"export", copy, "--labels-out", dir.path("again.txt")}).exitCode, 0);
   EXPECT_EQ(readTextFile(dir.path("again.txt")), readTextFile(labels));
+}
+
+// Outputs go where the path leads without destroying what is there: a folder
+// in the way stops the whole set before anything is written, standard output
+// ("-" or /dev/stdout) receives the file, a link keeps pointing at its file.
+TEST(CliExport, EveryDestinationIsCheckedBeforeAnythingIsWritten) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}});
+  writeText(dir.path("s.vsq"), "old");
+  std::filesystem::create_directory(dir.path("s.mid"));
+  const CliRun blocked = runCli({"export", project, "--vsq", dir.path("s.vsq"), "--mid",
+                                 dir.path("s.mid"), "--labels-out", dir.path("s.txt")});
+  EXPECT_EQ(blocked.exitCode, 1);
+  EXPECT_THAT(blocked.err,
+              HasSubstr("cannot write " + dir.path("s.mid") + ": 通常のファイルではありません"));
+  EXPECT_EQ(readTextFile(dir.path("s.vsq")), "old");
+  EXPECT_EQ(entries(dir.dir()),
+            (std::vector<std::string>{"s.mid", "s.vsq", "tone.tlo", "tone.wav"}));
+
+  for (const char* stdoutName : {"-", "/dev/stdout"}) {
+    const CliRun printed = runCli({"export", project, "--labels-out", stdoutName});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_EQ(printed.out, "0.100\t0.499\tか\n") << stdoutName;
+  }
+  const CliRun two = runCli({"export", project, "--labels-out", "-", "--mid", dir.path("x.mid")});
+  EXPECT_EQ(two.exitCode, 1);
+  EXPECT_THAT(two.err, HasSubstr("standard output (-)"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("x.mid")));
+}
+
+// Staging files of a killed run do not stay for good: the next run writing
+// into the folder removes them (and only those of ended processes).
+TEST(CliExport, StagingFilesOfAKilledRunAreRemovedByTheNext) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {{10, 50, ka}});
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string left = ".take.mid.part-" + std::to_string(ended) + "-0";
+  writeText(dir.path(left), "half");
+  ASSERT_EQ(runCli({"export", project, "--mid", dir.path("take.mid")}).exitCode, 0);
+  EXPECT_EQ(entries(dir.dir()), (std::vector<std::string>{"take.mid", "tone.tlo", "tone.wav"}));
+}
+
+TEST(CliExport, AMusicXmlSyllableMergedIntoItsNeighbourIsReportedAndTheFileWritten) {
+  TempDir dir;
+  // At 150 BPM a sixteenth is 10 frames: the 20 ms syllable in the middle has
+  // no step to take from either neighbour.
+  const std::string project =
+      writeToneProject(dir.dir(), 1.0, 220, {{40, 50, ka}, {50, 52, sa}, {52, 60, ka}});
+  const std::string score = dir.path("short.musicxml");
+  const CliRun run = runCli({"export", project, "--musicxml", score});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(score + ": "));
+  EXPECT_THAT(run.err, HasSubstr("1個を隣の音符の歌詞にまとめました"));
+  EXPECT_THAT(readTextFile(score), HasSubstr("<text>かさ</text>"));
 }
 
 TEST(CliExport, TempoAutoSaysWhatItFoundOrWhy150IsUsed) {
@@ -318,7 +428,8 @@ TEST(CliExport, AMovedRecordingIsFoundOnlyWhereTheUserSays) {
 
   const CliRun refused = runCli({"export", project, "--mid", mid});
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_THAT(refused.err, HasSubstr("Talvoro: WAVEファイルが見つかりません 探しますか？ [no"));
+  EXPECT_THAT(refused.err, HasSubstr("Talvoro: WAVEファイルが見つかりません " +
+                                     dir.path("tone.wav") + " 探しますか？ [no"));
   EXPECT_FALSE(std::filesystem::exists(mid));
 
   const CliRun noPath = runCli({"export", project, "--mid", mid, "--yes"});

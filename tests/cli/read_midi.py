@@ -15,6 +15,12 @@ With --score also the VSQ score text, the "DM:nnnn:" text events of a track
 joined with their prefixes removed, one line of it per line:
 
     score 67676=ID#0001
+
+With --lyrics the texts are read as CP932, and the lyric events and the time
+signature are printed too:
+
+    lyric 120 か          (tick, text)
+    time 4/4 0            (numerator/denominator, tick)
 """
 
 import sys
@@ -26,7 +32,8 @@ def main():
     path = sys.argv[1]
     bends = "--bends" in sys.argv[2:]
     score = "--score" in sys.argv[2:]
-    midi = mido.MidiFile(path)
+    lyrics = "--lyrics" in sys.argv[2:]
+    midi = mido.MidiFile(path, charset="cp932") if lyrics else mido.MidiFile(path)
     print("format %d" % midi.type)
     print("division %d" % midi.ticks_per_beat)
     for index, track in enumerate(midi.tracks):
@@ -45,6 +52,10 @@ def main():
                 print("text %d" % len(message.text))
                 if message.text.startswith("DM:"):
                     score_text += message.text[8:]
+            elif message.type == "lyrics" and lyrics:
+                print("lyric %d %s" % (tick, message.text))
+            elif message.type == "time_signature" and lyrics:
+                print("time %d/%d %d" % (message.numerator, message.denominator, tick))
             elif message.type == "pitchwheel" and bends:
                 print("bend %d %d" % (tick, message.pitch))
         if score:

@@ -1,6 +1,8 @@
 // talvoro-cli segment and convert --auto-syllables on generated singing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -105,6 +107,12 @@ TEST(CliSegment, RefusesLyricsASyllableCannotHold) {
   EXPECT_THAT(run.err, HasSubstr("absent.txt"));
   run = runCli({"segment", wav, "--lyrics", "あ", "--lyrics-file", dir.path("absent.txt")});
   EXPECT_EQ(run.exitCode, 2);
+  // From a lyrics file, the refusal names the file.
+  const std::string lyrics = dir.path("long.lyrics");
+  std::ofstream(lyrics) << "あ supercalifragilistic\n";
+  run = runCli({"segment", wav, "--lyrics-file", lyrics});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr(lyrics + ": supercalifragilistic: "));
 }
 
 TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {
@@ -122,6 +130,67 @@ TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {
   EXPECT_EQ(run.exitCode, 2);
   run = runCli({"convert", wav, "--labels", lyrics, "--lyrics", "か", "--mid", dir.path("x.mid")});
   EXPECT_EQ(run.exitCode, 2);
+}
+
+// A take sung on the sixteenth grid of `bpm` in the voice of `recipe`,
+// written as a WAV file.
+std::string writeMetricTake(const TempDir& dir, double bpm, SungLineRecipe recipe) {
+  for (const PlacedNote& note : metricNotes(bpm, 40.0, recipe.seed)) {
+    recipe.notes.push_back({note.startSeconds, note.endSeconds, note.midi});
+  }
+  const SungLine line = synthSungLine(recipe);
+  std::vector<std::int16_t> pcm(line.samples.size());
+  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
+                 [](float v) { return static_cast<std::int16_t>(std::lround(v)); });
+  WavFormat layout;
+  layout.sampleRate = recipe.sampleRate;
+  const std::string path = dir.path("metric" + std::to_string(recipe.seed) + ".wav");
+  writeFile(path, makeWav16(layout, pcm));
+  return path;
+}
+
+// The tempo search takes the onsets of proposed syllables as it takes marked
+// ones: a take sung at 96 BPM is written at 96 (or its half or double), in
+// every voice.
+TEST(CliConvert, AutoSyllablesOfATakeSungToABeatFindItsTempo) {
+  struct Voice {
+    const char* name;
+    SungLineRecipe recipe;
+  };
+  auto voice = [](std::uint32_t seed, std::vector<Formant> formants, double snr, double jitter,
+                  double vibrato) {
+    SungLineRecipe recipe;
+    recipe.seed = seed;
+    recipe.formants = std::move(formants);
+    recipe.snrDecibels = snr;
+    recipe.jitterCents = jitter;
+    recipe.vibratoCents = vibrato;
+    return recipe;
+  };
+  const Voice voices[] = {
+      {"clean a", voice(3, vowelA(), 200.0, 0.0, 30.0)},
+      {"clean i", voice(4, vowelI(), 200.0, 0.0, 30.0)},
+      {"noisy a, 20 dB, jitter", voice(5, vowelA(), 20.0, 10.0, 30.0)},
+      {"wide vibrato i", voice(6, vowelI(), 200.0, 5.0, 80.0)},
+  };
+  for (const Voice& v : voices) {
+    SCOPED_TRACE(v.name);
+    TempDir dir;
+    const std::string wav = writeMetricTake(dir, 96.0, v.recipe);
+    CliRun run = runCli({"convert", wav, "--auto-syllables", "--out-dir", dir.dir(), "--tempo",
+                         "auto", "--musicxml", dir.path("metric.musicxml")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t at = run.err.find("tempo");
+    std::printf("96 BPM take, %s voice: %s", v.name,
+                run.err.substr(at, run.err.find('\n', at) - at + 1).c_str());
+    const bool found = run.err.find("tempo found: 96 BPM") != std::string::npos ||
+                       run.err.find("tempo found: 48 BPM") != std::string::npos ||
+                       run.err.find("tempo found: 192 BPM") != std::string::npos;
+    EXPECT_TRUE(found) << run.err;
+    const std::string score = readTextFile(dir.path("metric.musicxml"));
+    EXPECT_TRUE(score.find("<per-minute>96</per-minute>") != std::string::npos ||
+                score.find("<per-minute>192</per-minute>") != std::string::npos);
+  }
 }
 
 }  // namespace

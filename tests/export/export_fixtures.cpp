@@ -7,6 +7,7 @@
 
 #include "export/notes_and_curves.h"
 #include "platform/cp932.h"
+#include "support/sung_line.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
@@ -74,12 +75,54 @@ std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes
   return take;
 }
 
+std::unique_ptr<ExportProject> makeSungLineTake(SungLineRecipe recipe,
+                                                const std::vector<PlacedNote>& notes,
+                                                const std::string& folder) {
+  recipe.notes.clear();
+  for (const PlacedNote& note : notes) {
+    recipe.notes.push_back({note.startSeconds, note.endSeconds, note.midi});
+  }
+  const SungLine line = synthSungLine(recipe);
+  std::vector<std::int16_t> pcm(line.samples.size());
+  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(), [](float v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -32767.0f, 32767.0f)));
+  });
+  WavFormat layout;
+  layout.sampleRate = recipe.sampleRate;
+  const std::string path = folder + "/line.wav";
+  writeFile(path, makeWav16(layout, pcm));
+  auto take = std::make_unique<ExportProject>(0);
+  if (!take->project.importWave(path)) return nullptr;
+  markNotes(*take, notes);
+  return take;
+}
+
 std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& notes,
                                                std::int32_t frames) {
   auto take = std::make_unique<ExportProject>(frames);
   take->setF0(0, frames, 220.0f);
   take->setVolume(0, frames, 40);
   markNotes(*take, notes);
+  return take;
+}
+
+std::unique_ptr<ExportProject> makeGridSungTake(double bpm, double seconds, std::uint32_t seed) {
+  static const char* const lyrics[] = {"か", "な", "さ", "た", "ら", "きゃ"};
+  const std::vector<PlacedNote> notes = metricNotes(bpm, seconds, seed);
+  auto take =
+      std::make_unique<ExportProject>(static_cast<std::int32_t>(std::lround(seconds * 100.0)) + 20);
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    std::int32_t from = frameNearest(take->project, notes[i].startSeconds);
+    const std::int32_t to = frameNearest(take->project, notes[i].endSeconds);
+    const auto hz = static_cast<float>(440.0 * std::pow(2.0, (notes[i].midi - 69) / 12.0));
+    take->setF0(from, to, hz);
+    take->setVolume(from, to, 40);
+    if (i % 7 == 3 && to - from > 6) {
+      take->addSyllable(from, from + 3, "あ");
+      from += 3;
+    }
+    take->addSyllable(from, to, lyrics[i % 6]);
+  }
   return take;
 }
 

@@ -13,6 +13,7 @@
 #include "export/vsq_writer.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
+#include "support/sung_line.h"
 #include "support/synth_voice.h"
 
 namespace talvoro::testing {
@@ -49,10 +50,22 @@ std::unique_ptr<ExportProject> makeFullUpwardBend();
 std::unique_ptr<ExportProject> makeSungTake(const std::vector<PlacedNote>& notes, double seconds,
                                             int rate, const std::string& folder);
 
+// The same in the voice of sung_line.h: `recipe` sings `notes` (its own
+// notes are replaced), written as a 16-bit WAV in `folder` and imported.
+std::unique_ptr<ExportProject> makeSungLineTake(SungLineRecipe recipe,
+                                                const std::vector<PlacedNote>& notes,
+                                                const std::string& folder);
+
 // Syllables only (no recording): `frames` frames, F0 220 Hz and volume 40
 // throughout, one syllable per note on the frames nearest its times.
 std::unique_ptr<ExportProject> makeMarkedNotes(const std::vector<PlacedNote>& notes,
                                                std::int32_t frames);
+
+// Syllables only: the notes of metricNotes(bpm, seconds, seed) marked on
+// 10 ms frames with their sung pitch (volume 40), lyrics cycling through
+// か な さ た ら きゃ, and before every seventh note longer than 60 ms a
+// 30 ms syllable あ cut from its start, as a quick onset gives.
+std::unique_ptr<ExportProject> makeGridSungTake(double bpm, double seconds, std::uint32_t seed);
 
 // The frame nearest to `seconds` in `project`.
 std::int32_t frameNearest(const VoiceProject& project, double seconds);

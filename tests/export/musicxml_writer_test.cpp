@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "export/notation_grid.h"
+#include "export/notes_and_curves.h"
 #include "export_fixtures.h"
+#include "platform/cp932.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -28,8 +31,9 @@ void addNote(testing::ExportProject& p, std::int32_t from, std::int32_t to, int 
   p.addSyllable(from, to, lyric);
 }
 
-// A quarter rest, か G4 a quarter, な A4 a dotted quarter, さ C#5 an eighth
-// tied over the bar line to a quarter.
+// A quarter rest, か G4 a quarter, な A4 a dotted quarter (a quarter tied
+// to an eighth, at the beat), さ C#5 an eighth tied over the bar line to a
+// quarter.
 std::unique_ptr<testing::ExportProject> makeTwoBars() {
   auto p = std::make_unique<testing::ExportProject>(400);
   addNote(*p, 40, 80, 67, "か");
@@ -49,6 +53,7 @@ struct Piece {
   std::string ties;  // "start", "stop", "stop start" or ""
   std::string accidental;
   std::string lyric;
+  std::string beam;  // level 1: "begin", "continue", "end" or ""
 };
 
 std::vector<std::vector<Piece>> readMeasures(const pugi::xml_document& doc) {
@@ -76,6 +81,7 @@ std::vector<std::vector<Piece>> readMeasures(const pugi::xml_document& doc) {
       EXPECT_EQ(tied, piece.ties) << "tie and tied differ";
       piece.accidental = note.child_value("accidental");
       piece.lyric = note.child("lyric").child_value("text");
+      piece.beam = note.find_child_by_attribute("beam", "number", "1").child_value();
       measures.back().push_back(piece);
     }
   }
@@ -84,8 +90,9 @@ std::vector<std::vector<Piece>> readMeasures(const pugi::xml_document& doc) {
 
 // The children of every note in the order the schema fixes.
 void expectSchemaOrder(const pugi::xml_document& doc) {
-  const std::vector<std::string> order = {"pitch", "rest", "duration",   "tie",       "voice",
-                                          "type",  "dot",  "accidental", "notations", "lyric"};
+  const std::vector<std::string> order = {"pitch", "rest",      "duration", "tie",
+                                          "voice", "type",      "dot",      "accidental",
+                                          "beam",  "notations", "lyric"};
   for (const pugi::xpath_node& found : doc.select_nodes("//note")) {
     std::size_t at = 0;
     for (pugi::xml_node child : found.node().children()) {
@@ -142,12 +149,14 @@ TEST(MusicXmlWriter, TwoBarsWithATieOverTheBarLine) {
   ASSERT_EQ(measures.size(), 2u);
   expectBarSums(measures, 16);
   const std::vector<std::vector<Piece>> expected = {
-      {{true, "", 0, 0, 4, "quarter", 0, "", "", ""},
-       {false, "G", 0, 4, 4, "quarter", 0, "", "", "か"},
-       {false, "A", 0, 4, 6, "quarter", 1, "", "", "な"},
-       {false, "C", 1, 5, 2, "eighth", 0, "start", "sharp", "さ"}},
-      {{false, "C", 1, 5, 4, "quarter", 0, "stop", "", ""},
-       {true, "", 0, 0, 12, "half", 1, "", "", ""}}};
+      {{true, "", 0, 0, 4, "quarter", 0, "", "", "", ""},
+       {false, "G", 0, 4, 4, "quarter", 0, "", "", "か", ""},
+       {false, "A", 0, 4, 4, "quarter", 0, "start", "", "な", ""},
+       {false, "A", 0, 4, 2, "eighth", 0, "stop", "", "", "begin"},
+       {false, "C", 1, 5, 2, "eighth", 0, "start", "sharp", "さ", "end"}},
+      {{false, "C", 1, 5, 4, "quarter", 0, "stop", "", "", ""},
+       {true, "", 0, 0, 4, "quarter", 0, "", "", "", ""},
+       {true, "", 0, 0, 8, "half", 0, "", "", "", ""}}};
   for (std::size_t m = 0; m < expected.size(); ++m) {
     ASSERT_EQ(measures[m].size(), expected[m].size()) << "measure " << m + 1;
     for (std::size_t i = 0; i < expected[m].size(); ++i) {
@@ -164,6 +173,7 @@ TEST(MusicXmlWriter, TwoBarsWithATieOverTheBarLine) {
       EXPECT_EQ(got.ties, want.ties);
       EXPECT_EQ(got.accidental, want.accidental);
       EXPECT_EQ(got.lyric, want.lyric);
+      EXPECT_EQ(got.beam, want.beam);
     }
   }
   const pugi::xml_node last = doc.child("score-partwise").child("part").last_child();
@@ -255,6 +265,127 @@ TEST(MusicXmlWriter, LaterNaturalAfterASharpInTheSameMeasureIsMarked) {
   EXPECT_EQ(measures[1][0].accidental, "sharp");
 }
 
+// Every piece crosses no beat unless it starts on one and fills whole beats
+// as the rule allows (a whole, dotted half or half from beat 1, a half from
+// beat 3; rests no dotted half); notes shorter than a quarter that share a
+// beat are beamed, beams span a beat (plain eighths half a bar), and no other
+// note is beamed. Returns the pieces checked.
+std::size_t expectWrittenAtTheBeat(const std::vector<std::vector<Piece>>& measures, int beat) {
+  std::size_t pieces = 0;
+  for (std::size_t m = 0; m < measures.size(); ++m) {
+    int position = 0;
+    int beamStart = 0;
+    bool beamEighths = true;
+    const std::vector<Piece>& measure = measures[m];
+    for (std::size_t i = 0; i < measure.size(); ++i) {
+      const Piece& piece = measure[i];
+      SCOPED_TRACE(::testing::Message() << "measure " << m + 1 << " piece " << i + 1);
+      const int end = position + piece.duration;
+      const bool whole = piece.rest && piece.type.empty();  // a measure rest
+      if (!whole && position / beat != (end - 1) / beat) {
+        EXPECT_EQ(position % beat, 0) << "starts off the beat and crosses one";
+        EXPECT_EQ(piece.duration % beat, 0) << "crosses a beat without filling it";
+        const int beats = piece.duration / beat;
+        const bool allowed = (position == 0 && beats >= 2 && !(piece.rest && beats == 3)) ||
+                             (position == 2 * beat && beats == 2);
+        EXPECT_TRUE(allowed) << beats << " beats from step " << position;
+      }
+      // Notes shorter than a beat that meet another in their beat are beamed.
+      auto beamable = [&](std::size_t k) {
+        return k < measure.size() && !measure[k].rest && measure[k].duration < beat;
+      };
+      const bool sharesItsBeat =
+          (i > 0 && beamable(i - 1) && (position - 1) / beat == position / beat) ||
+          (beamable(i + 1) && end / beat == position / beat && end % beat != 0);
+      if (beamable(i) && sharesItsBeat) {
+        EXPECT_NE(piece.beam, "");
+      }
+      if (!beamable(i)) {
+        EXPECT_EQ(piece.beam, "");
+      }
+      // A beam spans one beat, or plain eighths over half a bar.
+      if (piece.beam == "begin") {
+        beamStart = position;
+        beamEighths = true;
+      }
+      if (!piece.beam.empty())
+        beamEighths = beamEighths && piece.duration * 2 == beat && piece.dots == 0;
+      if (piece.beam == "end") {
+        const int span = end - beamStart;
+        EXPECT_TRUE(beamStart / beat == (end - 1) / beat ||
+                    (beamEighths && beamStart / (2 * beat) == (end - 1) / (2 * beat)))
+            << "beam from step " << beamStart << " to " << end << " (" << span << " steps)";
+      }
+      position = end;
+      ++pieces;
+    }
+  }
+  return pieces;
+}
+
+// A take sung on a sixteenth grid at 96 BPM, marked with one syllable per
+// note and a short one (30 ms) at the start of every seventh note: the score
+// keeps every syllable, once.
+TEST(MusicXmlWriter, ATakeOnASixteenthGridKeepsEverySyllableAtTheBeat) {
+  for (std::uint32_t seed : {1u, 2u}) {
+    auto take = testing::makeGridSungTake(96.0, 60.0, seed);
+    testing::ExportProject& p = *take;
+    std::vector<std::string> sung;
+    for (const ScoreNote& note : collectNotes(p.project)) {
+      sung.push_back(cp932ToUtf8Lossy(note.lyric));
+    }
+    for (int grid : {8, 16, 32}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << ", grid " << grid);
+      const MusicXmlScore score = musicXmlScore(p.project, 96.0, grid);
+      const pugi::xml_document doc = parse(score.text);
+      expectSchemaOrder(doc);
+      const auto measures = readMeasures(doc);
+      expectBarSums(measures, grid);
+      std::string written;
+      std::size_t lyrics = 0;
+      std::size_t beamed = 0;
+      for (const auto& measure : measures) {
+        for (const Piece& piece : measure) {
+          written += piece.lyric;
+          lyrics += !piece.lyric.empty();
+          beamed += !piece.beam.empty();
+        }
+      }
+      std::string all;
+      for (const std::string& lyric : sung) all += lyric;
+      EXPECT_EQ(written, all);
+      EXPECT_EQ(lyrics + score.mergedSeconds.size(), sung.size());
+      const std::size_t pieces = expectWrittenAtTheBeat(measures, grid / 4);
+      std::printf(
+          "MusicXML, 96 BPM sixteenth-grid take seed %u, grid %d: %zu syllables, %zu written, "
+          "%zu merged, %zu pieces, %zu beamed\n",
+          seed, grid, sung.size(), lyrics, score.mergedSeconds.size(), pieces, beamed);
+      if (grid >= 16) {
+        EXPECT_TRUE(score.mergedSeconds.empty());
+        EXPECT_GT(beamed, 0u);
+      }
+    }
+  }
+}
+
+TEST(MusicXmlWriter, AMergedSyllableIsReportedWithItsPlace) {
+  testing::ExportProject p(400);
+  addNote(p, 40, 50, 60, "か");  // a sixteenth (10 frames at 150 BPM)
+  addNote(p, 50, 52, 62, "な");  // 20 ms: no step to be had around it
+  addNote(p, 52, 60, 64, "さ");
+  testing::TempDir dir;
+  const std::string path = dir.path("short.musicxml");
+  const Outcome written = exportMusicXml(p.project, path, 150.0);
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written.warnings.size(), 1u);
+  EXPECT_EQ(written.warnings[0].text,
+            path + ": グリッドより短い音節1個を隣の音符の歌詞にまとめました (0.50 秒)");
+  const auto measures = readMeasures(parse(testing::readTextFile(path)));
+  std::string lyrics;
+  for (const Piece& piece : measures[0]) lyrics += piece.lyric;
+  EXPECT_EQ(lyrics, "かなさ");
+}
+
 TEST(NotationGrid, QuantisingRoundsEndsNotLengthsAndGivesCollapsedNotesAStep) {
   const NotationGrid grid = notationGridOf(16);  // 120 ticks a step
   struct Case {
@@ -277,23 +408,95 @@ TEST(NotationGrid, QuantisingRoundsEndsNotLengthsAndGivesCollapsedNotesAStep) {
        {{130, 170, 60, ""}, {200, 400, 61, ""}},
        {{1, 2}, {2, 3}},
        {60, 61}},
-      {"the next note, emptied, is left out when shorter",
+      {"without a gap after it, it takes the gap before it",
        {{100, 170, 60, ""}, {150, 200, 61, ""}},
-       {{1, 2}},
-       {60}},
-      {"the collapsed note is left out when shorter",
-       {{130, 170, 60, ""}, {150, 200, 61, ""}},
-       {{1, 2}},
-       {61}},
+       {{0, 1}, {1, 2}},
+       {60, 61}},
+      {"without a gap, it takes a step from the longer previous note",
+       {{0, 360, 60, ""}, {370, 400, 61, ""}, {400, 480, 62, ""}},
+       {{0, 2}, {2, 3}, {3, 4}},
+       {60, 61, 62}},
+      {"or from the longer next note",
+       {{0, 120, 60, ""}, {130, 170, 61, ""}, {170, 480, 62, ""}},
+       {{0, 1}, {1, 2}, {2, 4}},
+       {60, 61, 62}},
   };
   for (const Case& c : cases) {
-    const std::vector<GridNote> q = quantizeNotes(c.notes, grid);
+    std::vector<std::int64_t> merged;
+    const std::vector<GridNote> q = quantizeNotes(c.notes, grid, &merged);
+    EXPECT_TRUE(merged.empty()) << c.name;
     ASSERT_EQ(q.size(), c.expected.size()) << c.name;
     for (std::size_t i = 0; i < q.size(); ++i) {
       EXPECT_EQ(q[i].start, c.expected[i].first) << c.name;
       EXPECT_EQ(q[i].end, c.expected[i].second) << c.name;
       EXPECT_EQ(q[i].midi, c.kept[i]) << c.name;
     }
+  }
+}
+
+TEST(NotationGrid, ASyllableWithoutAStepToTakeJoinsItsNeighboursLyric) {
+  const NotationGrid grid = notationGridOf(16);  // 120 ticks a step
+  struct Case {
+    const char* name;
+    std::vector<TickNote> notes;
+    std::vector<std::string> lyrics;
+    std::vector<std::int64_t> merged;
+  };
+  const Case cases[] = {
+      {"into the note before",
+       {{0, 120, 60, "か"}, {125, 170, 61, "な"}, {175, 240, 62, "さ"}},
+       {"かな", "さ"},
+       {125}},
+      {"the first into the note after",
+       {{0, 50, 60, "か"}, {55, 120, 61, "な"}, {125, 240, 62, "さ"}},
+       {"かな", "さ"},
+       {0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::int64_t> merged;
+    const std::vector<GridNote> q = quantizeNotes(c.notes, grid, &merged);
+    std::vector<std::string> lyrics;
+    lyrics.reserve(q.size());
+    for (const GridNote& note : q) lyrics.push_back(note.lyric);
+    EXPECT_EQ(lyrics, c.lyrics) << c.name;
+    EXPECT_EQ(merged, c.merged) << c.name;
+    for (std::size_t i = 1; i < q.size(); ++i) EXPECT_GE(q[i].start, q[i - 1].end) << c.name;
+  }
+}
+
+TEST(NotationGrid, BeamsByTheBeatAndPlainEighthsByTheHalfBar) {
+  const NotationGrid grid = notationGridOf(16);  // four steps a beat
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::int64_t, std::int64_t>> notes;  // steps
+    std::vector<std::string> beams;                            // of the note pieces, in order
+  };
+  const Case cases[] = {
+      {"four eighths over beats 1 and 2",
+       {{0, 2}, {2, 4}, {4, 6}, {6, 8}},
+       {"begin", "continue", "continue", "end"}},
+      {"an eighth each side of beat 2", {{2, 4}, {4, 6}}, {"begin", "end"}},
+      {"not across the middle of the bar", {{6, 8}, {8, 10}}, {"", ""}},
+      {"sixteenths keep to their beat",
+       {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 6}, {6, 8}},
+       {"begin", "continue", "continue", "end", "begin", "end"}},
+      {"a dotted eighth and a sixteenth",
+       {{0, 3}, {3, 4}, {4, 6}, {6, 8}},
+       {"begin", "end", "begin", "end"}},
+      {"a rest breaks the beam", {{0, 2}, {4, 5}, {5, 6}}, {"", "begin", "end"}},
+      {"a quarter is never beamed", {{0, 4}, {4, 6}, {6, 8}}, {"", "begin", "end"}},
+      {"eighths meet at beat 4 before a sixteenth", {{10, 12}, {12, 14}, {15, 16}}, {"", "", ""}},
+      {"eighths meet at beat 4 with an eighth rest", {{10, 12}, {12, 14}}, {"begin", "end"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<GridNote> notes;
+    for (const auto& [from, to] : c.notes) notes.push_back({from, to, 60, "か"});
+    const std::vector<NotatedMeasure> measures = notateMeasures(notes, grid);
+    std::vector<std::string> beams;
+    for (const NotatedPiece& piece : measures[0].pieces) {
+      if (!piece.rest) beams.emplace_back(piece.beam);
+    }
+    EXPECT_EQ(beams, c.beams) << c.name;
   }
 }
 

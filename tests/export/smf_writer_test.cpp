@@ -79,6 +79,37 @@ TEST(SmfWriter, WorkedExampleByteForByte) {
   EXPECT_EQ(filesIn(dir.dir()), std::vector<std::string>{"example.mid"});
 }
 
+TEST(SmfWriter, WorkedExampleWithLyricsByteForByte) {
+  struct Case {
+    const char* path;
+    Bytes name;  // CP932
+  };
+  const Case cases[] = {{"/takes/歌.wav", {0x89, 0xCC}},
+                        {"/takes/take1.wav", {'t', 'a', 'k', 'e', '1'}},
+                        {"", {'T', 'a', 'l', 'v', 'o', 'r', 'o'}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto example = testing::makeWorkedExample();
+    example->project.recording().setPath(c.path);
+    testing::TempDir dir;
+    const std::string path = dir.path("example.mid");
+    ASSERT_TRUE(example->host.report(exportSmf(example->project, path, 150.0, true)));
+    const Bytes head = concat({{0x00, 0xFF, 0x03, static_cast<std::uint8_t>(c.name.size())},
+                               c.name,
+                               {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08}});  // 4/4
+    const Bytes body = {0x00, 0xFF, 0x51, 0x03, 0x06, 0x1A, 0x80,                   // tempo
+                        0x00, 0xB0, 0x65, 0x00, 0x00, 0xB0, 0x64, 0x00,
+                        0x00, 0xB0, 0x06, 0x01, 0x00, 0xE0, 0x00, 0x40,  // bend 0
+                        0x00, 0xB0, 0x0B, 0x00,                          // expression 0
+                        0x78, 0xB0, 0x0B, 0x64,              // ten frames on: expression 100
+                        0x00, 0xFF, 0x05, 0x02, 0x82, 0xA9,  // lyric か
+                        0x00, 0x90, 0x39, 0x40,              // note-on 57
+                        0x78, 0x80, 0x39, 0x40};             // note-off
+    const auto length = static_cast<std::uint32_t>(head.size() + body.size() + endOfTrack.size());
+    EXPECT_EQ(testing::readFile(path), concat({smfHeader(length), head, body, endOfTrack}));
+  }
+}
+
 TEST(SmfWriter, NoSyllablesGiveTempoAndEndOfTrack) {
   testing::ExportProject p(40);
   p.setF0(0, 40, 220.0f);
@@ -153,7 +184,9 @@ TEST(SmfWriter, UnwritablePathShowsTheMessageAndLeavesNoFile) {
   testing::TempDir dir;
   EXPECT_FALSE(testing::exportSmfShown(*example, dir.path("missing/folder/out.mid")));
   ASSERT_EQ(example->host.messages.size(), 1u);
-  EXPECT_EQ(example->host.messages[0].text, "midファイルを作成できません");
+  EXPECT_EQ(example->host.messages[0].text,
+            "midファイルを作成できません: " + dir.path("missing/folder/out.mid") +
+                " (No such file or directory)");
   EXPECT_EQ(example->host.messages[0].caption, "smf保存");
   EXPECT_EQ(example->host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(example->host.messages[0].owner, Owner::mainWindow);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "export/notes_and_curves.h"
@@ -173,23 +174,154 @@ TEST(UstxWriter, RoundTripRebuildsTheSungPitchOfAGeneratedTake) {
   }
 }
 
-TEST(UstxWriter, DynamicsFollowTheVolumeWithTheLoudestFrameAtZero) {
-  testing::ExportProject p(100);
+// How OpenUtau hears the dynamics curve: the gain at a tick (linear between
+// points, rounded, 0 outside them), -240 meaning silence; it applies the curve
+// from 150 ms before each note's position (the consonant's lead-in) on.
+struct OpenUtauDynamics {
+  Points dyn;
+  double ticksPerSecond;
+
+  static constexpr int silence = -240;
+
+  // Ticks of `note` that sound: its lead-in and the note itself.
+  std::pair<long long, long long> soundingTicks(const YAML::Node& note) const {
+    const long long position = note["position"].as<long long>();
+    const long long end = position + note["duration"].as<long long>();
+    const auto leadIn = static_cast<long long>(std::ceil(ustxLeadInSeconds * ticksPerSecond));
+    return {std::max(0LL, position - leadIn), end};
+  }
+  // The first tick of the lead-in or note at silence, or -1.
+  long long firstSilentTick(const YAML::Node& note) const {
+    const auto [from, to] = soundingTicks(note);
+    for (long long tick = from; tick < to; ++tick) {
+      if (dyn.at(static_cast<double>(tick)) <= silence) return tick;
+    }
+    return -1;
+  }
+};
+
+OpenUtauDynamics dynamicsOf(const YAML::Node& file) {
+  const double bpm = file["tempos"][0]["bpm"].as<double>();
+  return {curveOf(file["voice_parts"][0], "dyn"), bpm * ticksPerQuarter / 60.0};
+}
+
+TEST(UstxWriter, DynamicsFollowTheVolumeAroundTheTypicalSungLevel) {
+  testing::ExportProject p(200);
   p.setF0(10, 90, 220.0f);
-  p.setVolume(10, 40, 60);
+  p.setVolume(10, 40, 60);  // the median of the voiced frames
   p.setVolume(40, 60, 50);  // 10 steps (5 dB) softer
-  p.setVolume(60, 90, 5);   // more than 48 steps below: silence
+  p.setVolume(60, 70, 5);   // 55 steps below: quieter than a note is written
+  p.setVolume(70, 90, 90);  // 30 steps above: more than the curve's headroom
   p.addSyllable(10, 80, "あ");
+  p.addSyllable(150, 160, "い");  // over silence, after a rest
   const YAML::Node file = YAML::Load(ustxText(p.project, 150.0));
   const Points dyn = curveOf(file["voice_parts"][0], "dyn");
   ASSERT_FALSE(dyn.xs.empty());
-  EXPECT_EQ(dyn.at(12 * 5), -240);  // volume 0 before the note
-  EXPECT_EQ(dyn.at(12 * 20), 0);
-  EXPECT_EQ(dyn.at(12 * 39), 0);
-  EXPECT_EQ(dyn.at(12 * 45), -50);
-  EXPECT_EQ(dyn.at(12 * 70), -240);
+  struct Case {
+    int frame;
+    int gain;
+  };
+  const Case cases[] = {
+      {2, 0},  // the first note's lead-in, at its starting level
+      {20, 0},     {39, 0},   {45, -50},
+      {65, -200},  {75, 120}, {85, 120},  // sung on past the note's end: the volume as it is
+      {110, -240},                        // the rest, before the next lead-in
+      {155, -200},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dyn.at(12 * c.frame), c.gain) << "frame " << c.frame;
+  // Nothing that sounds is silent: not the note over silence nor its lead-in.
+  const OpenUtauDynamics heard = dynamicsOf(file);
+  for (const YAML::Node& note : file["voice_parts"][0]["notes"]) {
+    EXPECT_EQ(heard.firstSilentTick(note), -1) << note["lyric"].as<std::string>();
+  }
   // F0 is exactly on note 57's pitch: no deviation to write.
   EXPECT_TRUE(curveOf(file["voice_parts"][0], "pitd").xs.empty());
+}
+
+TEST(UstxWriter, TheConsonantBeforeANoteAfterARestSoundsAtTheNotesLevel) {
+  testing::ExportProject p(200);
+  p.setF0(20, 80, 262.0f);
+  p.setVolume(20, 80, 40);  // the median of the voiced frames
+  p.setF0(130, 180, 262.0f);
+  p.setVolume(130, 180, 30);
+  p.addSyllable(20, 80, "か");
+  p.addSyllable(130, 180, "さ");
+  for (double bpm : {150.0, 60.0, 200.0}) {
+    const YAML::Node file = YAML::Load(ustxText(p.project, bpm));
+    const OpenUtauDynamics heard = dynamicsOf(file);
+    const YAML::Node second = file["voice_parts"][0]["notes"][1];
+    const auto [from, to] = heard.soundingTicks(second);
+    for (long long tick = from; tick < second["position"].as<long long>(); ++tick) {
+      ASSERT_EQ(heard.dyn.at(static_cast<double>(tick)), -50) << bpm << " BPM, tick " << tick;
+    }
+    EXPECT_EQ(heard.firstSilentTick(file["voice_parts"][0]["notes"][0]), -1) << bpm;
+    // Halfway through the rest, well before the lead-in: silence.
+    EXPECT_EQ(heard.dyn.at(95 * 0.01 * heard.ticksPerSecond), -240) << bpm;
+  }
+}
+
+// On generated takes of three minutes in several voices: what OpenUtau would
+// hear of the truly voiced frames inside the notes.
+TEST(UstxWriter, AThreeMinuteTakeSingsEveryNoteAtTheDefaultLevel) {
+  const std::vector<testing::PlacedNote> notes = testing::metricNotes(96.0, 180.0, 5);
+  struct Voice {
+    const char* name;
+    std::function<std::unique_ptr<testing::ExportProject>(const std::string&)> make;
+  };
+  auto line = [&notes](const std::vector<testing::Formant>& formants, double snr, double peak) {
+    return [&notes, formants, snr, peak](const std::string& folder) {
+      testing::SungLineRecipe recipe;
+      recipe.formants = formants;
+      recipe.snrDecibels = snr;
+      recipe.peak = peak;
+      return testing::makeSungLineTake(recipe, notes, folder);
+    };
+  };
+  const Voice voices[] = {
+      {"pulse voice, a",
+       [&notes](const std::string& folder) {
+         return testing::makeSungTake(notes, 180.5, 22050, folder);
+       }},
+      {"sung line, a", line(testing::vowelA(), 200.0, 12000.0)},
+      {"sung line, i, noise 25 dB, quiet", line(testing::vowelI(), 25.0, 3000.0)},
+  };
+  for (const Voice& voice : voices) {
+    SCOPED_TRACE(voice.name);
+    testing::TempDir dir;
+    auto take = voice.make(dir.dir());
+    ASSERT_NE(take, nullptr);
+    const YAML::Node file = YAML::Load(ustxText(take->project, 150.0));
+    const OpenUtauDynamics heard = dynamicsOf(file);
+    const YAML::Node written = file["voice_parts"][0]["notes"];
+    ASSERT_EQ(written.size(), notes.size());
+
+    std::size_t silentNotes = 0;
+    for (const YAML::Node& note : written) silentNotes += heard.firstSilentTick(note) >= 0;
+    std::vector<int> gains;
+    std::size_t silentFrames = 0;
+    const double period = take->project.framePeriod();
+    for (const testing::PlacedNote& note : notes) {
+      // Frames of the sung note, by the generator's truth.
+      for (auto f = static_cast<std::int32_t>(std::ceil(note.startSeconds / period));
+           f * period < note.endSeconds && f < take->project.frameCount(); ++f) {
+        if (take->project.tracks().f0()[static_cast<std::size_t>(f)] <= 1.0f) continue;
+        const int gain = heard.dyn.at(f * period * heard.ticksPerSecond);
+        gains.push_back(gain);
+        silentFrames += gain <= OpenUtauDynamics::silence;
+      }
+    }
+    ASSERT_GT(gains.size(), 10000u);
+    std::sort(gains.begin(), gains.end());
+    const int median = gains[gains.size() / 2];
+    std::printf(
+        "USTX dynamics, 3-minute generated take (%zu notes), %s: %zu of %zu voiced frames "
+        "inside notes at silence, %zu notes silent somewhere in the note or its lead-in, "
+        "median inside notes %.1f dB\n",
+        notes.size(), voice.name, silentFrames, gains.size(), silentNotes, median / 10.0);
+    EXPECT_EQ(silentFrames, 0u);
+    EXPECT_EQ(silentNotes, 0u);
+    EXPECT_LE(std::abs(median), 30);
+  }
 }
 
 TEST(UstxWriter, ASlowTempoMergesFramesOnAGridPointWithoutBreakingTheStretch) {

@@ -308,7 +308,9 @@ TEST(VsqWriter, UnwritablePathShowsTheMessageAndLeavesNoFile) {
   testing::TempDir dir;
   EXPECT_FALSE(testing::exportVsqShown(*example, dir.path("nowhere/out.vsq")));
   ASSERT_EQ(example->host.messages.size(), 1u);
-  EXPECT_EQ(example->host.messages[0].text, "vsqファイルを作成できません");
+  EXPECT_EQ(example->host.messages[0].text,
+            "vsqファイルを作成できません: " + dir.path("nowhere/out.vsq") +
+                " (No such file or directory)");
   EXPECT_EQ(example->host.messages[0].caption, "smf保存");
   EXPECT_TRUE(std::filesystem::is_empty(dir.dir()));
 }

@@ -1,5 +1,5 @@
-// Cutting a lyric line into morae and pouring them into the syllables, and
-// registering proposed syllables around existing ones.
+// Pouring the morae of a lyric line into the syllables, and registering proposed syllables around
+// existing ones.
 
 #include <gtest/gtest.h>
 
@@ -13,35 +13,6 @@
 
 namespace talvoro {
 namespace {
-
-using Morae = std::vector<std::string>;
-
-TEST(LyricMorae, CutALineTheWayItIsSung) {
-  const struct {
-    const char* line;
-    Morae morae;
-  } cases[] = {
-      {"かえるのうた", {"か", "え", "る", "の", "う", "た"}},
-      {"カエル", {"か", "え", "る"}},
-      {"きゃりーぱみゅぱみゅ", {"きゃ", "り", "ー", "ぱ", "みゅ", "ぱ", "みゅ"}},
-      {"ファイト", {"ふぁ", "い", "と"}},
-      {"がっこう", {"が", "っ", "こ", "う"}},
-      {"さんぽ", {"さ", "ん", "ぽ"}},
-      {"しゃ しゅ、しょ。\n「ちぇ」", {"しゃ", "しゅ", "しょ", "ちぇ"}},
-      {"　あ\tい\r\nう！？", {"あ", "い", "う"}},
-      {"ゃあ", {"ゃ", "あ"}},  // nothing to join at the start
-      {"んゃ", {"ん", "ゃ"}},  // ん takes no small kana
-      {"ヴァ", {"ヴぁ"}},      // ヴ has no hiragana in CP932 and stays
-      {"la la, lu", {"la", "la", "lu"}},
-      {"春が来た", {"春", "が", "来", "た"}},
-      {"", {}},
-      {" 、。", {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    EXPECT_EQ(splitMorae(c.line), c.morae);
-  }
-}
 
 std::string lyricOf(const Syllable& slot) {
   return cp932ToUtf8Lossy(std::string(slot.lyric.data()));

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "project/project_file.h"
 #include "support/attached_project.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
@@ -43,6 +45,12 @@ void setInt32At(Bytes& bytes, std::size_t offset, std::int32_t value) {
   for (int i = 0; i < 4; ++i) {
     bytes.at(offset + i) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
   }
+}
+
+void setFloatAt(Bytes& bytes, std::size_t offset, float value) {
+  std::uint32_t raw = 0;
+  std::memcpy(&raw, &value, sizeof raw);
+  setInt32At(bytes, offset, static_cast<std::int32_t>(raw));
 }
 
 void setWavePath(VoiceProject& project, const std::string& path) {
@@ -182,10 +190,12 @@ std::vector<std::string> folderContents(const std::string& folder) {
   return names;
 }
 
-// The save error: the number, then the file and the system's reason.
+// The save error: the number, then the file and the reason (a folder in the
+// way is not a regular file).
 std::string saveErrorText(int error, const std::string& path) {
   return "ファイルが保存できません:" + std::to_string(error) + " " + path + " (" +
-         std::strerror(error) + ")";
+         (error == EISDIR ? std::string("通常のファイルではありません") : std::strerror(error)) +
+         ")";
 }
 
 void expectSaveError(const testing::ScriptedHost& host, int error, const std::string& path) {
@@ -367,7 +377,10 @@ TEST(LoadProject, ReportsAFileThatCannotBeReadWithItsErrorNumber) {
     AttachedProject fixture;
     EXPECT_FALSE(fixture.load(c.path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.path;
-    EXPECT_EQ(fixture.host.messages[0].text, "ファイルが読み込めません:" + std::to_string(c.error));
+    EXPECT_EQ(fixture.host.messages[0].text,
+              "ファイルが読み込めません:" + std::to_string(c.error) + " " + c.path + " (" +
+                  (c.error == ENOENT ? std::strerror(ENOENT) : "通常のファイルではありません") +
+                  ")");
     EXPECT_EQ(fixture.host.messages[0].caption, loadCaption);
     EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
   }
@@ -416,9 +429,10 @@ TEST(LoadProject, RefusesDamagedFiles) {
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
     const auto& message = fixture.host.messages[0];
     if (c.text) {
-      EXPECT_EQ(message.text, c.text) << c.name;
+      EXPECT_EQ(message.text, c.text + ("\n\n" + path)) << c.name;
     } else {
-      EXPECT_EQ(message.text.rfind("tloファイルが壊れています", 0), 0u) << c.name << message.text;
+      EXPECT_EQ(message.text.rfind("tloファイルが壊れています\n\n" + path + "\n", 0), 0u)
+          << c.name << message.text;
     }
     EXPECT_EQ(message.caption, loadCaption) << c.name;
     EXPECT_EQ(message.owner, Owner::mainWindow) << c.name;
@@ -426,6 +440,84 @@ TEST(LoadProject, RefusesDamagedFiles) {
     EXPECT_EQ(fixture.project.tracks().tracker(), nullptr) << c.name;
     EXPECT_TRUE(fixture.project.tracks().f0().empty()) << c.name;
   }
+}
+
+// Values no save writes are refused with the file, the field and the reason,
+// before the recording is looked for: they would place every note at 0 s,
+// make every note the same, or drop syllables without a word.
+TEST(LoadProject, RefusesValuesNoSaveWrites) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::size_t syllablesAt = 286 + 8 * 500 + 4;  // the first record
+  struct Case {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+    std::string detail;
+  };
+  const Case cases[] = {
+      {"frame interval 0", [](Bytes& b) { setFloatAt(b, 278, 0.0f); },
+       "フレーム間隔(0.000)が正しくありません: 0より大きい数が必要です"},
+      {"frame interval NaN", [&](Bytes& b) { setFloatAt(b, 278, nan); },
+       "フレーム間隔(nan)が正しくありません: 0より大きい数が必要です"},
+      {"F0 floor NaN", [&](Bytes& b) { setFloatAt(b, 270, nan); },
+       "F0の下限(nan)が正しくありません: 0より大きい数が必要です"},
+      {"negative F0 ceiling", [](Bytes& b) { setFloatAt(b, 274, -5.0f); },
+       "F0の上限(-5.000)が正しくありません: 下限(80.000)より大きい数が必要です"},
+      {"F0 NaN", [&](Bytes& b) { setFloatAt(b, 286 + 8 * 7, nan); },
+       "フレーム7のF0(nan)が正しくありません: 0以上の数が必要です"},
+      {"F0 infinite", [&](Bytes& b) { setFloatAt(b, 286 + 8 * 499, inf); },
+       "フレーム499のF0(inf)が正しくありません: 0以上の数が必要です"},
+      {"negative F0", [](Bytes& b) { setFloatAt(b, 286, -1.0f); },
+       "フレーム0のF0(-1.000)が正しくありません: 0以上の数が必要です"},
+      {"syllable ending before it starts", [&](Bytes& b) { setInt32At(b, syllablesAt + 4, 5); },
+       "音節1(フレーム10〜5): 終わりが始まりより後にありません"},
+      {"syllable of no frame", [&](Bytes& b) { setInt32At(b, syllablesAt + 4, 10); },
+       "音節1(フレーム10〜10): 終わりが始まりより後にありません"},
+      {"syllable past the last frame", [&](Bytes& b) { setInt32At(b, syllablesAt + 18 + 4, 500); },
+       "音節2(フレーム30〜500): 最後のフレーム(499)より後で終わっています"},
+      {"lyric not CP932",
+       [&](Bytes& b) {
+         b[syllablesAt + 2 * 18 + 8] = 0x82;  // a lead byte without a trail byte
+         b[syllablesAt + 2 * 18 + 9] = 0x20;
+       },
+       "音節3(フレーム50〜60): 歌詞がShift_JIS(CP932)として読めません"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SavedProject saved;
+    Bytes bytes = saved.bytes;
+    c.damage(bytes);
+    const std::string path = saved.dir.path("damaged.tlo");
+    ASSERT_TRUE(writeFile(path, bytes));
+    AttachedProject fixture;
+    EXPECT_FALSE(fixture.load(path));
+    ASSERT_EQ(fixture.host.messages.size(), 1u);
+    EXPECT_EQ(fixture.host.messages[0].text,
+              "tloファイルが壊れています\n\n" + path + "\n" + c.detail);
+    EXPECT_TRUE(fixture.host.dialogs.empty());
+    EXPECT_TRUE(fixture.project.tracks().f0().empty());
+  }
+}
+
+// The parser reads the bytes alone, as the loader does with the file's.
+TEST(ParseProjectFile, ReadsTheBytesWithoutTheFile) {
+  SavedProject saved;
+  const ProjectFileParse parsed = parseProjectFile(saved.bytes);
+  ASSERT_TRUE(parsed.contents.has_value());
+  EXPECT_EQ(parsed.fault, ProjectFileFault::none);
+  EXPECT_EQ(parsed.contents->f0.size(), 500u);
+  EXPECT_EQ(parsed.contents->syllables.size(), 3u);
+  EXPECT_STREQ(parsed.contents->wavePath.data(), saved.wavePath.c_str());
+
+  Bytes damaged = saved.bytes;
+  setFloatAt(damaged, 278, 0.0f);
+  const ProjectFileParse refused = parseProjectFile(damaged);
+  EXPECT_FALSE(refused.contents.has_value());
+  EXPECT_EQ(refused.fault, ProjectFileFault::badValue);
+  EXPECT_EQ(refusalText(refused, "song.tlo"),
+            "tloファイルが壊れています\n\nsong.tlo\nフレーム間隔(0.000)が正しくありません: "
+            "0より大きい数が必要です");
+  EXPECT_EQ(parseProjectFile({}).fault, ProjectFileFault::wrongKind);
 }
 
 TEST(LoadProject, ReadsAVersionWhateverTheReservedByte) {
@@ -478,7 +570,9 @@ TEST(LoadProject, FindsAMovedRecordingThroughTheSearchAndSavesItsNewPath) {
     fixture.host.dialogAnswers.push_back(wav);
     ASSERT_TRUE(fixture.load(projectPath)) << c.name;
     ASSERT_EQ(fixture.host.messages.size(), 1u) << c.name;
-    EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません\n\n探しますか？");
+    const std::string& question = fixture.host.messages[0].text;
+    EXPECT_EQ(question.rfind("WAVEファイルが見つかりません\n\n", 0), 0u) << question;
+    EXPECT_TRUE(question.ends_with("\n\n探しますか？")) << question;
     EXPECT_EQ(fixture.host.dialogs.size(), 1u);
     EXPECT_EQ(fixture.project.frameCount(), 500);
 
@@ -494,7 +588,9 @@ TEST(LoadProject, RefusesARecordingOfAnotherSize) {
   AttachedProject fixture;
   EXPECT_FALSE(fixture.load(saved.projectPath));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
-  EXPECT_EQ(fixture.host.messages[0].text, "Waveファイルがtloファイルの.wavと異なります");
+  EXPECT_EQ(
+      fixture.host.messages[0].text.rfind("Waveファイルがtloファイルの.wavと異なります\n\n", 0),
+      0u);
 }
 
 // The window shows the project's F0 limits once the file is read, even when
@@ -538,7 +634,10 @@ TEST(LoadProject, AMovedRecordingIsReportedAndReopenedWhereTheFrontEndFindsIt) {
   const OpenOutcome loaded = fixture.project.loadProject(saved.projectPath);
   EXPECT_FALSE(loaded);
   ASSERT_TRUE(loaded.missingRecording);
-  EXPECT_EQ(*loaded.missingRecording, saved.wavePath);
+  EXPECT_EQ(loaded.missingRecording->path, saved.wavePath);
+  EXPECT_EQ(loaded.missingRecording->question.text,
+            "WAVEファイルが見つかりません\n\n" + saved.wavePath + "\n\n探しますか？");
+  EXPECT_EQ(loaded.missingRecording->question.owner, Owner::mainWindow);
   EXPECT_FALSE(loaded.outcome.notice);
   ASSERT_TRUE(loaded.limits);
   EXPECT_EQ(loaded.limits->floorHz, 80.0f);
@@ -551,7 +650,7 @@ TEST(LoadProject, AMovedRecordingIsReportedAndReopenedWhereTheFrontEndFindsIt) {
   const Outcome refused = fixture.project.reopenWave(other);
   EXPECT_FALSE(refused);
   ASSERT_TRUE(refused.notice);
-  EXPECT_EQ(refused.notice->text, "Waveファイルがtloファイルの.wavと異なります");
+  EXPECT_EQ(refused.notice->text, "Waveファイルがtloファイルの.wavと異なります\n\n" + other);
   ASSERT_TRUE(fixture.project.reopenWave(moved));
   EXPECT_EQ(fixture.project.recording().path(), moved);
   EXPECT_EQ(fixture.project.frameCount(), 500);

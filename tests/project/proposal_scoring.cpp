@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "export/notes_and_curves.h"
+#include "project/proposal_registration.h"
 #include "support/attached_project.h"
 #include "support/note_scoring.h"
 #include "support/wav_fixture.h"
@@ -66,10 +67,8 @@ ProposalScore scoreSungLine(const SungLine& line, bool checkOctaves,
   if (!project.importWave(path)) return {};
   if (checkOctaves) project.fixOctaves(0.0f, 0.0f);
 
-  const ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(),
-                              project.framePeriod()};
   const ProposalResult result =
-      proposeSyllables(tracks, {0, project.frameCount()}, std::nullopt, settings);
+      proposeSyllables(proposalTracks(project), {0, project.frameCount()}, std::nullopt, settings);
   // Each proposal becomes a syllable, and each syllable the note the SMF
   // export writes for it.
   for (const FrameRange& range : result.syllables)

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "project/syllable_proposals.h"
 #include "support/sung_line.h"
+#include "transcription/syllable_proposals.h"
 
 namespace talvoro::testing {
 

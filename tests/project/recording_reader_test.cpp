@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/recording_writer.h"
@@ -120,8 +122,9 @@ TEST(RecordingReader, FloatSamplesBeyondFullScaleAreClipped) {
                                      std::numeric_limits<float>::quiet_NaN(),
                                      std::numeric_limits<float>::infinity(),
                                      -0.5f};
+  // Not a number and infinite: silence, counted.
   const std::vector<std::int16_t> expected = {32767,  -32768, 32767, -32768, 32767,
-                                              -32768, 8192,   0,     32767,  -16384};
+                                              -32768, 8192,   0,     0,      -16384};
   for (const int subtype : {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE}) {
     SCOPED_TRACE(subtype);
     TempDir dir;
@@ -130,6 +133,7 @@ TEST(RecordingReader, FloatSamplesBeyondFullScaleAreClipped) {
     RecordingOpening opening = RecordingReader::open(path);
     ASSERT_NE(opening.reader, nullptr);
     EXPECT_EQ(readAll(*opening.reader), expected);
+    EXPECT_EQ(opening.reader->nonFiniteSamples(), 2);
   }
 }
 
@@ -254,6 +258,116 @@ TEST(RecordingReader, AWavCutShortReportsTheMissingBytes) {
     EXPECT_TRUE(opening.reader->format().plainPcm);
     EXPECT_EQ(opening.reader->format().dataBytes, 8820);
     EXPECT_EQ(opening.reader->format().missingBytes, c.missing);
+  }
+}
+
+// Little-endian fields of a hand-made header.
+void putLittle(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+void putText(std::vector<std::uint8_t>& out, const char* text) {
+  out.insert(out.end(), text, text + std::strlen(text));
+}
+
+// A 16-bit mono 44.1 kHz header for `dataBytes` of samples, as a plain WAV
+// (its 32-bit sizes) or as RF64 (the 64-bit sizes in its ds64 chunk).
+std::vector<std::uint8_t> longHeader(std::uint64_t dataBytes, bool rf64) {
+  std::vector<std::uint8_t> out;
+  putText(out, rf64 ? "RF64" : "RIFF");
+  putLittle(out, rf64 ? 0xFFFFFFFFu : 36 + dataBytes, 4);
+  putText(out, "WAVE");
+  if (rf64) {
+    putText(out, "ds64");
+    putLittle(out, 28, 4);
+    putLittle(out, 36 + 36 + dataBytes, 8);  // the RIFF size
+    putLittle(out, dataBytes, 8);
+    putLittle(out, dataBytes / 2, 8);  // sample frames
+    putLittle(out, 0, 4);
+  }
+  putText(out, "fmt ");
+  putLittle(out, 16, 4);
+  for (const auto& [value, bytes] :
+       {std::pair{1, 2}, {1, 2}, {44100, 4}, {88200, 4}, {2, 2}, {16, 2}}) {
+    putLittle(out, static_cast<std::uint64_t>(value), bytes);
+  }
+  putText(out, "data");
+  putLittle(out, rf64 ? 0xFFFFFFFFu : dataBytes, 4);
+  return out;
+}
+
+// Recordings beyond 2 GiB of samples (made sparse, so they take no disk):
+// every frame is counted, in 64 bits, never cut to what 32 bits hold.
+TEST(RecordingReader, LongRecordingsAreCountedWhole) {
+  struct Case {
+    const char* name;
+    std::uint64_t dataBytes;
+    bool rf64;
+  };
+  const Case cases[] = {{"3 GiB WAV", 3ull << 30, false}, {"5 GiB RF64", 5ull << 30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path("long.wav");
+    const std::vector<std::uint8_t> header = longHeader(c.dataBytes, c.rf64);
+    ASSERT_TRUE(testing::writeFile(path, header));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(header.size() + c.dataBytes)), 0);
+    const RecordingOpening opening = RecordingReader::open(path);
+    ASSERT_NE(opening.reader, nullptr) << opening.reason;
+    EXPECT_EQ(opening.reader->format().frames, static_cast<std::int64_t>(c.dataBytes / 2));
+    EXPECT_EQ(opening.reader->format().dataBytes, static_cast<std::int64_t>(c.dataBytes));
+  }
+}
+
+// An Ogg Vorbis file cut before its last page has no length libsndfile knows
+// (it claims the largest count); the frames are counted by decoding.
+TEST(RecordingReader, ACutOggFileIsCountedByDecoding) {
+  TempDir dir;
+  const std::string path = dir.path("cut.ogg");
+  std::vector<std::int16_t> samples(441000);  // 10 s: audio pages well past the headers
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.03 * static_cast<double>(i)));
+  }
+  ASSERT_TRUE(testing::writeRecording(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 1, samples));
+  std::vector<std::uint8_t> bytes = testing::readFile(path);
+  bytes.resize(bytes.size() * 7 / 10);
+  ASSERT_TRUE(testing::writeFile(path, bytes));
+
+  RecordingOpening opening = RecordingReader::open(path);
+  ASSERT_NE(opening.reader, nullptr) << opening.reason;
+  const std::int64_t frames = opening.reader->format().frames;
+  EXPECT_GT(frames, 44100);
+  EXPECT_LT(frames, 441000);
+  EXPECT_EQ(opening.reader->format().dataBytes, 2 * frames);
+  EXPECT_EQ(readAll(*opening.reader).size(), static_cast<std::size_t>(frames));
+}
+
+// An AIFF or a WAV of another width cut short: libsndfile counts what the
+// file holds, and the size its sample chunk declares tells what is missing.
+TEST(RecordingReader, ACutAiffOrWideWavReportsTheMissingBytes) {
+  const struct {
+    const char* name;
+    int format;
+  } cases[] = {{"cut.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
+               {"cut24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path(c.name);
+    ASSERT_TRUE(testing::writeRecording(path, c.format, 44100, 1, ramp(44100)));
+    std::vector<std::uint8_t> bytes = testing::readFile(path);
+    const std::vector<std::uint8_t> whole = bytes;
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(testing::writeFile(path, bytes));
+    RecordingOpening opening = RecordingReader::open(path);
+    ASSERT_NE(opening.reader, nullptr) << opening.reason;
+    const RecordingFormat& format = opening.reader->format();
+    EXPECT_GT(format.frames, 20000);
+    EXPECT_LT(format.frames, 23000);
+    EXPECT_EQ(format.missingBytes, 2 * (44100 - format.frames));
+
+    ASSERT_TRUE(testing::writeFile(path, whole));
+    EXPECT_EQ(RecordingReader::open(path).reader->format().missingBytes, 0);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 
 namespace talvoro {
 
@@ -141,8 +141,11 @@ TEST(SyllableProposals, FindTheNotesOfKnownShapes) {
 }
 
 TEST(SyllableProposals, StayInsideTheRangeAskedFor) {
-  const Tracks tracks(200,
-                      [](int k) { return k >= 10 && k < 190 ? note(60 + (k / 60) * 2) : 0.0; });
+  // Three notes a whole tone apart, 60 frames each.
+  const Tracks tracks(200, [](int k) {
+    const int step = k / 60;
+    return k >= 10 && k < 190 ? note(60.0 + 2.0 * step) : 0.0;
+  });
   const ProposalResult result = proposeSyllables({tracks.f0, tracks.volume, 0.01}, {70, 150});
   ASSERT_FALSE(result.syllables.empty());
   EXPECT_EQ(result.syllables.front().start, 70);

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "platform/worker_pool.h"
+#include "project/moved_recording.h"
 #include "project/recording_stream.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
@@ -43,13 +46,13 @@ using testing::WavFormat;
 using testing::writeFile;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string notPcm = "WAVE(PCM)ファイルではありません";
+const std::string notPcm = "WAVE(PCM)ファイルではありません\n\n<path>";
 // Stands for the file's path in an expected message.
 const std::string pathMark = "<path>";
 std::string unreadable(const std::string& reason) {
   return "音声ファイルを読み込めません\n\n" + pathMark + "\n" + reason;
 }
-const std::string tooShort = "WAVEファイルのデータが短すぎます";
+const std::string tooShort = "WAVEファイルのデータが短すぎます\n\n<path>";
 const std::string pathTooLong = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
 
 // The shared fixture, and a re-open of the recording at `path` as loading a
@@ -59,7 +62,8 @@ struct AttachedProject : testing::AttachedProject {
     if (!std::filesystem::exists(path)) {
       // Not at the stored path: looked for as a front end does it.
       project.recording().setPath(path);
-      const std::optional<std::string> found = askForMovedRecording();
+      const std::optional<std::string> found =
+          askForMovedRecording(movedRecordingQuestion(path, ENOENT));
       return found && host.report(project.reopenWave(*found, expectedDataBytes));
     }
     return host.report(project.reopenWave(path, expectedDataBytes));
@@ -253,6 +257,9 @@ std::vector<RefusalCase> refusalCases() {
          s.avgBytesPerSecond = 88200;
        }),
        unreadable("Internal error : SF_INFO struct incomplete.")},
+      // Below 100 Hz a 10 ms frame holds no whole sample.
+      {"SampleRateOfOneHertz", withFormat([](WavFormat& s) { s.sampleRate = 1; }),
+       "このファイルのサンプリング周波数(1 Hz)には対応していません\n\n" + pathMark},
       {"SampleRateAboveOneMegahertz", withFormat([](WavFormat& s) { s.sampleRate = 1'000'001; }),
        "このファイルのサンプリング周波数(1000001 Hz)には対応していません\n\n" + pathMark},
       {"NoDataChunk", formatOnly, unreadable("Error in WAV file. No 'data' chunk marker.")},
@@ -335,16 +342,17 @@ TEST(WaveImportPath, MissingFileIsReportedUnderTheReadCaption) {
   const int descriptorsBefore = openDescriptorCount();
   EXPECT_FALSE(fixture.import(dir.path("absent.wav")));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
-  EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません");
+  EXPECT_EQ(fixture.host.messages[0].text,
+            "WAVEファイルが見つかりません\n\n" + dir.path("absent.wav"));
   EXPECT_EQ(fixture.host.messages[0].caption, "WAVE読込");
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::none);
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-// A pipe or a folder at the path is no recording: refused at once as not
-// found, where opening the pipe the plain way would wait for a writer.
-TEST(WaveImportPath, PipeAndFolderAreReportedAsNotFoundWithoutWaiting) {
+// A pipe or a folder at the path is no recording: refused at once as not a
+// regular file, where opening the pipe the plain way would wait for a writer.
+TEST(WaveImportPath, PipeAndFolderAreReportedAsNotRegularWithoutWaiting) {
   TempDir dir;
   ASSERT_EQ(::mkfifo(dir.path("pipe.wav").c_str(), 0600), 0);
   std::filesystem::create_directory(dir.path("folder.wav"));
@@ -353,7 +361,8 @@ TEST(WaveImportPath, PipeAndFolderAreReportedAsNotFoundWithoutWaiting) {
     const int descriptorsBefore = openDescriptorCount();
     EXPECT_FALSE(fixture.import(path));
     ASSERT_EQ(fixture.host.messages.size(), 1u) << path;
-    EXPECT_EQ(fixture.host.messages[0].text, "WAVEファイルが見つかりません") << path;
+    EXPECT_EQ(fixture.host.messages[0].text,
+              "WAVEファイルを開けません\n\n" + path + "\n通常のファイルではありません");
     EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
   }
 }
@@ -365,11 +374,49 @@ TEST(ReopenWave, AChosenPipeIsRefusedWithoutWaiting) {
   fixture.host.dialogAnswers = {dir.path("pipe.wav")};
   EXPECT_FALSE(fixture.reopen(dir.path("moved.wav"), 8820));
   ASSERT_EQ(fixture.host.messages.size(), 2u);
-  EXPECT_EQ(fixture.host.messages[1].text, "WAVEファイルを開けません");
+  EXPECT_EQ(fixture.host.messages[1].text, "WAVEファイルを開けません\n\n" + dir.path("pipe.wav") +
+                                               "\n通常のファイルではありません");
 }
 
 // A path of 256 bytes is refused before anything is opened, even though the
 // file exists and is valid; 255 bytes still fit the stored path.
+// A recording of more PCM than the project's 32-bit size holds (3 GiB of
+// 16-bit samples, made sparse) is refused by name with the limit, never cut.
+TEST(WaveImportPath, ARecordingBeyondTwoGibibytesIsRefusedWhole) {
+  TempDir dir;
+  WavFormat layout;
+  layout.forgeDataSize = true;
+  layout.forgedDataSize = static_cast<std::int32_t>(3u << 30);  // the field holds 3 GiB
+  const std::string path = writeTemp(dir, makeWav(layout, {}), "long.wav");
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(44 + (3ull << 30))), 0);
+  AttachedProject fixture;
+  EXPECT_FALSE(fixture.import(path));
+  ASSERT_EQ(fixture.host.messages.size(), 1u);
+  EXPECT_EQ(fixture.host.messages[0].text,
+            "録音が長すぎるため開けません\nこの形式で開けるのは6.8時間(2 GiB)まで、"
+            "このファイルは10.1時間です\n\n" +
+                path);
+  EXPECT_EQ(fixture.project.recording().columnCount(), 0);
+}
+
+// A float recording holding samples that are no numbers opens with them as
+// silence and says how many there were.
+TEST(WaveImportPath, SamplesThatAreNoNumbersReadAsSilenceWithANote) {
+  TempDir dir;
+  std::vector<float> values(8000, 0.1f);
+  std::fill(values.begin() + 100, values.begin() + 200, std::numeric_limits<float>::quiet_NaN());
+  std::fill(values.begin() + 300, values.begin() + 350, -std::numeric_limits<float>::infinity());
+  const std::string path = dir.path("float.wav");
+  ASSERT_TRUE(
+      testing::writeRecordingFloats(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 1, values));
+  AttachedProject fixture;
+  EXPECT_TRUE(fixture.import(path));
+  ASSERT_FALSE(fixture.host.messages.empty());
+  EXPECT_EQ(fixture.host.messages.back().text,
+            "数値でないサンプル(NaNまたは無限大)が150個あります\n無音として読みました\n\n" + path);
+  EXPECT_EQ(fixture.project.recording().signal().samples[150], 0);
+}
+
 TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
   TempDir dir;
   const Bytes wav = makeWav16({}, std::vector<std::int16_t>(4410, 0));
@@ -381,12 +428,14 @@ TEST(WaveImportPath, PathsLongerThan255BytesAreRefused) {
     fixture.import(path);
     if (length == 256) {
       ASSERT_EQ(fixture.host.messages.size(), 1u);
-      EXPECT_EQ(fixture.host.messages[0].text, pathTooLong);
+      EXPECT_EQ(fixture.host.messages[0].text, pathTooLong + std::string("\n\n").append(path));
       EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
       EXPECT_EQ(fixture.project.recording().path(), "");
       EXPECT_EQ(fixture.project.recording().columnCount(), 0);
     } else {
-      for (const auto& message : fixture.host.messages) EXPECT_NE(message.text, pathTooLong);
+      for (const auto& message : fixture.host.messages) {
+        EXPECT_EQ(message.text.find(pathTooLong), std::string::npos);
+      }
       EXPECT_EQ(fixture.project.recording().path(), path);
       EXPECT_EQ(fixture.project.recording().columnCount(), 883);
     }
@@ -719,7 +768,8 @@ TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
     EXPECT_EQ(again.project.recording().signal().samples, p.recording().signal().samples);
     AttachedProject whole;
     EXPECT_FALSE(whole.reopen(path, 176400));
-    EXPECT_EQ(whole.host.messages.back().text, "Waveファイルがtloファイルの.wavと異なります");
+    EXPECT_EQ(whole.host.messages.back().text,
+              "Waveファイルがtloファイルの.wavと異なります\n\n" + path);
   }
 }
 
@@ -789,16 +839,17 @@ TEST(ReopenWave, DataSizeDifferingByOneByteIsRefused) {
   AttachedProject fixture;
   EXPECT_FALSE(fixture.reopen(path, 8821));
   ASSERT_EQ(fixture.host.messages.size(), 1u);
-  EXPECT_EQ(fixture.host.messages[0].text, "Waveファイルがtloファイルの.wavと異なります");
+  EXPECT_EQ(fixture.host.messages[0].text,
+            "Waveファイルがtloファイルの.wavと異なります\n\n" + path);
   EXPECT_EQ(fixture.host.messages[0].caption, "Talvoro");
   EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
-void expectSearchQuestion(const ScriptedHost& host) {
+void expectSearchQuestion(const ScriptedHost& host, const std::string& path) {
   ASSERT_FALSE(host.messages.empty());
-  EXPECT_EQ(host.messages[0].text, "WAVEファイルが見つかりません\n\n探しますか？");
+  EXPECT_EQ(host.messages[0].text, "WAVEファイルが見つかりません\n\n" + path + "\n\n探しますか？");
   EXPECT_EQ(host.messages[0].caption, "Talvoro");
   EXPECT_EQ(host.messages[0].buttons, Buttons::okCancel);
   EXPECT_EQ(host.messages[0].owner, Owner::mainWindow);
@@ -809,7 +860,7 @@ TEST(ReopenWave, MissingFileAndCancelEnds) {
   AttachedProject fixture;
   fixture.host.answers = {Answer::cancel};
   EXPECT_FALSE(fixture.reopen(dir.path("moved.wav"), 8820));
-  expectSearchQuestion(fixture.host);
+  expectSearchQuestion(fixture.host, dir.path("moved.wav"));
   EXPECT_EQ(fixture.host.messages.size(), 1u);
   EXPECT_TRUE(fixture.host.dialogs.empty());
 }
@@ -820,7 +871,7 @@ TEST(ReopenWave, MissingFileAskesForItWithTheOpenDialog) {
   fixture.host.answers = {Answer::ok};
   fixture.host.dialogAnswers = {std::nullopt};
   EXPECT_FALSE(fixture.reopen(dir.path("moved.wav"), 8820));
-  expectSearchQuestion(fixture.host);
+  expectSearchQuestion(fixture.host, dir.path("moved.wav"));
   EXPECT_EQ(fixture.host.messages.size(), 1u);
   ASSERT_EQ(fixture.host.dialogs.size(), 1u);
   const testing::RecordedDialog& dialog = fixture.host.dialogs[0];
@@ -844,7 +895,8 @@ TEST(ReopenWave, ChosenFileThatCannotBeOpened) {
   fixture.host.dialogAnswers = {dir.path("also-missing.wav")};
   EXPECT_FALSE(fixture.reopen(dir.path("moved.wav"), 8820));
   ASSERT_EQ(fixture.host.messages.size(), 2u);
-  EXPECT_EQ(fixture.host.messages[1].text, "WAVEファイルを開けません");
+  EXPECT_EQ(fixture.host.messages[1].text,
+            "WAVEファイルが見つかりません\n\n" + dir.path("also-missing.wav"));
   EXPECT_EQ(fixture.host.messages[1].caption, "Talvoro");
   EXPECT_EQ(fixture.host.messages[1].buttons, Buttons::ok);
   EXPECT_EQ(fixture.host.messages[1].owner, Owner::mainWindow);

@@ -42,8 +42,9 @@ struct Writer {
   std::int32_t frames;  // large enough that the file passes every limit below
   // Writes the project through `host`, which shows the outcome.
   std::function<bool(VoiceProject&, Host&, const std::string&)> write;
-  std::string expectedMessage;  // up to the error number the case fills in
-  bool messageHasErrorNumber;   // followed by the file and the system's reason
+  std::string expectedMessage;  // up to what the case fills in
+  bool messageHasErrorNumber;   // then the error number, the file and the system's reason
+                                // (else ": ", the file and the reason)
 };
 
 std::vector<Writer> writers() {
@@ -57,7 +58,7 @@ std::vector<Writer> writers() {
        [](VoiceProject& p, Host& host, const std::string& path) {
          return host.report(exportVsq(p, path));
        },
-       "smf保存|vsqファイルを作成できません", false},
+       "smf保存|vsqファイルを作成できません", false},  // the reason a full disk gives
   };
 }
 
@@ -88,6 +89,8 @@ void expectRefusedAndUntouched(const Writer& writer, const std::string& folder,
   if (writer.messageHasErrorNumber) {
     expected +=
         std::to_string(errorNumber) + " " + target + " (" + std::strerror(errorNumber) + ")";
+  } else {
+    expected += ": " + target + " (" + std::strerror(errorNumber) + ")";
   }
   EXPECT_EQ(outcome.report, expected);
   EXPECT_EQ(readFile(target), old);

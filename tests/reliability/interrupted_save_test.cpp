@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,18 +31,24 @@ struct KillTally {
   int otherBytes = 0;
   int killedInFlight = 0;       // the kill arrived while the child still worked
   int leftoverTemporaries = 0;  // files a killed child left beside the target
+  int leftAfterNextSave = 0;    // of those, still there after the next whole save
 };
 
-// Everything in the folder except the target is what a killed writer left;
-// it is counted and removed.
-int removeLeftovers(const std::string& folder, const std::string& target) {
-  int count = 0;
+// Everything in the folder except the target is what a killed writer left.
+std::set<std::string> leftovers(const std::string& folder, const std::string& target) {
+  std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    if (entry.path() == target) continue;
-    std::filesystem::remove(entry.path());
-    ++count;
+    if (entry.path() != target) names.insert(entry.path().filename().string());
   }
-  return count;
+  return names;
+}
+
+// Counts and removes what the folder holds besides the target.
+int removeLeftovers(const std::string& folder, const std::string& target) {
+  const std::set<std::string> names = leftovers(folder, target);
+  for (const std::string& name : names)
+    std::filesystem::remove(std::filesystem::path(folder) / name);
+  return static_cast<int>(names.size());
 }
 
 // Writes `newBytes` into `target` (which holds `oldBytes`) by `write` in a
@@ -66,6 +73,7 @@ KillTally killDuringWrites(const std::string& folder, const std::string& target,
   removeLeftovers(folder, target);
 
   KillTally tally;
+  std::set<std::string> seen;
   std::mt19937_64 random(seed);
   std::uniform_int_distribution<std::int64_t> delay(0, whole.count() * 6 / 5);
   for (int point = 0; point < killPoints; ++point) {
@@ -83,17 +91,22 @@ KillTally killDuringWrites(const std::string& folder, const std::string& target,
                     << " bytes that are neither the old " << oldBytes.size() << " nor the new "
                     << newBytes.size();
     }
-    tally.leftoverTemporaries += removeLeftovers(folder, target);
+    // What a killed writer left stays for the next save to remove.
+    for (const std::string& name : leftovers(folder, target)) {
+      tally.leftoverTemporaries += seen.insert(name).second ? 1 : 0;
+    }
   }
+  EXPECT_EQ(runChild(work).exitCode, 0);
+  tally.leftAfterNextSave = removeLeftovers(folder, target);
   return tally;
 }
 
 void report(const char* what, const KillTally& tally) {
   std::printf(
       "%s: %d kill points, %d killed while writing; target old %d, new %d, other %d; "
-      "%d temporary files left by killed writers\n",
+      "%d temporary files left by killed writers, %d of them after the next save\n",
       what, killPoints, tally.killedInFlight, tally.oldBytes, tally.newBytes, tally.otherBytes,
-      tally.leftoverTemporaries);
+      tally.leftoverTemporaries, tally.leftAfterNextSave);
 }
 
 std::vector<std::uint8_t> bytesWrittenBy(const std::function<bool(const std::string&)>& write,
@@ -147,6 +160,7 @@ TEST(InterruptedSave, FileIsOldOrNewAtEveryKillPoint) {
         killDuringWrites(dir.dir(), dir.path(c.fileName), oldBytes, newBytes, writeNew, c.killSeed);
     report(c.name, tally);
     EXPECT_EQ(tally.otherBytes, 0);
+    EXPECT_EQ(tally.leftAfterNextSave, 0);
     EXPECT_EQ(tally.oldBytes + tally.newBytes, killPoints);
     // The kill times span the whole write: both outcomes occur.
     EXPECT_GT(tally.oldBytes, 0);

@@ -49,14 +49,14 @@ struct AttachedProject {
   bool load(const std::string& path) {
     OpenOutcome loaded = project.loadProject(path);
     if (loaded.missingRecording) {
-      const std::optional<std::string> found = askForMovedRecording();
+      const std::optional<std::string> found =
+          askForMovedRecording(loaded.missingRecording->question);
       loaded = {found ? project.reopenWave(*found) : Outcome::failure(), loaded.limits};
     }
     return opened(loaded);
   }
   // The question and the open dialog; the path chosen, or nothing.
-  std::optional<std::string> askForMovedRecording() {
-    const Notice question = movedRecordingQuestion();
+  std::optional<std::string> askForMovedRecording(const Notice& question) {
     if (host.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
         Answer::ok) {
       return std::nullopt;

@@ -4,6 +4,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSettings>
 #include <QtTest>
 #include <fstream>
 #include <sstream>
@@ -56,6 +57,7 @@ class ExportCommandTest : public QObject {
   void automaticTempoSaysWhenItFallsBack();
   void failedExportNamesTheFileAndTheReason();
   void exportsNeedADocumentTheTempoDoesNot();
+  void smfLyricsAreAChoiceTheWindowRemembers();
 };
 
 void ExportCommandTest::tempoIsRememberedByTheWindowNotTheProject() {
@@ -205,6 +207,51 @@ void ExportCommandTest::exportsNeedADocumentTheTempoDoesNot() {
 }
 
 std::unique_ptr<QObject> makeExportCommandTest() { return std::make_unique<ExportCommandTest>(); }
+
+void ExportCommandTest::smfLyricsAreAChoiceTheWindowRemembers() {
+  const QVariant saved = QSettings().value("export/smfLyrics");
+  QSettings().remove("export/smfLyrics");
+  TempDir dir;
+  auto lyricEvents = [](const std::vector<std::uint8_t>& file) {
+    int count = 0;
+    for (std::size_t at = 0; at + 1 < file.size(); ++at)
+      count += file[at] == 0xFF && file[at + 1] == 0x05;
+    return count;
+  };
+  {
+    EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+    QAction* item = window.menuItem(menu::smfLyrics);
+    QVERIFY(item->isCheckable());
+    QVERIFY(!item->isChecked());
+    QVERIFY(item->isEnabled());  // a setting: no document needed
+    openTestDocument(window);
+    registerSyllable(window, 1.0f, 1.5f, "か");
+    registerSyllable(window, 2.0f, 2.25f, "な");
+    ModalAnswerer answerer;
+    answerer.expect(chooseFile(QString::fromStdString(dir.path("plain.mid"))));
+    window.onCommand(menu::exportSmf);
+    QCOMPARE(lyricEvents(readFile(dir.path("plain.mid"))), 0);
+
+    window.onCommand(menu::smfLyrics);
+    QVERIFY(item->isChecked());
+    answerer.expect(chooseFile(QString::fromStdString(dir.path("sung.mid"))));
+    window.onCommand(menu::exportSmf);
+    QCOMPARE(lyricEvents(readFile(dir.path("sung.mid"))), 2);
+  }
+  {
+    EditorWindow again(std::string(), {ui::UiLanguage::simplifiedChinese, {}});
+    QVERIFY(again.smfLyrics());
+    QVERIFY(again.menuItem(menu::smfLyrics)->isChecked());
+    QCOMPARE(again.menuItem(menu::smfLyrics)->text(), QString::fromUtf8("SMF中包含歌词"));
+    again.onCommand(menu::smfLyrics);
+  }
+  QVERIFY(!QSettings().value("export/smfLyrics").toBool());
+  if (saved.isValid()) {
+    QSettings().setValue("export/smfLyrics", saved);
+  } else {
+    QSettings().remove("export/smfLyrics");
+  }
+}
 
 }  // namespace talvoro::testing
 

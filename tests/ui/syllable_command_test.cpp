@@ -10,7 +10,11 @@
 
 #include "modal_answerer.h"
 #include "platform/cp932.h"
+#include "project/proposal_registration.h"
+#include "support/sung_line.h"
+#include "support/wav_fixture.h"
 #include "test_document.h"
+#include "transcription/morae.h"
 #include "ui/editor_window.h"
 #include "ui_test_suites.h"
 #include "view/note_layer.h"
@@ -71,6 +75,7 @@ class SyllableCommandTest : public QObject {
   void itemsFollowTheDocument();
   void proposalsFillTheFreeSpaceOfTheSelection();
   void lyricsGoIntoTheSyllablesFromTheSelectedOne();
+  void lyricsAfterProposalsAlignThemAsTheCommandLineDoes();
   void aMoraTooLongIsRefusedWithTheRegistrationMessage();
   void notesAreDrawnOnlyWhenAskedForAndRemembered();
   void noteNames();
@@ -119,6 +124,47 @@ void SyllableCommandTest::proposalsFillTheFreeSpaceOfTheSelection() {
   QVERIFY(afterWhole > used.size());
   window.onCommand(menu::autoSyllables);
   QCOMPARE(usedInTimeOrder(project).size(), afterWhole);
+}
+
+void SyllableCommandTest::lyricsAfterProposalsAlignThemAsTheCommandLineDoes() {
+  // Six legato notes on a vowel each, written as a WAV and opened.
+  NotePlan plan;
+  plan.count = 6;
+  plan.phraseNotes = 3;
+  SungLineRecipe recipe;
+  recipe.notes = planNotes(plan);
+  recipe.noteVowels = {Vowel::a, Vowel::i, Vowel::u, Vowel::e, Vowel::o};
+  const SungLine line = synthSungLine(recipe);
+  std::vector<std::int16_t> pcm;
+  for (const float v : line.samples)
+    pcm.push_back(static_cast<std::int16_t>(std::clamp(std::lround(v), -32767L, 32767L)));
+  WavFormat layout;
+  layout.sampleRate = static_cast<std::uint32_t>(line.sampleRate);
+  TempDir dir;
+  writeFile(dir.path("take.wav"), makeWav16(layout, pcm));
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openWaveThroughCommand(window, dir.path("take.wav"));
+  VoiceProject& project = *window.project;
+
+  window.selStart = window.selEnd = 0;
+  window.onCommand(menu::autoSyllables);
+  ModalAnswerer answerer;
+  answerer.expect(typeLyrics(QString::fromUtf8("あいうえおあ")));
+  window.onCommand(menu::flowLyrics);
+  QCOMPARE(answerer.unexpectedModals(), 0);
+
+  // What --lyrics proposes over the whole recording, each with its mora.
+  const std::vector<std::string> morae = splitMorae("あいうえおあ");
+  const ProposalResult expected =
+      proposeSyllables(proposalTracks(project), {0, project.frameCount()}, moraOnsets(morae));
+  const std::vector<const Syllable*> used = usedInTimeOrder(project);
+  QCOMPARE(used.size(), expected.syllables.size());
+  QCOMPARE(used.size(), morae.size());
+  for (std::size_t i = 0; i < used.size(); ++i) {
+    QCOMPARE(used[i]->start, expected.syllables[i].start);
+    QCOMPARE(used[i]->end, std::min(expected.syllables[i].end, project.frameCount() - 1));
+    QCOMPARE(lyricOf(*used[i]), morae[i]);
+  }
 }
 
 void SyllableCommandTest::lyricsGoIntoTheSyllablesFromTheSelectedOne() {

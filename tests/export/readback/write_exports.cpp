@@ -1,13 +1,17 @@
 // Writes every read-back project as an SMF and a VSQ file into the folder
 // given as the only argument, each with a JSON file of what the derivation
 // produced and, for the VSQ, the score text as assembled. The independent
-// reader (read_back_exports.py) checks the files against them.
+// reader (read_back_exports.py) checks the files against them. It also writes
+// MusicXML scores of those projects, of a take sung on a sixteenth grid and of
+// one sung without a beat, which scripts/check_musicxml_readers.py opens in two
+// notation programs.
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "export/musicxml_writer.h"
 #include "export/smf_buffer.h"
 #include "export/smf_writer.h"
 #include "export/vsq_writer.h"
@@ -106,6 +110,23 @@ int main(int argc, char** argv) {
       ok = writeText(base + ".vsq.txt", text) && ok;
       ok = exportVsq(project, base + ".vsq").done && ok;
     }
+  }
+  // Scores for the notation programs' check (check_musicxml_readers.py).
+  for (const testing::NamedProject& named : testing::readBackProjects()) {
+    auto fixture = named.make();
+    ok =
+        exportMusicXml(fixture->project, folder + "/" + named.name + ".musicxml", 150.0).done && ok;
+  }
+  for (int grid : {8, 16, 32}) {
+    auto take = testing::makeGridSungTake(96.0, 40.0, 1);
+    const std::string path = folder + "/grid_take_96bpm_" + std::to_string(grid) + ".musicxml";
+    ok = exportMusicXml(take->project, path, 96.0, grid).done && ok;
+  }
+  // Sung without a beat: every rhythm the grid can give, ties over beats.
+  for (int grid : {16, 32}) {
+    auto take = testing::makeMarkedNotes(testing::freeNotes(40.0, 3), 4100);
+    const std::string path = folder + "/free_take_" + std::to_string(grid) + ".musicxml";
+    ok = exportMusicXml(take->project, path, 150.0, grid).done && ok;
   }
   if (!ok) std::fprintf(stderr, "an export or an expectation file failed\n");
   return ok ? 0 : 1;

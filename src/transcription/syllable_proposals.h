@@ -1,13 +1,23 @@
 #pragma once
 // Syllables proposed from the analysis: frame ranges where one note is sung,
-// found from the F0 track (0 = unvoiced), the volume track and the frame
-// period. A pure function of its inputs; the caller registers the result.
+// found from the F0 track (0 = unvoiced), the volume track, the frame period
+// and, when given, the recording's samples. A pure function of its inputs;
+// the caller registers the result.
+//
+// A note starts where its vowel starts: singing synthesizers sing a note's
+// consonant before the note, so that its vowel falls on the note's time. A
+// boundary between notes sung without a break lies after the dip of a voiced
+// consonant (な ま ら), else at the start of a change of vowel, and only where
+// neither the vowel nor the volume changes (one vowel carried over a melisma)
+// where the pitch crosses between the two levels. After an unvoiced consonant
+// or a pause a note starts where the voice does.
 //
 // A proposal ends where the voice stops (an unvoiced gap of two frames or
 // more), where the sung pitch settles on a new level (judged on the contour
 // with the vibrato averaged out, so vibrato, glides, drift and jitter do not
 // split a note), or where the volume dips clearly inside one pitch (a repeated
-// syllable sung legato). Short octave errors of the tracker are folded back
+// syllable sung legato; a dip no deeper than the level wobbles around it, as
+// a sustained sample's does, is none). Short octave errors of the tracker are folded back
 // before the levels are judged. With a target count the proposals are merged
 // across their weakest boundaries or split at their deepest volume dips until
 // the count matches, when it can.
@@ -16,6 +26,9 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+#include "transcription/morae.h"
+#include "transcription/sound_cues.h"
 
 namespace talvoro {
 
@@ -76,6 +89,37 @@ struct ProposalSettings {
   double volumeDipSeconds = 0.020;
   // How far to each side of a dip the levels it is compared with are looked for.
   double volumeDipReachSeconds = 0.200;
+  // A repeat on one pitch needs a dip this many times deeper than the level
+  // wobbles anyway between these distances on either side of it (the
+  // narrower side counts): a sustained sample's slow wobble of the level is
+  // no new syllable.
+  double dipOverWobble = 1.5;
+  double wobbleNearSeconds = 0.060;
+  double wobbleFarSeconds = 0.160;
+  // A note starts where its vowel starts. A boundary between touching notes
+  // moves to the end of a voiced consonant's dip: the steepest rise of the
+  // signal's level from this much before it to this much after it ...
+  double vowelSearchBackSeconds = 0.100;
+  double vowelSearchSeconds = 0.200;
+  // ... when the level rises at least this much over two frames there (the
+  // level a vibrato moves through the formants rises more slowly) ...
+  double vowelSteepestRiseDecibels = 3.0;
+  // ... while the pitch moves less than this over those 40 ms ...
+  double glidingCents = 200.0;
+  // ... and the lowest level before the rise lies this far below both the
+  // vowel's first 40 ms and the loudest level this long before the boundary.
+  double vowelDipDecibels = 1.5;
+  double vowelBeforeSeconds = 0.200;
+  // A dip this deep is a consonant's; a shallower one yields to a change of
+  // vowel: the first frame of the strongest peak of spectral change from
+  // this much before the boundary to this much after it ...
+  double consonantDipDecibels = 9.0;
+  double vowelChangeBackSeconds = 0.100;
+  double vowelChangeAheadSeconds = 0.050;
+  // ... that reaches this many dB and this many times the median change of
+  // the two notes (steady singing changes little from frame to frame).
+  double vowelChangeDecibels = 4.0;
+  double vowelChangeContrast = 4.0;
   // The volume track counts 40 log10 of the envelope's excursion: two units
   // for every decibel of amplitude.
   double volumeUnitsPerDecibel = 2.0;
@@ -85,6 +129,9 @@ struct ProposalTracks {
   std::span<const float> f0;            // Hz per frame, 0 = unvoiced
   std::span<const std::int8_t> volume;  // volume track units per frame
   double frameSeconds = 0.01;           // the project's frame period
+  // The recording's samples; without them the boundaries are placed from the
+  // tracks alone.
+  ProposalSignal signal = {};
 };
 
 struct ProposalResult {
@@ -101,6 +148,14 @@ std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& set
 // Proposes syllables over the frames of `within` (clamped to the tracks).
 ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
                                 std::optional<int> targetCount = std::nullopt,
+                                const ProposalSettings& settings = {});
+
+// As many syllables as there are morae, each mora's onset telling what to
+// look for where it begins (lyric_alignment.h): the morae are aligned to the
+// cues of the tracks and the signal. Without the signal, or where the voice
+// stops more often than there are morae, the count is matched as above.
+ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
+                                std::span<const MoraOnset> morae,
                                 const ProposalSettings& settings = {});
 
 }  // namespace talvoro

@@ -1,8 +1,11 @@
-#include "project/syllable_proposals.h"
+#include "transcription/syllable_proposals.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "transcription/lyric_alignment.h"
+#include "transcription/sound_cues.h"
 
 namespace talvoro {
 namespace {
@@ -37,6 +40,21 @@ struct FrameSettings {
   int octaveReturn;
   int dipLength;
   int dipReach;
+  int wobbleNear;
+  int wobbleFar;
+  int vowelAhead;
+  int vowelBack;
+  int vowelOnsetFrames = 4;  // the vowel's level is read over its first 40 ms
+  int vowelBefore;
+  int changeBack;
+  int changeAhead;
+  double changeDecibels;
+  double changeContrast;
+  double consonantDip;
+  double glidingCents;
+  double wobbleFactor;
+  double vowelRise;
+  double vowelSteepness;
   double step;
   double spread;
   double flatSpread;
@@ -56,6 +74,20 @@ struct FrameSettings {
     octaveReturn = frames(s.octaveReturnSeconds);
     dipLength = frames(s.volumeDipSeconds);
     dipReach = frames(s.volumeDipReachSeconds);
+    wobbleNear = frames(s.wobbleNearSeconds);
+    wobbleFar = std::max(wobbleNear, frames(s.wobbleFarSeconds));
+    vowelAhead = frames(s.vowelSearchSeconds);
+    vowelBack = frames(s.vowelSearchBackSeconds);
+    wobbleFactor = s.dipOverWobble;
+    vowelRise = s.vowelDipDecibels;
+    vowelSteepness = s.vowelSteepestRiseDecibels;
+    consonantDip = s.consonantDipDecibels;
+    glidingCents = s.glidingCents;
+    changeBack = frames(s.vowelChangeBackSeconds);
+    changeAhead = frames(s.vowelChangeAheadSeconds);
+    changeDecibels = s.vowelChangeDecibels;
+    changeContrast = s.vowelChangeContrast;
+    vowelBefore = frames(s.vowelBeforeSeconds);
     step = s.levelStepCents;
     spread = s.levelSpreadCents;
     flatSpread = s.flatSpreadCents;
@@ -192,7 +224,10 @@ std::vector<double> runningMean(const std::vector<double>& x, int half) {
 class RunVolume {
  public:
   RunVolume(std::span<const std::int8_t> volume, FrameRange run)
-      : volume_(volume), first_(run.start), size_(run.end - run.start) {}
+      : volume_(volume), first_(run.start), size_(run.end - run.start) {
+    values_.reserve(static_cast<std::size_t>(size_));
+    for (std::ptrdiff_t i = 0; i < size_; ++i) values_.push_back(at(i));
+  }
 
   int at(std::ptrdiff_t i) const {
     const std::ptrdiff_t j = std::max<std::ptrdiff_t>(first_ + i - volumeFrameLag, 0);
@@ -227,6 +262,13 @@ class RunVolume {
     return to - from + 1 >= f.dipLength;
   }
 
+  // A clear dip that is deeper than the level wobbles anyway around it: the
+  // mark of a new syllable, where a sustained sample's slow wobble is not one.
+  bool repeatDip(std::ptrdiff_t i, const FrameSettings& f) const {
+    return clearDip(i, f) && depth(i, f.dipReach) >=
+                                 f.wobbleFactor * dipWobble(values_, i, f.wobbleNear, f.wobbleFar);
+  }
+
   // The quietest frame of [from, to), the first of equals; -1 when empty.
   std::ptrdiff_t quietest(std::ptrdiff_t from, std::ptrdiff_t to) const {
     std::ptrdiff_t best = -1;
@@ -240,6 +282,7 @@ class RunVolume {
   std::span<const std::int8_t> volume_;
   std::ptrdiff_t first_;
   std::ptrdiff_t size_;
+  std::vector<double> values_;  // at(i) for every frame of the run
 };
 
 struct Boundary {
@@ -487,7 +530,7 @@ void addDipBoundaries(std::vector<Boundary>& boundaries, const RunVolume& volume
                       std::ptrdiff_t from, std::ptrdiff_t to, const FrameSettings& f) {
   std::ptrdiff_t last = from;
   for (std::ptrdiff_t i = from + f.shortest; i <= to - f.shortest; ++i) {
-    if (i - last < f.shortest || !volume.clearDip(i, f)) continue;
+    if (i - last < f.shortest || !volume.repeatDip(i, f)) continue;
     boundaries.push_back({i, volume.depth(i, f.dipReach) / f.dipUnits});
     last = i;
   }
@@ -611,14 +654,238 @@ bool matchCount(std::vector<Piece>& pieces, int target, std::span<const std::int
   return static_cast<int>(pieces.size()) == target;
 }
 
-}  // namespace
-
-std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
-  return framesOf(settings.shortestNoteSeconds, frameSeconds);
+// Moves each boundary between two pieces that touch to where the later vowel
+// starts: the steepest rise of the signal's level from a little before the
+// boundary to a little into the later piece, when that rise is steep and ends
+// a dip (the level before the boundary and at the start of the vowel both
+// stand clearly above the lowest point between them): the end of a voiced
+// consonant. A boundary at the start of a voiced run stays at the voicing
+// onset, and one without such a dip (a melisma, vibrato) where the pitch put it.
+// How deep the dip is that a rise of the signal's level at frame `k` ends,
+// looking back to `lo` for its lowest point and from `from` on for the level
+// before it (dB); 0 when the rise is not steep, or when the pitch still
+// climbs through it: then the voice's harmonics move into a formant, no
+// vowel follows a consonant.
+double dipEndingAt(std::ptrdiff_t k, std::ptrdiff_t lo, std::ptrdiff_t from,
+                   std::span<const float> levels, std::span<const float> rise,
+                   std::span<const float> f0, const FrameSettings& f) {
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  if (rise[static_cast<std::size_t>(k)] < f.vowelSteepness) return 0.0;
+  const float lowest = *std::min_element(levels.begin() + lo, levels.begin() + k + 1);
+  const std::ptrdiff_t beforeFrom = std::max<std::ptrdiff_t>(from, lo - f.vowelBefore);
+  const float before = *std::max_element(levels.begin() + beforeFrom, levels.begin() + lo + 1);
+  const std::ptrdiff_t vowelEnd = std::min(frames, k + f.vowelOnsetFrames);
+  double after = 0.0;
+  for (std::ptrdiff_t j = k; j < vowelEnd; ++j) after += levels[static_cast<std::size_t>(j)];
+  after /= static_cast<double>(vowelEnd - k);
+  const std::ptrdiff_t a = std::max<std::ptrdiff_t>(0, k - 2);
+  const std::ptrdiff_t b =
+      std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(f0.size()) - 1, k + 2);
+  const float fa = f0[static_cast<std::size_t>(a)];
+  const float fb = f0[static_cast<std::size_t>(b)];
+  if (voiced(fa) && voiced(fb) && std::fabs(centsPerOctave * std::log2(fb / fa)) > f.glidingCents)
+    return 0.0;
+  return std::max(0.0, std::min<double>(before, after) - lowest);
 }
 
-ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
-                                std::optional<int> targetCount, const ProposalSettings& settings) {
+// Where the boundary at `at` between `earlier` and `later` moves to by the
+// end of a voiced consonant's dip (the steepest rise near it, when it ends a
+// dip), with the dip's depth; -1 when there is none.
+std::ptrdiff_t endOfConsonantDip(const FrameRange& earlier, const FrameRange& later,
+                                 std::ptrdiff_t at, std::span<const float> levels,
+                                 std::span<const float> rise, std::span<const float> f0,
+                                 const FrameSettings& f, double& depth) {
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(
+      {at - f.vowelBack, static_cast<std::ptrdiff_t>(earlier.start) + f.shortest, 1});
+  const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
+      {at + f.vowelAhead, static_cast<std::ptrdiff_t>(later.end) - f.shortest, frames - 1});
+  if (hi <= lo) return -1;
+  std::ptrdiff_t steepest = lo;
+  for (std::ptrdiff_t k = lo; k < hi; ++k)
+    if (rise[static_cast<std::size_t>(k)] > rise[static_cast<std::size_t>(steepest)]) steepest = k;
+  if (steepest == at) return -1;
+  depth = dipEndingAt(steepest, lo, earlier.start, levels, rise, f0, f);
+  return depth >= f.vowelRise ? steepest : -1;
+}
+
+// Where the boundary at `at` moves to by the start of a change of vowel: the
+// first frame of the strongest peak of spectral change near it that stands
+// out of the change within both pieces; -1 when there is none.
+std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& later,
+                                  std::ptrdiff_t at, std::span<const float> change,
+                                  const FrameSettings& f) {
+  const auto frames = static_cast<std::ptrdiff_t>(change.size());
+  const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(
+      {at - f.changeBack, static_cast<std::ptrdiff_t>(earlier.start) + f.shortest, 1});
+  const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
+      {at + f.changeAhead, static_cast<std::ptrdiff_t>(later.end) - f.shortest, frames - 1});
+  if (hi <= lo) return -1;
+  std::ptrdiff_t peak = lo;
+  for (std::ptrdiff_t k = lo; k < hi; ++k)
+    if (change[static_cast<std::size_t>(k)] > change[static_cast<std::size_t>(peak)]) peak = k;
+  const float strongest = change[static_cast<std::size_t>(peak)];
+  if (strongest < f.changeDecibels) return -1;
+  std::vector<float> within(change.begin() + earlier.start, change.begin() + later.end);
+  const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
+  std::nth_element(within.begin(), middle, within.end());
+  if (strongest < f.changeContrast * *middle) return -1;
+  std::ptrdiff_t start = peak;
+  while (start > lo && change[static_cast<std::size_t>(start - 1)] >= 0.5f * strongest) --start;
+  return start;
+}
+
+// Moves each boundary between two pieces that touch to where the later vowel
+// starts: the end of a voiced consonant's dip (the steepest rise of the
+// signal's level near the boundary, when it is steep and ends a dip), else the
+// start of a change of vowel (a clear peak of spectral change). A boundary at
+// the start of a voiced run stays at the voicing onset, and one with neither
+// cue (one vowel carried over a melisma, vibrato) where the pitch put it.
+void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
+                   std::span<const float> rise, std::span<const float> change,
+                   std::span<const float> f0, const FrameSettings& f) {
+  if (levels.empty() || change.size() != levels.size()) return;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    FrameRange& earlier = pieces[i - 1].range;
+    FrameRange& later = pieces[i].range;
+    if (earlier.end != later.start) continue;
+    double depth = 0.0;
+    const std::ptrdiff_t dip =
+        endOfConsonantDip(earlier, later, later.start, levels, rise, f0, f, depth);
+    const std::ptrdiff_t vowel = startOfVowelChange(earlier, later, later.start, change, f);
+    // A deep dip is a consonant's for sure; a shallow one yields to a clear
+    // change of vowel (a join sung legato may dip a little as the vowel turns).
+    std::ptrdiff_t to = dip >= 0 && depth >= f.consonantDip ? dip : vowel >= 0 ? vowel : dip;
+    // A change that starts before the dip's lowest point is the way into the
+    // consonant, not out of it: the vowel starts where the dip ends.
+    if (to == vowel && dip >= 0) {
+      const std::ptrdiff_t from = std::max<std::ptrdiff_t>(earlier.start, dip - f.vowelBack);
+      const auto lowest = std::min_element(levels.begin() + from, levels.begin() + dip + 1);
+      if (vowel < lowest - levels.begin()) to = dip;
+    }
+    if (to >= 0) earlier.end = later.start = static_cast<std::int32_t>(to);
+  }
+}
+
+// Every frame where a syllable may begin, for aligning morae: the starts of
+// the pieces found (voiced runs after a gap, pitch changes, repeats), the
+// ends of dips in the signal's level and the starts of changes of vowel;
+// candidates within two frames of each other are one, at the frame the
+// convention puts a note's start (a gap's, a deep dip's end, a change of
+// vowel's start, a shallow dip's end, the pitch boundary).
+std::vector<BoundaryCandidate> boundaryCandidates(
+    const std::vector<Piece>& pieces, std::span<const float> levels, std::span<const float> rise,
+    std::span<const float> change, std::span<const float> f0, const FrameSettings& f) {
+  struct Cue {
+    BoundaryCandidate candidate;
+    int rank;  // which frame wins when cues are merged; higher wins
+  };
+  std::vector<Cue> cues;
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    BoundaryCandidate c;
+    c.frame = pieces[i].range.start;
+    c.gap = i == 0 || pieces[i - 1].range.end != pieces[i].range.start;
+    c.pitch = c.gap ? 0.0 : std::min(2.0, pieces[i].strengthBefore);
+    c.found = true;
+    cues.push_back({c, c.gap ? 5 : 1});
+  }
+  // Run ends: the inner cues of a run stay a shortest note inside it.
+  std::vector<FrameRange> runs;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i == 0 || pieces[i - 1].range.end != pieces[i].range.start)
+      runs.push_back(pieces[i].range);
+    else
+      runs.back().end = pieces[i].range.end;
+  }
+  for (const FrameRange& run : runs) {
+    const std::ptrdiff_t first = run.start + f.shortest;
+    const std::ptrdiff_t last = std::min<std::ptrdiff_t>(run.end - f.shortest, frames - 2);
+    // The median change within the run, for the contrast a vowel change needs.
+    std::vector<float> within(change.begin() + run.start, change.begin() + run.end);
+    const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
+    std::nth_element(within.begin(), middle, within.end());
+    const double usual = within.empty() ? 0.0 : *middle;
+    for (std::ptrdiff_t k = first; k <= last; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      if (rise[at] >= rise[at - 1] && rise[at] > rise[at + 1]) {
+        const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(run.start, k - f.vowelBack);
+        const double depth = dipEndingAt(k, lo, run.start, levels, rise, f0, f);
+        if (depth >= f.vowelRise) {
+          BoundaryCandidate c;
+          c.frame = static_cast<std::int32_t>(k);
+          c.dip = std::min(2.0, 2.0 * depth / f.consonantDip);
+          cues.push_back({c, depth >= f.consonantDip ? 4 : 2});
+        }
+      }
+      const float d = change[at];
+      if (d >= f.changeDecibels && d >= f.changeContrast * usual && d >= change[at - 1] &&
+          d > change[at + 1]) {
+        std::ptrdiff_t start = k;
+        while (start > run.start && change[static_cast<std::size_t>(start - 1)] >= 0.5f * d)
+          --start;
+        BoundaryCandidate c;
+        c.frame = static_cast<std::int32_t>(std::max<std::ptrdiff_t>(start, first));
+        c.change = std::min(2.0, d / std::max(f.changeContrast * usual, 1e-6));
+        cues.push_back({c, 3});
+      }
+    }
+  }
+  std::stable_sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) {
+    return a.candidate.frame < b.candidate.frame;
+  });
+  std::vector<BoundaryCandidate> merged;
+  int mergedRank = 0;
+  for (const Cue& cue : cues) {
+    if (!merged.empty() && cue.candidate.frame - merged.back().frame <= 2 && !cue.candidate.gap &&
+        !(merged.back().gap && cue.candidate.frame != merged.back().frame && false)) {
+      BoundaryCandidate& m = merged.back();
+      // A gap's start is where the voice sets in: cues before it belong to
+      // the pause, and none merges into an earlier run's end.
+      m.pitch = std::max(m.pitch, cue.candidate.pitch);
+      m.dip = std::max(m.dip, cue.candidate.dip);
+      m.change = std::max(m.change, cue.candidate.change);
+      m.found = m.found || cue.candidate.found;
+      if (cue.rank > mergedRank) {
+        if (!m.gap) m.frame = cue.candidate.frame;
+        mergedRank = cue.rank;
+      }
+      continue;
+    }
+    merged.push_back(cue.candidate);
+    mergedRank = cue.rank;
+  }
+  return merged;
+}
+
+// The pieces the aligned candidates give: each chosen candidate starts one,
+// which ends where the next one starts or where its voiced run ends.
+std::vector<Piece> alignedPieces(const std::vector<Piece>& found,
+                                 const std::vector<BoundaryCandidate>& candidates,
+                                 const std::vector<std::size_t>& chosen) {
+  std::vector<Piece> pieces;
+  std::size_t run = 0;  // the found piece that ends the current run
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const BoundaryCandidate& c = candidates[chosen[i]];
+    Piece piece;
+    piece.range.start = c.frame;
+    piece.strengthBefore = c.gap ? gapStrength : std::max({c.pitch, c.dip, c.change});
+    if (c.gap) {
+      run = 0;
+      while (run < found.size() && found[run].range.start != c.frame) ++run;
+      while (run + 1 < found.size() && found[run].range.end == found[run + 1].range.start) ++run;
+    }
+    const bool nextInRun = i + 1 < chosen.size() && !candidates[chosen[i + 1]].gap;
+    piece.range.end = nextInRun ? candidates[chosen[i + 1]].frame : found[run].range.end;
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+// The proposals with a target count, and with the morae when they are known.
+ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
+                       std::optional<int> targetCount, std::span<const MoraOnset> morae,
+                       const ProposalSettings& settings) {
   ProposalResult result;
   result.targetCount = targetCount;
   const auto frames = static_cast<std::int32_t>(std::min(tracks.f0.size(), tracks.volume.size()));
@@ -631,9 +898,40 @@ ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
   std::vector<Piece> pieces;
   for (const FrameRange& run : voicedRuns(f0, within, f)) cutRun(f0, volume, run, f, pieces);
   result.foundCount = static_cast<int>(pieces.size());
+  const std::vector<float> levels = frameLevels(tracks.signal, frames);
+  const std::vector<float> rise = levelRise(levels);
+  const std::vector<float> change = spectralChange(tracks.signal, frames);
+  if (!morae.empty() && !levels.empty()) {
+    placeAtVowels(pieces, levels, rise, change, f0, f);
+    const std::vector<BoundaryCandidate> candidates =
+        boundaryCandidates(pieces, levels, rise, change, f0, f);
+    if (const auto chosen = alignMorae(candidates, morae, f.shortest)) {
+      for (const Piece& piece : alignedPieces(pieces, candidates, *chosen))
+        result.syllables.push_back(piece.range);
+      return result;
+    }
+  }
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
+  placeAtVowels(pieces, levels, rise, change, f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
   return result;
+}
+
+}  // namespace
+
+std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
+  return framesOf(settings.shortestNoteSeconds, frameSeconds);
+}
+
+ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
+                                std::optional<int> targetCount, const ProposalSettings& settings) {
+  return propose(tracks, within, targetCount, {}, settings);
+}
+
+ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,
+                                std::span<const MoraOnset> morae,
+                                const ProposalSettings& settings) {
+  return propose(tracks, within, static_cast<int>(morae.size()), morae, settings);
 }
 
 }  // namespace talvoro

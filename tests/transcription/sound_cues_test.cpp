@@ -1,0 +1,91 @@
+// The measures of the sound the proposals read: levels at the frames, their
+// rise, and how much a level wobbles around a dip.
+
+#include "transcription/sound_cues.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace talvoro {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+TEST(FrameLevels, ReadASineAtItsPowerAndSilenceAtZero) {
+  const int rate = 16000;
+  std::vector<float> samples(static_cast<std::size_t>(rate), 0.0f);
+  // A sine of amplitude 1000 over the first half second, silence after it.
+  for (int j = 0; j < rate / 2; ++j)
+    samples[static_cast<std::size_t>(j)] =
+        static_cast<float>(1000.0 * std::sin(2 * pi * 200.0 * j / rate));
+  const ProposalSignal signal{samples, rate, 160.0};
+  const std::vector<float> levels = frameLevels(signal, 120);
+  ASSERT_EQ(levels.size(), 120u);
+  EXPECT_NEAR(levels[20], 10.0 * std::log10(1.0 + 1000.0 * 1000.0 / 2.0), 0.1);
+  EXPECT_NEAR(levels[80], 0.0, 1e-6);
+  // Frames past the end of the samples read silence, not garbage.
+  EXPECT_EQ(levels[110], 0.0f);
+  // Half a window into the silence: about half the power, 3 dB down.
+  EXPECT_NEAR(levels[50], levels[20] - 3.0, 0.5);
+}
+
+TEST(FrameLevels, AreEmptyWithoutAUsableSignal) {
+  const std::vector<float> samples(1000, 1.0f);
+  EXPECT_TRUE(frameLevels({}, 10).empty());
+  EXPECT_TRUE(frameLevels({samples, 0, 160.0}, 10).empty());
+  EXPECT_TRUE(frameLevels({samples, 16000, 0.0}, 10).empty());
+  EXPECT_TRUE(frameLevels({samples, 16000, 160.0}, 0).empty());
+}
+
+TEST(SpectralChange, PeaksWhereTheEnvelopeChangesAndNowhereElse) {
+  // A tone of 500 Hz that turns into one of 2000 Hz at frame 50, 44.1 kHz.
+  const int rate = 44100;
+  const int frames = 100;
+  std::vector<float> samples(static_cast<std::size_t>(frames * 441));
+  double phase = 0.0;
+  for (std::size_t j = 0; j < samples.size(); ++j) {
+    phase += 2 * pi * (j < 50 * 441 ? 500.0 : 2000.0) / rate;
+    samples[j] = static_cast<float>(8000.0 * std::sin(phase));
+  }
+  const std::vector<float> change = spectralChange({samples, rate, 441.0}, frames);
+  ASSERT_EQ(change.size(), static_cast<std::size_t>(frames));
+  const auto peak = std::max_element(change.begin(), change.end()) - change.begin();
+  EXPECT_NEAR(peak, 50, 2);
+  EXPECT_GT(change[static_cast<std::size_t>(peak)], 10.0f);
+  for (int k : {10, 30, 70, 90}) EXPECT_LT(change[static_cast<std::size_t>(k)], 1.0f) << k;
+  // Frames whose window does not fit the samples read no change.
+  EXPECT_EQ(change.front(), 0.0f);
+  EXPECT_EQ(change.back(), 0.0f);
+  EXPECT_TRUE(spectralChange({}, frames).empty());
+}
+
+TEST(LevelRise, IsTheDifferenceAcrossEachFrame) {
+  const std::vector<float> levels{0, 1, 3, 6, 6};
+  EXPECT_EQ(levelRise(levels), (std::vector<float>{0, 3, 5, 3, 0}));
+  EXPECT_TRUE(levelRise({}).empty());
+}
+
+TEST(DipWobble, IsTheNarrowerSwingOfTheTwoSides) {
+  // A dip at frame 5 with a livelier level on its left than on its right.
+  const std::vector<double> v{0, 4, 1, 3, 3, -20, 3, 5, 4, 3, 3};
+  const struct {
+    std::ptrdiff_t i, near, far;
+    double wobble;
+  } cases[] = {
+      {5, 1, 4, 2.0},   // left frames 1..4 swing 3, right frames 6..9 swing 2
+      {5, 2, 5, 2.0},   // left 0..3 swing 4, right 7..10 swing 2
+      {5, 6, 9, 0.0},   // no frame on either side
+      {0, 1, 3, 3.0},   // only the right side: 4, 1, 3
+      {10, 1, 2, 1.0},  // only the left side: 3, 4
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.i);
+    EXPECT_DOUBLE_EQ(dipWobble(v, c.i, c.near, c.far), c.wobble);
+  }
+}
+
+}  // namespace
+}  // namespace talvoro

@@ -1,0 +1,167 @@
+// Proposals that listen to the signal: a note starts where its vowel starts,
+// and a held note whose level wobbles stays one note. The tracks and the
+// samples are written in code, frame by frame (10 ms frames at 16 kHz).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "transcription/syllable_proposals.h"
+
+namespace talvoro {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+constexpr int rate = 16000;
+constexpr int frameSamples = 160;
+
+double note(double midi) { return 440.0 * std::pow(2.0, (midi - 69.0) / 12.0); }
+
+// A take of `frames` frames: F0 from `hz(k)` (0 = unvoiced) and a level of
+// `decibels(k)` relative to full voice, which both the volume track (two units
+// a decibel over 40) and the samples (a sine following the F0) carry.
+struct Take {
+  std::vector<float> f0;
+  std::vector<std::int8_t> volume;
+  std::vector<float> samples;
+  Take(int frames, const std::function<double(int)>& hz,
+       const std::function<double(int)>& decibels) {
+    double phase = 0.0;
+    for (int k = 0; k < frames; ++k) {
+      const double f = hz(k);
+      const double db = f > 0.0 ? decibels(k) : -200.0;
+      f0.push_back(static_cast<float>(f));
+      volume.push_back(static_cast<std::int8_t>(f > 0.0 ? std::lround(40.0 + 2.0 * db) : 0));
+      const double amplitude = 10000.0 * std::pow(10.0, db / 20.0);
+      for (int j = 0; j < frameSamples; ++j) {
+        phase += 2.0 * pi * f / rate;
+        samples.push_back(static_cast<float>(amplitude * std::sin(phase)));
+      }
+    }
+  }
+  ProposalTracks tracks(bool listen) const {
+    ProposalTracks t{f0, volume, 0.01};
+    if (listen) t.signal = {samples, rate, static_cast<double>(frameSamples)};
+    return t;
+  }
+  std::vector<FrameRange> propose(bool listen) const {
+    return proposeSyllables(tracks(listen), {0, static_cast<std::int32_t>(f0.size())}).syllables;
+  }
+  std::vector<FrameRange> propose(const std::vector<MoraOnset>& morae) const {
+    return proposeSyllables(tracks(true), {0, static_cast<std::int32_t>(f0.size())}, morae)
+        .syllables;
+  }
+};
+
+// Two notes joined by a voiced consonant: the pitch moves to the second note
+// at frame 58, its consonant is 12 dB quieter than the vowels over frames
+// 58 .. 67 and its vowel starts at frame 68.
+Take voicedConsonantJoin() {
+  return Take(
+      130, [](int k) { return k < 10 || k >= 120 ? 0.0
+                              : k < 58           ? note(60)
+                                                 : note(64); },
+      [](int k) { return k >= 58 && k < 68 ? -12.0 : 0.0; });
+}
+
+TEST(VowelOnsets, AVoicedConsonantsDipEndsAtTheNextNote) {
+  const std::vector<FrameRange> heard = voicedConsonantJoin().propose(true);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].start, 10);
+  EXPECT_NEAR(heard[1].start, 68, 1);
+  EXPECT_EQ(heard[0].end, heard[1].start);
+  // From the tracks alone the boundary stays at the consonant.
+  const std::vector<FrameRange> tracksOnly = voicedConsonantJoin().propose(false);
+  ASSERT_EQ(tracksOnly.size(), 2u);
+  EXPECT_LT(tracksOnly[1].start, 66);
+}
+
+TEST(VowelOnsets, AChangeOfVowelStartsTheNextNote) {
+  // Two notes on two "vowels" (a second partial at 900 Hz, then at 2400 Hz,
+  // from frame 64 on), the pitch gliding from one to the other over frames
+  // 62 .. 87: the pitch alone parts them in the middle of the glide.
+  Take take(
+      170,
+      [](int k) {
+        if (k < 10 || k >= 160) return 0.0;
+        const double t = std::clamp((k - 62) / 25.0, 0.0, 1.0);
+        return note(60) * std::pow(note(62) / note(60), t);
+      },
+      [](int) { return 0.0; });
+  double phase = 0.0;
+  for (std::size_t j = 0; j < take.samples.size(); ++j) {
+    if (take.f0[j / frameSamples] <= 0.0f) continue;
+    phase += 2.0 * pi * (j < 64 * frameSamples ? 900.0 : 2400.0) / rate;
+    take.samples[j] += static_cast<float>(3000.0 * std::sin(phase));
+  }
+  const std::vector<FrameRange> tracksOnly = take.propose(false);
+  ASSERT_EQ(tracksOnly.size(), 2u);
+  EXPECT_GT(tracksOnly[1].start, 70);
+  const std::vector<FrameRange> heard = take.propose(true);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_NEAR(heard[1].start, 64, 2);
+}
+
+TEST(VowelOnsets, WithoutADipTheBoundaryStaysWhereThePitchPutsIt) {
+  const struct {
+    std::string name;
+    std::function<double(int)> decibels;
+  } cases[] = {
+      {"an even level", [](int) { return 0.0; }},
+      // The level a vibrato moves through the formants: ±3 dB at 5 Hz.
+      {"a slow swing of the level", [](int k) { return 3.0 * std::sin(2 * pi * 5.0 * k * 0.01); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Take take(
+        130, [](int k) { return k < 10 || k >= 120 ? 0.0
+                                : k < 60           ? note(60)
+                                                   : note(64); },
+        c.decibels);
+    EXPECT_EQ(take.propose(true), take.propose(false));
+  }
+}
+
+TEST(VowelOnsets, AHeldNoteWhoseLevelWobblesStaysOneNote) {
+  const auto held = [](int k) { return k < 10 || k >= 310 ? 0.0 : note(62); };
+  // A sustained sample's wobble: dips of about 8 dB six times a second.
+  const Take wobbling(320, held,
+                      [](int k) { return -4.0 + 4.0 * std::cos(2 * pi * 6.0 * k * 0.01); });
+  EXPECT_EQ(wobbling.propose(true).size(), 1u);
+  EXPECT_EQ(wobbling.propose(false).size(), 1u);
+  // One dip of as much on an even level is a repeated syllable.
+  const Take repeat(320, held, [](int k) { return k >= 150 && k < 156 ? -8.0 : 0.0; });
+  EXPECT_EQ(repeat.propose(true).size(), 2u);
+}
+
+TEST(VowelOnsets, TheMoraeOfTheLyricsSayWhereTheirVowelsStart) {
+  // One held pitch whose vowel changes at frame 90 (a second partial moves
+  // from 900 to 2400 Hz): one note from the pitch, two with the lyrics あい.
+  Take take(
+      180, [](int k) { return k < 10 || k >= 170 ? 0.0 : note(62); }, [](int) { return 0.0; });
+  double phase = 0.0;
+  for (std::size_t j = 0; j < take.samples.size(); ++j) {
+    if (take.f0[j / frameSamples] <= 0.0f) continue;
+    phase += 2.0 * pi * (j < 90 * frameSamples ? 900.0 : 2400.0) / rate;
+    take.samples[j] += static_cast<float>(3000.0 * std::sin(phase));
+  }
+  EXPECT_EQ(take.propose(true).size(), 1u);
+  const std::vector<FrameRange> sung = take.propose({MoraOnset::vowel, MoraOnset::vowel});
+  ASSERT_EQ(sung.size(), 2u);
+  EXPECT_EQ(sung[0].start, 10);
+  EXPECT_NEAR(sung[1].start, 90, 2);
+  EXPECT_EQ(sung[1].end, 170);
+
+  // Two notes joined by a voiced consonant, sung as かな: the second starts
+  // at its vowel, as without the lyrics.
+  const Take join = voicedConsonantJoin();
+  EXPECT_EQ(join.propose({MoraOnset::unvoicedConsonant, MoraOnset::voicedConsonant}),
+            join.propose(true));
+}
+
+}  // namespace
+}  // namespace talvoro
