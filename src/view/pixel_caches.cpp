@@ -24,7 +24,7 @@ namespace talvoro::view {
 
 namespace {
 
-void waveformPass(const VoiceProject& project, const ViewState& view, const TimeAxis& axis,
+void waveformPass(const VoiceProject& project, const ViewState& view, const TimeAxis axis,
                   std::vector<std::uint8_t>& waveMinY, std::vector<std::uint8_t>& waveMaxY) {
   const Recording& recording = project.recording();
   const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
@@ -52,7 +52,7 @@ void waveformPass(const VoiceProject& project, const ViewState& view, const Time
   }
 }
 
-void curvePass(const VoiceProject& project, const ViewState& view, const TimeAxis& axis,
+void curvePass(const VoiceProject& project, const ViewState& view, const TimeAxis axis,
                std::vector<std::int32_t>& f0Y, std::vector<std::int8_t>& volumeY) {
   if (!project.tracks().tracker()) return;
   const auto frameStep = static_cast<float>(project.framePeriod());
