@@ -35,9 +35,9 @@ struct SmfLyrics {
 // signature and lyric events as well.
 void appendSmfTrackBody(const Score& score, SmfBuffer& buffer, const SmfLyrics* lyrics = nullptr);
 
-// Derives the score with the SMF settings and writes it to `path`. Failures
+// Derives the score with the common settings and writes it to `path`. Failures
 // come back in the outcome, which is done when the file was written.
-Outcome exportSmf(VoiceProject& project, const std::string& path,
+Outcome exportSmf(const VoiceProject& project, const std::string& path,
                   double quartersPerMinute = scoreQuartersPerMinute, bool withLyrics = false);
 
 }  // namespace talvoro

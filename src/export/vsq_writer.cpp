@@ -166,7 +166,7 @@ std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint
   return track;
 }
 
-Outcome exportVsq(VoiceProject& project, const std::string& path, double quartersPerMinute) {
+Outcome exportVsq(const VoiceProject& project, const std::string& path, double quartersPerMinute) {
   Score score = deriveScore(project, vsqScoreSettings);
   score.quartersPerMinute = quartersPerMinute;
   SmfBuffer buffer;

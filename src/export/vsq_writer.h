@@ -40,7 +40,7 @@ std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint
 
 // Derives the score with the VSQ settings and writes it to `path`. Failures
 // come back in the outcome, which is done when the file was written.
-Outcome exportVsq(VoiceProject& project, const std::string& path,
+Outcome exportVsq(const VoiceProject& project, const std::string& path,
                   double quartersPerMinute = scoreQuartersPerMinute);
 
 }  // namespace talvoro

@@ -27,7 +27,6 @@ struct Syllable {
   std::int32_t start = -1;               // first frame
   std::int32_t end = 0;                  // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 
   bool used() const { return start >= 0; }
   bool operator==(const Syllable&) const = default;
@@ -82,8 +81,6 @@ class SyllableTable {
   // The used syllables of a loaded file, contiguous from slot 0; the rest
   // free, none selected.
   void restore(std::span<const Syllable> used);
-  // The note an export found for the syllable in `slot`.
-  void setNote(std::size_t slot, std::int32_t note) { slots_[slot].note = note; }
 
   // Same slots and same selection.
   bool operator==(const SyllableTable&) const = default;

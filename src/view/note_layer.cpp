@@ -26,7 +26,7 @@ void drawNoteLayer(const VoiceProject& project, const ViewState& view, Surface& 
   const float viewStart = axis.startSeconds();
   const float viewEnd = axis.endSeconds();
 
-  for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
+  for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
     const float start = project.frameToSeconds(note.startFrame);
     const float end = project.frameToSeconds(note.endFrame);
     if (end <= viewStart || start >= viewEnd) continue;
