@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ui/editor_window.h"
+#include "ui/view_scroll_range.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
@@ -27,9 +28,6 @@ bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 // Scroll steps of the view's time axis.
 view::TimeAxis axisOf(const VoiceProject& p, const view::ViewState& v) {
   return view::TimeAxis(p.recording(), v);
-}
-int maxScroll(const VoiceProject& p, const view::ViewState& v) {
-  return axisOf(p, v).lastFullSteps();
 }
 int pageUnits(const VoiceProject& p, const view::ViewState& v) { return axisOf(p, v).pageSteps(); }
 int lineUnits(const VoiceProject& p, const view::ViewState& v) { return axisOf(p, v).lineSteps(); }
@@ -121,25 +119,27 @@ void EditorWindow::onScroll(int request, int thumb) {
   if (!project) return;
   const VoiceProject& p = *project;
   view::ViewState& v = viewState;
+  std::int32_t wanted = v.scrollPos();
   switch (request) {
     case scrollRequest::lineLeft:
-      v.setScrollPos(v.scrollPos() - lineUnits(p, v));
+      wanted -= lineUnits(p, v);
       break;
     case scrollRequest::lineRight:
-      v.setScrollPos(v.scrollPos() + lineUnits(p, v));
+      wanted += lineUnits(p, v);
       break;
     case scrollRequest::pageLeft:
-      v.setScrollPos(std::max(v.scrollPos() - pageUnits(p, v), 0));
+      wanted -= pageUnits(p, v);
       break;
     case scrollRequest::pageRight:
-      v.setScrollPos(std::min(v.scrollPos() + pageUnits(p, v), maxScroll(p, v)));
+      wanted += pageUnits(p, v);
       break;
     case scrollRequest::thumbTrack:
-      v.setScrollPos(std::min(thumb, maxScroll(p, v)));
+      wanted = thumb;
       break;
     default:
-      break;
+      return;
   }
+  v.setScrollPos(scrollPosInsideTake(*project, v, wanted));
 }
 
 void EditorWindow::updateScrollBar() {
@@ -148,7 +148,7 @@ void EditorWindow::updateScrollBar() {
   const view::ViewState& v = viewState;
   const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
   int maximum = axisOf(p, v).recordingSteps();
-  if (v.scrollPos() > maxScroll(p, v)) maximum += v.scrollPos() - maxScroll(p, v);
+  if (v.scrollPos() > endScrollPos(p, v)) maximum += v.scrollPos() - endScrollPos(p, v);
   const int page = pageUnits(p, v);
   // The window system's range counts the page inside its maximum; Qt's
   // maximum is the last position the thumb can take.
@@ -173,6 +173,7 @@ void EditorWindow::zoomIn() {
   host_.enableControl(controlId::zoomOut, true);
   view::buildPixelCaches(*project, v);
   view::centreView(*project, v, selStart, selEnd);
+  v.setScrollPos(scrollPosInsideTake(*project, v, v.scrollPos()));
 }
 
 void EditorWindow::zoomOut() {
@@ -187,6 +188,7 @@ void EditorWindow::zoomOut() {
   host_.enableControl(controlId::zoomIn, true);
   view::buildPixelCaches(*project, v);
   view::centreView(*project, v, selStart, selEnd);
+  v.setScrollPos(scrollPosInsideTake(*project, v, v.scrollPos()));
 }
 
 void EditorWindow::onWheel(int x, int notches, bool zoom) {
@@ -195,9 +197,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   view::ViewState& v = viewState;
   if (!zoom) {
     // Three line steps a notch; away from the user goes back in time.
-    const int moved = v.scrollPos() - notches * 3 * lineUnits(p, v);
-    v.setScrollPos(
-        std::clamp(moved, std::min(0, v.scrollPos()), std::max(maxScroll(p, v), v.scrollPos())));
+    v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos() - notches * 3 * lineUnits(p, v)));
     return;
   }
   const float t = view::clientXToSeconds(p, v, x);
@@ -212,7 +212,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   const view::TimeAxis zoomed = axisOf(p, v);
   if (v.zoom() == zoomBefore || !zoomed.placesTime()) return;
   // The time under the pointer stays under it, to the nearest scroll step.
-  v.setScrollPos(zoomed.stepsKeeping(t, x - view::viewLeftX));
+  v.setScrollPos(scrollPosInsideTake(p, v, zoomed.stepsKeeping(t, x - view::viewLeftX)));
 }
 
 void EditorWindow::scrollToStart() {
@@ -220,7 +220,9 @@ void EditorWindow::scrollToStart() {
 }
 
 void EditorWindow::scrollToEnd() {
-  if (project) viewState.setScrollPos(std::max(maxScroll(*project, viewState), 0));
+  if (project)
+    viewState.setScrollPos(
+        scrollPosInsideTake(*project, viewState, endScrollPos(*project, viewState)));
 }
 
 void EditorWindow::onTimerTick() {

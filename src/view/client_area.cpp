@@ -1,5 +1,7 @@
 #include "view/client_area.h"
 
+#include <span>
+
 #include "view/view_layout.h"
 #include "view/view_state.h"
 
@@ -30,14 +32,18 @@ void drawEmptyLayout(Surface& target) {
 
 }  // namespace
 
-ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer)
+ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer, LabelLanguage language)
     : picture_(clientAreaWidth, clientAreaHeight) {
+  const std::span<const view::BackdropLabel> labels =
+      language == LabelLanguage::simplifiedChinese
+          ? std::span<const view::BackdropLabel>(view::chineseBackdropLabels)
+          : std::span<const view::BackdropLabel>(view::japaneseBackdropLabels);
   picture_.fill(view::black);
   for (const view::WindowArea& panel : view::backdropPanels) {
     picture_.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,
                        view::panelGrey);
   }
-  for (const view::BackdropLabel& label : view::backdropLabels) {
+  for (const view::BackdropLabel& label : labels) {
     textRenderer.drawText(picture_, label.text, label.cellHeight, label.x, label.y, label.colour);
   }
 }

@@ -19,6 +19,10 @@ std::string noteName(int midiNote) {
   return std::string(names[within]) + std::to_string(octave);
 }
 
+std::string noteLabel(int midiNote, bool limited) {
+  return limited ? noteName(midiNote) + "↑" : noteName(midiNote);
+}
+
 void drawNoteLayer(const VoiceProject& project, const ViewState& view, Surface& f0Surface) {
   const TimeAxis axis(project.recording(), view);
   const F0Scale scale(view);
@@ -26,11 +30,15 @@ void drawNoteLayer(const VoiceProject& project, const ViewState& view, Surface& 
   const float viewStart = axis.startSeconds();
   const float viewEnd = axis.endSeconds();
 
-  for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
+  const std::vector<ScoreNote> voted = indexedNotes(project, vsqScoreSettings);
+  const std::vector<ScoreNote> exported = exportedNotes(project, vsqScoreSettings);
+  for (std::size_t i = 0; i < exported.size(); ++i) {
+    const ScoreNote& note = exported[i];
     const float start = project.frameToSeconds(note.startFrame);
     const float end = project.frameToSeconds(note.endFrame);
     if (end <= viewStart || start >= viewEnd) continue;
     const std::int32_t index = note.noteIndex;
+    const bool limited = voted[i].noteIndex > highestVsqNoteIndex;
     const double hz = 55.0 * std::pow(2.0, index / 12.0);
     const int row =
         std::clamp(scale.rowOf(static_cast<float>(hz)), f0InsideTopRow + noteBarHalfHeight,
@@ -44,7 +52,7 @@ void drawNoteLayer(const VoiceProject& project, const ViewState& view, Surface& 
                               ? row - noteBarHalfHeight - labelCellHeight
                               : row + noteBarHalfHeight + 1;
       if (view.textRenderer() != nullptr) {
-        view.textRenderer()->drawText(f0Surface, noteName(index + midiNoteOfIndex0),
+        view.textRenderer()->drawText(f0Surface, noteLabel(index + midiNoteOfIndex0, limited),
                                       labelCellHeight, left + noteNameInsetX, nameRow, noteBlue);
       }
     }

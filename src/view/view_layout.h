@@ -147,12 +147,21 @@ struct BackdropLabel {
   int y;
   std::uint32_t colour;
 };
-inline constexpr BackdropLabel backdropLabels[] = {
+inline constexpr BackdropLabel japaneseBackdropLabels[] = {
     {"音波", 24, 10, 187, viewNameGrey},   {"音節", 24, 10, 270, viewNameGrey},
     {"F0(Hz)", 24, 10, 422, viewNameGrey}, {"音", 22, 8, 486, viewNameGrey},
     {"量", 22, 8, 510, viewNameGrey},      {"100", 10, 17, 457, black},
     {"[dB]", 10, 14, 467, black},          {"  0", 10, 17, 543, black},
     {"発音", 14, 170, 275, white},         {"最小", 14, 170, 427, white},
+    {"最大", 14, 260, 427, white},
+};
+// The same places in Simplified Chinese; 音量, 最小 and 最大 are written alike.
+inline constexpr BackdropLabel chineseBackdropLabels[] = {
+    {"声波", 24, 10, 187, viewNameGrey},   {"音节", 24, 10, 270, viewNameGrey},
+    {"F0(Hz)", 24, 10, 422, viewNameGrey}, {"音", 22, 8, 486, viewNameGrey},
+    {"量", 22, 8, 510, viewNameGrey},      {"100", 10, 17, 457, black},
+    {"[dB]", 10, 14, 467, black},          {"  0", 10, 17, 543, black},
+    {"发音", 14, 170, 275, white},         {"最小", 14, 170, 427, white},
     {"最大", 14, 260, 427, white},
 };
 
