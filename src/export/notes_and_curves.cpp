@@ -154,7 +154,7 @@ float dynamicsScale(const VoiceProject& project) {
 std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
   const std::int32_t frames = readableFrames(project);
   std::vector<ScoreNote> notes;
-  for (int slot = 0; slot < syllableSlotCount; ++slot) {
+  for (int slot = 0; slot < project.syllables.slotCount(); ++slot) {
     const Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
     const std::int32_t last = frames - 1;
@@ -244,7 +244,8 @@ Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
   score.framePeriod = project.framePeriod();
   score.notes = indexedNotes(project, settings);
   // Syllables dropped as empty get the index of a note without voiced frames.
-  for (std::size_t slot = 0; slot < syllableSlotCount; ++slot) {
+  for (std::size_t slot = 0; slot < static_cast<std::size_t>(project.syllables.slotCount());
+       ++slot) {
     if (project.syllables[slot].used()) project.syllables.setNote(slot, settings.histogramBins - 1);
   }
   for (const ScoreNote& note : score.notes) {

@@ -54,7 +54,7 @@ inline constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
 inline constexpr std::int32_t unsungNoteIndex = 27;   // MIDI note 60, when nothing was sung
 
 struct ScoreNote {
-  int slot;  // syllable slot 0..999
+  int slot;  // syllable slot, 0 .. the table's slot count - 1
   std::int32_t startFrame;
   std::int32_t endFrame;   // exclusive
   std::string_view lyric;  // CP932 bytes of the slot's lyric, without the NUL

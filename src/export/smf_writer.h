@@ -37,6 +37,12 @@ void appendSmfTrackBody(const Score& score, SmfBuffer& buffer, const SmfLyrics* 
 
 // Derives the score with the SMF settings and writes it to `path`. Failures
 // come back in the outcome, which is done when the file was written.
+// Whether the track of `project` fits the export buffer (smfsize bytes), so
+// that exportSmf would write it whole (a long take's may not). Writes the
+// syllables' `note` fields as the export does.
+bool smfHoldsScore(VoiceProject& project, double quartersPerMinute = scoreQuartersPerMinute,
+                   bool withLyrics = false);
+
 Outcome exportSmf(VoiceProject& project, const std::string& path,
                   double quartersPerMinute = scoreQuartersPerMinute, bool withLyrics = false);
 
