@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "project/mpeg_decoder_quiet.h"
 
 namespace talvoro {
 
@@ -226,6 +227,9 @@ RecordingOpening RecordingReader::open(const std::string& path) {
   // process, which every open sets: opens take turns, so that the reason read
   // is this file's and not one another thread's open has just written.
   SF_INFO info{};
+  // The MP3 decoder's own warnings stay off standard error.
+  static const bool quietDecoder = mpegDecoderQuiet();
+  static_cast<void>(quietDecoder);
   {
     static std::mutex openingTurn;
     const std::lock_guard<std::mutex> turn(openingTurn);
