@@ -41,6 +41,30 @@ std::vector<std::uint8_t> toneWav(double seconds) {
   return makeWav16(layout, samples);
 }
 
+// `notes` notes of 80 ms at 220 Hz, each after 40 ms of silence, 22050 Hz mono:
+// a voiced run, so a proposed syllable, per note.
+std::vector<std::uint8_t> staccatoWav(int notes) {
+  constexpr int rate = 22050;
+  constexpr double noteSeconds = 0.08;
+  constexpr double gapSeconds = 0.04;
+  const double seconds = notes * (noteSeconds + gapSeconds) + 0.2;
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t n = 0; n < samples.size(); ++n) {
+    const double t = static_cast<double>(n) / rate;
+    if (std::fmod(t, noteSeconds + gapSeconds) < gapSeconds ||
+        t > notes * (noteSeconds + gapSeconds)) {
+      continue;
+    }
+    const double phase = 2 * std::numbers::pi * 220.0 * t;
+    double value = 0;
+    for (int h = 1; h <= 6; ++h) value += std::sin(h * phase) / h;
+    samples[n] = static_cast<std::int16_t>(8000 * value);
+  }
+  WavFormat layout;
+  layout.sampleRate = rate;
+  return makeWav16(layout, samples);
+}
+
 // `count` labels of 20 ms with 10 ms between them, from 0.1 s on.
 std::string shortLabels(int count) {
   std::ostringstream text;
@@ -81,6 +105,23 @@ TEST(LongTake, ConvertWritesTheOutputsThatHoldEverySyllableAndRefusesTheProjectB
   }
   EXPECT_EQ(countLines(readTextFile(dir.path("out.txt")), ""), labels);
   EXPECT_EQ(countLines(readTextFile(dir.path("take.ustx")), "        tone: "), labels);
+}
+
+TEST(LongTake, ConvertKeepsEveryProposalOfALongTake) {
+  TempDir dir;
+  constexpr int notes = 1100;
+  ASSERT_TRUE(writeFile(dir.path("take.wav"), staccatoWav(notes)));
+  const std::string project = dir.path("take.tlo");
+  const CliRun run = runCli({"convert", dir.path("take.wav"), "--auto-syllables", "-o", project,
+                             "--labels-out", dir.path("take.txt")});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  const int written = countLines(readTextFile(dir.path("take.txt")), "");
+  EXPECT_GT(written, 1000);
+  EXPECT_NEAR(written, notes, notes / 50);
+  EXPECT_THAT(run.err, HasSubstr("registered " + std::to_string(written) + " syllables"));
+  EXPECT_THAT(run.err, HasSubstr("not written: " + project));
+  EXPECT_THAT(run.err, HasSubstr("wrote " + dir.path("take.txt")));
+  EXPECT_FALSE(std::filesystem::exists(project));
 }
 
 TEST(LongTake, ConvertOfATakeAProjectHoldsIsUnchanged) {
