@@ -12,7 +12,7 @@
 
 #include "export/label_export.h"
 #include "export/musicxml_writer.h"
-#include "export/tempo_search.h"
+#include "export/tempo_choice.h"
 #include "export/ustx_writer.h"
 #include "platform/cp932.h"
 #include "project/voice_project.h"

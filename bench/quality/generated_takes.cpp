@@ -162,6 +162,18 @@ std::vector<GeneratedCondition> generatedConditions() {
     plan.highestMidi = 81;
     add("gen_high_voice", widened(plan));
   }
+  {
+    // A dark, breathy high voice (330-880 Hz), its breath 12 dB below it,
+    // which the tracker often hears an octave low.
+    NotePlan plan = phrasePlan(38);
+    plan.lowestMidi = 64;
+    plan.highestMidi = 81;
+    SungLineRecipe r = widened(plan);
+    r.sourceCornerHz = 70.0;
+    r.breathHnrDb = 12.0;
+    r.breathFollowsVoice = true;
+    add("gen_breathy_high", r);
+  }
   return conditions;
 }
 

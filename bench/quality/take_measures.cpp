@@ -47,7 +47,7 @@ std::vector<ExportedNote> exportedNotes(VoiceProject& project,
   // The writers place a frame at frame x period.
   const double period = project.framePeriod();
   std::vector<ExportedNote> notes;
-  for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
+  for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
     notes.push_back(
         {note.startFrame * period, note.endFrame * period, note.noteIndex + midiNoteOfIndex0});
   }

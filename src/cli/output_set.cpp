@@ -120,7 +120,7 @@ bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& req
   return true;
 }
 
-std::vector<OutputRequest> outputsHoldingTake(VoiceProject& project, ConsoleHost& host,
+std::vector<OutputRequest> outputsHoldingTake(const VoiceProject& project, ConsoleHost& host,
                                               const std::vector<OutputRequest>& requests,
                                               const ScoreLayout& score) {
   const int syllables = project.syllables.usedCount();

@@ -58,7 +58,7 @@ OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
 // holds 1000, a VSQ the score text of 10000 text events, an SMF what its
 // export buffer takes; the labels, USTX, MusicXML and the picture hold any
 // number. Each one left out is noted by name with the limit that stops it.
-std::vector<OutputRequest> outputsHoldingTake(VoiceProject& project, ConsoleHost& host,
+std::vector<OutputRequest> outputsHoldingTake(const VoiceProject& project, ConsoleHost& host,
                                               const std::vector<OutputRequest>& requests,
                                               const ScoreLayout& score);
 

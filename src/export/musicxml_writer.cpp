@@ -44,8 +44,8 @@ std::vector<TickNote> tickNotes(const Score& score) {
   std::vector<TickNote> notes;
   notes.reserve(score.notes.size());
   for (const ScoreNote& note : score.notes) {
-    notes.push_back({frameTick(smfScoreSettings, score, note.startFrame),
-                     frameTick(smfScoreSettings, score, note.endFrame),
+    notes.push_back({frameTick(commonScoreSettings, score, note.startFrame),
+                     frameTick(commonScoreSettings, score, note.endFrame),
                      note.noteIndex + midiNoteOfIndex0, cp932ToUtf8Lossy(note.lyric)});
   }
   return notes;
@@ -171,10 +171,10 @@ struct StringWriter final : pugi::xml_writer {
 
 }  // namespace
 
-MusicXmlScore musicXmlScore(VoiceProject& project, double bpm, int gridNote) {
+MusicXmlScore musicXmlScore(const VoiceProject& project, double bpm, int gridNote) {
   const NotationGrid grid =
       notationGridOf(isNotationGrid(gridNote) ? gridNote : defaultNotationGrid);
-  Score score = deriveScore(project, smfScoreSettings);
+  Score score = deriveScore(project, commonScoreSettings);
   score.quartersPerMinute = bpm;
   std::vector<std::int64_t> mergedTicks;
   const std::vector<GridNote> notes = quantizeNotes(tickNotes(score), grid, &mergedTicks);
@@ -234,7 +234,7 @@ MusicXmlScore musicXmlScore(VoiceProject& project, double bpm, int gridNote) {
   return result;
 }
 
-std::string musicXmlText(VoiceProject& project, double bpm, int gridNote) {
+std::string musicXmlText(const VoiceProject& project, double bpm, int gridNote) {
   return musicXmlScore(project, bpm, gridNote).text;
 }
 
@@ -253,7 +253,8 @@ Notice mergedSyllablesNotice(const std::string& path, const std::vector<double>&
 
 }  // namespace
 
-Outcome exportMusicXml(VoiceProject& project, const std::string& path, double bpm, int gridNote) {
+Outcome exportMusicXml(const VoiceProject& project, const std::string& path, double bpm,
+                       int gridNote) {
   const MusicXmlScore score = musicXmlScore(project, bpm, gridNote);
   Outcome outcome = writeExportText(path, score.text, "MusicXML");
   if (outcome && !score.mergedSeconds.empty()) {

@@ -26,14 +26,15 @@ struct MusicXmlScore {
   std::vector<double> mergedSeconds;  // where syllables too short for the grid were merged
 };
 
-// The file for `gridNote` 8, 16 or 32. Writes each used syllable's `note`
-// field as the SMF export does.
-MusicXmlScore musicXmlScore(VoiceProject& project, double bpm, int gridNote = defaultNotationGrid);
-std::string musicXmlText(VoiceProject& project, double bpm, int gridNote = defaultNotationGrid);
+// The file for `gridNote` 8, 16 or 32.
+MusicXmlScore musicXmlScore(const VoiceProject& project, double bpm,
+                            int gridNote = defaultNotationGrid);
+std::string musicXmlText(const VoiceProject& project, double bpm,
+                         int gridNote = defaultNotationGrid);
 
 // Writes the file; a syllable merged into its neighbour adds a warning that
 // says how many were and where (seconds into the recording).
-Outcome exportMusicXml(VoiceProject& project, const std::string& path, double bpm,
+Outcome exportMusicXml(const VoiceProject& project, const std::string& path, double bpm,
                        int gridNote = defaultNotationGrid);
 
 }  // namespace talvoro

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 
 #include "export/tempo.h"
 #include "project/voice_project.h"
@@ -12,7 +13,6 @@
 namespace talvoro {
 namespace {
 
-constexpr float histogramVoicedAbove = 0.0f;
 constexpr float curveVoicedAbove = 1.0f;
 constexpr float sensitivityMaxStart = 0.0f;
 constexpr float sensitivityMinStart = 1000.0f;
@@ -27,7 +27,6 @@ std::int32_t readableFrames(const VoiceProject& project) {
   return static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count), tracks));
 }
 
-bool voicedForHistogram(float hz) { return hz > histogramVoicedAbove && std::isfinite(hz); }
 bool voicedForCurves(float hz) { return hz > curveVoicedAbove && std::isfinite(hz); }
 
 std::string_view lyricOf(const Syllable& syllable) {
@@ -76,37 +75,13 @@ void appendThinned(std::vector<CurvePoint>& points, std::int32_t frame, std::int
   if (segmentStart || points.back().value != value) points.push_back({frame, value});
 }
 
-// A note over silence or breath has no pitch of its own and would otherwise
-// sound at the top bin: it takes the previous note's index, a leading one the
-// first sung note's, and with no sung note at all MIDI note 60.
-void giveUnsungNotesAPitch(std::vector<ScoreNote>& notes,
-                           const std::vector<std::optional<std::int32_t>>& sung) {
-  const auto firstSung =
-      std::find_if(sung.begin(), sung.end(), [](const auto& index) { return index.has_value(); });
-  std::int32_t previous = firstSung != sung.end() ? **firstSung : unsungNoteIndex;
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (sung[i]) previous = *sung[i];
-    notes[i].noteIndex = previous;
-  }
-}
-
-// VSQ: an index above 65 takes the previous note's (after its own
-// substitution). A first note above 65 takes the first later note at or below
-// 65; with no such note anywhere, 65 itself.
-void substituteHighNotes(VoiceProject& project, std::vector<ScoreNote>& notes) {
-  for (std::size_t i = 0; i < notes.size(); ++i) {
-    ScoreNote& note = notes[i];
-    if (note.noteIndex <= highestVsqNoteIndex) continue;
-    if (i > 0) {
-      note.noteIndex = notes[i - 1].noteIndex;
-    } else {
-      const auto later = std::find_if(notes.begin() + 1, notes.end(), [](const ScoreNote& n) {
-        return n.noteIndex <= highestVsqNoteIndex;
-      });
-      note.noteIndex = (later != notes.end()) ? later->noteIndex : highestVsqNoteIndex;
-    }
-    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
-  }
+// VSQ: an index above 65 takes the previous note's (note_choice.h).
+void substituteHighVsqNotes(std::vector<ScoreNote>& notes) {
+  std::vector<std::int32_t> indices;
+  indices.reserve(notes.size());
+  for (const ScoreNote& note : notes) indices.push_back(note.noteIndex);
+  substituteHighNotes(indices, highestVsqNoteIndex);
+  for (std::size_t i = 0; i < notes.size(); ++i) notes[i].noteIndex = indices[i];
 }
 
 std::vector<NoteSegment> walkSegments(const VoiceProject& project,
@@ -132,14 +107,6 @@ std::vector<NoteSegment> walkSegments(const VoiceProject& project,
 }
 
 }  // namespace
-
-float semitonesAbove55(float hz, float invLn2) {
-  const float ratio = hz / 55.0f;
-  // The double-precision logarithm of the single-precision ratio, rounded to
-  // single precision (the float overload rounds differently now and then).
-  const auto logarithm = static_cast<float>(std::log(static_cast<double>(ratio)));
-  return logarithm * invLn2 * 12.0f;
-}
 
 float dynamicsScale(const VoiceProject& project) {
   std::int8_t largest = 0;
@@ -178,29 +145,6 @@ std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
   return regular;
 }
 
-std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
-                                            std::int32_t endFrame, int histogramBins) {
-  std::vector<int> histogram(static_cast<std::size_t>(histogramBins), 0);
-  const float topBin = static_cast<float>(histogramBins - 1);
-  for (std::int32_t f = startFrame; f < endFrame; ++f) {
-    const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
-    if (!voicedForHistogram(hz)) continue;
-    // Out-of-range frames vote for the nearest end bin (bin 0 is never chosen).
-    const float semitones = std::clamp(semitonesAbove55(hz, project.invLn2), 0.0f, topBin);
-    ++histogram[static_cast<std::size_t>(VoiceProject::roundNearest(semitones))];
-  }
-  int best = 0;
-  int bestCount = 0;
-  for (int bin = 1; bin < histogramBins; ++bin) {
-    if (histogram[static_cast<std::size_t>(bin)] >= bestCount) {
-      best = bin;
-      bestCount = histogram[static_cast<std::size_t>(bin)];
-    }
-  }
-  if (bestCount == 0) return std::nullopt;
-  return best;
-}
-
 std::array<std::uint8_t, 7> scoreTempoEvent(double quartersPerMinute) {
   const std::uint32_t quarter = microsecondsPerQuarter(quartersPerMinute);
   return {0x00,
@@ -229,29 +173,25 @@ std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::i
 
 std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings) {
   std::vector<ScoreNote> notes = collectNotes(project);
-  std::vector<std::optional<std::int32_t>> sung;
-  sung.reserve(notes.size());
+  const std::span<const float> f0 = project.tracks.f0();
+  std::vector<std::optional<std::int32_t>> votes;
+  votes.reserve(notes.size());
   for (const ScoreNote& note : notes) {
-    sung.push_back(
-        chooseNoteIndex(project, note.startFrame, note.endFrame, settings.histogramBins));
+    const auto frames = static_cast<std::size_t>(note.endFrame - note.startFrame);
+    votes.push_back(
+        mostFrequentSemitone(f0.subspan(static_cast<std::size_t>(note.startFrame), frames),
+                             project.invLn2, settings.histogramBins));
   }
-  giveUnsungNotesAPitch(notes, sung);
+  const std::vector<std::int32_t> indices = pitchUnsungNotes(votes);
+  for (std::size_t i = 0; i < notes.size(); ++i) notes[i].noteIndex = indices[i];
   return notes;
 }
 
-Score deriveScore(VoiceProject& project, const ScoreSettings& settings) {
+Score deriveScore(const VoiceProject& project, const ScoreSettings& settings) {
   Score score;
   score.framePeriod = project.framePeriod();
   score.notes = indexedNotes(project, settings);
-  // Syllables dropped as empty get the index of a note without voiced frames.
-  for (std::size_t slot = 0; slot < static_cast<std::size_t>(project.syllables.slotCount());
-       ++slot) {
-    if (project.syllables[slot].used()) project.syllables.setNote(slot, settings.histogramBins - 1);
-  }
-  for (const ScoreNote& note : score.notes) {
-    project.syllables.setNote(static_cast<std::size_t>(note.slot), note.noteIndex);
-  }
-  if (settings.substituteHighNotes) substituteHighNotes(project, score.notes);
+  if (settings.substituteHighNotes) substituteHighVsqNotes(score.notes);
   score.segments = walkSegments(project, score.notes);
   return score;
 }

@@ -1,13 +1,10 @@
 #pragma once
-// Turns the syllables and tracks of a project into the score both writers
-// emit: one note per used syllable, the pitch-bend and dynamics curves per
-// segment, and each segment's pitch-bend range.
+// Turns the syllables and tracks of a project into the score the writers
+// emit: one note per used syllable, pitched by the note choice
+// (transcription/note_choice.h: the most frequent semitone of its frames),
+// the pitch-bend and dynamics curves per segment, and each segment's
+// pitch-bend range.
 //
-//   semitones(f) = 12 * ln(f / 55) * invLn2      (single precision throughout)
-//   noteIndex    = most frequent rounded semitones(F0) inside the syllable,
-//                  over bins 1 .. B-1, ties to the higher bin; a note without
-//                  a vote takes the previous note's, a leading one the first
-//                  voted note's, and 27 (MIDI note 60) when no note has a vote
 //   sensitivity  = trunc(max(up, down)) + 1, up/down the segment's largest
 //                  deviation above/below the note, 1 with no voiced frame
 //   bendValue    = round((semitones(F0) - noteIndex) * 8192 / sensitivity)
@@ -21,27 +18,30 @@
 // start and end are clamped to 0 .. N-1, a note overlapping an earlier one
 // starts at that one's end, and notes left empty are dropped.
 //
-// The derivation writes each used syllable's `note` field and nothing else.
+// The derivation reads the project and changes nothing in it.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "transcription/note_choice.h"
 
 namespace talvoro {
 
 class VoiceProject;
 
-// What differs between the two writers.
+// What differs between the VSQ and the other writers.
 struct ScoreSettings {
-  int histogramBins;         // 50 in the SMF, 70 in the VSQ
+  int histogramBins;         // 70 in the VSQ, 50 in the others
   bool substituteHighNotes;  // VSQ: an index above 65 takes the previous note's
   std::int32_t tickOffset;   // the tick of time 0 of the recording
 };
 
-inline constexpr ScoreSettings smfScoreSettings{50, false, 0};
+// The settings of every writer but the VSQ (SMF, USTX, MusicXML) and of the
+// notes shown before an export.
+inline constexpr ScoreSettings commonScoreSettings{50, false, 0};
 inline constexpr ScoreSettings vsqScoreSettings{70, true, 7680};
 // The score's time base: 480 ticks per quarter note at the tempo the user
 // chooses, 150 quarter notes per minute unless told otherwise, so that one
@@ -50,8 +50,6 @@ inline constexpr std::int32_t ticksPerQuarter = 480;
 inline constexpr double scoreQuartersPerMinute = 150.0;
 inline constexpr std::int32_t highestVsqNoteIndex = 65;
 inline constexpr std::int32_t bendUnitsPerRange = 8192;
-inline constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
-inline constexpr std::int32_t unsungNoteIndex = 27;   // MIDI note 60, when nothing was sung
 
 struct ScoreNote {
   int slot;  // syllable slot, 0 .. the table's slot count - 1
@@ -82,28 +80,20 @@ struct Score {
   double quartersPerMinute = scoreQuartersPerMinute;  // the tempo the ticks count at
 };
 
-// 12 * log2(hz / 55) the way every step computes it.
-float semitonesAbove55(float hz, float invLn2);
-
 // 100 / the largest volume, 0 when the volume is 0 everywhere.
 float dynamicsScale(const VoiceProject& project);
 
 // The regular notes, in time order, without note indices yet.
 std::vector<ScoreNote> collectNotes(const VoiceProject& project);
 
-// The histogram vote over the frames start..end-1; nothing when no frame votes
-// for a bin that can be chosen (no voiced frame, or only F0 below 55 Hz).
-std::optional<std::int32_t> chooseNoteIndex(const VoiceProject& project, std::int32_t startFrame,
-                                            std::int32_t endFrame, int histogramBins);
-
-// The notes in time order with the indices the histogram vote and the rule
-// for unsung notes give them (before the VSQ substitution), without writing
-// them to the syllables: what an export would sing, for showing beforehand.
+// The notes in time order with the indices the note choice gives them
+// (before the VSQ substitution): what an export would sing, for showing
+// beforehand.
 std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings);
 
-// Every step in order: notes and their indices (written to the syllables),
-// the VSQ substitution when asked for, then the segments.
-Score deriveScore(VoiceProject& project, const ScoreSettings& settings);
+// Every step in order: notes and their indices, the VSQ substitution when
+// asked for, then the segments.
+Score deriveScore(const VoiceProject& project, const ScoreSettings& settings);
 
 // The tempo meta event both writers start their timing with: delta 0, then
 // FF 51 03 and the microseconds per quarter note, 60 000 000 / tempo rounded.

@@ -67,12 +67,12 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
 
   // Every event of a frame sits at the frame's tick; the delta of the first
   // one is the distance from the previous event.
-  std::int32_t lastTick = frameTick(smfScoreSettings, score, segment.firstFrame);
+  std::int32_t lastTick = frameTick(commonScoreSettings, score, segment.firstFrame);
   std::uint32_t pendingDelta = 0;
   auto bend = segment.bends.begin();
   auto dynamics = segment.dynamics.begin();
   for (std::int32_t f = segment.firstFrame; f < segment.endFrame; ++f) {
-    const std::int32_t tick = frameTick(smfScoreSettings, score, f);
+    const std::int32_t tick = frameTick(commonScoreSettings, score, f);
     pendingDelta += static_cast<std::uint32_t>(tick - lastTick);
     lastTick = tick;
     if (bend != segment.bends.end() && bend->frame == f) {
@@ -96,7 +96,7 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
       pendingDelta = 0;
     }
   }
-  const std::int32_t endTick = frameTick(smfScoreSettings, score, segment.endFrame);
+  const std::int32_t endTick = frameTick(commonScoreSettings, score, segment.endFrame);
   putEvent(buffer, pendingDelta + static_cast<std::uint32_t>(endTick - lastTick), noteOffStatus,
            key, velocity);
 }
@@ -119,9 +119,9 @@ void appendSmfTrackBody(const Score& score, SmfBuffer& buffer, const SmfLyrics* 
 namespace {
 
 // The track body of `project` in `buffer`.
-void appendProjectTrack(VoiceProject& project, double quartersPerMinute, bool withLyrics,
+void appendProjectTrack(const VoiceProject& project, double quartersPerMinute, bool withLyrics,
                         SmfBuffer& buffer) {
-  Score score = deriveScore(project, smfScoreSettings);
+  Score score = deriveScore(project, commonScoreSettings);
   score.quartersPerMinute = quartersPerMinute;
   // The recording's name; one CP932 cannot hold gives the program's.
   const SmfLyrics lyrics{utf8ToCp932(scoreTitle(project)).value_or("Talvoro")};
@@ -130,13 +130,13 @@ void appendProjectTrack(VoiceProject& project, double quartersPerMinute, bool wi
 
 }  // namespace
 
-bool smfHoldsScore(VoiceProject& project, double quartersPerMinute, bool withLyrics) {
+bool smfHoldsScore(const VoiceProject& project, double quartersPerMinute, bool withLyrics) {
   SmfBuffer buffer;
   appendProjectTrack(project, quartersPerMinute, withLyrics, buffer);
   return !buffer.overflowed();
 }
 
-Outcome exportSmf(VoiceProject& project, const std::string& path, double quartersPerMinute,
+Outcome exportSmf(const VoiceProject& project, const std::string& path, double quartersPerMinute,
                   bool withLyrics) {
   SmfBuffer buffer;
   appendProjectTrack(project, quartersPerMinute, withLyrics, buffer);

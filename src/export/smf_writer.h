@@ -35,15 +35,14 @@ struct SmfLyrics {
 // signature and lyric events as well.
 void appendSmfTrackBody(const Score& score, SmfBuffer& buffer, const SmfLyrics* lyrics = nullptr);
 
-// Derives the score with the SMF settings and writes it to `path`. Failures
+// Derives the score with the common settings and writes it to `path`. Failures
 // come back in the outcome, which is done when the file was written.
 // Whether the track of `project` fits the export buffer (smfsize bytes), so
-// that exportSmf would write it whole (a long take's may not). Writes the
-// syllables' `note` fields as the export does.
-bool smfHoldsScore(VoiceProject& project, double quartersPerMinute = scoreQuartersPerMinute,
+// that exportSmf would write it whole (a long take's may not).
+bool smfHoldsScore(const VoiceProject& project, double quartersPerMinute = scoreQuartersPerMinute,
                    bool withLyrics = false);
 
-Outcome exportSmf(VoiceProject& project, const std::string& path,
+Outcome exportSmf(const VoiceProject& project, const std::string& path,
                   double quartersPerMinute = scoreQuartersPerMinute, bool withLyrics = false);
 
 }  // namespace talvoro

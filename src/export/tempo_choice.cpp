@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "project/voice_project.h"
+
 namespace talvoro {
 
 std::optional<TempoChoice> parseTempoChoice(std::string_view text) {
@@ -19,6 +21,14 @@ std::optional<TempoChoice> parseTempoChoice(std::string_view text) {
     return std::nullopt;
   }
   return TempoChoice{false, bpm};
+}
+
+std::vector<double> noteOnsetSeconds(const VoiceProject& project) {
+  std::vector<double> onsets;
+  for (const ScoreNote& note : collectNotes(project)) {
+    onsets.push_back(project.framePeriod() * note.startFrame);
+  }
+  return onsets;
 }
 
 ResolvedTempo resolveTempo(const VoiceProject& project, const TempoChoice& choice) {

@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/notes_and_curves.h"
 #include "export/tempo.h"
-#include "export/tempo_search.h"
+#include "transcription/tempo_search.h"
 
 namespace talvoro {
 
@@ -29,6 +30,10 @@ struct ResolvedTempo {
   std::optional<TempoSearchResult> search;  // set when the choice was automatic
   bool fellBack() const { return search && !search->found; }
 };
+
+// The true start times of the project's notes (the regular syllables), in
+// time order: what the automatic tempo is found from.
+std::vector<double> noteOnsetSeconds(const VoiceProject& project);
 
 ResolvedTempo resolveTempo(const VoiceProject& project, const TempoChoice& choice);
 

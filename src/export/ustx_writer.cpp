@@ -63,8 +63,8 @@ std::vector<UstxNote> ustxNotes(const Score& score) {
   std::vector<UstxNote> notes;
   notes.reserve(score.notes.size());
   for (const ScoreNote& note : score.notes) {
-    const std::int64_t start = frameTick(smfScoreSettings, score, note.startFrame);
-    const std::int64_t end = frameTick(smfScoreSettings, score, note.endFrame);
+    const std::int64_t start = frameTick(commonScoreSettings, score, note.startFrame);
+    const std::int64_t end = frameTick(commonScoreSettings, score, note.endFrame);
     notes.push_back(
         {start, end - start, note.noteIndex + midiNoteOfIndex0, cp932ToUtf8Lossy(note.lyric)});
   }
@@ -97,7 +97,7 @@ Curve pitchDeviation(const VoiceProject& project, const Score& score,
       const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
       if (!voiced(hz)) continue;
       const std::int64_t x =
-          std::clamp(nearestGrid(frameTick(smfScoreSettings, score, f)), first, last);
+          std::clamp(nearestGrid(frameTick(commonScoreSettings, score, f)), first, last);
       if (!curve.xs.empty() && x <= curve.xs.back()) {
         // Below 62.5 BPM two frames can share a grid point: the first keeps
         // it, and the stretch goes on.
@@ -197,7 +197,7 @@ Curve dynamics(const VoiceProject& project, const Score& score) {
     const bool corner = f == 0 || f == frames - 1 ||
                         written[static_cast<std::size_t>(f - 1)] != value ||
                         written[static_cast<std::size_t>(f + 1)] != value;
-    if (corner) curve.add(nearestGrid(frameTick(smfScoreSettings, score, f)), value);
+    if (corner) curve.add(nearestGrid(frameTick(commonScoreSettings, score, f)), value);
   }
   return curve;
 }
@@ -245,8 +245,8 @@ void emitNote(YAML::Emitter& out, const UstxNote& note) {
 
 }  // namespace
 
-std::string ustxText(VoiceProject& project, double bpm) {
-  Score score = deriveScore(project, smfScoreSettings);
+std::string ustxText(const VoiceProject& project, double bpm) {
+  Score score = deriveScore(project, commonScoreSettings);
   score.quartersPerMinute = bpm;
   const std::vector<UstxNote> notes = ustxNotes(score);
   const Curve pitd = pitchDeviation(project, score, notes);
@@ -301,7 +301,7 @@ std::string ustxText(VoiceProject& project, double bpm) {
   return text;
 }
 
-Outcome exportUstx(VoiceProject& project, const std::string& path, double bpm) {
+Outcome exportUstx(const VoiceProject& project, const std::string& path, double bpm) {
   return writeExportText(path, ustxText(project, bpm), "USTX");
 }
 

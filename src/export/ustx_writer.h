@@ -40,10 +40,9 @@ inline constexpr int ustxShortestNoteTicks = 10;
 // How long before a note's position OpenUtau starts singing its consonant.
 inline constexpr double ustxLeadInSeconds = 0.150;
 
-// The whole file as UTF-8 YAML. Writes each used syllable's `note` field as
-// the SMF export does.
-std::string ustxText(VoiceProject& project, double bpm);
+// The whole file as UTF-8 YAML.
+std::string ustxText(const VoiceProject& project, double bpm);
 
-Outcome exportUstx(VoiceProject& project, const std::string& path, double bpm);
+Outcome exportUstx(const VoiceProject& project, const std::string& path, double bpm);
 
 }  // namespace talvoro

@@ -166,7 +166,7 @@ std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint
   return track;
 }
 
-bool vsqHoldsScore(VoiceProject& project, double quartersPerMinute) {
+bool vsqHoldsScore(const VoiceProject& project, double quartersPerMinute) {
   Score score = deriveScore(project, vsqScoreSettings);
   score.quartersPerMinute = quartersPerMinute;
   SmfBuffer buffer;
@@ -174,7 +174,7 @@ bool vsqHoldsScore(VoiceProject& project, double quartersPerMinute) {
   return !buffer.overflowed() && vsqVoiceTrack(buffer.bytes()).has_value();
 }
 
-Outcome exportVsq(VoiceProject& project, const std::string& path, double quartersPerMinute) {
+Outcome exportVsq(const VoiceProject& project, const std::string& path, double quartersPerMinute) {
   Score score = deriveScore(project, vsqScoreSettings);
   score.quartersPerMinute = quartersPerMinute;
   SmfBuffer buffer;

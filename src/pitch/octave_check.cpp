@@ -57,6 +57,15 @@ constexpr float agreementMargin = 0.25f;
 // nothing; a single frame an octave off its neighbours, fully favoured,
 // gains 2.
 constexpr float minimumGain = 1.0f;
+// A glitch: a stretch of at most this many frames inside a run an octave
+// (within this many octaves of one) from its neighbours on both sides, which
+// agree with each other within the last figure. A neighbour left as
+// reported is settled when its measures' mean vote against moving it to the
+// glitch's octave is at least settledCost.
+constexpr std::size_t longestGlitchFrames = 3;
+constexpr float octaveTolerance = 0.25f;
+constexpr float neighbourAgreement = 0.1f;
+constexpr float settledCost = 0.5f;
 // Below this periodicity at the reported period a frame carries no vote for
 // doubling, below it at twice the period none for halving.
 constexpr float minimumPeriodicity = 0.5f;
@@ -210,21 +219,98 @@ float stretchGain(const std::vector<std::array<float, stateCount>>& costs,
   return gain;
 }
 
-// Appends the fixes of one voiced run that starts at frame `runFirst`, cut
-// to the frames from .. to − 1 that may change. A stretch on which the
-// measures do not agree stays as reported.
-void appendRunFixes(const std::vector<State>& path, const std::vector<FrameVotes>& votes,
-                    const std::vector<std::array<float, stateCount>>& costs,
-                    const std::vector<float>& f0, std::int32_t runFirst, std::int32_t from,
-                    std::int32_t to, std::vector<OctaveFix>& fixes) {
+// The states the path search chose for one voiced run, kept only on the
+// stretches on which the measures agree and that gain the path a clear
+// margin; the other frames stay as reported.
+std::vector<State> agreedStates(const std::vector<State>& path,
+                                const std::vector<FrameVotes>& votes,
+                                const std::vector<std::array<float, stateCount>>& costs,
+                                const std::vector<float>& f0) {
+  std::vector<State> states(path.size(), asReported);
   for (std::size_t k = 0; k < path.size();) {
     std::size_t e = k;
     while (e < path.size() && path[e] == path[k]) ++e;
+    if (path[k] != asReported && measuresAgree(votes, k, e, path[k]) &&
+        stretchGain(costs, f0, k, e, path[k]) >= tuning::minimumGain) {
+      std::fill(states.begin() + static_cast<std::ptrdiff_t>(k),
+                states.begin() + static_cast<std::ptrdiff_t>(e), path[k]);
+    }
+    k = e;
+  }
+  return states;
+}
+
+// The state an octave above (+1) or below (−1) `state`, or stateCount when
+// there is none.
+State shifted(State state, int octaves) {
+  const float wanted = stateOctaves[state] + static_cast<float>(octaves);
+  for (int s = 0; s < stateCount; ++s) {
+    if (stateOctaves[s] == wanted) return static_cast<State>(s);
+  }
+  return stateCount;
+}
+
+// Whether frame k, in `state`, is settled against moving `octaves` towards
+// a glitch beside it: it was changed on agreed evidence, or its measures
+// are against the move, or there is no such state.
+bool settled(const std::vector<std::array<float, stateCount>>& costs, std::size_t k, State state,
+             int octaves) {
+  if (state != asReported) return true;
+  const State towards = shifted(state, octaves);
+  return towards == stateCount || costs[k][towards] >= tuning::settledCost;
+}
+
+// Moves the glitches of a run to their neighbours' octave: a stretch of at
+// most a few frames whose settled neighbours on both sides agree with each
+// other and lie an octave from it. A voice does not leap an octave and back
+// within a few frames, and the measures of such a stretch are the least to
+// be trusted: its windows straddle a consonant, a glottal irregularity or
+// the edge of a sung leap.
+void moveGlitches(std::vector<State>& states,
+                  const std::vector<std::array<float, stateCount>>& costs,
+                  const std::vector<float>& f0) {
+  const std::size_t n = states.size();
+  const auto corrected = [&](std::size_t k) { return f0[k] * stateFactor[states[k]]; };
+  for (std::size_t g0 = 1; g0 + 1 < n; ++g0) {
+    const float step = std::log2(corrected(g0) / corrected(g0 - 1));
+    const int octaves = step > 0.0f ? 1 : -1;
+    if (std::fabs(std::fabs(step) - 1.0f) > tuning::octaveTolerance) continue;
+    std::size_t g1 = g0 + 1;
+    while (g1 < n && g1 - g0 <= tuning::longestGlitchFrames &&
+           std::fabs(std::log2(corrected(g1) / corrected(g0 - 1)) - static_cast<float>(octaves)) <=
+               tuning::octaveTolerance) {
+      ++g1;
+    }
+    if (g1 >= n || g1 - g0 > tuning::longestGlitchFrames ||
+        std::fabs(std::log2(corrected(g1) / corrected(g0 - 1))) > tuning::neighbourAgreement) {
+      continue;
+    }
+    if (!settled(costs, g0 - 1, states[g0 - 1], octaves) ||
+        !settled(costs, g1, states[g1], octaves)) {
+      continue;
+    }
+    bool movable = true;
+    for (std::size_t k = g0; k < g1; ++k) {
+      const State to = shifted(states[k], -octaves);
+      movable = movable && to != stateCount && costs[k][to] != impossible;
+    }
+    if (!movable) continue;
+    for (std::size_t k = g0; k < g1; ++k) states[k] = shifted(states[k], -octaves);
+    g0 = g1;
+  }
+}
+
+// Appends the fixes of one voiced run that starts at frame `runFirst`, cut
+// to the frames from .. to − 1 that may change.
+void appendRunFixes(const std::vector<State>& states, std::int32_t runFirst, std::int32_t from,
+                    std::int32_t to, std::vector<OctaveFix>& fixes) {
+  for (std::size_t k = 0; k < states.size();) {
+    std::size_t e = k;
+    while (e < states.size() && states[e] == states[k]) ++e;
     const std::int32_t first = std::max(runFirst + static_cast<std::int32_t>(k), from);
     const std::int32_t end = std::min(runFirst + static_cast<std::int32_t>(e), to);
-    if (path[k] != asReported && first < end && measuresAgree(votes, k, e, path[k]) &&
-        stretchGain(costs, f0, k, e, path[k]) >= tuning::minimumGain) {
-      fixes.push_back({first, end, stateFactor[path[k]]});
+    if (states[k] != asReported && first < end) {
+      fixes.push_back({first, end, stateFactor[states[k]]});
     }
     k = e;
   }
@@ -327,7 +413,9 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
         hop = leavesNoDoubt(votes.back()) ? tuning::clearEvidenceHop : tuning::evidenceHop;
       costs.push_back(localCosts(votes.back()));
     }
-    appendRunFixes(bestPath(costs, runF0), votes, costs, runF0, k, first, end, fixes);
+    std::vector<State> states = agreedStates(bestPath(costs, runF0), votes, costs, runF0);
+    moveGlitches(states, costs, runF0);
+    appendRunFixes(states, k, first, end, fixes);
     k = runEnd;
   }
   return fixes;

@@ -17,7 +17,11 @@
 // keeps a note in one octave and lets a sung octave leap with its harmonics
 // intact through. A stretch it changes is kept only when each measure on its
 // own favours the change and the change gains the path a clear margin; when
-// the measures disagree the frames stay as reported.
+// the measures disagree the frames stay as reported. Last, a glitch of up to
+// three frames an octave off its neighbours on both sides, which agree with
+// each other and whose own measures (or an agreed change) hold them where
+// they are, is moved to their octave: a voice does not leap an octave and
+// back so quickly, and such frames straddle a consonant or a rough onset.
 
 #include <cstdint>
 #include <vector>

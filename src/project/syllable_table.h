@@ -29,7 +29,6 @@ struct Syllable {
   std::int32_t start = -1;               // first frame
   std::int32_t end = 0;                  // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
-  std::int32_t note = 0;                 // semitones above 55 Hz, written by the exports
 
   bool used() const { return start >= 0; }
   bool operator==(const Syllable&) const = default;
@@ -90,8 +89,6 @@ class SyllableTable {
   // long take's syllables for the exports that hold any number. A project
   // file and the window keep to syllableSlotCount.
   void widen(int slots);
-  // The note an export found for the syllable in `slot`.
-  void setNote(std::size_t slot, std::int32_t note) { slots_[slot].note = note; }
 
   // Same slots and same selection.
   bool operator==(const SyllableTable&) const = default;

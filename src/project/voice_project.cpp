@@ -1,9 +1,9 @@
 #include "project/voice_project.h"
 
 #include <cmath>
-#include <limits>
 
 #include "pitch/tracker_settings.h"
+#include "platform/round_nearest.h"
 
 namespace talvoro {
 
@@ -24,21 +24,7 @@ void VoiceProject::destroy() {
 
 std::int32_t VoiceProject::frameCount() const { return tracks.frameCount(); }
 
-std::int32_t VoiceProject::roundNearest(float x) {
-  // Values no 32-bit frame index can hold saturate instead of overflowing.
-  constexpr float limit = 2147483520.0f;  // largest float below 2^31
-  if (std::isnan(x)) return 0;
-  if (x > limit) return std::numeric_limits<std::int32_t>::max();
-  if (x < -limit) return std::numeric_limits<std::int32_t>::min();
-  const double value = x;
-  const auto whole = static_cast<std::int32_t>(x);
-  if (x >= 0) {
-    const auto tenths = static_cast<std::int64_t>(10.0 * value);
-    return (tenths % 10 >= 5) ? whole + 1 : whole;
-  }
-  const auto tenths = static_cast<std::int64_t>(-10.0 * value);
-  return (tenths % 10 >= 5) ? whole - 1 : whole;
-}
+std::int32_t VoiceProject::roundNearest(float x) { return talvoro::roundNearest(x); }
 
 double VoiceProject::framePeriod() const {
   const float interval = tracks.settings().frameInterval;

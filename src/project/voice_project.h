@@ -76,7 +76,8 @@ class VoiceProject {
   std::int32_t frameCount() const;
 
   // ---- conversions -----------------------------------------------------
-  // Halves away from zero, decided on the first decimal digit.
+  // Halves away from zero, decided on the first decimal digit
+  // (platform/round_nearest.h).
   static std::int32_t roundNearest(float x);
   // Seconds from one AnalysisFrame to the next, from the tracker's frame
   // interval and the recording's rate; every conversion between frames and

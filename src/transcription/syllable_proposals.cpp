@@ -60,6 +60,11 @@ struct FrameSettings {
   double flatSpread;
   double octaveTolerance;
   double dipUnits;
+  int murmurSearch;
+  int shortestMurmur;
+  double settledChange;
+  double murmurRise;
+  double repeatDip;
 
   FrameSettings(const ProposalSettings& s, double frameSeconds) {
     const auto frames = [frameSeconds](double seconds) { return framesOf(seconds, frameSeconds); };
@@ -93,6 +98,11 @@ struct FrameSettings {
     flatSpread = s.flatSpreadCents;
     octaveTolerance = s.octaveToleranceCents;
     dipUnits = s.volumeDipDecibels * s.volumeUnitsPerDecibel;
+    murmurSearch = frames(s.murmurSearchSeconds);
+    shortestMurmur = frames(s.shortestMurmurSeconds);
+    settledChange = s.settledChangeDecibels;
+    murmurRise = s.murmurRiseDecibels;
+    repeatDip = s.heardRepeatDipDecibels;
   }
 };
 
@@ -614,6 +624,23 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
       local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+  // Two pieces that end up on one pitch with no dip between them were one
+  // note whose level was read on its way (a long glide): the earlier one's
+  // pitch is the one it arrives at, over its later half.
+  for (std::size_t i = 1; i < local.size();) {
+    const FrameRange& earlier = local[i - 1].range;
+    const FrameRange& later = local[i].range;
+    const double arrived = medianOf(contour, (earlier.start + earlier.end) / 2, earlier.end);
+    const std::ptrdiff_t quiet =
+        volume.quietest(later.start - f.vowelBack, later.start + f.vibratoHalf / 2 + 1);
+    const bool dip = quiet >= 0 && volume.clearDip(quiet, f);
+    if (dip || std::fabs(levelOf(later) - arrived) >= f.step) {
+      ++i;
+      continue;
+    }
+    local[i - 1].range.end = later.end;
+    local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+  }
   for (Piece& piece : local) {
     piece.range.start += run.start;
     piece.range.end += run.start;
@@ -767,6 +794,117 @@ void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
   }
 }
 
+// Where the vowel starts in a piece [start, end) that starts at a voicing
+// onset after a pause: one frame before the spectral change settles below
+// its threshold on two frames in a row (the murmur-to-vowel transition
+// moves the spectrum until the vowel is reached), when that lies a murmur's length
+// after the onset and the vowel rises clearly above the murmur; `start`
+// otherwise. Only a mora tells that a murmur comes: the attack of a sampled
+// voice or a chorus moves its spectrum and level alike.
+std::int32_t vowelAfterMurmur(FrameRange piece, std::span<const float> levels,
+                              std::span<const float> change, const FrameSettings& f) {
+  const std::ptrdiff_t p = piece.start;
+  const auto frames = static_cast<std::ptrdiff_t>(std::min(levels.size(), change.size()));
+  const std::ptrdiff_t last = std::min<std::ptrdiff_t>(
+      {p + f.murmurSearch, static_cast<std::ptrdiff_t>(piece.end) - f.shortest, frames - 5});
+  std::ptrdiff_t settled = p + 2;
+  const auto calm = [&](std::ptrdiff_t k) {
+    return change[static_cast<std::size_t>(k)] < f.settledChange &&
+           change[static_cast<std::size_t>(k + 1)] < f.settledChange;
+  };
+  while (settled <= last && !calm(settled)) ++settled;
+  const std::ptrdiff_t vowel = settled - 1;
+  if (settled > last || vowel - p < std::max(2, f.shortestMurmur)) return piece.start;
+  double murmur = 0.0;
+  for (std::ptrdiff_t k = p + 1; k < vowel; ++k) murmur += levels[static_cast<std::size_t>(k)];
+  murmur /= static_cast<double>(vowel - p - 1);
+  const float loudest = *std::max_element(levels.begin() + vowel, levels.begin() + vowel + 4);
+  if (loudest - murmur < f.murmurRise) return piece.start;
+  return static_cast<std::int32_t>(vowel);
+}
+
+// The median pitch (cents above 55 Hz) of the voiced frames of [from, to);
+// NaN when none is voiced.
+double medianPitch(std::span<const float> f0, std::ptrdiff_t from, std::ptrdiff_t to) {
+  std::vector<double> cents;
+  for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(from, 0);
+       k < std::min<std::ptrdiff_t>(to, static_cast<std::ptrdiff_t>(f0.size())); ++k) {
+    if (voiced(f0[static_cast<std::size_t>(k)]))
+      cents.push_back(centsAbove55(f0[static_cast<std::size_t>(k)]));
+  }
+  if (cents.empty()) return std::numeric_limits<double>::quiet_NaN();
+  const auto middle = cents.begin() + static_cast<std::ptrdiff_t>(cents.size() / 2);
+  std::nth_element(cents.begin(), middle, cents.end());
+  return *middle;
+}
+
+// Splits pieces sung on one pitch where the sound marks a new syllable: a
+// clear peak of spectral change (the consonant or the new vowel, as for a
+// change of vowel above) inside a dip of the signal's level at least
+// `repeatDip` dB below the level sung before it and the level after it. A
+// sustained sample's slow wobble of the level changes the spectrum little,
+// and one vowel carried on changes it without a dip. The split lies at the
+// start of the change, where the new vowel starts.
+void splitAtHeardRepeats(std::vector<Piece>& pieces, std::span<const float> levels,
+                         std::span<const float> change, std::span<const float> f0,
+                         const FrameSettings& f) {
+  if (levels.empty() || change.size() != levels.size()) return;
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  const auto level = [&](std::ptrdiff_t k) { return levels[static_cast<std::size_t>(k)]; };
+  const auto changeAt = [&](std::ptrdiff_t k) { return change[static_cast<std::size_t>(k)]; };
+  std::vector<Piece> split;
+  for (const Piece& piece : pieces) {
+    const std::ptrdiff_t first = piece.range.start;
+    const std::ptrdiff_t end = std::min<std::ptrdiff_t>(piece.range.end, frames);
+    std::vector<float> within(change.begin() + first, change.begin() + end);
+    const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
+    std::nth_element(within.begin(), middle, within.end());
+    const double usual = within.empty() ? 0.0 : *middle;
+    std::vector<float> loudness(levels.begin() + first, levels.begin() + end);
+    const auto half = loudness.begin() + static_cast<std::ptrdiff_t>(loudness.size() / 2);
+    std::nth_element(loudness.begin(), half, loudness.end());
+    const float usualLevel = loudness.empty() ? 0.0f : *half;
+    std::ptrdiff_t start = first;
+    double strength = piece.strengthBefore;
+    // A repeat lies clear of the boundaries that part the piece from its
+    // neighbours, whose own vowel is looked for this far around them.
+    const std::ptrdiff_t last = std::min(end - f.vowelBack, frames - 2);
+    for (std::ptrdiff_t k = first + f.vowelAhead; k <= last; ++k) {
+      const float d = changeAt(k);
+      if (d < f.changeDecibels || d < f.changeContrast * usual || d < changeAt(k - 1) ||
+          d <= changeAt(k + 1))
+        continue;
+      std::ptrdiff_t onset = k;
+      while (onset > start && changeAt(onset - 1) >= 0.5f * d) --onset;
+      if (onset - start < f.shortest) continue;
+      // On one pitch ...
+      const double before = medianPitch(f0, k - f.vowelBack, k - f.vowelBack / 2);
+      const double after = medianPitch(f0, k + f.vowelBack / 2, k + f.vowelBack);
+      if (!(std::fabs(after - before) < f.step)) continue;
+      // ... inside a dip below the syllable sung out before it (not the
+      // quiet start of this one) and the vowel after it.
+      const std::ptrdiff_t near = f.vowelOnsetFrames;
+      std::ptrdiff_t lowest = std::max(start, k - near);
+      for (std::ptrdiff_t j = lowest; j <= std::min(end - 1, k + near); ++j)
+        if (level(j) < level(lowest)) lowest = j;
+      float sungOut = level(lowest);
+      for (std::ptrdiff_t j = std::max(start, lowest - f.vowelBefore); j < lowest; ++j)
+        sungOut = std::max(sungOut, level(j));
+      float vowel = level(lowest);
+      for (std::ptrdiff_t j = lowest; j < std::min(end, lowest + f.vowelBack); ++j)
+        vowel = std::max(vowel, level(j));
+      const double depth = std::min(sungOut, vowel) - level(lowest);
+      if (depth < f.repeatDip || sungOut < usualLevel - f.repeatDip) continue;
+      split.push_back(
+          {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(onset)}, strength});
+      start = onset;
+      strength = depth / f.repeatDip;
+    }
+    split.push_back({{static_cast<std::int32_t>(start), piece.range.end}, strength});
+  }
+  pieces = std::move(split);
+}
+
 // Every frame where a syllable may begin, for aligning morae: the starts of
 // the pieces found (voiced runs after a gap, pitch changes, repeats), the
 // ends of dips in the signal's level and the starts of changes of vowel;
@@ -906,11 +1044,18 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
     const std::vector<BoundaryCandidate> candidates =
         boundaryCandidates(pieces, levels, rise, change, f0, f);
     if (const auto chosen = alignMorae(candidates, morae, f.shortest)) {
-      for (const Piece& piece : alignedPieces(pieces, candidates, *chosen))
-        result.syllables.push_back(piece.range);
+      const std::vector<Piece> aligned = alignedPieces(pieces, candidates, *chosen);
+      for (std::size_t i = 0; i < aligned.size(); ++i) {
+        FrameRange range = aligned[i].range;
+        // The mora says whether a murmur comes before the vowel.
+        if (candidates[(*chosen)[i]].gap && morae[i] == MoraOnset::voicedConsonant)
+          range.start = vowelAfterMurmur(range, levels, change, f);
+        result.syllables.push_back(range);
+      }
       return result;
     }
   }
+  splitAtHeardRepeats(pieces, levels, change, f0, f);
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
   placeAtVowels(pieces, levels, rise, change, f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);

@@ -10,14 +10,19 @@
 // consonant (な ま ら), else at the start of a change of vowel, and only where
 // neither the vowel nor the volume changes (one vowel carried over a melisma)
 // where the pitch crosses between the two levels. After an unvoiced consonant
-// or a pause a note starts where the voice does.
+// or a pause a note starts where the voice does; where the lyrics say a
+// voiced consonant comes after the pause, at the end of its murmur-to-vowel
+// transition instead (where the spectral change settles and the level has
+// risen).
 //
 // A proposal ends where the voice stops (an unvoiced gap of two frames or
 // more), where the sung pitch settles on a new level (judged on the contour
 // with the vibrato averaged out, so vibrato, glides, drift and jitter do not
 // split a note), or where the volume dips clearly inside one pitch (a repeated
 // syllable sung legato; a dip no deeper than the level wobbles around it, as
-// a sustained sample's does, is none). Short octave errors of the tracker are folded back
+// a sustained sample's does, is none), or, with the samples, where a
+// smaller dip of the signal's level on one pitch comes with a change of
+// spectrum (a consonant or a new vowel). Short octave errors of the tracker are folded back
 // before the levels are judged. With a target count the proposals are merged
 // across their weakest boundaries or split at their deepest volume dips until
 // the count matches, when it can.
@@ -120,6 +125,23 @@ struct ProposalSettings {
   // the two notes (steady singing changes little from frame to frame).
   double vowelChangeDecibels = 4.0;
   double vowelChangeContrast = 4.0;
+  // With the samples, a repeat on one pitch is also heard: a clear peak of
+  // spectral change (as a change of vowel is found above) inside a dip of the
+  // signal's level this deep below the syllable before and the vowel after.
+  double heardRepeatDipDecibels = 3.0;
+  // With lyrics, a note after a pause whose mora starts with a voiced
+  // consonant (な ま ら) starts at its vowel, not where the consonant's
+  // murmur sets the voice in: the vowel starts where the
+  // spectral change of the murmur-to-vowel transition has settled below this
+  // on two frames in a row (one frame before the first of them) ...
+  double settledChangeDecibels = 3.0;
+  // ... searched this far after the voicing onset ...
+  double murmurSearchSeconds = 0.150;
+  // ... when that lies at least this far after the onset (a bare vowel's
+  // attack settles sooner) ...
+  double shortestMurmurSeconds = 0.030;
+  // ... and the vowel's first 40 ms are this much louder than the murmur.
+  double murmurRiseDecibels = 4.0;
   // The volume track counts 40 log10 of the envelope's excursion: two units
   // for every decibel of amplitude.
   double volumeUnitsPerDecibel = 2.0;

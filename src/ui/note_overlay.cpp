@@ -36,7 +36,7 @@ void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::V
   const float viewEnd = 753.0f * secondsPerPixel + viewStart;
   const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
 
-  for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
+  for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
     const float start = project.frameToSeconds(note.startFrame);
     const float end = project.frameToSeconds(note.endFrame);
     if (end <= viewStart || start >= viewEnd) continue;

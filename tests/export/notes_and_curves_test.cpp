@@ -18,10 +18,9 @@ float hzAt(float semitones) { return 55.0f * std::pow(2.0f, semitones / 12.0f); 
 
 TEST(NotesAndCurves, WorkedExampleGivesOneNoteOneSegment) {
   auto example = testing::makeWorkedExample();
-  const Score score = deriveScore(example->project, smfScoreSettings);
+  const Score score = deriveScore(example->project, commonScoreSettings);
   ASSERT_EQ(score.notes.size(), 1u);
   EXPECT_EQ(score.notes[0].noteIndex, 24);
-  EXPECT_EQ(example->project.syllables[0].note, 24);
   ASSERT_EQ(score.segments.size(), 1u);
   const NoteSegment& segment = score.segments[0];
   EXPECT_EQ(segment.firstFrame, 0);
@@ -50,16 +49,14 @@ TEST(NotesAndCurves, NoteChoiceTiesGoHigherAndUnvoicedTakesThePreviousNote) {
   p.setF0(46, 50, hzAt(31.0f));
   p.addSyllable(40, 50, "う");
 
-  const Score smf = deriveScore(p.project, smfScoreSettings);
+  const Score smf = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(smf.notes.size(), 3u);
   EXPECT_EQ(smf.notes[0].noteIndex, 22);
   EXPECT_EQ(smf.notes[1].noteIndex, 22);  // not the top bin, MIDI note 82
-  EXPECT_EQ(p.project.syllables[1].note, 22);
   EXPECT_EQ(smf.notes[2].noteIndex, 30);
 
   const Score vsq = deriveScore(p.project, vsqScoreSettings);
   EXPECT_EQ(vsq.notes[1].noteIndex, 22);
-  EXPECT_EQ(p.project.syllables[1].note, 22);
 }
 
 TEST(NotesAndCurves, FirstVsqNoteAboveCeilingTakesFirstLaterUsableNote) {
@@ -89,7 +86,7 @@ TEST(NotesAndCurves, UnsungNotesTakeANeighbourPitchInBothWriters) {
       {"trailing silence takes the last note", {30, 24, 0, 0}, {30, 24, 24, 24}},
       {"nothing sung gives MIDI note 60", {0, 0}, {27, 27}},
   };
-  for (const ScoreSettings& settings : {smfScoreSettings, vsqScoreSettings}) {
+  for (const ScoreSettings& settings : {commonScoreSettings, vsqScoreSettings}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (settings.substituteHighNotes ? " (vsq)" : " (smf)"));
       ExportProject p(10 * static_cast<std::int32_t>(c.semitones.size()) + 10);
@@ -102,7 +99,6 @@ TEST(NotesAndCurves, UnsungNotesTakeANeighbourPitchInBothWriters) {
       ASSERT_EQ(score.notes.size(), c.expected.size());
       for (std::size_t i = 0; i < c.expected.size(); ++i) {
         EXPECT_EQ(score.notes[i].noteIndex, c.expected[i]) << "note " << i;
-        EXPECT_EQ(p.project.syllables[i].note, c.expected[i]) << "note " << i;
       }
     }
   }
@@ -116,7 +112,7 @@ TEST(NotesAndCurves, FramesOutsideTheBinsVoteForTheNearestEndBin) {
   p.addSyllable(10, 20, "い");
   p.setF0(20, 30, 1.0e30f);  // absurd, from a damaged file
   p.addSyllable(20, 30, "う");
-  const Score smf = deriveScore(p.project, smfScoreSettings);
+  const Score smf = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(smf.notes.size(), 3u);
   EXPECT_EQ(smf.notes[0].noteIndex, 49);  // bin 0 is never chosen: like unvoiced
   EXPECT_EQ(smf.notes[1].noteIndex, 49);
@@ -134,7 +130,7 @@ TEST(NotesAndCurves, AdjacentSyllablesRestartBothCurves) {
   p.setVolume(0, 40, 30);
   p.addSyllable(0, 15, "あ");
   p.addSyllable(15, 30, "い");
-  const Score score = deriveScore(p.project, smfScoreSettings);
+  const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments.size(), 2u);
   EXPECT_EQ(score.segments[1].firstFrame, 15);
   ASSERT_EQ(score.segments[1].bends.size(), 1u);
@@ -152,7 +148,7 @@ TEST(NotesAndCurves, GapWidensTheFollowingNotesRange) {
   p.setF0(20, 30, hzAt(24.0f));
   p.setVolume(12, 14, 10);
   p.addSyllable(20, 30, "い");
-  const Score score = deriveScore(p.project, smfScoreSettings);
+  const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments.size(), 2u);
   const NoteSegment& second = score.segments[1];
   EXPECT_EQ(second.firstFrame, 10);
@@ -178,7 +174,7 @@ TEST(NotesAndCurves, RangeIsOneForSmallDeviationsAndForSilentSegments) {
   p.setF0(5, 10, hzAt(23.7f));
   p.addSyllable(0, 10, "あ");
   p.addSyllable(20, 30, "い");  // no frame above 1 Hz in frames 10..29
-  const Score score = deriveScore(p.project, smfScoreSettings);
+  const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments.size(), 2u);
   EXPECT_EQ(score.segments[0].sensitivity, 1);
   EXPECT_EQ(score.segments[1].sensitivity, 1);
@@ -191,7 +187,7 @@ TEST(NotesAndCurves, SilentRecordingGivesZeroDynamics) {
   p.setF0(0, 30, 220.0f);
   p.addSyllable(5, 25, "あ");
   EXPECT_EQ(dynamicsScale(p.project), 0.0f);
-  const Score score = deriveScore(p.project, smfScoreSettings);
+  const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments[0].dynamics.size(), 1u);
   EXPECT_EQ(score.segments[0].dynamics[0].value, 0);
 }
@@ -218,7 +214,7 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   Syllable damaged = p.project.syllables[static_cast<std::size_t>(freed)];
   damaged.start = -3;  // any negative start is a free slot
   p.project.syllables.put(static_cast<std::size_t>(freed), damaged);
-  const Score score = deriveScore(p.project, smfScoreSettings);
+  const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.notes.size(), 3u);
   EXPECT_EQ(score.notes[0].slot, first);
   EXPECT_EQ(score.notes[0].startFrame, 2);
@@ -228,8 +224,11 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   EXPECT_EQ(score.notes[1].endFrame, 20);
   EXPECT_EQ(score.notes[2].slot, pastEnd);
   EXPECT_EQ(score.notes[2].endFrame, 49);
-  EXPECT_EQ(p.project.syllables[static_cast<std::size_t>(inside)].note, 49);
-  EXPECT_EQ(p.project.syllables[static_cast<std::size_t>(beyond)].note, 49);
+  for (const ScoreNote& note : score.notes) {
+    EXPECT_NE(note.slot, inside);
+    EXPECT_NE(note.slot, beyond);
+    EXPECT_NE(note.slot, freed);
+  }
   EXPECT_EQ(score.segments.size(), 3u);
   EXPECT_EQ(score.segments[0].firstFrame, 0);
   for (std::size_t i = 1; i < score.segments.size(); ++i) {
@@ -246,27 +245,19 @@ TEST(NotesAndCurves, TracksShorterThanTheCountAreNotReadPastTheirEnd) {
   p.project.tracks.setF0(f0);
   p.project.tracks.setVolume(volume);
   p.addSyllable(5, 35, "あ");
-  const Score score = deriveScore(p.project, smfScoreSettings);
+  const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.notes.size(), 1u);
   EXPECT_EQ(score.notes[0].endFrame, 19);
 }
 
-TEST(NotesAndCurves, SemitonesUseTheDoubleLogarithmRoundedToFloat) {
-  // ln of the single-precision ratio in double precision, held as a float; at
-  // these frequencies the float logarithm lands one step away.
-  const float invLn2 = 1.0f / static_cast<float>(std::log(2.0));
-  for (const float hz : {0x1.bba718p+7f, 0x1.bc636ep+7f, 40.0042f, 1234.5f}) {
-    const float ratio = hz / 55.0f;
-    const float expected =
-        static_cast<float>(std::log(static_cast<double>(ratio))) * invLn2 * 12.0f;
-    EXPECT_EQ(semitonesAbove55(hz, invLn2), expected) << hz;
-  }
+// The bends use the same semitones as the note choice (note_choice_test.cpp).
+TEST(NotesAndCurves, BendsUseTheSemitonesOfTheNoteChoice) {
   // 221.826355 Hz against note 24 with a range of 1 bends by 1172 units.
   ExportProject p(20);
   p.setF0(0, 20, 220.0f);
   setF0At(p.project.tracks, 7, 0x1.bba718p+7f);
   p.addSyllable(0, 19, "あ");
-  const Score score = deriveScore(p.project, smfScoreSettings);
+  const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments.size(), 1u);
   EXPECT_EQ(score.segments[0].sensitivity, 1);
   ASSERT_EQ(score.segments[0].bends.size(), 3u);
@@ -275,17 +266,17 @@ TEST(NotesAndCurves, SemitonesUseTheDoubleLogarithmRoundedToFloat) {
 }
 
 TEST(NotesAndCurves, FrameTicks) {
-  EXPECT_EQ(frameTick(smfScoreSettings, 0.01, 10), 120);
+  EXPECT_EQ(frameTick(commonScoreSettings, 0.01, 10), 120);
   EXPECT_EQ(frameTick(vsqScoreSettings, 0.01, 10), 7800);
   EXPECT_EQ(frameTick(vsqScoreSettings, 0.01, 0), 7680);
   // A frame's tick is the tick nearest to its true time, 1200 ticks a second:
   // frame 5011 of 220 / 22050 s starts at 49.99637 s, tick 59995.6.
   const double step22k = 220.0 / 22050;
-  EXPECT_EQ(frameTick(smfScoreSettings, step22k, 5011), 59996);
+  EXPECT_EQ(frameTick(commonScoreSettings, step22k, 5011), 59996);
   EXPECT_EQ(frameTick(vsqScoreSettings, step22k, 5011), 7680 + 59996);
-  EXPECT_EQ(frameTick(smfScoreSettings, step22k, 1), 12);          // 11.97 ticks
-  EXPECT_EQ(frameTick(smfScoreSettings, step22k, 18000), 215510);  // 3 minutes less 0.4 s
-  EXPECT_EQ(secondsTick(smfScoreSettings, 50.6), 60720);
+  EXPECT_EQ(frameTick(commonScoreSettings, step22k, 1), 12);          // 11.97 ticks
+  EXPECT_EQ(frameTick(commonScoreSettings, step22k, 18000), 215510);  // 3 minutes less 0.4 s
+  EXPECT_EQ(secondsTick(commonScoreSettings, 50.6), 60720);
   // Times before the start (a damaged frame period) stay at the start.
   EXPECT_EQ(frameTick(vsqScoreSettings, -0.01, 5), 7680);
 }

@@ -147,7 +147,7 @@ TEST(UstxWriter, RoundTripRebuildsTheSungPitchOfAGeneratedTake) {
       expectLoadableShape(text, file);
       EXPECT_DOUBLE_EQ(file["tempos"][0]["bpm"].as<double>(), bpm);
 
-      const Score score = deriveScore(take->project, smfScoreSettings);
+      const Score score = deriveScore(take->project, commonScoreSettings);
       const YAML::Node part = file["voice_parts"][0];
       ASSERT_EQ(part["notes"].size(), score.notes.size());
       ASSERT_EQ(score.notes.size(), notes.size());
@@ -156,7 +156,7 @@ TEST(UstxWriter, RoundTripRebuildsTheSungPitchOfAGeneratedTake) {
         EXPECT_EQ(note["tone"].as<int>(), score.notes[i].noteIndex + midiNoteOfIndex0);
         EXPECT_EQ(note["tone"].as<int>(), notes[i].midi);
         EXPECT_EQ(note["position"].as<long long>(),
-                  frameTick(smfScoreSettings, take->project.framePeriod(),
+                  frameTick(commonScoreSettings, take->project.framePeriod(),
                             score.notes[i].startFrame, bpm));
       }
       EXPECT_EQ(part["notes"][0]["lyric"].as<std::string>(), "か");

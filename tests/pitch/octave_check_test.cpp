@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,6 +190,17 @@ TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
       {"a correct track", steadyF0(600.0), 1.0, 0, 0, 1.0f, {}},
       {"a sung octave leap up", stepF0(300.0, 600.0, 0.5), 1.0, 0, 0, 1.0f, {}},
       {"a sung octave leap down", stepF0(440.0, 220.0, 0.5), 1.0, 0, 0, 1.0f, {}},
+      // A short note an octave above the notes on both sides of it, after
+      // and before a consonant: its own frames say where it is.
+      {"a short note an octave up between two rests",
+       [](double t) { return t < 0.4 || t >= 0.7   ? 220.0
+                             : t >= 0.5 && t < 0.6 ? 440.0
+                                                   : 0.0; },
+       1.0,
+       0,
+       0,
+       1.0f,
+       {}},
       {"a low voice whose second harmonic sits on the first formant",
        steadyF0(150.0),
        1.0,
@@ -258,6 +270,55 @@ TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
       EXPECT_NEAR(fixes[i].first, c.expected[i].first, c.expected[i].first == 0 ? 3 : 0);
       EXPECT_NEAR(fixes[i].end, c.expected[i].end, c.expected[i].end == 100 ? 3 : 0);
     }
+  }
+}
+
+// A few frames an octave off both neighbours, where a burst of noise (a
+// consonant, a glottal irregularity) leaves the measures nothing to say:
+// the neighbours, which do not leap an octave and back, decide.
+TEST(OctaveCheck, MovesAGlitchOfAFewFramesToItsNeighbours) {
+  struct Case {
+    const char* name;
+    F0Contour f0;
+    int first;  // frames bent, with the noise under them
+    int end;
+    float bend;
+    std::vector<OctaveFix> expected;
+  };
+  const Case cases[] = {
+      {"one frame an octave high in a low note", steadyF0(200.0), 50, 51, 2.0f, {{50, 51, 0.5f}}},
+      {"two frames an octave low in a high note", steadyF0(400.0), 50, 52, 0.5f, {{50, 52, 2.0f}}},
+      {"three frames an octave high", steadyF0(250.0), 50, 53, 2.0f, {{50, 53, 0.5f}}},
+      // Longer is not a glitch: without the measures' agreement it stays.
+      {"five frames an octave high", steadyF0(250.0), 50, 55, 2.0f, {}},
+      // Neighbours a fifth apart do not say which octave the frame belongs to.
+      {"one frame an octave high where the note steps up a fifth",
+       stepF0(200.0, 300.0, 0.505),
+       50,
+       51,
+       2.0f,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Take take = makeTake(c.f0, 1.0);
+    // Noise as loud as the voice from 2.5 ms before the first bent frame's
+    // centre to 2.5 ms after the last one's.
+    double power = 0.0;
+    for (const float v : take.signal.samples) power += static_cast<double>(v) * v;
+    const double rms = std::sqrt(power / static_cast<double>(take.signal.samples.size()));
+    std::mt19937 generator(5);
+    std::normal_distribution<double> noise(0.0, rms);
+    const auto centre = [&](int frame) {
+      return frame * take.setup.stepSamples + take.setup.windowSamples / 2;
+    };
+    for (int i = centre(c.first) - rate / 400; i < centre(c.end - 1) + rate / 400; ++i) {
+      take.signal.samples[static_cast<std::size_t>(i)] = static_cast<float>(noise(generator));
+    }
+    const std::vector<float> track = bent(take.truth, c.first, c.end, c.bend);
+    EXPECT_EQ(check(take, track), c.expected);
+    // A selection of the glitch alone has its neighbours as context.
+    EXPECT_EQ(findOctaveErrors(take.signal, track, take.setup, c.first, c.end), c.expected);
   }
 }
 

@@ -162,11 +162,19 @@ std::vector<OctaveVoice> octaveVoices() {
     double sourceCornerHz;
     double breathHnrDb;
     double snrDb;
+    int lowestMidi;
+    int highestMidi;
+    bool breathFollowsVoice = false;
+    bool provokes = false;
   } lines[] = {
-      {"line bright", 44100, 400.0, 0.0, 0.0},
-      {"line bright 20 dB noise", 22050, 400.0, 0.0, 20.0},
-      {"line breathy", 48000, 70.0, 12.0, 0.0},
-      {"line plain", 48000, 100.0, 0.0, 0.0},
+      {"line bright", 44100, 400.0, 0.0, 0.0, 51, 74},
+      {"line bright 20 dB noise", 22050, 400.0, 0.0, 20.0, 51, 74},
+      {"line breathy", 48000, 70.0, 12.0, 0.0, 51, 74},
+      {"line plain", 48000, 100.0, 0.0, 0.0, 51, 74},
+      // A dark, breathy high voice (330-880 Hz), its breath 12 dB below each
+      // note: the tracker reports many of its notes an octave low.
+      {"line breathy high", 44100, 70.0, 12.0, 0.0, 64, 81, true, true},
+      {"line breathy high", 22050, 70.0, 12.0, 0.0, 64, 81, true, true},
   };
   std::uint32_t seed = 41;
   for (const auto& l : lines) {
@@ -175,8 +183,8 @@ std::vector<OctaveVoice> octaveVoices() {
     plan.noteSeconds = 0.8;
     plan.lengthJitterSeconds = 0.3;
     plan.phraseNotes = 5;
-    plan.lowestMidi = 51;
-    plan.highestMidi = 74;
+    plan.lowestMidi = l.lowestMidi;
+    plan.highestMidi = l.highestMidi;
     plan.seed = seed++;
     SungLineRecipe line;
     line.sampleRate = l.rate;
@@ -185,11 +193,13 @@ std::vector<OctaveVoice> octaveVoices() {
     line.jitterCents = 15.0;
     line.sourceCornerHz = l.sourceCornerHz;
     line.breathHnrDb = l.breathHnrDb;
+    line.breathFollowsVoice = l.breathFollowsVoice;
     line.seed = plan.seed;
     OctaveVoice v;
     v.name = std::string(l.name).append(rateSuffix(l.rate));
     v.line = line;
     v.snrDb = l.snrDb;
+    v.provokes = l.provokes;
     voices.push_back(v);
   }
   return voices;

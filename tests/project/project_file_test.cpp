@@ -81,9 +81,7 @@ void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int
   project.recording().setDataBytes(dataBytes);
   project.syllables.put(0, syllable(10, 20, "\x82\xa0"));          // あ
   project.syllables.put(2, syllable(30, 45, "\x82\xab\x82\xe1"));  // きゃ
-  Syllable la = syllable(50, 60, "la");
-  la.note = 17;  // not stored
-  project.syllables.put(5, la);
+  project.syllables.put(5, syllable(50, 60, "la"));
 }
 
 // A short tone as a recording; returns its data chunk size.

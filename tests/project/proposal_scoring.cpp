@@ -74,7 +74,7 @@ ProposalScore scoreSungLine(const SungLine& line, bool checkOctaves,
   for (const FrameRange& range : result.syllables)
     project.syllables.add(range.start, range.end, "");
   std::vector<ScoredProposal> proposals;
-  for (const ScoreNote& note : indexedNotes(project, smfScoreSettings)) {
+  for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
     proposals.push_back({static_cast<double>(project.frameToSeconds(note.startFrame)),
                          note.noteIndex + midiNoteOfIndex0});
   }

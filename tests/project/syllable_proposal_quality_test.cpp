@@ -23,6 +23,11 @@ struct QualityCase {
   double jitterCents = 8.0;
   double snrDecibels = 200.0;
   bool checkOctaves = false;  // the octave check before the proposals
+  // Glides of this long that start at the onset, a dip of this much at every
+  // join and a new vowel on every note; 0: glides of 40 ms centred on the
+  // onset, all on one vowel.
+  double glideFromOnsetSeconds = 0.0;
+  double joinDipDecibels = 0.0;
 };
 
 std::vector<QualityCase> qualityCases() {
@@ -58,6 +63,8 @@ std::vector<QualityCase> qualityCases() {
   high.highestMidi = 79;
   cases.push_back({"high voice", high});
   cases.push_back({"high voice, octave check", high, 30.0, 5.5, 8.0, 200.0, true});
+  cases.push_back(
+      {"150 ms glides from the onset", phrases, 30.0, 5.5, 8.0, 200.0, false, 0.15, 6.0});
   return cases;
 }
 
@@ -73,6 +80,12 @@ ProposalScore runCase(const QualityCase& c, int rate) {
   recipe.jitterCents = c.jitterCents;
   recipe.snrDecibels = c.snrDecibels;
   recipe.seed = c.plan.seed;
+  if (c.glideFromOnsetSeconds > 0.0) {
+    recipe.glideFromOnset = true;
+    recipe.glideSeconds = c.glideFromOnsetSeconds;
+    recipe.joinDipDecibels = c.joinDipDecibels;
+    recipe.noteVowels = {Vowel::a, Vowel::i, Vowel::u, Vowel::e, Vowel::o};
+  }
   recipe.sampleRate = rate;
   return scoreSungLine(synthSungLine(recipe), c.checkOctaves);
 }
@@ -119,6 +132,18 @@ TEST(SyllableProposalQuality, NoiseAt20DbCostsLittle) {
     SCOPED_TRACE(rate);
     const ProposalScore& s = scores().at({"20 dB SNR", rate});
     EXPECT_GE(s.fMeasure(), 0.90);
+    EXPECT_LE(s.medianOnsetErrorMs, 20.0);
+  }
+}
+
+// A long glide that starts at the onset reaches its note late, through the
+// formants of the new vowel: each note stays one, however its level was read
+// on the way.
+TEST(SyllableProposalQuality, LongGlidesFromTheOnsetAreOneNoteEach) {
+  for (int rate : rates) {
+    SCOPED_TRACE(rate);
+    const ProposalScore& s = scores().at({"150 ms glides from the onset", rate});
+    EXPECT_GE(s.precision(), 0.85);
     EXPECT_LE(s.medianOnsetErrorMs, 20.0);
   }
 }

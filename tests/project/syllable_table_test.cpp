@@ -187,7 +187,6 @@ TEST(DeleteSyllable, FreesTheSelectedSlotOnly) {
   second.start = 20;
   second.end = 30;
   second.lyric[0] = 'a';
-  second.note = 12;
   fixture.project.syllables.put(1, second);
 
   fixture.project.deleteSyllable();  // nothing selected
@@ -198,7 +197,6 @@ TEST(DeleteSyllable, FreesTheSelectedSlotOnly) {
   EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{10, 20}}));
   EXPECT_EQ(fixture.project.syllables[1].end, 0);
   EXPECT_EQ(lyricOf(fixture.project.syllables[1]), "");
-  EXPECT_EQ(fixture.project.syllables[1].note, 12);
   EXPECT_EQ(fixture.project.syllables.selected(), -1);
 }
 

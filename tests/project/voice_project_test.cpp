@@ -36,7 +36,6 @@ void expectFreshModel(const VoiceProject& project) {
     ASSERT_EQ(slot.start, -1);
     ASSERT_EQ(slot.end, 0);
     ASSERT_EQ(slot.lyric[0], '\0');
-    ASSERT_EQ(slot.note, 0);
   }
   EXPECT_EQ(project.syllables.selected(), -1);
   EXPECT_EQ(project.invLn2, 1.0f / static_cast<float>(std::log(2.0)));
@@ -81,35 +80,6 @@ TEST(VoiceProjectLifecycle, DestroyReleasesTheRecording) {
   EXPECT_TRUE(project.recording().signal().samples.empty());
   EXPECT_EQ(project.tracks.tracker(), nullptr);
   project.destroy();  // a second teardown (the destructor's) is harmless
-}
-
-struct RoundCase {
-  float x;
-  std::int32_t expected;
-};
-
-class RoundNearest : public ::testing::TestWithParam<RoundCase> {};
-
-TEST_P(RoundNearest, HalvesAwayFromZeroOnTheFirstDecimal) {
-  EXPECT_EQ(VoiceProject::roundNearest(GetParam().x), GetParam().expected) << GetParam().x;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RoundNearest,
-    ::testing::Values(RoundCase{2.5f, 3}, RoundCase{2.49f, 2}, RoundCase{-2.5f, -3},
-                      RoundCase{-2.4f, -2}, RoundCase{0.0f, 0}, RoundCase{0.5f, 1},
-                      RoundCase{-0.5f, -1},
-                      // 0.35f lies just below 0.35: the first decimal is 3.
-                      RoundCase{0.35f, 0}, RoundCase{-0.35f, 0},
-                      // Only the first decimal counts: 1.46 would round up in two steps.
-                      RoundCase{1.46f, 1}, RoundCase{12.5f, 13}, RoundCase{99.999f, 100}));
-
-// Times no frame index can hold saturate instead of overflowing.
-TEST(RoundNearestRange, SaturatesOutsideThirtyTwoBits) {
-  EXPECT_EQ(VoiceProject::roundNearest(2147483520.0f), 2147483520);
-  EXPECT_EQ(VoiceProject::roundNearest(3e9f), std::numeric_limits<std::int32_t>::max());
-  EXPECT_EQ(VoiceProject::roundNearest(-3e9f), std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ(VoiceProject::roundNearest(std::nanf("")), 0);
 }
 
 TEST(SecondsToFrame, UsesTheFloatFrameAndAFloatQuotient) {

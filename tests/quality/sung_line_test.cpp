@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace talvoro::testing {
 namespace {
@@ -107,6 +108,49 @@ TEST(SungLine, EachNoteIsSungOnItsVowelWithItsLyric) {
 
 // The recipes of the tests written before the generator grew make the same
 // samples bit for bit: a checksum of lines and voices of every older kind.
+// How much of a dark source passes the formants changes from note to note
+// (a high /i/ keeps little of it), while breath set against the whole take
+// does not follow: it drowns such a note. Breath that follows the voice stays
+// the same distance below it on every note.
+TEST(SungLine, BreathCanFollowTheVoiceFromNoteToNote) {
+  SungLineRecipe recipe;
+  recipe.sampleRate = 44100;
+  recipe.notes = {{0.2, 1.2, 52}, {1.5, 2.5, 81}};
+  recipe.noteVowels = {Vowel::a, Vowel::i};
+  recipe.sourceCornerHz = 70.0;
+  recipe.breathHnrDb = 12.0;
+  SungLineRecipe clean = recipe;
+  clean.breathHnrDb = 0.0;
+  const std::vector<float> voice = synthSungLine(clean).samples;
+  // The voice's part of each note and the breath beside it, in dB.
+  const auto noteHnr = [&](const std::vector<float>& breathy) {
+    double shared = 0.0;
+    double own = 0.0;
+    for (std::size_t i = 0; i < voice.size(); ++i) {
+      shared += static_cast<double>(breathy[i]) * voice[i];
+      own += static_cast<double>(voice[i]) * voice[i];
+    }
+    const double scale = shared / own;  // both are scaled to the same peak
+    std::vector<double> hnr;
+    for (const KnownNote& note : recipe.notes) {
+      double voicePower = 0.0;
+      double breathPower = 0.0;
+      for (auto i = static_cast<std::size_t>(note.onsetSeconds * recipe.sampleRate);
+           i < static_cast<std::size_t>(note.offsetSeconds * recipe.sampleRate); ++i) {
+        const double v = scale * voice[i];
+        voicePower += v * v;
+        breathPower += (breathy[i] - v) * (breathy[i] - v);
+      }
+      hnr.push_back(10.0 * std::log10(voicePower / breathPower));
+    }
+    return hnr;
+  };
+  const std::vector<double> held = noteHnr(synthSungLine(recipe).samples);
+  EXPECT_LT(held[1], held[0] - 6.0);  // the high note drowns
+  recipe.breathFollowsVoice = true;
+  for (const double hnr : noteHnr(synthSungLine(recipe).samples)) EXPECT_NEAR(hnr, 12.0, 2.0);
+}
+
 TEST(SungLine, OlderRecipesMakeTheSameSamples) {
   std::uint64_t hash = 1469598103934665603ull;
   const auto mix = [&](const std::vector<float>& samples) {

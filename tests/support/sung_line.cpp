@@ -171,6 +171,7 @@ SungLine synthSungLine(const SungLineRecipe& recipe) {
   voice.peak = recipe.peak;
   voice.sourceCornerHz = recipe.sourceCornerHz;
   voice.breathHnrDb = recipe.breathHnrDb;
+  voice.breathFollowsVoice = recipe.breathFollowsVoice;
   voice.breathSeed = recipe.seed + 2;
   voice.f0 = sungLineF0(recipe);
   line.samples = synthVoice(voice);

@@ -53,6 +53,7 @@ struct SungLineRecipe {
   // The source (synth_voice.h): its brightness and its breathiness.
   double sourceCornerHz = 100.0;
   double breathHnrDb = 0.0;
+  bool breathFollowsVoice = false;
   double fadeSeconds = 0.015;  // at the edges of every phrase
   double tailSeconds = 0.3;    // silence after the last note
   double snrDecibels = 200.0;  // white noise relative to the sung parts' power

@@ -160,13 +160,31 @@ std::vector<float> synthVoice(const VoiceRecipe& voice) {
       voicePower += static_cast<double>(samples[i]) * samples[i];
       breathPower += breath[i] * breath[i];
     }
-    const double gain =
-        breathPower > 0.0
-            ? std::sqrt(voicePower / breathPower * std::pow(10.0, -voice.breathHnrDb / 10.0))
-            : 0.0;
+    const double below = std::pow(10.0, -voice.breathHnrDb / 10.0);
+    const double gain = breathPower > 0.0 ? std::sqrt(voicePower / breathPower * below) : 0.0;
+    // Running sums of both powers for the level around each sample.
+    std::vector<double> voiceSum;
+    std::vector<double> breathSum;
+    const auto reach = static_cast<std::size_t>(0.025 * rate);
+    if (voice.breathFollowsVoice) {
+      voiceSum.assign(n + 1, 0.0);
+      breathSum.assign(n + 1, 0.0);
+      for (std::size_t i = 0; i < n; ++i) {
+        voiceSum[i + 1] = voiceSum[i] + static_cast<double>(samples[i]) * samples[i];
+        breathSum[i + 1] = breathSum[i] + breath[i] * breath[i];
+      }
+    }
+    const auto gainAt = [&](std::size_t i) {
+      if (!voice.breathFollowsVoice) return gain;
+      const std::size_t from = i > reach ? i - reach : 0;
+      const std::size_t to = std::min(n, i + reach + 1);
+      const double v = voiceSum[to] - voiceSum[from];
+      const double b = breathSum[to] - breathSum[from];
+      return b > 0.0 ? std::sqrt(v / b * below) : 0.0;
+    };
     largest = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
-      const double value = samples[i] + gain * breath[i];
+      const double value = samples[i] + gainAt(i) * breath[i];
       samples[i] = static_cast<float>(value);
       largest = std::max(largest, std::fabs(value));
     }

@@ -54,6 +54,11 @@ struct VoiceRecipe {
   // power (12 is a breathy voice); 0 adds none.
   double breathHnrDb = 0.0;
   std::uint32_t breathSeed = 1;
+  // When set, the breath is that many dB below the voice's power over the
+  // 50 ms around each sample rather than over the whole take: a dark source
+  // loses most of its power on high notes, and breath held at the take's
+  // level drowns them.
+  bool breathFollowsVoice = false;
 };
 
 std::vector<float> synthVoice(const VoiceRecipe& voice);

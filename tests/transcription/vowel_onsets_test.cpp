@@ -163,5 +163,100 @@ TEST(VowelOnsets, TheMoraeOfTheLyricsSayWhereTheirVowelsStart) {
             join.propose(true));
 }
 
+TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
+  // One held pitch; a 5 dB dip (too shallow for the volume track alone) that
+  // falls smoothly over frames 140 .. 148 and rises again by frame 150, and
+  // from frame 148 on, in some cases, a new vowel (a second partial moving
+  // from 900 to 2400 Hz).
+  const auto dip = [](double frame, double decibels) {
+    if (frame < 140.0 || frame >= 150.0) return 0.0;
+    if (frame >= 148.0) return -decibels * (150.0 - frame) / 2.0;
+    return -decibels * 0.5 * (1.0 - std::cos(pi * (frame - 140.0) / 8.0));
+  };
+  const auto sing = [&dip](double dipDecibels, bool newVowel) {
+    Take take(
+        300, [](int k) { return k < 10 || k >= 290 ? 0.0 : note(62); },
+        [&](int k) { return dip(k, dipDecibels); });
+    // The samples follow the dip sample by sample (a level that steps at
+    // every frame would click).
+    double phase = 0.0;
+    double second = 0.0;
+    for (std::size_t j = 0; j < take.samples.size(); ++j) {
+      const double hz = take.f0[j / frameSamples];
+      const double frame = static_cast<double>(j) / frameSamples;
+      phase += 2.0 * pi * hz / rate;
+      second += 2.0 * pi * (newVowel && frame >= 148.0 ? 2400.0 : 900.0) / rate;
+      const double gain = hz > 0.0 ? std::pow(10.0, dip(frame, dipDecibels) / 20.0) : 0.0;
+      take.samples[j] =
+          static_cast<float>(gain * (10000.0 * std::sin(phase) + 3000.0 * std::sin(second)));
+    }
+    return take;
+  };
+  const struct {
+    std::string name;
+    double dipDecibels;
+    bool newVowel;
+    std::size_t notes;
+  } cases[] = {
+      {"a dip and a new vowel", 5.0, true, 2},
+      {"a dip on one vowel", 5.0, false, 1},
+      {"a new vowel without a dip", 0.0, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Take take = sing(c.dipDecibels, c.newVowel);
+    const std::vector<FrameRange> heard = take.propose(true);
+    ASSERT_EQ(heard.size(), c.notes);
+    if (c.notes == 2) {
+      EXPECT_NEAR(heard[1].start, 148, 2);
+    }
+    // The tracks alone cannot hear a dip this shallow.
+    EXPECT_EQ(take.propose(false).size(), 1u);
+  }
+}
+
+TEST(VowelOnsets, AfterAPauseAVoicedConsonantsMoraStartsAtItsVowel) {
+  // The voice sets in at frame 20 with a murmur 12 dB below the vowel whose
+  // second partial glides from 300 to 1200 Hz until the vowel starts at
+  // frame 28 (or, for the last case, a murmur as loud as the vowel).
+  const auto sing = [](double murmurDecibels) {
+    Take take(
+        90, [](int k) { return k < 20 || k >= 80 ? 0.0 : note(57); },
+        [murmurDecibels](int k) { return k < 28 ? murmurDecibels : 0.0; });
+    double phase = 0.0;
+    for (std::size_t j = 0; j < take.samples.size(); ++j) {
+      if (take.f0[j / frameSamples] <= 0.0f) continue;
+      const double t = std::clamp((static_cast<double>(j) / frameSamples - 20.0) / 8.0, 0.0, 1.0);
+      phase += 2.0 * pi * (300.0 + 900.0 * t) / rate;
+      const double amplitude = 3000.0 * std::pow(10.0, (t < 1.0 ? murmurDecibels : 0.0) / 20.0);
+      take.samples[j] += static_cast<float>(amplitude * std::sin(phase));
+    }
+    return take;
+  };
+  const struct {
+    std::string name;
+    double murmurDecibels;
+    MoraOnset onset;
+    int start;
+  } cases[] = {
+      {"な: at the vowel", -12.0, MoraOnset::voicedConsonant, 28},
+      {"か: where the voice sets in", -12.0, MoraOnset::unvoicedConsonant, 20},
+      {"あ: where the voice sets in", -12.0, MoraOnset::vowel, 20},
+      {"な without a quieter murmur: where the voice sets in", 0.0, MoraOnset::voicedConsonant, 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Take take = sing(c.murmurDecibels);
+    const std::vector<FrameRange> sung = take.propose({c.onset});
+    ASSERT_EQ(sung.size(), 1u);
+    EXPECT_NEAR(sung[0].start, c.start, 2);
+    EXPECT_EQ(sung[0].end, 80);
+  }
+  // Without the lyrics nothing says a murmur comes: the note starts with the voice.
+  const std::vector<FrameRange> heard = sing(-12.0).propose(true);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].start, 20);
+}
+
 }  // namespace
 }  // namespace talvoro

@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
     {
       auto fixture = named.make();
       VoiceProject& project = fixture->project;
-      const Score score = deriveScore(project, smfScoreSettings);
+      const Score score = deriveScore(project, commonScoreSettings);
       ok = writeText(base + ".mid.json",
-                     expectations("smf", score, smfScoreSettings, project.frameCount())) &&
+                     expectations("smf", score, commonScoreSettings, project.frameCount())) &&
            ok;
       ok = exportSmf(project, base + ".mid").done && ok;
     }

@@ -29,8 +29,6 @@
 
 namespace talvoro {
 
-class VoiceProject;
-
 inline constexpr double tempoSearchSlowestBpm = 60.0;
 inline constexpr double tempoSearchFastestBpm = 200.0;
 inline constexpr double tempoSearchPreferredBpm = 120.0;
@@ -68,9 +66,5 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds);
 // the phase found goes to `phaseSeconds` when given.
 std::size_t onsetsOnGrid(const std::vector<double>& onsetSeconds, double bpm,
                          double* phaseSeconds = nullptr);
-
-// The true start times of the project's notes (the regular syllables), in
-// time order.
-std::vector<double> noteOnsetSeconds(const VoiceProject& project);
 
 }  // namespace talvoro

@@ -1,10 +1,7 @@
-#include "export/tempo_search.h"
+#include "transcription/tempo_search.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "export/notes_and_curves.h"
-#include "project/voice_project.h"
 
 namespace talvoro {
 namespace {
@@ -270,14 +267,6 @@ TempoSearchResult findTempo(const std::vector<double>& onsetSeconds) {
   result.phaseSeconds = reported.fit.phase;
   result.onGrid = reported.fit.count;
   return result;
-}
-
-std::vector<double> noteOnsetSeconds(const VoiceProject& project) {
-  std::vector<double> onsets;
-  for (const ScoreNote& note : collectNotes(project)) {
-    onsets.push_back(project.framePeriod() * note.startFrame);
-  }
-  return onsets;
 }
 
 }  // namespace talvoro
