@@ -117,7 +117,7 @@ TEST(LongTake, ConvertKeepsEveryProposalOfALongTake) {
   EXPECT_EQ(run.exitCode, 1) << run.err;
   const int written = countLines(readTextFile(dir.path("take.txt")), "");
   EXPECT_GT(written, 1000);
-  EXPECT_NEAR(written, notes, notes / 50);
+  EXPECT_LE(std::abs(written - notes), notes / 50);
   EXPECT_THAT(run.err, HasSubstr("registered " + std::to_string(written) + " syllables"));
   EXPECT_THAT(run.err, HasSubstr("not written: " + project));
   EXPECT_THAT(run.err, HasSubstr("wrote " + dir.path("take.txt")));
