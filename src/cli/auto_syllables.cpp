@@ -10,6 +10,7 @@
 #include "project/lyric_encoding.h"
 #include "project/proposal_registration.h"
 #include "transcription/morae.h"
+#include "transcription/sung_kana.h"
 
 namespace talvoro {
 namespace {
@@ -40,6 +41,8 @@ void defineLyricsOptions(CLI::App& command, LyricsOptions& options) {
   command.add_option("--lyrics-file", options.file, "file holding the lyrics (UTF-8)")
       ->type_name("FILE")
       ->excludes(text);
+  command.add_flag("--skip-unsung", options.skipUnsung,
+                   "leave out the parts of the lyrics that are not kana instead of refusing them");
 }
 
 bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
@@ -52,15 +55,27 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     return true;
   }
   morae = splitMorae(line);
+  // The lyrics file, when they came from one, is named.
+  const std::string source = options.file.empty() ? std::string("lyrics") : options.file;
+  const std::vector<std::string> unsung = unsungMorae(*morae);
+  if (!unsung.empty() && options.skipUnsung) {
+    host.note(source + ": left out, not kana: " + joinedMorae(unsung));
+    std::erase_if(*morae, [](const std::string& mora) { return !isSungKana(mora); });
+  }
   for (const std::string& mora : *morae) {
     const SyllableRefusal refusal = encodeLyric(mora).refusal;
-    if (refusal == SyllableRefusal::none) continue;
+    // A mora CP932 cannot write is not kana either: named with those below.
+    if (refusal == SyllableRefusal::none || refusal == SyllableRefusal::notShiftJis) continue;
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
-    // The lyrics file, when they came from one, is named.
-    std::string said = options.file.empty() ? std::string("lyrics") : options.file;
+    std::string said = source;
     said.append(": ").append(mora).append(": ");
     said.append(formatMessage({}, notice ? notice->text : ""));
     host.note(said);
+    return false;
+  }
+  if (!unsung.empty() && !options.skipUnsung) {
+    host.note(source + ": cannot be sung, not kana: " + joinedMorae(unsung) +
+              " (give --skip-unsung to leave them out)");
     return false;
   }
   return true;

@@ -18,13 +18,15 @@ namespace talvoro {
 struct LyricsOptions {
   std::string text;
   std::string file;
+  bool skipUnsung = false;  // --skip-unsung: morae that are not kana are left out
 };
 
 void defineLyricsOptions(CLI::App& command, LyricsOptions& options);
 
 // The morae of the lyrics asked for; nothing when none were asked for. False
-// (noted through `host`) when the file cannot be read or a mora cannot be a
-// syllable's lyric.
+// (noted through `host`) when the file cannot be read, a mora cannot be a
+// syllable's lyric, or a mora is not kana (unless --skip-unsung leaves those
+// out, saying which).
 bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
                     std::optional<std::vector<std::string>>& morae);
 

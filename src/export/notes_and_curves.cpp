@@ -187,11 +187,16 @@ std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSett
   return notes;
 }
 
+std::vector<ScoreNote> exportedNotes(const VoiceProject& project, const ScoreSettings& settings) {
+  std::vector<ScoreNote> notes = indexedNotes(project, settings);
+  if (settings.substituteHighNotes) substituteHighVsqNotes(notes);
+  return notes;
+}
+
 Score deriveScore(const VoiceProject& project, const ScoreSettings& settings) {
   Score score;
   score.framePeriod = project.framePeriod();
-  score.notes = indexedNotes(project, settings);
-  if (settings.substituteHighNotes) substituteHighVsqNotes(score.notes);
+  score.notes = exportedNotes(project, settings);
   score.segments = walkSegments(project, score.notes);
   return score;
 }

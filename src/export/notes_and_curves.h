@@ -91,6 +91,10 @@ std::vector<ScoreNote> collectNotes(const VoiceProject& project);
 // beforehand.
 std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings);
 
+// The notes with the indices the file is written with: indexedNotes, then
+// the VSQ substitution when asked for.
+std::vector<ScoreNote> exportedNotes(const VoiceProject& project, const ScoreSettings& settings);
+
 // Every step in order: notes and their indices, the VSQ substitution when
 // asked for, then the segments.
 Score deriveScore(const VoiceProject& project, const ScoreSettings& settings);

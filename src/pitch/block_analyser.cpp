@@ -77,11 +77,21 @@ bool BlockAnalyser::signalStep(TrackerMessages& messages, const float* block, in
 
 void BlockAnalyser::carryOver(const float* block, int blockLength, int blockStep, double rate,
                               bool firstBlock) {
-  const int frames = countFrames(blockLength, settings_.blockLead, settings_.stepSamples);
-  const float* decimated = nullptr;
-  const StationarityTrack* track = nullptr;
-  signalStep(messages_, block, blockLength, blockStep, rate, firstBlock, false, frames, decimated,
-             track);
+  const TrackerSettings& s = settings_;
+  const int frames = countFrames(blockLength, s.blockLead, s.stepSamples);
+  // The short way: the memories taken from the block's samples and the
+  // spectra of its last frames, instead of the whole block's signal step.
+  const bool carried =
+      !firstBlock && frames > 0 &&
+      stationarity_.carryOver(messages_, block, rate, blockLength, frames, s.stepSamples) &&
+      (s.decimation <= 1 ||
+       decimator_.carryState(messages_, block, blockLength, blockStep, rate, s.decimation));
+  if (!carried) {
+    const float* decimated = nullptr;
+    const StationarityTrack* track = nullptr;
+    signalStep(messages_, block, blockLength, blockStep, rate, firstBlock, false, frames, decimated,
+               track);
+  }
   messages_.clear();  // the block's own analysis shows them
 }
 

@@ -4,8 +4,9 @@
 //
 // The decimator and the stationarity carry state from block to block. An
 // analyser that starts in the middle of a recording first carries over the
-// blocks before its first one (carryOver), which rebuilds that state exactly;
-// it then gives the same bits as one analyser that walked every block.
+// blocks before its first one (carryOver), which rebuilds that state exactly
+// from their samples and the spectra of their last frames; it then gives the
+// same bits as one analyser that walked every block.
 
 #include <vector>
 
@@ -31,7 +32,8 @@ class BlockAnalyser {
   void analyse(const float* block, int blockLength, int blockStep, double rate, bool firstBlock,
                bool lastBlock, BlockFrames& frames);
   // Advances the carried state over a block that is not the last one without
-  // finding its candidates.
+  // finding its candidates: mostly without its signal step either, only
+  // the spectra its last frames leave in memory.
   void carryOver(const float* block, int blockLength, int blockStep, double rate, bool firstBlock);
   // Blocks to carry over before analysing a block in the middle of a recording.
   int carryOverBlocks() const;

@@ -36,6 +36,32 @@ struct Worker {
 
 }  // namespace
 
+bool planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity, int blockLength,
+                int blockStep, std::vector<BlockSpan>& blocks) {
+  if (blockLength > total) blockLength = total;
+  std::int32_t size = std::min(blockLength, capacity);
+  std::int32_t position = first;
+  std::int32_t remaining = capacity - first;
+  const double totalSamples = total;
+  try {
+    for (;;) {
+      BlockSpan span;
+      span.position = position;
+      span.size = size;
+      span.last = size < blockLength || total == blockLength;
+      span.fractionDone = span.last ? 1.0 : std::min((position - first + size) / totalSamples, 1.0);
+      blocks.push_back(span);
+      if (span.last) return true;
+      remaining -= blockStep;
+      position += blockStep;
+      total -= blockStep;
+      size = std::min({blockLength, remaining, total});
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 bool BlockPipeline::run(const F0Params& params, const TrackerSettings& settings,
                         const SignalBuffer& signal, const std::vector<BlockSpan>& blocks,
                         WorkerPool* pool, const BlockConsumer& consume) {
@@ -80,20 +106,25 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
     workers.push_back(std::make_unique<Worker>(*kernels_));
     if (!workers.back()->analyser.prepare(params_, settings_, sampleRate_)) return false;
   }
-  // Runs long enough that carrying over costs little, short enough that
-  // every worker gets several.
+  // Carrying over costs a few frames' spectra, so the runs are short: about
+  // sixteen for every worker, which keeps the workers busy to the end.
   const int carried = workers.front()->analyser.carryOverBlocks();
-  const int perRun =
-      std::clamp((blockCount + 4 * workerCount - 1) / (4 * workerCount), 8 * carried, 64 * carried);
+  const int perRun = std::clamp((blockCount + 16 * workerCount - 1) / (16 * workerCount),
+                                4 * carried, 64 * carried);
   const int runCount = (blockCount + perRun - 1) / perRun;
-  const int slotCount = 2 * workerCount;
+  const int slotCount = 8 * workerCount;
   std::vector<std::vector<BlockFrames>> slots(static_cast<std::size_t>(slotCount));
   std::vector<int> slotRun(static_cast<std::size_t>(slotCount), -1);
 
+  // The caller sleeps until the run it tracks next is done, a worker until
+  // a slot is free; each is woken only for what it waits for.
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable runDone;
+  std::condition_variable slotFreed;
   int nextRun = 0;
   int consumedRuns = 0;
+  int awaitedRun = -1;
+  int waitingWorkers = 0;
   bool stop = false;
 
   const auto analyseRun = [&](Worker& worker, int run, std::vector<BlockFrames>& frames) {
@@ -129,7 +160,11 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
     for (;;) {
       if (stop || nextRun >= runCount) return;
       const int run = nextRun++;
-      changed.wait(lock, [&] { return stop || run < consumedRuns + slotCount; });
+      if (!(run < consumedRuns + slotCount)) {
+        ++waitingWorkers;
+        slotFreed.wait(lock, [&] { return stop || run < consumedRuns + slotCount; });
+        --waitingWorkers;
+      }
       if (stop) return;
       const auto slot = static_cast<std::size_t>(run % slotCount);
       lock.unlock();
@@ -141,7 +176,12 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       }
       lock.lock();
       slotRun[slot] = run;
-      changed.notify_all();
+      if (run == awaitedRun) {
+        // Woken after the unlock, the caller finds the mutex free.
+        lock.unlock();
+        runDone.notify_one();
+        lock.lock();
+      }
     }
   };
 
@@ -153,7 +193,9 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       const auto slot = static_cast<std::size_t>(run % slotCount);
       {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return slotRun[slot] == run; });
+        awaitedRun = run;
+        runDone.wait(lock, [&] { return slotRun[slot] == run; });
+        awaitedRun = -1;
       }
       const int first = run * perRun;
       const auto count = static_cast<std::size_t>(std::min(perRun, blockCount - first));
@@ -163,10 +205,14 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
         const BlockFrames& frames = stored ? slots[slot][k] : unstored;
         completed = consume(frames, blocks[static_cast<std::size_t>(first) + k]) && stored;
       }
-      const std::lock_guard<std::mutex> lock(mutex);
-      ++consumedRuns;
-      if (!completed) stop = true;
-      changed.notify_all();
+      bool wake = false;
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++consumedRuns;
+        if (!completed) stop = true;
+        wake = waitingWorkers > 0;
+      }
+      if (wake) slotFreed.notify_all();
     }
   };
 

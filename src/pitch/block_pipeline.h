@@ -3,10 +3,12 @@
 // WorkerPool. Either way the blocks' frames reach the caller one block at a
 // time, in order, on the calling thread, with the same bits.
 //
-// Over a pool the blocks are cut into runs of consecutive blocks; each worker
-// analyses whole runs with its own BlockAnalyser, carrying over the blocks
-// before a run it did not walk itself. At most two runs per worker wait for
-// the caller, so the memory stays bounded by the pool, not by the recording.
+// Over a pool the blocks are cut into short runs of consecutive blocks; each
+// worker analyses whole runs with its own BlockAnalyser, carrying over the
+// memories of the block before a run it did not walk itself. At most eight
+// runs per worker wait for the caller, so that a worker that falls behind
+// holds the others up only late, and the memory stays bounded by the pool,
+// not by the recording.
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,12 @@ struct BlockSpan {
   bool last = false;
   double fractionDone = 0.0;  // of the whole analysis once this block is tracked
 };
+
+// The blocks of the analysed range [first, first + total): `blockLength`
+// samples each (fewer at the end), stepping `blockStep`; the last one is the
+// first that is short or reaches the end. False when memory runs out.
+bool planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity, int blockLength,
+                int blockStep, std::vector<BlockSpan>& blocks);
 
 // Receives each block's frames; false stops the analysis.
 using BlockConsumer = std::function<bool(const BlockFrames& frames, const BlockSpan& span)>;

@@ -2,22 +2,48 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "pitch/parabolic_peak.h"
 
 namespace talvoro {
 
+namespace {
+
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int __attribute__((vector_size(16)));
+
+// Whether any of v[0 .. 7] lies above `clip`, as two vector comparisons.
+bool anyAbove(const float* v, float clip) {
+  Float4 low, high;
+  std::memcpy(&low, v, sizeof low);
+  std::memcpy(&high, v + 4, sizeof high);
+  const Mask4 above = (low > clip) | (high > clip);
+  return (above[0] | above[1] | above[2] | above[3]) != 0;
+}
+
+}  // namespace
+
 void pickPeaks(const CorrelationRecord& record, PeakList& peaks, int lagCount, float threshold) {
   const float clip = threshold * record.bestValue;
   const float* v = record.values.data();
+  const int end = lagCount - 2;
   int count = 0;
-  for (int i = 1; i < lagCount - 2 && count < peaks.capacity; ++i) {
-    const float q = v[i];
-    if (q > clip && q >= v[i + 1] && q >= v[i - 1]) {
-      peaks.values[count] = q;
-      peaks.lags[count] = i + record.lagOrigin;
-      ++count;
+  for (int i = 1; i < end && count < peaks.capacity;) {
+    // Most values lie below the clip: eight of them at a time are passed over.
+    const int stop = std::min(i + 8, end);
+    if (stop - i == 8 && !anyAbove(v + i, clip)) {
+      i = stop;
+      continue;
+    }
+    for (; i < stop && count < peaks.capacity; ++i) {
+      const float q = v[i];
+      if (q > clip && q >= v[i + 1] && q >= v[i - 1]) {
+        peaks.values[count] = q;
+        peaks.lags[count] = i + record.lagOrigin;
+        ++count;
+      }
     }
   }
   peaks.count = count;

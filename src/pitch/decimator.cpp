@@ -17,21 +17,11 @@ void Decimator::do_fir(TrackerMessages& messages, const float* in, int inputCoun
 
   // Prepare the filter and the memories.
   if ((flags & firStartsSignal) != 0 || static_cast<int>(full_.size()) != taps) {
-    if (!tryResize(full_, static_cast<std::size_t>(taps)) ||
-        !tryAssign(state_, static_cast<std::size_t>(h - 1), 0.0f)) {
+    if (!buildTaps(h, half, invert)) {
       messages.push_back({"allocation problems in do_fir()", ""});
-      full_.clear();
       outputCount = 0;
       return;
     }
-    float sideSum = 0.0f;
-    for (int j = 0; j < h - 1; ++j) {
-      const float tap = invert ? -half[h - 1 - j] : half[h - 1 - j];
-      full_[j] = tap;
-      full_[taps - 1 - j] = tap;
-      sideSum += half[h - 1 - j];
-    }
-    full_[h - 1] = invert ? 2.0f * sideSum : half[0];
   }
   if (factor <= 1) return;
 
@@ -61,7 +51,29 @@ void Decimator::do_fir(TrackerMessages& messages, const float* in, int inputCoun
   outputCount = total;
   if ((flags & firEndsSignal) != 0) return;
 
-  // Carry the inputs before the next block's start.
+  carryInputs(in, inputCount, advance, h);
+}
+
+bool Decimator::buildTaps(int h, const float* half, bool invert) {
+  const int taps = 2 * h - 1;
+  if (!tryResize(full_, static_cast<std::size_t>(taps)) ||
+      !tryAssign(state_, static_cast<std::size_t>(h - 1), 0.0f)) {
+    full_.clear();
+    return false;
+  }
+  float sideSum = 0.0f;
+  for (int j = 0; j < h - 1; ++j) {
+    const float tap = invert ? -half[h - 1 - j] : half[h - 1 - j];
+    full_[j] = tap;
+    full_[taps - 1 - j] = tap;
+    sideSum += half[h - 1 - j];
+  }
+  full_[h - 1] = invert ? 2.0f * sideSum : half[0];
+  return true;
+}
+
+// The inputs before the next block's start, which is `advance` inputs on.
+void Decimator::carryInputs(const float* in, int inputCount, int advance, int h) {
   for (int j = 0; j < h - 1; ++j) {
     const int index = advance - h + 1 + j;
     state_[j] = index >= 0 && index < inputCount ? in[index] : 0.0f;
@@ -91,16 +103,7 @@ const float* Decimator::downsample(TrackerMessages& messages, const float* in, i
 
   int flags = 0;
   if (firstBlock || half_.empty()) {
-    filterLength_ = static_cast<int>(0.005 * rate) | 1;
-    if (!tryAssign(output_, static_cast<std::size_t>(inputCount / factor + 2 * filterLength_),
-                   0.0f) ||
-        !designLowpass(0.5f / static_cast<float>(factor), filterLength_, half_)) {
-      messages.push_back({"\nProblems computing interpolation filter", ""});
-      output_.clear();
-      half_.clear();
-      return nullptr;
-    }
-    halfLength_ = filterLength_ / 2 + 1;
+    if (!designFilter(messages, inputCount, rate, factor)) return nullptr;
     flags = firStartsSignal;
   } else {
     flags = lastBlock ? firEndsSignal : 0;
@@ -120,6 +123,38 @@ const float* Decimator::downsample(TrackerMessages& messages, const float* in, i
     return nullptr;
   }
   return output_.data();
+}
+
+bool Decimator::designFilter(TrackerMessages& messages, int inputCount, double rate, int factor) {
+  filterLength_ = static_cast<int>(0.005 * rate) | 1;
+  if (!tryAssign(output_, static_cast<std::size_t>(inputCount / factor + 2 * filterLength_),
+                 0.0f) ||
+      !designLowpass(0.5f / static_cast<float>(factor), filterLength_, half_)) {
+    messages.push_back({"\nProblems computing interpolation filter", ""});
+    output_.clear();
+    half_.clear();
+    return false;
+  }
+  halfLength_ = filterLength_ / 2 + 1;
+  return true;
+}
+
+bool Decimator::carryState(TrackerMessages& messages, const float* in, int inputCount, int advance,
+                           double rate, int factor) {
+  if (in == nullptr || inputCount <= 0 || factor <= 0) {
+    messages.push_back({"Bad parameters passed to downsample()", ""});
+    return false;
+  }
+  if (factor == 1) return true;
+  // The filter of this run, designed once: later blocks keep it too.
+  if (half_.empty() && !designFilter(messages, inputCount, rate, factor)) return false;
+  if (static_cast<int>(full_.size()) != 2 * halfLength_ - 1 &&
+      !buildTaps(halfLength_, half_.data(), false)) {
+    messages.push_back({"allocation problems in do_fir()", ""});
+    return false;
+  }
+  carryInputs(in, inputCount, advance, halfLength_);
+  return true;
 }
 
 }  // namespace talvoro

@@ -36,6 +36,14 @@ class Decimator {
                 int& outputCount, int advance, int factor, int halfLength, const float* half,
                 int flags);
 
+  // Takes up the signal at a block in its middle: the filter and buffer the
+  // first block would set up (unless a block of this run set them up), and
+  // the carried inputs a block of `inputCount` inputs at `in` leaves for the
+  // block `advance` inputs on (what downsample of that block carries),
+  // without filtering it. False after a message.
+  bool carryState(TrackerMessages& messages, const float* in, int inputCount, int advance,
+                  double rate, int factor);
+
   // The decimated block, written from the start of the tracker's buffer, or
   // null after a message.
   const float* downsample(TrackerMessages& messages, const float* in, int inputCount, int advance,
@@ -43,6 +51,10 @@ class Decimator {
                           bool lastBlock);
 
  private:
+  bool designFilter(TrackerMessages& messages, int inputCount, double rate, int factor);
+  bool buildTaps(int h, const float* half, bool invert);
+  void carryInputs(const float* in, int inputCount, int advance, int h);
+
   const SignalKernels* kernels_;
   std::vector<float> full_;   // 2H − 1 taps
   std::vector<float> state_;  // H − 1 carried inputs

@@ -36,11 +36,7 @@ void inverseFilterAutocorrelation(const SignalKernels& kernels, const float* a, 
   *b0 = 1.0f + kernels.dotProduct(a + 1, a + 1, p);
   std::array<float, maxLpcOrder> sums{};
   for (int k = 1; k <= p; ++k) sums[k - 1] = a[k];
-  for (int j = 1; j < p; ++j) {
-    const float aj = a[j];
-    const float* ahead = a + j + 1;  // a[j + k] for k = 1 ..
-    for (int k = 0; k < p - j; ++k) sums[k] += aj * ahead[k];
-  }
+  for (int j = 1; j < p; ++j) kernels.addScaled(sums.data(), a + j + 1, a[j], p - j);
   for (int k = 0; k < p; ++k) b[k] = 2.0f * sums[k];
 }
 
@@ -51,9 +47,9 @@ float spectralDistance(int p, const float* b, float b0, const float* r, float er
   return s / error;
 }
 
-bool LinearPredictor::lpc(TrackerMessages& messages, SignalWindows& windows, int p, float stability,
-                          int n, const float* in, float* a, float* r, float* reflection,
-                          float* normalisedError, float* level, float preemphasis, int type) {
+bool LinearPredictor::autocorrelation(TrackerMessages& messages, SignalWindows& windows, int p,
+                                      float stability, int n, const float* in, float* r,
+                                      float* level, float preemphasis, int type) {
   // Check inputs.
   if (n <= 0 || in == nullptr || p > maxLpcOrder || p < 1) return false;
   if (static_cast<int>(windowed_.size()) != n &&
@@ -64,16 +60,25 @@ bool LinearPredictor::lpc(TrackerMessages& messages, SignalWindows& windows, int
   if (!windows.window(messages, in, windowed_.data(), n, preemphasis, type)) return false;
 
   // Autocorrelation, optionally scaled for stability.
-  std::array<float, maxLpcOrder + 1> localR{};
-  float* rr = r != nullptr ? r : localR.data();
-  float autoLevel = 0.0f;
-  autocorrelate(*kernels_, n, windowed_.data(), p, rr, &autoLevel);
+  autocorrelate(*kernels_, n, windowed_.data(), p, r, level);
   if (stability > 1.0f) {
     if (stability != stability_) {
       stabilityFactor_ = static_cast<float>(1.0 / (1.0 + std::pow(10.0, -stability / 20.0)));
       stability_ = stability;
     }
-    for (int k = 1; k <= p; ++k) rr[k] *= stabilityFactor_;
+    for (int k = 1; k <= p; ++k) r[k] *= stabilityFactor_;
+  }
+  return true;
+}
+
+bool LinearPredictor::lpc(TrackerMessages& messages, SignalWindows& windows, int p, float stability,
+                          int n, const float* in, float* a, float* r, float* reflection,
+                          float* normalisedError, float* level, float preemphasis, int type) {
+  std::array<float, maxLpcOrder + 1> localR{};
+  float* rr = r != nullptr ? r : localR.data();
+  float autoLevel = 0.0f;
+  if (!autocorrelation(messages, windows, p, stability, n, in, rr, &autoLevel, preemphasis, type)) {
+    return false;
   }
 
   // Predictor.
@@ -83,12 +88,14 @@ bool LinearPredictor::lpc(TrackerMessages& messages, SignalWindows& windows, int
   levinsonDurbin(*kernels_, rr, kk, a + 1, p, &error);
   a[0] = 1.0f;
 
-  if (level != nullptr) {
-    static constexpr float levelCorrection[4] = {1.0f, 0.630397f, 0.443149f, 0.612372f};
-    *level = autoLevel / levelCorrection[type];
-  }
+  if (level != nullptr) *level = autoLevel / windowLevelCorrection(type);
   if (normalisedError != nullptr) *normalisedError = error;
   return true;
+}
+
+float windowLevelCorrection(int type) {
+  static constexpr float levelCorrection[4] = {1.0f, 0.630397f, 0.443149f, 0.612372f};
+  return levelCorrection[type];
 }
 
 }  // namespace talvoro

@@ -32,6 +32,9 @@ void inverseFilterAutocorrelation(const SignalKernels& kernels, const float* a, 
 
 float spectralDistance(int p, const float* b, float b0, const float* r, float error);
 
+// What the window of `type` (0 .. 3) does to the level of a signal.
+float windowLevelCorrection(int type);
+
 // Linear prediction of one window; owns the windowed copy of the input.
 class LinearPredictor {
  public:
@@ -42,6 +45,12 @@ class LinearPredictor {
   bool lpc(TrackerMessages& messages, SignalWindows& windows, int p, float stability, int n,
            const float* in, float* a, float* r, float* reflection, float* normalisedError,
            float* level, float preemphasis, int type);
+
+  // lpc's first half: the window and its autocorrelation r[0 .. p], scaled
+  // for stability, with the windowed level before its correction. The
+  // predictor then follows from levinsonDurbin (or levinsonFrames) of r.
+  bool autocorrelation(TrackerMessages& messages, SignalWindows& windows, int p, float stability,
+                       int n, const float* in, float* r, float* level, float preemphasis, int type);
 
  private:
   const SignalKernels* kernels_;

@@ -52,8 +52,6 @@ class PitchTracker {
   bool init_out_params(std::int32_t n);
   int get_f0(TrackerMessages& messages, const TrackerProgress& progress, WorkerPool* pool);
   bool checkParams(double rate) const;
-  static bool planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity,
-                         int blockLength, int blockStep, std::vector<BlockSpan>& blocks);
   bool appendFrames(const EmittedFrames& frames);
 
   const SignalKernels* kernels_;

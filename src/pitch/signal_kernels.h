@@ -5,7 +5,7 @@
 // sequential loops kept beside the tests run the very same algorithm.
 //
 // All arithmetic is single precision; the vectorised set only sums in another
-// order.
+// order (the element-by-element kernels not even that).
 
 namespace talvoro {
 
@@ -25,9 +25,23 @@ struct SignalKernels {
   // The Levinson-Durbin recursion of order p ≤ 100 on r[0 .. p]: reflection
   // k[0 .. p−1], predictor a[0 .. p−1], normalised error (see levinsonDurbin).
   void (*levinson)(const float* r, float* k, float* a, int p, float* error);
+  // levinson on `count` frames at once: frame f reads r + f · stride and
+  // writes k + f · stride, a + f · stride and error[f], the same bits as
+  // levinson frame by frame (stride ≥ p + 1).
+  void (*levinsonFrames)(const float* r, float* k, float* a, int p, float* error, int count,
+                         int stride);
+  // Element by element, each product rounded before the sum (no fused
+  // multiply-add), so the vectorised set gives the plain loops' bits:
+  // out[i] = w[i] · (x[i + 1] − c · x[i]) for i < n (reads x[0 .. n]);
+  void (*preemphasise)(const float* x, const float* w, float c, int n, float* out);
+  // out[i] = a[i] · b[i] for i < n;
+  void (*multiply)(const float* a, const float* b, int n, float* out);
+  // sums[i] += c · x[i] for i < n.
+  void (*addScaled)(float* sums, const float* x, float c, int n);
 };
 
-// The vectorised kernels (AVX2/FMA where the processor has them, SSE2 otherwise).
+// The vectorised kernels (AVX2/FMA where the processor has them, SSE2
+// otherwise; AVX-512 for the lag products and the filter where it has that).
 const SignalKernels& vectorKernels();
 
 }  // namespace talvoro

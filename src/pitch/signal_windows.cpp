@@ -55,9 +55,9 @@ bool SignalWindows::window(TrackerMessages& messages, const float* in, float* ou
   const float* w = nullptr;
   if (!weights(n, type, w)) return false;
   if (preemphasis == 0.0f) {
-    for (int i = 0; i < n; ++i) out[i] = w[i] * in[i];
+    kernels_->multiply(w, in, n, out);
   } else {
-    for (int i = 0; i < n; ++i) out[i] = w[i] * (in[i + 1] - preemphasis * in[i]);
+    kernels_->preemphasise(in, w, preemphasis, n, out);
   }
   return true;
 }
@@ -87,7 +87,7 @@ float SignalWindows::wind_energy(TrackerMessages& messages, const float* x, int 
   }
   const float* w = energyWindow_.data();
   float* p = energyProduct_.data();
-  for (int i = 0; i < n; ++i) p[i] = w[i] * x[i];
+  kernels_->multiply(w, x, n, p);
   return std::sqrt(kernels_->dotProduct(p, p, n) / static_cast<float>(n));
 }
 

@@ -10,6 +10,8 @@
 // overlap memory of A20 + A30 samples carried over from the previous block.
 // One StationarityAnalyser belongs to one tracker.
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "pitch/linear_prediction.h"
@@ -53,6 +55,14 @@ class StationarityAnalyser {
                                                double rate, int blockLength, int frameCount,
                                                int step, bool firstBlock);
 
+  // Carries the memories over a block that is not the first without
+  // measuring its frames: the spectra of its last frames and the samples
+  // before the next block, as computeStationarity of the block leaves them.
+  // False, with nothing carried that the full measure would not carry,
+  // when the block's frames do not allow the short way.
+  bool carryOver(TrackerMessages& messages, const float* block, double rate, int blockLength,
+                 int frameCount, int step);
+
   float compareSpectra(TrackerMessages& messages, int order, int n, const float* earlier,
                        const float* current, float& level, float& levelRatio, float preemphasis,
                        float stability, int type, bool start);
@@ -60,6 +70,37 @@ class StationarityAnalyser {
   void release();
 
  private:
+  // The window lengths at a rate and the prediction order (capped, with a message).
+  struct Lengths {
+    int a20 = 0;
+    int a30 = 0;
+    int offset = 0;
+    int nmem = 0;
+    int order = 0;
+  };
+  static Lengths lengths(TrackerMessages& messages, double rate);
+  // A window's autocorrelation, normalised error and level.
+  struct Spectrum {
+    std::array<float, maxLpcOrder + 1> r{};
+    float error = 0.0f;
+    float level = 0.0f;
+  };
+  enum class FrameKind : std::uint8_t {
+    compares,            // with the window 20 ms earlier
+    starts,              // the first window of the signal
+    comparesUnmeasured,  // as the two above, for a window the prediction refused
+    startsUnmeasured,
+    fixed,      // before the first whole window: fixed values
+    untouched,  // its window runs past the block
+  };
+  float compareWithEarlier(int order, const float* a, const float* r, float error, float level,
+                           const Spectrum* measured, float& levelRatio, bool start);
+  void measureWindow(TrackerMessages& messages, int order, int n, const float* window, float* a,
+                     float* r, float& error, float& level, float preemphasis, float stability,
+                     int type);
+  bool prepareTrack(int frameCount, int nmem, bool firstBlock);
+  void keepTail(const float* block, int blockLength, int nextStart, int half);
+
   const SignalKernels* kernels_;
   SignalWindows windows_;
   LinearPredictor predictor_;
@@ -67,6 +108,13 @@ class StationarityAnalyser {
   StationarityTrack track_;
   std::vector<float> overlap_;
   bool haveTrack_ = false;
+  // The block's frames between measuring and comparing their windows.
+  std::vector<FrameKind> kinds_;
+  std::vector<float> spectra_;      // r[0 .. order] of each frame
+  std::vector<float> predictors_;   // a[0 .. order]
+  std::vector<float> reflections_;  // the recursion's reflection coefficients
+  std::vector<float> errors_;
+  std::vector<Spectrum> earlier_;  // without a memory: the windows 20 ms earlier
 };
 
 }  // namespace talvoro

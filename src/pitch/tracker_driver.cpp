@@ -128,33 +128,4 @@ int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progr
   return tracked ? 0 : 1;
 }
 
-// The blocks of the analysed range: `blockLength` samples each (fewer at the
-// end), stepping `blockStep`; the last one is the first that is short or
-// reaches the end.
-bool PitchTracker::planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity,
-                              int blockLength, int blockStep, std::vector<BlockSpan>& blocks) {
-  if (blockLength > total) blockLength = total;
-  std::int32_t size = std::min(blockLength, capacity);
-  std::int32_t position = first;
-  std::int32_t remaining = capacity - first;
-  const double totalSamples = total;
-  try {
-    for (;;) {
-      BlockSpan span;
-      span.position = position;
-      span.size = size;
-      span.last = size < blockLength || total == blockLength;
-      span.fractionDone = span.last ? 1.0 : std::min((position - first + size) / totalSamples, 1.0);
-      blocks.push_back(span);
-      if (span.last) return true;
-      remaining -= blockStep;
-      position += blockStep;
-      total -= blockStep;
-      size = std::min({blockLength, remaining, total});
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
 }  // namespace talvoro

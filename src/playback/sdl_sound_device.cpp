@@ -60,6 +60,10 @@ std::shared_ptr<SdlAudioSession> openSdlAudio() {
     const std::lock_guard<std::mutex> guard(sdlAudioMutex());
     if (sdlAudioUsers == 0) {
       SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Talvoro");
+      // The audio subsystem brings SDL's events, whose SIGINT and SIGTERM
+      // handlers would only queue a quit event nobody reads: the program's
+      // own handlers close the window instead.
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     }
     ++sdlAudioUsers;

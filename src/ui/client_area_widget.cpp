@@ -18,10 +18,17 @@ ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
   setFixedSize(clientAreaWidth, clientAreaHeight);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A click in the views takes the keys back from an edit box, so that Space,
+  // Delete and the zoom keys act on the views again.
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void ClientAreaWidget::paintEvent(QPaintEvent* event) {
-  if (!backdrop_) backdrop_.emplace(window_.textRenderer());
+  if (!backdrop_) {
+    backdrop_.emplace(window_.textRenderer(), window_.language() == UiLanguage::simplifiedChinese
+                                                  ? LabelLanguage::simplifiedChinese
+                                                  : LabelLanguage::japanese);
+  }
   const VoiceProject* project = window_.project.get();
   const view::ViewState* shown = project ? &window_.viewState : nullptr;
   Surface f0View;

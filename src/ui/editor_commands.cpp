@@ -1,13 +1,12 @@
 // The command dispatcher: every menu item and button of the main window.
 #include <algorithm>
 
-#include "export/smf_writer.h"
-#include "export/vsq_writer.h"
 #include "project/f0_limit_text.h"
-#include "project/wave_layout.h"
+#include "project/recording_reader.h"
 #include "talvoro_version.h"
 #include "ui/editor_window.h"
 #include "ui/f0_limit_message.h"
+#include "ui/file_dialog_requests.h"
 #include "ui/main_menu.h"
 #include "view/view_drawing.h"
 
@@ -15,47 +14,23 @@ namespace talvoro::ui {
 
 namespace {
 
-FileDialogRequest dialogRequest(const char* title, const char* description, const char* pattern,
-                                const char* extension, bool save) {
-  FileDialogRequest request;
-  request.title = title;
-  request.filters = {{description, pattern}, {"All Files(*.*)", "*.*"}};
-  request.defaultExtension = extension;
-  request.mustExist = !save;
-  request.promptOverwrite = save;
-  return request;
-}
-
-FileDialogRequest openProjectRequest() {
-  return dialogRequest("ファイルを開く", "Talvoro files(*.tlo)", "*.tlo", "tlo", false);
-}
-FileDialogRequest openWaveRequest() {
-  FileDialogRequest request = dialogRequest("WAVE読込", "", "", "wav", false);
-  request.filters = recordingFileFilters();
-  return request;
-}
-FileDialogRequest saveProjectRequest() {
-  return dialogRequest("ファイルを保存する", "Talvoro files(*.tlo)", "*.tlo", "tlo", true);
-}
-FileDialogRequest exportVsqRequest() {
-  return dialogRequest("VSQファイル出力", "vsq files(*.vsq)", "*.vsq", "vsq", true);
-}
-FileDialogRequest exportSmfRequest() {
-  return dialogRequest("SMFファイル出力", "Standered Midi files(*.mid)", "*.mid", "mid", true);
-}
-
-const char* confirmationText(int id) {
+const char* confirmationText(int id, UiLanguage language) {
+  const bool chinese = language == UiLanguage::simplifiedChinese;
   switch (id) {
     case menu::clearF0:
-      return "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
+      return chinese ? "将所选范围的F0值设为0\n\n确定吗？"
+                     : "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
     case menu::clearVolume:
-      return "選択範囲の音量の値を0にします\n\nよろしいですか？";
+      return chinese ? "将所选范围的音量值设为0\n\n确定吗？"
+                     : "選択範囲の音量の値を0にします\n\nよろしいですか？";
     case menu::doubleF0:
-      return "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？";
+      return chinese ? "将所选范围的F0值加倍\n(升高八度)\n\n确定吗？"
+                     : "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？";
     case menu::halveF0:
-      return "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？";
+      return chinese ? "将所选范围的F0值减半\n(降低八度)\n\n确定吗？"
+                     : "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？";
     default:
-      return "音量を再計算しなおします\n\nよろしいですか？";
+      return chinese ? "重新计算音量\n\n确定吗？" : "音量を再計算しなおします\n\nよろしいですか？";
   }
 }
 
@@ -73,6 +48,15 @@ std::string octaveCheckReport(UiLanguage language, const OctaveFixCount& count) 
   const std::string frames = std::to_string(count.frames);
   return chinese ? "已修正 " + runs + " 段中的 " + frames + " 帧"
                  : runs + " 区間の " + frames + " フレームを補正しました";
+}
+
+// The refusal of a file the recording reader does not take as sound.
+std::string notARecordingText(UiLanguage language, const std::string& path) {
+  return language == UiLanguage::simplifiedChinese
+             ? "不是本程序能读取的录音文件 (WAV, FLAC, AIFF, Ogg, Opus, MP3):\n" + path
+             : "このプログラムが読める録音ファイルではありません (WAV, FLAC, AIFF, Ogg, Opus, "
+               "MP3):\n" +
+                   path;
 }
 
 }  // namespace
@@ -113,17 +97,7 @@ void EditorWindow::onCommand(int id) {
       }
       break;
     case menu::exportVsq:
-      if (!project) break;
-      if (const auto path = fileDialog(exportVsqRequest(), true)) {
-        host_.report(exportVsq(*project, *path, exportTempo()));
-      }
-      break;
     case menu::exportSmf:
-      if (!project) break;
-      if (const auto path = fileDialog(exportSmfRequest(), true)) {
-        host_.report(exportSmf(*project, *path, exportTempo(), smfLyrics_));
-      }
-      break;
     case menu::exportUstx:
     case menu::exportMusicXml:
     case menu::exportLabels:
@@ -237,7 +211,7 @@ void EditorWindow::play(float from, float to) {
 
 void EditorWindow::openProject() {
   if (!mayReplaceDocument()) return;
-  const auto chosen = fileDialog(openProjectRequest(), false);
+  const auto chosen = fileDialog(openProjectRequest(language_), false);
   if (chosen) openProjectFile(*chosen);
 }
 
@@ -251,12 +225,25 @@ void EditorWindow::openProjectFile(const std::string& path) {
 
 void EditorWindow::openWave() {
   if (!mayReplaceDocument()) return;
-  const auto chosen = fileDialog(openWaveRequest(), false);
+  const auto chosen = fileDialog(openRecordingRequest(language_), false);
   if (chosen) openWaveFile(*chosen);
 }
 
 void EditorWindow::openWaveFile(const std::string& path) {
-  if (openDocument([&path](VoiceProject& fresh) { return fresh.importWave(path); })) {
+  const auto import = [this, &path](VoiceProject& fresh) {
+    OpenOutcome opened = fresh.importWave(path);
+    if (opened || !opened.outcome.notice) return opened;
+    // A file that is no recording at all (a label file, a damaged MP3) is
+    // named and called so; other refusals get the file's name after them.
+    std::string& text = opened.outcome.notice->text;
+    if (RecordingReader::open(path).fault == RecordingOpening::Fault::notAudio) {
+      text = notARecordingText(language_, path);
+    } else if (text.find(path) == std::string::npos) {
+      text += "\n\n" + path;
+    }
+    return opened;
+  };
+  if (openDocument(import)) {
     setDocumentTitle(path);
     projectPath.clear();
     rememberRecent(path);
@@ -265,7 +252,7 @@ void EditorWindow::openWaveFile(const std::string& path) {
 
 void EditorWindow::saveProjectAs() {
   if (!project) return;
-  const auto chosen = fileDialog(saveProjectRequest(), true);
+  const auto chosen = fileDialog(saveProjectRequest(language_), true);
   if (!chosen) return;
   // Save keeps writing to the old file until a save to the new one has worked.
   if (saveTo(*chosen)) {
@@ -338,6 +325,7 @@ void EditorWindow::documentOpened() {
   recovery_.remove();
   history_.reset(true);
   updateUndoItems();
+  forgetShownLyric();
   enableDocumentUi();
   host_.enableControl(controlId::zoomOut, false);
   shownScrollPos = 10;
@@ -356,8 +344,8 @@ void EditorWindow::loadFailed() {
 void EditorWindow::confirmThen(int id, EditKind kind,
                                const std::function<void(VoiceProject&)>& edit) {
   if (!project) return;
-  if (host_.messageBox(confirmationText(id), "Talvoro", Buttons::okCancel, Owner::mainWindow) !=
-      Answer::ok) {
+  if (host_.messageBox(confirmationText(id, language_), "Talvoro", Buttons::okCancel,
+                       Owner::mainWindow) != Answer::ok) {
     return;
   }
   recordEdit(kind, edit);

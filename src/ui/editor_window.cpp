@@ -32,7 +32,8 @@ enum class ControlKind { pushButton, scrollBar, editBox, checkButton };
 struct ControlDefinition {
   int id;
   ControlKind kind;
-  const char* caption;
+  const char* caption;         // in the Japanese menu
+  const char* chineseCaption;  // in the Simplified Chinese menu
   int x;
   int y;
   int width;
@@ -41,21 +42,21 @@ struct ControlDefinition {
 
 // The child controls in creation order.
 constexpr ControlDefinition controlDefinitions[] = {
-    {controlId::scrollBar, ControlKind::scrollBar, "", 34, 157, 754, 18},
-    {controlId::zoomIn, ControlKind::pushButton, "＋", 170, 185, 25, 25},
-    {controlId::zoomOut, ControlKind::pushButton, "－", 220, 185, 25, 25},
-    {controlId::playBefore, ControlKind::pushButton, "直 前", 320, 185, 50, 25},
-    {controlId::playSelection, ControlKind::pushButton, "再 生", 390, 185, 50, 25},
-    {controlId::playAfter, ControlKind::pushButton, "直 後", 460, 185, 50, 25},
-    {controlId::stop, ControlKind::pushButton, "停 止", 550, 185, 50, 25},
-    {controlId::lyric, ControlKind::editBox, "", 200, 272, 75, 18},
-    {controlId::registerSyllable, ControlKind::pushButton, "登 録", 320, 267, 50, 25},
-    {controlId::deleteSyllable, ControlKind::pushButton, "削 除", 550, 267, 50, 25},
-    {controlId::f0Ceiling, ControlKind::editBox, "", 290, 424, 50, 18},
-    {controlId::f0Floor, ControlKind::editBox, "", 200, 424, 50, 18},
-    {controlId::retrack, ControlKind::pushButton, "再計算", 355, 419, 50, 25},
-    {controlId::unused215, ControlKind::pushButton, "再 生", 550, 419, 50, 25},
-    {controlId::follow, ControlKind::checkButton, "追 尾", 700, 185, 50, 25},
+    {controlId::scrollBar, ControlKind::scrollBar, "", "", 34, 157, 754, 18},
+    {controlId::zoomIn, ControlKind::pushButton, "＋", "＋", 170, 185, 25, 25},
+    {controlId::zoomOut, ControlKind::pushButton, "－", "－", 220, 185, 25, 25},
+    {controlId::playBefore, ControlKind::pushButton, "直 前", "之前", 320, 185, 50, 25},
+    {controlId::playSelection, ControlKind::pushButton, "再 生", "播放", 390, 185, 50, 25},
+    {controlId::playAfter, ControlKind::pushButton, "直 後", "之后", 460, 185, 50, 25},
+    {controlId::stop, ControlKind::pushButton, "停 止", "停止", 550, 185, 50, 25},
+    {controlId::lyric, ControlKind::editBox, "", "", 200, 272, 75, 18},
+    {controlId::registerSyllable, ControlKind::pushButton, "登 録", "登记", 320, 267, 50, 25},
+    {controlId::deleteSyllable, ControlKind::pushButton, "削 除", "删除", 550, 267, 50, 25},
+    {controlId::f0Ceiling, ControlKind::editBox, "", "", 290, 424, 50, 18},
+    {controlId::f0Floor, ControlKind::editBox, "", "", 200, 424, 50, 18},
+    {controlId::retrack, ControlKind::pushButton, "再計算", "重算", 355, 419, 50, 25},
+    {controlId::unused215, ControlKind::pushButton, "再 生", "播放", 550, 419, 50, 25},
+    {controlId::follow, ControlKind::checkButton, "追 尾", "跟随", 700, 185, 50, 25},
 };
 
 struct MenuShortcut {
@@ -107,6 +108,11 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
   setAcceptDrops(true);
   connect(static_cast<QLineEdit*>(control(controlId::lyric)), &QLineEdit::returnPressed, this,
           &EditorWindow::changeLyric);
+  // Enter ends the editing of a box: the keys go back to the views.
+  for (const int box : {controlId::lyric, controlId::f0Floor, controlId::f0Ceiling}) {
+    connect(static_cast<QLineEdit*>(control(box)), &QLineEdit::returnPressed, &clientArea_,
+            [this] { clientArea_.setFocus(Qt::OtherFocusReason); });
+  }
   loadStartupProject(startupProjectPath);
 
   tickTimer_.setSingleShot(true);
@@ -141,7 +147,9 @@ void EditorWindow::createControls() {
   const QFont font = sharedControlFont();
   for (const ControlDefinition& definition : controlDefinitions) {
     std::unique_ptr<QWidget> made;
-    const QString caption = QString::fromUtf8(definition.caption);
+    const QString caption =
+        QString::fromUtf8(language_ == UiLanguage::simplifiedChinese ? definition.chineseCaption
+                                                                     : definition.caption);
     switch (definition.kind) {
       case ControlKind::scrollBar:
         made = std::make_unique<QScrollBar>(Qt::Horizontal, &clientArea_);
@@ -247,6 +255,7 @@ void EditorWindow::loadStartupProject(const std::string& path) {
     viewState = std::move(freshView);
     history_.reset(true);
     updateUndoItems();
+    forgetShownLyric();
     setDocumentTitle(projectPath);
     // Unlike after a menu load, the zoom-out button stays enabled here.
     enableDocumentUi();

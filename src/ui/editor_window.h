@@ -104,6 +104,14 @@ class EditorWindow : public QMainWindow {
   void keepRecoveryIn(const std::string& folder);
   // Offers the changes a run that ended without saving left behind.
   void offerRecovery();
+  // Keeps unsaved changes in `recoveryFolder`, shows the window and offers
+  // what an ended run left there, with or without a document opened from the
+  // command line.
+  void startSession(const std::string& recoveryFolder);
+  // Closes as a request that cannot wait (a termination signal): no question;
+  // unsaved changes are written to the recovery file, which stays for the
+  // next start; then the program's event loops end.
+  void closeAtOnce();
   // Keeps the unsaved changes in the recovery file (the minute timer's work).
   void writeRecovery();
   RecoveryFile& recovery() { return recovery_; }
@@ -195,7 +203,7 @@ class EditorWindow : public QMainWindow {
   void openProject();
   void openWave();
   void saveProjectAs();
-  // USTX, MusicXML and labels: the save dialog, the export, and its failure.
+  // Every export: the save dialog, the export, its notices and the status bar's report.
   void exportThroughDialog(int id);
   void chooseTempo();
   // The tempo for an export now; says so when the automatic search fell back.
@@ -241,6 +249,8 @@ class EditorWindow : public QMainWindow {
   void updateStatus();
   // The lyric box shows the selected syllable's lyric when the selection changes.
   void showSelectedLyric();
+  // A newly opened document: the box no longer shows the old one's lyric.
+  void forgetShownLyric();
   void openProjectFile(const std::string& path);
   // A file dialog starting in the document's folder, else in the last folder
   // a dialog chose from (kept between runs).
@@ -287,6 +297,7 @@ class EditorWindow : public QMainWindow {
   QTimer recoveryTimer_;
   bool recoveryStale_ = false;        // edits since the recovery file was written
   bool changesDismissed_ = false;     // the session's logout was told not to save
+  bool closingAtOnce_ = false;        // closeAtOnce: no question, the recovery stays
   QLabel* statusPosition_ = nullptr;  // selection, time and F0 under the pointer
   QMenu* recentMenu_ = nullptr;
   // The slot and lyric the lyric box last showed.

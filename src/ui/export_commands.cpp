@@ -1,12 +1,15 @@
-// The window's exports beyond VSQ and SMF, the tempo they are written at and
-// whether the SMF carries lyrics.
+// The window's exports, what the status bar says of each, the tempo they are
+// written at and whether the SMF carries lyrics.
 #include <QAction>
 #include <QSettings>
 
 #include "export/label_export.h"
 #include "export/musicxml_writer.h"
+#include "export/smf_writer.h"
 #include "export/ustx_writer.h"
+#include "export/vsq_writer.h"
 #include "ui/editor_window.h"
+#include "ui/file_dialog_requests.h"
 #include "ui/tempo_dialog.h"
 
 namespace talvoro::ui {
@@ -14,41 +17,39 @@ namespace {
 
 constexpr const char* smfLyricsKey = "export/smfLyrics";
 
-FileDialogRequest exportRequest(int id) {
-  FileDialogRequest request;
-  if (id == menu::exportUstx) {
-    request.title = "USTXファイル出力";
-    request.filters = {{"USTX files(*.ustx)", "*.ustx"}};
-    request.defaultExtension = "ustx";
-  } else if (id == menu::exportMusicXml) {
-    request.title = "MusicXMLファイル出力";
-    request.filters = {{"MusicXML files(*.musicxml)", "*.musicxml"}};
-    request.defaultExtension = "musicxml";
-  } else {
-    request.title = "ラベルファイル出力";
-    request.filters = {{"Label files(*.txt)", "*.txt"}};
-    request.defaultExtension = "txt";
-  }
-  request.filters.push_back({"All Files(*.*)", "*.*"});
-  request.promptOverwrite = true;
-  return request;
+// What the status bar says after an export: the file written, or the file
+// that could not be and why. A refusal that names the file already is said
+// as it is, so that its reason is not pushed off the end of the bar.
+std::string exportReport(UiLanguage language, const std::string& path, const Outcome& exported) {
+  const bool chinese = language == UiLanguage::simplifiedChinese;
+  if (exported) return chinese ? "已写出 " + path : path + " を書き出しました";
+  if (exported.notice && exported.notice->text.find(path) != std::string::npos)
+    return exported.notice->text;
+  std::string text = chinese ? "无法写出 " + path : path + " を書き出せませんでした";
+  if (exported.notice) text += " (" + exported.notice->text + ")";
+  return text;
 }
 
 }  // namespace
 
 void EditorWindow::exportThroughDialog(int id) {
   if (!project) return;
-  const std::optional<std::string> path = fileDialog(exportRequest(id), true);
+  const std::optional<std::string> path = fileDialog(exportRequest(id, language_), true);
   if (!path) return;
   Outcome exported;
   if (id == menu::exportLabels) {
     exported = exportLabels(*project, *path);
+  } else if (id == menu::exportVsq) {
+    exported = exportVsq(*project, *path, exportTempo());
+  } else if (id == menu::exportSmf) {
+    exported = exportSmf(*project, *path, exportTempo(), smfLyrics_);
   } else if (id == menu::exportUstx) {
     exported = exportUstx(*project, *path, exportTempo());
   } else {
     exported = exportMusicXml(*project, *path, exportTempo());
   }
   host_.report(exported);
+  showStatus(exportReport(language_, *path, exported));
 }
 
 void EditorWindow::prepareSmfLyrics() {

@@ -1,7 +1,7 @@
 // Opening files other than through the open dialogs: the recent-files list
 // of the File menu and files dropped onto the window; and where the file
-// dialogs start. The last folder and the recent list are kept between runs
-// (QSettings).
+// dialogs start and the name a save proposes. The last folder and the recent
+// list are kept between runs (QSettings).
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -60,6 +60,13 @@ std::optional<std::string> EditorWindow::fileDialog(FileDialogRequest request, b
       projectPath.empty() && project ? project->recording().path() : projectPath;
   request.initialFolder = documentFile.empty() ? toPath(QSettings().value(lastFolderKey).toString())
                                                : folderOf(documentFile);
+  // A save proposes the document's name (the recording's for a document
+  // never saved) with the dialog's extension: take.wav gives take.tlo.
+  if (save && request.initialName.empty() && !documentFile.empty() &&
+      !request.defaultExtension.empty()) {
+    request.initialName =
+        std::filesystem::path(documentFile).stem().string() + "." + request.defaultExtension;
+  }
   std::optional<std::string> chosen =
       save ? host_.saveFileDialog(request) : host_.openFileDialog(request);
   if (chosen) QSettings().setValue(lastFolderKey, fromPath(folderOf(*chosen)));

@@ -1,6 +1,8 @@
 // The lyric box follows the selected syllable: it shows its lyric when
-// another syllable is selected (or its lyric changes), and Enter gives the
-// selected syllable the typed lyric as one undoable step.
+// another syllable is selected (or its lyric changes), it is emptied when the
+// syllable it showed is no longer selected (deleted, or another file opened)
+// unless the user has typed over it, and Enter gives the selected syllable
+// the typed lyric as one undoable step.
 #include "platform/cp932.h"
 #include "ui/editor_window.h"
 
@@ -10,7 +12,10 @@ void EditorWindow::showSelectedLyric() {
   if (!project) return;
   const std::int32_t slot = project->syllables.selected();
   if (slot < 0 || slot >= syllableSlotCount || !project->syllables[slot].used()) {
-    // The box keeps what was typed, for the next registration.
+    // The box keeps what was typed, for the next registration; the lyric of
+    // a syllable no longer selected goes.
+    if (lyricShownSlot_ >= 0 && host_.editText(controlId::lyric) == cp932ToUtf8Lossy(lyricShown_))
+      host_.setEditText(controlId::lyric, "");
     lyricShownSlot_ = -1;
     return;
   }
@@ -19,6 +24,12 @@ void EditorWindow::showSelectedLyric() {
   lyricShownSlot_ = slot;
   lyricShown_ = lyric;
   host_.setEditText(controlId::lyric, cp932ToUtf8Lossy(lyric));
+}
+
+void EditorWindow::forgetShownLyric() {
+  host_.setEditText(controlId::lyric, "");
+  lyricShownSlot_ = -1;
+  lyricShown_.clear();
 }
 
 void EditorWindow::changeLyric() {

@@ -1,5 +1,5 @@
 // The talvoro program: the editor window, optionally opening the project file
-// named on the command line.
+// named on the command line; a termination signal closes it at once.
 #include <QApplication>
 #include <QMessageBox>
 #include <clocale>
@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "ui/editor_window.h"
+#include "ui/program_settings.h"
 #include "ui/qt_translations.h"
 #include "ui/startup_argument.h"
+#include "ui/termination_signal.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Talvoro"));
+  talvoro::ui::useProgramSettings();
   QApplication::setDesktopFileName(QStringLiteral("talvoro"));
   // The application takes the user's locale; numbers in the views, the edit
   // boxes and the files keep the C form ("1.000", not "1,000").
@@ -22,14 +24,20 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const talvoro::ui::StartupArgument startup = talvoro::ui::parseStartupArgument(arguments);
   if (startup.tooLong) {
-    QMessageBox::warning(nullptr, QStringLiteral("Talvoro"),
-                         QString::fromUtf8("コマンドラインのパスが長すぎます (255バイトまで)。\n"
-                                           "ファイルを開かずに起動します。"));
+    QMessageBox::warning(
+        nullptr, QStringLiteral("Talvoro"),
+        QString::fromUtf8(talvoro::ui::systemUiLanguage() ==
+                                  talvoro::ui::UiLanguage::simplifiedChinese
+                              ? "命令行中的路径太长 (最多255字节)。\n将不打开文件启动。"
+                              : "コマンドラインのパスが長すぎます (255バイトまで)。\n"
+                                "ファイルを開かずに起動します。"));
   }
 
+  // In place before the window opens the sound output (and SDL looks for handlers).
+  talvoro::ui::TerminationSignal termination;
   talvoro::ui::EditorWindow window(startup.path);
-  window.keepRecoveryIn(talvoro::ui::RecoveryFile::defaultFolder());
-  window.show();
-  if (startup.path.empty()) window.offerRecovery();
+  QObject::connect(&termination, &talvoro::ui::TerminationSignal::requested, &window,
+                   &talvoro::ui::EditorWindow::closeAtOnce);
+  window.startSession(talvoro::ui::RecoveryFile::defaultFolder());
   return application.exec();
 }

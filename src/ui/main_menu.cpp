@@ -16,8 +16,8 @@ const std::vector<MenuPopup> japaneseMenu = {
       {},
       {menu::openWave, "waveを開く(&W)"},
       {},
-      {menu::exportVsq, "vsq出力(&V)"},
-      {menu::exportSmf, "smf出力(&M)"},
+      {menu::exportVsq, "vsq出力…(&V)"},
+      {menu::exportSmf, "smf出力…(&M)"},
       {menu::smfLyrics, "SMFに歌詞を含める"},
       {menu::exportUstx, "USTXに書き出す…"},
       {menu::exportMusicXml, "MusicXMLに書き出す…"},
@@ -43,7 +43,7 @@ const std::vector<MenuPopup> japaneseMenu = {
       {menu::flowLyrics, "歌詞を流し込む…"},
       {},
       {menu::showNotes, "音符を表示"}}},
-    {"ヘルプ(&H)", {{menu::about, "About(&A)"}}},
+    {"ヘルプ(&H)", {{menu::about, "バージョン情報(&A)"}}},
 };
 
 const std::vector<MenuPopup> chineseMenu = {
@@ -54,8 +54,8 @@ const std::vector<MenuPopup> chineseMenu = {
       {},
       {menu::openWave, "打开波形声音(&W)"},
       {},
-      {menu::exportVsq, "vsq输出(&V)"},
-      {menu::exportSmf, "smf输出(&M)"},
+      {menu::exportVsq, "vsq输出…(&V)"},
+      {menu::exportSmf, "smf输出…(&M)"},
       {menu::smfLyrics, "SMF中包含歌词"},
       {menu::exportUstx, "导出为USTX…"},
       {menu::exportMusicXml, "导出为MusicXML…"},
@@ -81,7 +81,7 @@ const std::vector<MenuPopup> chineseMenu = {
       {menu::flowLyrics, "填入歌词…"},
       {},
       {menu::showNotes, "显示音符"}}},
-    {"帮助(&H)", {{menu::about, "About(&A)"}}},
+    {"帮助(&H)", {{menu::about, "关于(&A)"}}},
 };
 
 }  // namespace

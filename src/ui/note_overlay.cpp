@@ -26,6 +26,10 @@ std::string noteName(int midiNote) {
   return std::string(names[within]) + std::to_string(octave);
 }
 
+std::string noteLabel(int midiNote, bool limited) {
+  return limited ? noteName(midiNote) + "↑" : noteName(midiNote);
+}
+
 void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::ViewState& view,
                      TextRenderer& textRenderer) {
   const float secondsPerPixel =
@@ -36,11 +40,15 @@ void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::V
   const float viewEnd = 753.0f * secondsPerPixel + viewStart;
   const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
 
-  for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
+  const std::vector<ScoreNote> voted = indexedNotes(project, vsqScoreSettings);
+  const std::vector<ScoreNote> exported = exportedNotes(project, vsqScoreSettings);
+  for (std::size_t i = 0; i < exported.size(); ++i) {
+    const ScoreNote& note = exported[i];
     const float start = project.frameToSeconds(note.startFrame);
     const float end = project.frameToSeconds(note.endFrame);
     if (end <= viewStart || start >= viewEnd) continue;
     const std::int32_t index = note.noteIndex;
+    const bool limited = voted[i].noteIndex > highestVsqNoteIndex;
     const double hz = 55.0 * std::pow(2.0, index / 12.0);
     const int row = std::clamp(
         102 - view::truncateToInt(rowsPerHz * (static_cast<float>(hz) - view.f0AxisBottom())),
@@ -53,8 +61,8 @@ void drawNoteOverlay(Surface& f0View, const VoiceProject& project, const view::V
       const int nameRow = row - barHalfHeight - nameCellHeight >= viewTopRow
                               ? row - barHalfHeight - nameCellHeight
                               : row + barHalfHeight + 1;
-      textRenderer.drawText(f0View, noteName(index + midiNoteOfIndex0), nameCellHeight, left + 1,
-                            nameRow, noteBlue);
+      textRenderer.drawText(f0View, noteLabel(index + midiNoteOfIndex0, limited), nameCellHeight,
+                            left + 1, nameRow, noteBlue);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ui/editor_window.h"
+#include "ui/view_scroll_range.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
@@ -24,9 +25,6 @@ bool inSyllableView(int y) { return view::syllableRows.contain(y); }
 bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 
 // Scroll units of the view geometry.
-int maxScroll(const VoiceProject& p, const view::ViewState& v) {
-  return (p.recording().columnCount() - view::viewWidthPixels * v.columnsPerPixel()) >> 6;
-}
 int pageUnits(const view::ViewState& v) {
   return (view::viewWidthPixels * v.columnsPerPixel()) >> 6;
 }
@@ -119,27 +117,28 @@ void EditorWindow::onButtonUp() {
 
 void EditorWindow::onScroll(int request, int thumb) {
   if (!project) return;
-  const VoiceProject& p = *project;
   view::ViewState& v = viewState;
+  std::int32_t wanted = v.scrollPos();
   switch (request) {
     case scrollRequest::lineLeft:
-      v.setScrollPos(v.scrollPos() - lineUnits(v));
+      wanted -= lineUnits(v);
       break;
     case scrollRequest::lineRight:
-      v.setScrollPos(v.scrollPos() + lineUnits(v));
+      wanted += lineUnits(v);
       break;
     case scrollRequest::pageLeft:
-      v.setScrollPos(std::max(v.scrollPos() - pageUnits(v), 0));
+      wanted -= pageUnits(v);
       break;
     case scrollRequest::pageRight:
-      v.setScrollPos(std::min(v.scrollPos() + pageUnits(v), maxScroll(p, v)));
+      wanted += pageUnits(v);
       break;
     case scrollRequest::thumbTrack:
-      v.setScrollPos(std::min(thumb, maxScroll(p, v)));
+      wanted = thumb;
       break;
     default:
-      break;
+      return;
   }
+  v.setScrollPos(scrollPosInsideTake(*project, v, wanted));
 }
 
 void EditorWindow::updateScrollBar() {
@@ -148,7 +147,7 @@ void EditorWindow::updateScrollBar() {
   const view::ViewState& v = viewState;
   const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
   int maximum = p.recording().columnCount() >> 6;
-  if (v.scrollPos() > maxScroll(p, v)) maximum += v.scrollPos() - maxScroll(p, v);
+  if (v.scrollPos() > endScrollPos(p, v)) maximum += v.scrollPos() - endScrollPos(p, v);
   const int page = pageUnits(v);
   // The window system's range counts the page inside its maximum; Qt's
   // maximum is the last position the thumb can take.
@@ -173,6 +172,7 @@ void EditorWindow::zoomIn() {
   host_.enableControl(controlId::zoomOut, true);
   view::buildPixelCaches(*project, v);
   view::centreView(*project, v, selStart, selEnd);
+  v.setScrollPos(scrollPosInsideTake(*project, v, v.scrollPos()));
 }
 
 void EditorWindow::zoomOut() {
@@ -187,6 +187,7 @@ void EditorWindow::zoomOut() {
   host_.enableControl(controlId::zoomIn, true);
   view::buildPixelCaches(*project, v);
   view::centreView(*project, v, selStart, selEnd);
+  v.setScrollPos(scrollPosInsideTake(*project, v, v.scrollPos()));
 }
 
 void EditorWindow::onWheel(int x, int notches, bool zoom) {
@@ -195,9 +196,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   view::ViewState& v = viewState;
   if (!zoom) {
     // Three line steps a notch; away from the user goes back in time.
-    const int moved = v.scrollPos() - notches * 3 * lineUnits(v);
-    v.setScrollPos(
-        std::clamp(moved, std::min(0, v.scrollPos()), std::max(maxScroll(p, v), v.scrollPos())));
+    v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos() - notches * 3 * lineUnits(v)));
     return;
   }
   const float t = view::clientXToSeconds(p, v, x);
@@ -213,7 +212,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   // The time under the pointer stays under it, to the scroll unit of 64 columns.
   const double column = t / p.recording().secondsPerColumn() -
                         static_cast<double>(x - view::viewLeftX) * v.columnsPerPixel();
-  v.setScrollPos(static_cast<std::int32_t>(std::lround(column / 64.0)));
+  v.setScrollPos(scrollPosInsideTake(p, v, static_cast<std::int32_t>(std::lround(column / 64.0))));
 }
 
 void EditorWindow::scrollToStart() {
@@ -221,7 +220,9 @@ void EditorWindow::scrollToStart() {
 }
 
 void EditorWindow::scrollToEnd() {
-  if (project) viewState.setScrollPos(std::max(maxScroll(*project, viewState), 0));
+  if (project)
+    viewState.setScrollPos(
+        scrollPosInsideTake(*project, viewState, endScrollPos(*project, viewState)));
 }
 
 void EditorWindow::onTimerTick() {

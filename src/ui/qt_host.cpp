@@ -118,8 +118,10 @@ std::optional<std::string> QtHost::runFileDialog(const FileDialogRequest& reques
   if (chosen.isEmpty()) return std::nullopt;
   std::string path = QFile::encodeName(chosen.front()).toStdString();
   if (path.size() > maxPathBytes) {
-    messageBox("ファイル名が長すぎます\n(255バイトまでのパスを選んでください)", "Talvoro",
-               Buttons::ok, Owner::mainWindow);
+    messageBox(language_ == UiLanguage::simplifiedChinese
+                   ? "文件名太长\n(请选择255字节以内的路径)"
+                   : "ファイル名が長すぎます\n(255バイトまでのパスを選んでください)",
+               "Talvoro", Buttons::ok, Owner::mainWindow);
     return std::nullopt;
   }
   return path;

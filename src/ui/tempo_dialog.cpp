@@ -16,7 +16,8 @@ namespace {
 constexpr auto settingsKey = "export/tempo";
 constexpr auto automaticText = "auto";
 
-QSettings userSettings() { return QSettings(QStringLiteral("Talvoro"), QStringLiteral("Talvoro")); }
+// The program's settings (ui/program_settings.h).
+QSettings userSettings() { return QSettings(); }
 
 bool chinese(UiLanguage language) { return language == UiLanguage::simplifiedChinese; }
 
@@ -77,6 +78,9 @@ TempoDialog::TempoDialog(QWidget* parent, UiLanguage language, const TempoChoice
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   auto* layout = new QVBoxLayout(this);
+  // The dialog takes the size its contents ask for, so that it grows with the
+  // explanation of the automatic tempo and shrinks when it goes.
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   layout->addLayout(form);
   layout->addWidget(automatic_);
   layout->addWidget(found_);

@@ -59,12 +59,39 @@ bool EditorWindow::mayReplaceDocument() {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+  if (closingAtOnce_) {
+    // Unsaved changes stay in the recovery file for the next start.
+    if (!project || !documentModified()) recovery_.remove();
+    event->accept();
+    return;
+  }
   if (!changesDismissed_ && !mayReplaceDocument()) {
     event->ignore();
     return;
   }
   recovery_.remove();
   event->accept();
+}
+
+void EditorWindow::closeAtOnce() {
+  closingAtOnce_ = true;
+  player_.stop();
+  if (project && documentModified()) {
+    recoveryStale_ = true;
+    writeRecovery();
+  }
+  close();
+  // Ends the program's loop and the loop of a dialog or question that is open
+  // (nothing while no loop of the program runs, as under a test).
+  QCoreApplication::quit();
+}
+
+void EditorWindow::startSession(const std::string& recoveryFolder) {
+  keepRecoveryIn(recoveryFolder);
+  show();
+  // Also over a document named on the command line: the question comes first,
+  // and the save question guards that document's own unsaved state.
+  offerRecovery();
 }
 
 void EditorWindow::connectSession() {

@@ -1,5 +1,6 @@
 #include "view/client_area.h"
 
+#include <span>
 #include <string_view>
 
 #include "view/view_layout.h"
@@ -34,12 +35,22 @@ struct Label {
 
 constexpr std::uint32_t viewNameGrey = rgb(55, 55, 55);
 
-constexpr Label labels[] = {
+constexpr Label japaneseLabels[] = {
     {"音波", 24, 10, 187, viewNameGrey},   {"音節", 24, 10, 270, viewNameGrey},
     {"F0(Hz)", 24, 10, 422, viewNameGrey}, {"音", 22, 8, 486, viewNameGrey},
     {"量", 22, 8, 510, viewNameGrey},      {"100", 10, 17, 457, view::black},
     {"[dB]", 10, 14, 467, view::black},    {"  0", 10, 17, 543, view::black},
     {"発音", 14, 170, 275, view::white},   {"最小", 14, 170, 427, view::white},
+    {"最大", 14, 260, 427, view::white},
+};
+
+// The same places in Simplified Chinese; 音量, 最小 and 最大 are written alike.
+constexpr Label chineseLabels[] = {
+    {"声波", 24, 10, 187, viewNameGrey},   {"音节", 24, 10, 270, viewNameGrey},
+    {"F0(Hz)", 24, 10, 422, viewNameGrey}, {"音", 22, 8, 486, viewNameGrey},
+    {"量", 22, 8, 510, viewNameGrey},      {"100", 10, 17, 457, view::black},
+    {"[dB]", 10, 14, 467, view::black},    {"  0", 10, 17, 543, view::black},
+    {"发音", 14, 170, 275, view::white},   {"最小", 14, 170, 427, view::white},
     {"最大", 14, 260, 427, view::white},
 };
 
@@ -66,8 +77,11 @@ void drawEmptyLayout(Surface& target) {
 
 }  // namespace
 
-ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer)
+ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer, LabelLanguage language)
     : picture_(clientAreaWidth, clientAreaHeight) {
+  const std::span<const Label> labels = language == LabelLanguage::simplifiedChinese
+                                            ? std::span<const Label>(chineseLabels)
+                                            : std::span<const Label>(japaneseLabels);
   picture_.fill(view::black);
   for (const PanelRect& panel : panelRects) {
     picture_.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,

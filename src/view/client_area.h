@@ -18,12 +18,17 @@ class ViewState;
 inline constexpr int clientAreaWidth = 794;
 inline constexpr int clientAreaHeight = 556;
 
+// The language of the eleven labels: the window's menu language; pictures
+// of the command line are Japanese.
+enum class LabelLanguage { japanese, simplifiedChinese };
+
 // The part of the client area that never changes: the black ground, the four
 // grey panels and the eleven labels, drawn once with a text renderer and
 // copied under every picture.
 class ClientAreaBackdrop {
  public:
-  explicit ClientAreaBackdrop(TextRenderer& textRenderer);
+  explicit ClientAreaBackdrop(TextRenderer& textRenderer,
+                              LabelLanguage language = LabelLanguage::japanese);
   const Surface& picture() const { return picture_; }
 
  private:

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -113,6 +114,35 @@ TEST(CliSegment, RefusesLyricsASyllableCannotHold) {
   run = runCli({"segment", wav, "--lyrics-file", lyrics});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_THAT(run.err, HasSubstr(lyrics + ": supercalifragilistic: "));
+}
+
+TEST(CliSegment, RefusesLyricsThatAreNotKanaOrLeavesThemOutWhenAsked) {
+  TempDir dir;
+  const std::string wav = writeFourNotes(dir);
+  const std::string labelsPath = dir.path("four.txt");
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"segment", wav, "--lyrics", "さくら abc 漢字 😀", "-o", labelsPath},
+        std::vector<std::string>{"convert", wav, "--auto-syllables", "--lyrics",
+                                 "さくら abc 漢字 😀", "--labels-out", labelsPath}}) {
+    CliRun run = runCli(command);
+    EXPECT_EQ(run.exitCode, 1) << command[0];
+    EXPECT_THAT(run.err, HasSubstr("not kana: abc 漢 字 😀")) << command[0];
+    EXPECT_FALSE(std::filesystem::exists(labelsPath)) << command[0];
+  }
+  CliRun run =
+      runCli({"segment", wav, "--lyrics", "さくら abc 漢字 😀", "--skip-unsung", "-o", labelsPath});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("left out, not kana: abc 漢 字 😀"));
+  const std::vector<std::uint8_t> bytes = readFile(labelsPath);
+  const LabelFile labels = parseLabelFile(std::string(bytes.begin(), bytes.end()));
+  ASSERT_EQ(labels.labels.size(), 3u);
+  EXPECT_EQ(labels.labels[2].lyric, "ら");
+  // From a lyrics file, the file is named.
+  const std::string lyrics = dir.path("sakura.lyrics");
+  std::ofstream(lyrics) << "さくら abc\n";
+  run = runCli({"segment", wav, "--lyrics-file", lyrics});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_THAT(run.err, HasSubstr(lyrics + ": cannot be sung, not kana: abc"));
 }
 
 TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {

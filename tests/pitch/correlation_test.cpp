@@ -126,6 +126,50 @@ TEST(PickPeaks, PlateauPointsAndShouldersCountEdgesNever) {
   EXPECT_EQ(small.count, 2);
 }
 
+// Every index in turn, as the definition reads.
+PeakList plainPeaks(const CorrelationRecord& record, int capacity, int lagCount, float threshold) {
+  PeakList peaks = peakList(capacity);
+  const float clip = threshold * record.bestValue;
+  const float* v = record.values.data();
+  for (int i = 1; i < lagCount - 2 && peaks.count < capacity; ++i) {
+    if (v[i] > clip && v[i] >= v[i + 1] && v[i] >= v[i - 1]) {
+      peaks.values[peaks.count] = v[i];
+      peaks.lags[peaks.count] = i + record.lagOrigin;
+      ++peaks.count;
+    }
+  }
+  return peaks;
+}
+
+TEST(PickPeaks, AgreeWithTheIndexByIndexScan) {
+  // Sparse and dense peaks over a lag range like the fine pass's, peaks on
+  // either side of every eighth index, values that are not numbers, and a
+  // list that fills up.
+  std::mt19937 generator(17);
+  std::uniform_real_distribution<float> uniform(-0.2f, 1.0f);
+  CorrelationRecord record;
+  record.lagOrigin = 55;
+  record.bestValue = 0.9f;
+  for (const float threshold : {0.3f, 0.9f, 1.05f}) {
+    for (const int capacity : {3, 195}) {
+      for (const int lagCount : {9, 19, 387}) {
+        record.values.assign(static_cast<std::size_t>(lagCount) + 1, 0.0f);
+        for (float& v : record.values) v = uniform(generator);
+        for (int i = 7; i < lagCount; i += 16) record.values[i] = 0.95f;
+        for (int i = 9; i < lagCount; i += 40) record.values[i] = std::nanf("");
+        const PeakList expected = plainPeaks(record, capacity, lagCount, threshold);
+        PeakList got = peakList(capacity);
+        pickPeaks(record, got, lagCount, threshold);
+        ASSERT_EQ(got.count, expected.count) << threshold << " " << capacity << " " << lagCount;
+        for (int k = 0; k < got.count; ++k) {
+          EXPECT_EQ(got.lags[k], expected.lags[k]);
+          EXPECT_EQ(got.values[k], expected.values[k]);
+        }
+      }
+    }
+  }
+}
+
 TEST(LimitCandidates, KeepsTheLargestInDecreasingOrderEqualOnesInOrder) {
   PeakList peaks = peakList(10);
   const float values[] = {0.2f, 0.9f, 0.5f, 0.9f, 0.1f, 0.7f};

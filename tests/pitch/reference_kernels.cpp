@@ -44,11 +44,33 @@ void plainLevinson(const float* r, float* k, float* a, int p, float* error) {
   referenceLevinson(r, k, a, p, *error);
 }
 
+void plainLevinsonFrames(const float* r, float* k, float* a, int p, float* error, int count,
+                         int stride) {
+  for (int f = 0; f < count; ++f) {
+    const std::size_t at = static_cast<std::size_t>(f) * static_cast<std::size_t>(stride);
+    referenceLevinson(r + at, k + at, a + at, p, error[f]);
+  }
+}
+
+void plainPreemphasise(const float* x, const float* w, float c, int n, float* out) {
+  for (int i = 0; i < n; ++i) out[i] = w[i] * (x[i + 1] - c * x[i]);
+}
+
+void plainMultiply(const float* a, const float* b, int n, float* out) {
+  for (int i = 0; i < n; ++i) out[i] = a[i] * b[i];
+}
+
+void plainAddScaled(float* sums, const float* x, float c, int n) {
+  for (int i = 0; i < n; ++i) sums[i] += c * x[i];
+}
+
 }  // namespace
 
 const SignalKernels& plainKernels() {
-  static const SignalKernels kernels{plainSum,         plainDot,         plainCorrelateLags,
-                                     plainLagProducts, plainFirDecimate, plainLevinson};
+  static const SignalKernels kernels{
+      plainSum,         plainDot,      plainCorrelateLags,  plainLagProducts,
+      plainFirDecimate, plainLevinson, plainLevinsonFrames, plainPreemphasise,
+      plainMultiply,    plainAddScaled};
   return kernels;
 }
 

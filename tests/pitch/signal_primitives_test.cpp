@@ -112,6 +112,87 @@ TEST(Autocorrelation, AgreesWithTheSequentialForm) {
   }
 }
 
+TEST(LagProducts, AgreeWithTheSequentialFormAtEveryGroupingOfLags) {
+  // Lags in whole groups of eight and sixteen, a partial group the signal
+  // is long enough for, one it is not, and as many lags as values; each
+  // signal ends where its allocation does, so a read past it shows.
+  struct Case {
+    int n, lagCount;
+  };
+  const Case cases[] = {{1322, 47}, {1323, 16}, {441, 32}, {300, 24}, {300, 40}, {200, 45},
+                        {20, 9},    {20, 15},   {17, 17},  {16, 16},  {23, 23},  {8, 3}};
+  for (const Case& c : cases) {
+    const std::vector<float> x = noise(c.n, 21 + c.n + c.lagCount);
+    std::vector<float> got(c.lagCount), expected(c.lagCount);
+    vectorKernels().lagProducts(x.data(), c.n, c.lagCount, got.data());
+    plainKernels().lagProducts(x.data(), c.n, c.lagCount, expected.data());
+    for (int k = 0; k < c.lagCount; ++k) {
+      // Sums of up to n products of values up to 1000 in single precision.
+      EXPECT_NEAR(got[k], expected[k], 1e-5f * 1e6f * static_cast<float>(c.n))
+          << c.n << " values, lag " << k << " of " << c.lagCount;
+    }
+  }
+}
+
+TEST(CorrelateLags, AgreeWithTheSequentialFormForEveryRunLength) {
+  // Runs of 1 to 17 lags over windows shorter and longer than a vector; the
+  // data ends where the kernel may read no further.
+  for (const int n : {5, 21, 441}) {
+    const std::vector<float> ref = noise(n, 60 + n);
+    for (int lagCount = 1; lagCount <= 17; ++lagCount) {
+      const std::vector<float> data = noise(n + lagCount - 1, 70 + lagCount);
+      std::vector<float> got(lagCount), expected(lagCount);
+      vectorKernels().correlateLags(ref.data(), data.data(), n, lagCount, got.data());
+      plainKernels().correlateLags(ref.data(), data.data(), n, lagCount, expected.data());
+      for (int i = 0; i < lagCount; ++i) {
+        EXPECT_NEAR(got[i], expected[i], 1e-5f * 1e6f * static_cast<float>(n))
+            << n << " values, lag " << i << " of " << lagCount;
+      }
+    }
+  }
+}
+
+TEST(FirDecimate, AgreesWithTheSequentialFormForEveryCountOfOutputs) {
+  // Outputs in whole groups and with singles left over, long and short
+  // filters; the input ends where the last output's taps do.
+  struct Case {
+    int taps, factor;
+  };
+  for (const Case c : {Case{221, 22}, Case{7, 3}, Case{17, 8}}) {
+    const std::vector<float> taps = noise(c.taps, 100 + c.taps, 0.1f);
+    for (const int outputs : {1, 3, 4, 7, 8, 9, 17, 380}) {
+      const std::vector<float> ext = noise((outputs - 1) * c.factor + c.taps, 110 + outputs);
+      std::vector<float> got(outputs), expected(outputs);
+      vectorKernels().firDecimate(ext.data(), taps.data(), c.taps, c.factor, outputs, got.data());
+      plainKernels().firDecimate(ext.data(), taps.data(), c.taps, c.factor, outputs,
+                                 expected.data());
+      for (int m = 0; m < outputs; ++m) {
+        EXPECT_NEAR(got[m], expected[m], 1e-4f * static_cast<float>(c.taps))
+            << c.taps << " taps, output " << m << " of " << outputs;
+      }
+    }
+  }
+}
+
+TEST(ElementwiseKernels, HaveThePlainLoopsBitsAtEveryLength) {
+  for (const int n : {1, 7, 8, 9, 31, 46, 1323}) {
+    SCOPED_TRACE(n);
+    const std::vector<float> x = noise(n + 1, 80 + n);
+    const std::vector<float> w = noise(n, 90 + n, 1.0f);
+    std::vector<float> got(n), expected(n);
+    vectorKernels().preemphasise(x.data(), w.data(), 0.4f, n, got.data());
+    plainKernels().preemphasise(x.data(), w.data(), 0.4f, n, expected.data());
+    EXPECT_EQ(got, expected);
+    vectorKernels().multiply(w.data(), x.data(), n, got.data());
+    plainKernels().multiply(w.data(), x.data(), n, expected.data());
+    EXPECT_EQ(got, expected);
+    std::vector<float> sums(x.begin(), x.begin() + n), plainSums = sums;
+    vectorKernels().addScaled(sums.data(), w.data(), -1.7f, n);
+    plainKernels().addScaled(plainSums.data(), w.data(), -1.7f, n);
+    EXPECT_EQ(sums, plainSums);
+  }
+}
+
 TEST(LinearPrediction, LevinsonAgreesWithTheSequentialFormAndPredicts) {
   // An AR(2) process: x[t] = 1.3 x[t−1] − 0.6 x[t−2] + e.
   std::mt19937 generator(5);
@@ -134,6 +215,36 @@ TEST(LinearPrediction, LevinsonAgreesWithTheSequentialFormAndPredicts) {
   // The inverse filter 1 + a0 z⁻¹ + a1 z⁻² undoes the process.
   EXPECT_NEAR(a[0], -1.3f, 0.05f);
   EXPECT_NEAR(a[1], 0.6f, 0.05f);
+}
+
+TEST(LinearPrediction, LevinsonOverSeveralFramesHasTheBitsOfOneFrameAtATime) {
+  // Whole groups of eight frames, short groups, and orders from the
+  // smallest to the largest, each frame a different spectrum.
+  for (const int p : {1, 2, 9, 46, 100}) {
+    for (const int count : {1, 7, 8, 9, 17}) {
+      SCOPED_TRACE(::testing::Message() << "order " << p << ", " << count << " frames");
+      const int stride = p + 3;
+      std::vector<float> r(static_cast<std::size_t>(count * stride), 0.0f);
+      for (int f = 0; f < count; ++f) {
+        const std::vector<float> x = noise(400, 40 + f, 1000.0f / static_cast<float>(f + 1));
+        float level = 0.0f;
+        const std::vector<float> frameR = referenceAutocorrelate(x.data(), 400, p, level);
+        std::copy(frameR.begin(), frameR.end(), r.begin() + f * stride);
+      }
+      std::vector<float> k(r.size(), 0.0f), a(r.size(), 0.0f), error(count, 0.0f);
+      vectorKernels().levinsonFrames(r.data(), k.data(), a.data(), p, error.data(), count, stride);
+      for (int f = 0; f < count; ++f) {
+        std::vector<float> oneK(p), oneA(p);
+        float oneError = 0.0f;
+        vectorKernels().levinson(r.data() + f * stride, oneK.data(), oneA.data(), p, &oneError);
+        EXPECT_EQ(std::vector<float>(k.begin() + f * stride, k.begin() + f * stride + p), oneK)
+            << "frame " << f;
+        EXPECT_EQ(std::vector<float>(a.begin() + f * stride, a.begin() + f * stride + p), oneA)
+            << "frame " << f;
+        EXPECT_EQ(error[f], oneError) << "frame " << f;
+      }
+    }
+  }
 }
 
 TEST(LinearPrediction, OrderLimitAndLevelCorrection) {
@@ -292,6 +403,66 @@ TEST(Downsample, RefusesBadArgumentsAndReturnsTheInputForFactorOne) {
   count = 10;
   EXPECT_EQ(decimator.downsample(messages, in.data(), 1000, 500, 44100, count, 1, true, false),
             in.data());
+}
+
+TEST(Downsample, CarriedStateGivesTheNextBlockTheSameBits) {
+  // Taking up the signal at block 1 without filtering it leaves block 2 as
+  // filtering blocks 0 and 1 does, at rates with short and long filters.
+  struct Case {
+    int rate, factor, blockLength, blockStep, outputs;
+  };
+  const Case cases[] = {
+      {44100, 22, 9151, 7938, 380},
+      {96000, 48, 19900, 17280, 380},
+      {16000, 8, 3320, 2880, 380},
+  };
+  const std::vector<float> in = noise(6 * 17280 + 19900, 9);  // six blocks at 96 kHz
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    TrackerMessages messages;
+    Decimator walked(vectorKernels());
+    std::vector<int> counts(3, c.outputs);
+    for (int b = 0; b < 2; ++b) {
+      ASSERT_NE(walked.downsample(messages, in.data() + b * c.blockStep, c.blockLength, c.blockStep,
+                                  c.rate, counts[b], c.factor, b == 0, false),
+                nullptr);
+    }
+    const float* expected =
+        walked.downsample(messages, in.data() + 2 * c.blockStep, c.blockLength, c.blockStep, c.rate,
+                          counts[2], c.factor, false, false);
+    ASSERT_NE(expected, nullptr);
+    const std::vector<float> wanted(expected, expected + c.outputs);
+
+    Decimator carried(vectorKernels());
+    ASSERT_TRUE(carried.carryState(messages, in.data() + c.blockStep, c.blockLength, c.blockStep,
+                                   c.rate, c.factor));
+    int count = c.outputs;
+    const float* got = carried.downsample(messages, in.data() + 2 * c.blockStep, c.blockLength,
+                                          c.blockStep, c.rate, count, c.factor, false, false);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::vector<float>(got, got + c.outputs), wanted);
+
+    // A decimator that has filtered blocks takes up the signal again later on.
+    for (int b = 3; b < 5; ++b) {
+      count = c.outputs;
+      ASSERT_NE(walked.downsample(messages, in.data() + b * c.blockStep, c.blockLength, c.blockStep,
+                                  c.rate, count, c.factor, false, false),
+                nullptr);
+    }
+    count = c.outputs;
+    expected = walked.downsample(messages, in.data() + 5 * c.blockStep, c.blockLength, c.blockStep,
+                                 c.rate, count, c.factor, false, false);
+    ASSERT_NE(expected, nullptr);
+    const std::vector<float> later(expected, expected + c.outputs);
+    ASSERT_TRUE(carried.carryState(messages, in.data() + 4 * c.blockStep, c.blockLength,
+                                   c.blockStep, c.rate, c.factor));
+    count = c.outputs;
+    got = carried.downsample(messages, in.data() + 5 * c.blockStep, c.blockLength, c.blockStep,
+                             c.rate, count, c.factor, false, false);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::vector<float>(got, got + c.outputs), later);
+    EXPECT_TRUE(messages.empty());
+  }
 }
 
 TEST(Downsample, SizesItsFilterFromTheRateAtAnyRate) {

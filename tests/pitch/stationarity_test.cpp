@@ -122,6 +122,88 @@ TEST(ComputeStationarity, LaterBlocksReachBackThroughTheOverlapMemory) {
   }
 }
 
+TEST(ComputeStationarity, AllFramesAtOnceGiveTheBitsOfOneFrameAtATime) {
+  // The first block measured frame by frame with compareSpectra, as the
+  // definition reads, with and without a spectrum memory.
+  const std::vector<float> x = voice(0.3, 180.0);
+  for (const int remembered : {0, 2}) {
+    SCOPED_TRACE(remembered);
+    TrackerMessages messages;
+    StationarityAnalyser block(vectorKernels());
+    ASSERT_TRUE(block.memory().reset(remembered));
+    const StationarityTrack got =
+        *block.computeStationarity(messages, x.data(), 44100, 9151, 18, 441, true);
+    StationarityAnalyser single(vectorKernels());
+    ASSERT_TRUE(single.memory().reset(remembered));
+    for (int l = 0; l < 18; ++l) {
+      const int cur = (882 - 1323) / 2 + l * 441;
+      const int prev = cur - 882;
+      if (cur < 0) continue;  // before the first whole window: fixed values
+      float level = 0.0f, ratio = 0.0f;
+      const float s =
+          single.compareSpectra(messages, order, a30, prev >= 0 ? x.data() + prev : nullptr,
+                                x.data() + cur, level, ratio, 0.4f, 30.0f, hanningWindow, prev < 0);
+      EXPECT_EQ(got.stationarity[l], s) << l;
+      EXPECT_EQ(got.level[l], level) << l;
+      EXPECT_EQ(got.levelRatio[l], ratio) << l;
+    }
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
+TEST(CarryOver, TakesUpABlockWithTheSameBitsAsWalkingEveryBlock) {
+  // An analyser that carries over block 1 the short way measures block 2 as
+  // one that measured blocks 0 and 1; at a rate and step that remember one
+  // frame and at ones that remember several.
+  struct Case {
+    int rate, blockLength, frames, step, remembered;
+  };
+  const Case cases[] = {
+      {44100, 9151, 18, 441, 2},
+      {8000, 1660, 18, 80, 2},
+      {44100, 9151, 36, 220, 4},
+      {22050, 4575, 9, 441, 1},
+  };
+  const std::vector<float> x = voice(1.2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const int blockStep = c.frames * c.step;
+    TrackerMessages messages;
+    StationarityAnalyser walked(vectorKernels());
+    ASSERT_TRUE(walked.memory().reset(c.remembered));
+    walked.computeStationarity(messages, x.data(), c.rate, c.blockLength, c.frames, c.step, true);
+    walked.computeStationarity(messages, x.data() + blockStep, c.rate, c.blockLength, c.frames,
+                               c.step, false);
+    const StationarityTrack expected = *walked.computeStationarity(
+        messages, x.data() + 2 * blockStep, c.rate, c.blockLength, c.frames, c.step, false);
+
+    StationarityAnalyser carried(vectorKernels());
+    ASSERT_TRUE(carried.memory().reset(c.remembered));
+    ASSERT_TRUE(
+        carried.carryOver(messages, x.data() + blockStep, c.rate, c.blockLength, c.frames, c.step));
+    const StationarityTrack got = *carried.computeStationarity(
+        messages, x.data() + 2 * blockStep, c.rate, c.blockLength, c.frames, c.step, false);
+    for (int l = 0; l < c.frames; ++l) {
+      EXPECT_EQ(got.stationarity[l], expected.stationarity[l]) << l;
+      EXPECT_EQ(got.level[l], expected.level[l]) << l;
+      EXPECT_EQ(got.levelRatio[l], expected.levelRatio[l]) << l;
+    }
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
+TEST(CarryOver, RefusesBlocksWhoseRememberedFramesReachPastThem) {
+  // Fewer frames than the memory holds, and a last frame whose window runs
+  // past the block: the caller measures such blocks in full.
+  TrackerMessages messages;
+  const std::vector<float> x = voice(0.5);
+  StationarityAnalyser analyser(vectorKernels());
+  ASSERT_TRUE(analyser.memory().reset(2));
+  EXPECT_FALSE(analyser.carryOver(messages, x.data(), 44100, 9151, 1, 441));
+  EXPECT_FALSE(analyser.carryOver(messages, x.data(), 44100, 8000, 18, 441));
+  EXPECT_TRUE(analyser.carryOver(messages, x.data(), 44100, 9151, 18, 441));
+}
+
 TEST(ComputeStationarity, HighRatesCapTheOrderWithOneMessageABlock) {
   TrackerMessages messages;
   StationarityAnalyser analyser(vectorKernels());

@@ -55,6 +55,7 @@ TEST(ParallelTracker, SameBitsAsTheRunOnTheCallingThread) {
       {"wide limits", 60.0f, 1200.0f, 0.01f},
       {"lowest floor, a frame or a few a block", 0.0f, 800.0f, 0.01f},
       {"5 ms frames", 100.0f, 800.0f, 0.005f},
+      {"frames longer than the spectrum memory reaches", 100.0f, 800.0f, 0.05f},
   };
   const int threadCounts[] = {1, 2, 3, 16};
   std::vector<std::unique_ptr<WorkerPool>> pools;

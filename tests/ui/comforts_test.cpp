@@ -21,6 +21,7 @@
 #include "support/wav_fixture.h"
 #include "test_document.h"
 #include "ui/editor_window.h"
+#include "ui/program_settings.h"
 #include "ui/qt_translations.h"
 #include "ui_test_suites.h"
 #include "view/view_time_axis.h"
@@ -87,12 +88,16 @@ class ComfortsTest : public QObject {
   void keysPlayDeleteZoomScrollAndSaveAs();
   void wheelScrollsAndCtrlWheelZoomsAboutThePointer();
   void lyricBoxFollowsTheSelectedSyllable();
+  void lyricBoxEmptiedForADeletedSyllableAndANewFile();
+  void clickInTheViewsTakesTheKeysBack();
   void statusBarBelowTheClientArea();
   void dialogsStartInTheDocumentsFolder();
   void recentFilesOpenAndForgetMissingOnes();
   void droppedFileOpensAfterTheQuestion();
+  void aFileThatIsNoRecordingIsRefusedByName();
   void qtTextsInTheMenusLanguage();
   void aboutBoxInTheMenusLanguage();
+  void settingsOfTheOldPlaceAreReadOnce();
 
  private:
   TempDir dir_;
@@ -180,10 +185,14 @@ void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   QCOMPARE(window.viewState.zoom(), zoom + 1);
   QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
           32 * p.recording().secondsPerColumn());
+  // Out again it stays there as far as the view can go without leaving the
+  // take: here the view stops at the take's start.
   wheel(area, QPoint(x, f0ViewY), -240, Qt::ControlModifier);
   QCOMPARE(window.viewState.zoom(), zoom - 1);
-  QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
-          32 * p.recording().secondsPerColumn());
+  const float wanted = before / p.recording().secondsPerColumn() -
+                       static_cast<float>((x - 34) * window.viewState.columnsPerPixel());
+  QVERIFY(wanted < 0);
+  QCOMPARE(window.viewState.scrollPos(), 0);
 }
 
 void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
@@ -225,6 +234,83 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
   QVERIFY(refusal.startsWith(QString::fromUtf8("歌詞が長すぎます")));
   QCOMPARE(lyricOf(p, 0), std::string("か"));
   QCOMPARE(window.history().stack().index(), steps);
+}
+
+void ComfortsTest::lyricBoxEmptiedForADeletedSyllableAndANewFile() {
+  EditorWindow window;
+  openTestDocument(window);
+  window.onTimerTick();
+  VoiceProject& p = *window.project;
+  auto* box = static_cast<QLineEdit*>(window.control(controlId::lyric));
+  registerSyllable(window, 1.0f, 1.5f, "か");
+  window.onTimerTick();
+  QCOMPARE(box->text(), QString::fromUtf8("か"));
+  window.onCommand(controlId::deleteSyllable);
+  QCOMPARE(p.syllables.usedCount(), 0);
+  QCOMPARE(box->text(), QString());
+
+  // Typed over, the text stays for the next registration.
+  registerSyllable(window, 1.0f, 1.5f, "き");
+  window.onTimerTick();
+  box->setText(QString::fromUtf8("く"));
+  window.onCommand(controlId::deleteSyllable);
+  QCOMPARE(box->text(), QString::fromUtf8("く"));
+
+  // A newly opened file starts with an empty box.
+  registerSyllable(window, 2.0f, 2.5f, "け");
+  window.onTimerTick();
+  QCOMPARE(box->text(), QString::fromUtf8("け"));
+  window.history().stack().setClean();
+  openTestDocument(window);
+  QCOMPARE(box->text(), QString());
+}
+
+void ComfortsTest::clickInTheViewsTakesTheKeysBack() {
+  EditorWindow window;
+  openWaveThroughCommand(window, wav_);
+  showActive(window);
+  VoiceProject& p = *window.project;
+  registerSyllable(window, 0.5f, 0.8f, "か");
+  window.onTimerTick();
+  const auto xOf = [&](float seconds) {
+    return 34 + static_cast<int>(seconds / (window.viewState.columnsPerPixel() *
+                                            p.recording().secondsPerColumn()));
+  };
+  auto* lyric = static_cast<QLineEdit*>(window.control(controlId::lyric));
+  auto* floor = static_cast<QLineEdit*>(window.control(controlId::f0Floor));
+  const auto focused = [] { return QApplication::focusWidget(); };
+
+  // Enter in a box ends its editing: the keys go back to the views.
+  for (QLineEdit* box : {lyric, floor}) {
+    box->setFocus();
+    QTRY_COMPARE(focused(), box);
+    if (box == lyric) {
+      box->setText(QString::fromUtf8("きゃ"));
+    }
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(focused(), &window.clientArea());
+  }
+  QCOMPARE(lyricOf(p, 0), std::string("きゃ"));
+
+  // A click in any view takes the focus from a box; Delete and Space then
+  // act on the views.
+  for (const int y : {syllableY, f0ViewY, 100, 480}) {
+    lyric->setFocus();
+    QTRY_COMPARE(focused(), lyric);
+    QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(xOf(0.65f), y));
+    QCOMPARE(focused(), &window.clientArea());
+  }
+  lyric->setFocus();
+  QTRY_COMPARE(focused(), lyric);
+  QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(xOf(0.65f), syllableY));
+  QCOMPARE(p.syllables.selected(), 0);
+  QTest::keyClick(focused(), Qt::Key_Delete);
+  QCOMPARE(p.syllables.usedCount(), 0);
+  window.selStart = 0.2f;
+  window.selEnd = 1.5f;
+  QTest::keyClick(focused(), Qt::Key_Space);
+  QVERIFY(window.playing);
+  QCOMPARE(lyric->text().contains(QLatin1Char(' ')), false);
 }
 
 void ComfortsTest::statusBarBelowTheClientArea() {
@@ -358,6 +444,42 @@ void ComfortsTest::droppedFileOpensAfterTheQuestion() {
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
+void ComfortsTest::aFileThatIsNoRecordingIsRefusedByName() {
+  TempDir files;
+  const std::string labels = files.path("take.txt");
+  const std::string brokenMp3 = files.path("broken.mp3");
+  QVERIFY(writeFile(labels, {'0', '.', '1', '\t', '0', '.', '2', '\t', 'a', '\n'}));
+  QVERIFY(writeFile(brokenMp3, std::vector<std::uint8_t>(4096, 0x5A)));
+  for (const auto& [language, said] :
+       {std::pair{ui::UiLanguage::japanese, "このプログラムが読める録音ファイルではありません"},
+        std::pair{ui::UiLanguage::simplifiedChinese, "不是本程序能读取的录音文件"}}) {
+    EditorWindow window(std::string(), {language, {}});
+    for (const std::string& file : {labels, brokenMp3}) {
+      ModalAnswerer answerer;
+      QString message;
+      answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+      dropFile(window, file);
+      QTRY_COMPARE(answerer.pendingHandlers(), 0);
+      QVERIFY2(message.startsWith(QString::fromUtf8(said)), qPrintable(message));
+      QVERIFY2(message.endsWith(QString::fromStdString(file)), qPrintable(message));
+      QVERIFY(!window.project);
+      QCOMPARE(answerer.unexpectedModals(), 0);
+    }
+  }
+  // Other refusals of a recording name the file after their reason.
+  const std::string missing = files.path("gone.wav");
+  EditorWindow window;
+  ModalAnswerer answerer;
+  QString message;
+  answerer.expect(chooseFile(QString::fromStdString(labels)));
+  answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+  window.onCommand(menu::openWave);
+  QVERIFY2(message.endsWith(QString::fromStdString(labels)), qPrintable(message));
+  answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+  window.openPath(missing);
+  QVERIFY2(message.contains(QString::fromStdString(missing)), qPrintable(message));
+}
+
 void ComfortsTest::qtTextsInTheMenusLanguage() {
   QApplication& application = *qApp;
   for (const auto& [language, cancel] : {std::pair{ui::UiLanguage::japanese, "キャンセル"},
@@ -385,6 +507,31 @@ void ComfortsTest::aboutBoxInTheMenusLanguage() {
     QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Written")), qPrintable(text));
   }
+}
+
+void ComfortsTest::settingsOfTheOldPlaceAreReadOnce() {
+  TempDir dir;
+  const QString oldFile = QString::fromStdString(dir.path("Unknown Organization/Talvoro.conf"));
+  {
+    QSettings old(oldFile, QSettings::NativeFormat);
+    old.setValue("recentFiles", QStringList{"/music/take.tlo"});
+    old.setValue("view/showNotes", true);
+    old.setValue("dialogs/lastFolder", "/music");
+  }
+  QSettings settings(QString::fromStdString(dir.path("Talvoro/Talvoro.conf")),
+                     QSettings::NativeFormat);
+  settings.setValue("dialogs/lastFolder", "/new");  // already set here: kept
+  QVERIFY(ui::adoptOldSettings(settings, oldFile));
+  QCOMPARE(settings.value("recentFiles").toStringList(), QStringList{"/music/take.tlo"});
+  QVERIFY(settings.value("view/showNotes").toBool());
+  QCOMPARE(settings.value("dialogs/lastFolder").toString(), QStringLiteral("/new"));
+  // Once only: later changes of the old place are not read again.
+  settings.remove("view/showNotes");
+  QVERIFY(!ui::adoptOldSettings(settings, oldFile));
+  QVERIFY(!settings.contains("view/showNotes"));
+  QVERIFY(QFileInfo::exists(oldFile));
+  // The old place is where a program without an organisation kept them.
+  QVERIFY(ui::oldSettingsFile().contains(QStringLiteral("Unknown Organization")));
 }
 
 std::unique_ptr<QObject> makeComfortsTest() { return std::make_unique<ComfortsTest>(); }

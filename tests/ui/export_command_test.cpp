@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSettings>
+#include <QStatusBar>
 #include <QtTest>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "modal_answerer.h"
 #include "support/wav_fixture.h"
@@ -56,7 +58,10 @@ class ExportCommandTest : public QObject {
   void exportsWriteAtTheChosenTempo();
   void automaticTempoSaysWhenItFallsBack();
   void failedExportNamesTheFileAndTheReason();
+  void statusBarSaysWhatWasWrittenAndWhere();
+  void saveDialogsProposeTheDocumentsName();
   void exportsNeedADocumentTheTempoDoesNot();
+  void tempoDialogGrowsToItsExplanation();
   void smfLyricsAreAChoiceTheWindowRemembers();
 };
 
@@ -191,7 +196,71 @@ void ExportCommandTest::failedExportNamesTheFileAndTheReason() {
     QCOMPARE(message, QString::fromStdString(std::string(c.format) + "ファイルを作成できません: " +
                                              path + " (No such file or directory)"));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
+    QCOMPARE(window.statusText(), message.toStdString());
   }
+}
+
+void ExportCommandTest::statusBarSaysWhatWasWrittenAndWhere() {
+  for (const auto& [language, written] :
+       {std::pair{ui::UiLanguage::japanese, " を書き出しました"},
+        std::pair{ui::UiLanguage::simplifiedChinese, "已写出 "}}) {
+    TempDir dir;
+    const bool chinese = language == ui::UiLanguage::simplifiedChinese;
+    EditorWindow window(std::string(), {language, {}});
+    openTestDocument(window);
+    registerSyllable(window, 1.0f, 1.5f, "か");
+    ModalAnswerer answerer;
+    for (const auto& [id, name] :
+         {std::pair{menu::exportVsq, "take.vsq"}, std::pair{menu::exportSmf, "take.mid"},
+          std::pair{menu::exportUstx, "take.ustx"},
+          std::pair{menu::exportMusicXml, "take.musicxml"},
+          std::pair{menu::exportLabels, "take.txt"}}) {
+      window.showStatus("");
+      const std::string path = dir.path(name);
+      answerer.expect(chooseFile(QString::fromStdString(path)));
+      window.onCommand(id);
+      const std::string done = chinese ? written + path : path + written;
+      QVERIFY2(window.statusText() == done, window.statusText().c_str());
+      QCOMPARE(window.statusLine().currentMessage(), QString::fromStdString(window.statusText()));
+
+      // Into a folder that is not there: the refusal, which names the file
+      // and the system's reason.
+      const std::string missing = dir.path("missing/") + name;
+      QString message;
+      answerer.expect(chooseFile(QString::fromStdString(missing)));
+      answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+      window.onCommand(id);
+      QVERIFY2(message.contains(QString::fromStdString(missing)), qPrintable(message));
+      QVERIFY2(message.contains(QStringLiteral("No such file or directory")), qPrintable(message));
+      QCOMPARE(window.statusText(), message.toStdString());
+    }
+    QCOMPARE(answerer.unexpectedModals(), 0);
+  }
+}
+
+void ExportCommandTest::saveDialogsProposeTheDocumentsName() {
+  TempDir dir;
+  const std::string wav = dir.path("take.wav");
+  QVERIFY(writeFile(wav, steadyNoteWav(1.0)));
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openWaveThroughCommand(window, wav);
+  ModalAnswerer answerer;
+  FileDialogSeen seen;
+  for (const auto& [id, proposed] :
+       {std::pair{menu::saveProjectAs, "take.tlo"}, std::pair{menu::exportVsq, "take.vsq"},
+        std::pair{menu::exportSmf, "take.mid"}, std::pair{menu::exportMusicXml, "take.musicxml"}}) {
+    answerer.expect(cancelDialog(&seen));
+    window.onCommand(id);
+    QCOMPARE(seen.fileName, QString::fromUtf8(proposed));
+    QCOMPARE(seen.directory, QString::fromStdString(dir.dir()));
+  }
+  // Once saved under another name, that name.
+  answerer.expect(chooseFile(QString::fromStdString(dir.path("song.tlo"))));
+  window.onCommand(menu::saveProjectAs);
+  answerer.expect(cancelDialog(&seen));
+  window.onCommand(menu::exportUstx);
+  QCOMPARE(seen.fileName, QStringLiteral("song.ustx"));
+  QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 void ExportCommandTest::exportsNeedADocumentTheTempoDoesNot() {
@@ -203,6 +272,31 @@ void ExportCommandTest::exportsNeedADocumentTheTempoDoesNot() {
   openTestDocument(window);
   for (int id : {menu::exportUstx, menu::exportMusicXml, menu::exportLabels}) {
     QVERIFY(window.menuItem(id)->isEnabled());
+  }
+}
+
+void ExportCommandTest::tempoDialogGrowsToItsExplanation() {
+  for (const ui::UiLanguage language :
+       {ui::UiLanguage::japanese, ui::UiLanguage::simplifiedChinese}) {
+    EditorWindow window(std::string(), {language, {}});
+    openTestDocument(window);
+    registerSyllable(window, 1.0f, 1.5f, "か");
+    ui::TempoDialog dialog(&window, language, {}, window.project.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.automaticBox().setChecked(true);
+    QTRY_VERIFY(dialog.foundLabel().isVisible());
+    QLabel& found = dialog.foundLabel();
+    QVERIFY(!found.text().isEmpty());
+    // The whole explanation is shown: the label is as tall as its wrapped
+    // text and lies inside the dialog.
+    QTRY_VERIFY2(found.height() >= found.heightForWidth(found.width()),
+                 qPrintable(QStringLiteral("%1 < %2")
+                                .arg(found.height())
+                                .arg(found.heightForWidth(found.width()))));
+    QVERIFY(dialog.rect().contains(found.geometry()));
+    dialog.automaticBox().setChecked(false);
+    QVERIFY(!found.isVisible());
   }
 }
 

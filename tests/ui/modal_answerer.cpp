@@ -78,6 +78,8 @@ void record(QFileDialog& dialog, FileDialogSeen* seen) {
   seen->existingFileOnly = dialog.fileMode() == QFileDialog::ExistingFile;
   seen->parent = dialog.parentWidget();
   seen->directory = dialog.directory().absolutePath();
+  if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+    seen->fileName = name->text();
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ struct FileDialogSeen {
   bool existingFileOnly = false;
   QWidget* parent = nullptr;
   QString directory;  // where the dialog started
+  QString fileName;   // the name it proposed
 };
 ModalAnswerer::Handler chooseFile(const QString& path, FileDialogSeen* seen = nullptr);
 ModalAnswerer::Handler cancelDialog(FileDialogSeen* seen = nullptr);

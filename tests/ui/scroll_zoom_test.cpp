@@ -1,7 +1,9 @@
-// Scrolling through the scroll bar's request codes, the scroll bar's range
-// (also at negative positions and past the end), zoom at both limits and the
-// tick that follows them.
+// Scrolling through the scroll bar's request codes, the scroll bar's range,
+// the view kept inside the take by zoom, wheel and scroll bar, zoom at both
+// limits and the tick that follows them.
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "test_document.h"
@@ -31,7 +33,9 @@ class ScrollZoomTest : public QObject {
   Q_OBJECT
  private slots:
   void pagingStopsAtBothEnds();
-  void lineStepsPassBothEnds();
+  void lineStepsStopAtBothEnds();
+  void viewStaysInsideTheTake();
+  void viewWiderThanTheTakeStaysAtItsStart();
   void thumbTrackLimitedToMaxScroll();
   void scrollBarActionsMapToRequests();
   void zoomAtBothLimits();
@@ -52,7 +56,7 @@ void ScrollZoomTest::pagingStopsAtBothEnds() {
   }
 }
 
-void ScrollZoomTest::lineStepsPassBothEnds() {
+void ScrollZoomTest::lineStepsStopAtBothEnds() {
   EditorWindow window;
   prepareAtZoom2(window);
   QScrollBar& bar = window.scrollBar();
@@ -61,21 +65,112 @@ void ScrollZoomTest::lineStepsPassBothEnds() {
 
   window.onScroll(request::lineLeft, 0);
   window.onScroll(request::lineLeft, 0);
-  QCOMPARE(window.viewState.scrollPos(), -2);
-  QVERIFY(window.shownScrollPos != window.viewState.scrollPos());
-  window.onTimerTick();
-  QCOMPARE(window.shownScrollPos, -2);
-  // The range widens to the left so that the thumb stays at the position.
-  QCOMPARE(bar.minimum(), -2);
-  QCOMPARE(bar.value(), -2);
-
-  window.viewState.setScrollPos(132);
-  window.onScroll(request::lineRight, 0);
-  QCOMPARE(window.viewState.scrollPos(), 133);
+  QCOMPARE(window.viewState.scrollPos(), 0);
   window.onTimerTick();
   QCOMPARE(bar.minimum(), 0);
-  QCOMPARE(bar.value(), 133);
-  QVERIFY(bar.maximum() >= 133);
+  QCOMPARE(bar.value(), 0);
+
+  window.viewState.setScrollPos(131);
+  window.onScroll(request::lineRight, 0);
+  QCOMPARE(window.viewState.scrollPos(), 132);
+  window.onScroll(request::lineRight, 0);
+  QCOMPARE(window.viewState.scrollPos(), 132);
+  window.onTimerTick();
+  QCOMPARE(bar.value(), 132);
+}
+
+void ScrollZoomTest::viewStaysInsideTheTake() {
+  EditorWindow window;
+  openTestDocument(window, {180.0f});
+  const VoiceProject& p = *window.project;
+  const view::ViewState& v = window.viewState;
+  QWidget& area = window.clientArea();
+  const auto wheel = [&area](int x, int delta, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(QPointF(x, 360), area.mapToGlobal(QPointF(x, 360)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&area, &event);
+  };
+  // The view's first and last column lie inside the take after every step;
+  // a view wider than the take starts at its start.
+  const auto inside = [&](const char* step) {
+    const int first = v.scrollPos() * 64;
+    const int last = first + 754 * v.columnsPerPixel();
+    const int columns = p.recording().columnCount();
+    QVERIFY2(first >= 0 && (last <= columns || first == 0),
+             qPrintable(QStringLiteral("%1: columns %2..%3 of %4")
+                            .arg(step)
+                            .arg(first)
+                            .arg(last)
+                            .arg(columns)));
+  };
+
+  window.selStart = 20.0f;
+  window.selEnd = 40.0f;
+  for (int i = 0; i < 5; ++i) {
+    window.zoomIn();
+    inside("zoom in about 20-40 s");
+  }
+  for (int i = 0; i < 5; ++i) {
+    window.zoomOut();
+    inside("zoom out about 20-40 s");
+  }
+  // A selection at either end of the take, zoomed about.
+  for (const float at : {0.5f, 179.5f}) {
+    window.selStart = window.selEnd = at;
+    for (int i = 0; i < 3; ++i) {
+      window.zoomIn();
+      inside("zoom in at an end");
+    }
+    window.zoomOut();
+    inside("zoom out at an end");
+  }
+  // Ctrl+wheel in at the left edge, out at the right edge, and on.
+  window.onCommand(controlId::zoomOut);
+  window.scrollToStart();
+  for (const auto& [x, delta] : {std::pair{40, 120}, std::pair{780, -120}, std::pair{40, 240},
+                                 std::pair{780, -360}, std::pair{780, 360}, std::pair{40, -480}}) {
+    wheel(x, delta, Qt::ControlModifier);
+    inside("Ctrl+wheel");
+  }
+  // Plain wheel and the scroll bar at both ends.
+  window.zoomIn();
+  window.zoomIn();
+  window.scrollToStart();
+  wheel(400, 360, {});
+  inside("wheel back at the start");
+  QCOMPARE(v.scrollPos(), 0);
+  window.scrollToEnd();
+  wheel(400, -360, {});
+  inside("wheel on at the end");
+  for (const int scroll : {request::pageRight, request::lineRight, request::thumbTrack}) {
+    window.onScroll(scroll, 1 << 20);
+    inside("scroll bar on at the end");
+  }
+  window.scrollToStart();
+  for (const int scroll : {request::pageLeft, request::lineLeft, request::thumbTrack}) {
+    window.onScroll(scroll, -50);
+    inside("scroll bar back at the start");
+  }
+}
+
+void ScrollZoomTest::viewWiderThanTheTakeStaysAtItsStart() {
+  EditorWindow window;
+  openTestDocument(window, {1.0f});
+  // At zoom 0 the view spans a little more than the whole take.
+  QVERIFY(754 * window.viewState.columnsPerPixel() > window.project->recording().columnCount());
+  window.selStart = window.selEnd = 0.9f;
+  window.zoomIn();
+  window.zoomOut();
+  QCOMPARE(window.viewState.scrollPos(), 0);
+  for (const int scroll : {request::lineRight, request::pageRight, request::thumbTrack,
+                           request::lineLeft, request::pageLeft}) {
+    window.onScroll(scroll, 5);
+    QCOMPARE(window.viewState.scrollPos(), 0);
+  }
+  window.onWheel(400, -3, false);
+  QCOMPARE(window.viewState.scrollPos(), 0);
+  window.scrollToEnd();
+  QCOMPARE(window.viewState.scrollPos(), 0);
 }
 
 void ScrollZoomTest::thumbTrackLimitedToMaxScroll() {

@@ -142,8 +142,8 @@ void StartupTest::japaneseMenu() {
                                {0, ""},
                                {menu::openWave, "waveを開く(&W)"},
                                {0, ""},
-                               {menu::exportVsq, "vsq出力(&V)"},
-                               {menu::exportSmf, "smf出力(&M)"},
+                               {menu::exportVsq, "vsq出力…(&V)"},
+                               {menu::exportSmf, "smf出力…(&M)"},
                                {menu::smfLyrics, "SMFに歌詞を含める"},
                                {menu::exportUstx, "USTXに書き出す…"},
                                {menu::exportMusicXml, "MusicXMLに書き出す…"},
@@ -168,7 +168,7 @@ void StartupTest::japaneseMenu() {
                                {menu::flowLyrics, "歌詞を流し込む…"},
                                {0, ""},
                                {menu::showNotes, "音符を表示"}}));
-  QCOMPARE(popups[2], entries({{menu::about, "About(&A)"}}));
+  QCOMPARE(popups[2], entries({{menu::about, "バージョン情報(&A)"}}));
   QCOMPARE(window.menuItem(menu::openProject)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
   QCOMPARE(window.menuItem(menu::saveProject)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
   QCOMPARE(window.menuItem(menu::exitProgram)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -191,8 +191,8 @@ void StartupTest::chineseMenuUnderChineseLocale() {
                                {0, ""},
                                {menu::openWave, "打开波形声音(&W)"},
                                {0, ""},
-                               {menu::exportVsq, "vsq输出(&V)"},
-                               {menu::exportSmf, "smf输出(&M)"},
+                               {menu::exportVsq, "vsq输出…(&V)"},
+                               {menu::exportSmf, "smf输出…(&M)"},
                                {menu::smfLyrics, "SMF中包含歌词"},
                                {menu::exportUstx, "导出为USTX…"},
                                {menu::exportMusicXml, "导出为MusicXML…"},
@@ -217,7 +217,7 @@ void StartupTest::chineseMenuUnderChineseLocale() {
                                {menu::flowLyrics, "填入歌词…"},
                                {0, ""},
                                {menu::showNotes, "显示音符"}}));
-  QCOMPARE(popups[2], entries({{menu::about, "About(&A)"}}));
+  QCOMPARE(popups[2], entries({{menu::about, "关于(&A)"}}));
   // Graying is the same in both languages.
   for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
     QVERIFY(!window.menuItem(id)->isEnabled());

@@ -38,21 +38,42 @@ std::vector<const Syllable*> usedInTimeOrder(const VoiceProject& project) {
 
 std::string lyricOf(const Syllable& slot) { return cp932ToUtf8Lossy(slot.lyric.data()); }
 
-void setSyllable(VoiceProject& project, int slot, std::int32_t start, std::int32_t end) {
+void setSyllable(VoiceProject& project, int slot, std::int32_t start, std::int32_t end,
+                 const char* lyric = "") {
   Syllable syllable;
   syllable.start = start;
   syllable.end = end;
+  const std::string bytes = utf8ToCp932(lyric).value_or(std::string());
+  std::copy(bytes.begin(), bytes.end(), syllable.lyric.begin());
   project.syllables.put(static_cast<std::size_t>(slot), syllable);
 }
 
-// Types `text` into the one-line dialog and accepts it.
-ModalAnswerer::Handler typeLyrics(const QString& text) {
-  return [text](QWidget& modal) {
+// Types `text` into the one-line dialog and accepts it; `label` gets what the
+// dialog said.
+ModalAnswerer::Handler typeLyrics(const QString& text, QString* label = nullptr) {
+  return [text, label](QWidget& modal) {
     auto* dialog = qobject_cast<QInputDialog*>(&modal);
     QVERIFY(dialog);
+    if (label) *label = dialog->labelText();
     dialog->setTextValue(text);
     dialog->accept();
   };
+}
+
+// The lyrics of the used syllables in time order, one blank between them.
+std::string lyricsInTimeOrder(const VoiceProject& project) {
+  std::string lyrics;
+  for (const Syllable* used : usedInTimeOrder(project)) {
+    if (!lyrics.empty()) lyrics += ' ';
+    lyrics += lyricOf(*used);
+  }
+  return lyrics;
+}
+
+// Five proposed syllables, each with the placeholder あ: 0.5, 1.0, 1.5, 2.0
+// and 2.5 s, 0.3 s long, registered in reverse slot order.
+void proposeFive(VoiceProject& project) {
+  for (int i = 0; i < 5; ++i) setSyllable(project, 4 - i, 50 + 50 * i, 80 + 50 * i, "あ");
 }
 
 // Pixels of the F0 view (inside its border) in `colour`.
@@ -77,8 +98,13 @@ class SyllableCommandTest : public QObject {
   void lyricsGoIntoTheSyllablesFromTheSelectedOne();
   void lyricsAfterProposalsAlignThemAsTheCommandLineDoes();
   void aMoraTooLongIsRefusedWithTheRegistrationMessage();
+  void aPourStartsWhereTheDialogSays();
+  void aTimeSelectionBoundsThePour();
+  void placeholderLyricsCountAsWithout();
+  void lyricsThatAreNotKanaAreRefusedOrSkipped();
   void notesAreDrawnOnlyWhenAskedForAndRemembered();
   void noteNames();
+  void notesAreLabelledAsTheVsqSingsThem();
 };
 
 void SyllableCommandTest::itemsFollowTheDocument() {
@@ -207,6 +233,114 @@ void SyllableCommandTest::aMoraTooLongIsRefusedWithTheRegistrationMessage() {
   QCOMPARE(lyricOf(project.syllables[0]), std::string(""));
 }
 
+void SyllableCommandTest::aPourStartsWhereTheDialogSays() {
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openTestDocument(window);
+  VoiceProject& project = *window.project;
+  proposeFive(project);
+  const struct {
+    float selStart;
+    float selEnd;
+    int selected;
+    const char* said;
+    const char* lyrics;
+  } cases[] = {
+      // No selection, no selected syllable: from the first to the last.
+      {0, 0, -1, "0.500 秒の音節から最後まで（5音節）", "か き く け こ"},
+      // The selected syllable.
+      {0, 0, 2, "1.500 秒の音節から最後まで（3音節）", "あ あ か き く"},
+      // The selected syllable's own range (a second click on it): the same.
+      {1.5f, 1.8f, 2, "1.500 秒の音節から最後まで（3音節）", "あ あ か き く"},
+      // A time selection, backwards: its first syllable, to its end.
+      {2.2f, 0.9f, 4, "1.000 秒の音節から選択範囲の終わりまで（3音節）", "あ か き く あ"},
+  };
+  ModalAnswerer answerer;
+  for (const auto& c : cases) {
+    proposeFive(project);
+    project.syllables.select(c.selected);
+    window.selStart = c.selStart;
+    window.selEnd = c.selEnd;
+    QString said;
+    answerer.expect(typeLyrics(QString::fromUtf8("かきくけこ"), &said));
+    window.onCommand(menu::flowLyrics);
+    QCOMPARE(answerer.pendingHandlers(), 0);
+    QVERIFY2(said.endsWith(QString::fromUtf8(c.said)), qPrintable(said));
+    QCOMPARE(lyricsInTimeOrder(project), std::string(c.lyrics));
+  }
+  QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+void SyllableCommandTest::aTimeSelectionBoundsThePour() {
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openTestDocument(window);
+  VoiceProject& project = *window.project;
+  proposeFive(project);
+  ModalAnswerer answerer;
+  // 1.4 to 2.3 s holds the syllables at 1.5 and 2.0 s: two of five morae go in.
+  window.selStart = 1.4f;
+  window.selEnd = 2.3f;
+  answerer.expect(typeLyrics(QString::fromUtf8("らりるれろ")));
+  window.onCommand(menu::flowLyrics);
+  QCOMPARE(lyricsInTimeOrder(project), std::string("あ あ ら り あ"));
+  QCOMPARE(window.statusText(),
+           std::string("歌詞を2音節に入れました（入らなかった歌詞3・歌詞のない音節0）"));
+  // One step takes it back.
+  window.onCommand(menu::undo);
+  QCOMPARE(lyricsInTimeOrder(project), std::string("あ あ あ あ あ"));
+
+  // A selection without a syllable says so and asks nothing.
+  window.selStart = 3.0f;
+  window.selEnd = 4.0f;
+  window.onCommand(menu::flowLyrics);
+  QCOMPARE(window.statusText(), std::string("選択範囲に音節がありません"));
+  QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+void SyllableCommandTest::placeholderLyricsCountAsWithout() {
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openTestDocument(window);
+  VoiceProject& project = *window.project;
+  proposeFive(project);
+  setSyllable(project, 0, 250, 280, "さ");  // the last one has a lyric of its own
+  ModalAnswerer answerer;
+  answerer.expect(typeLyrics(QString::fromUtf8("か")));
+  window.onCommand(menu::flowLyrics);
+  QCOMPARE(lyricsInTimeOrder(project), std::string("か あ あ あ さ"));
+  QCOMPARE(window.statusText(),
+           std::string("歌詞を1音節に入れました（入らなかった歌詞0・歌詞のない音節3）"));
+}
+
+void SyllableCommandTest::lyricsThatAreNotKanaAreRefusedOrSkipped() {
+  for (const auto& [language, named] :
+       {std::pair{ui::UiLanguage::japanese,
+                  "次の歌詞は歌えません（かなではありません）: abc 漢 字 😀"},
+        std::pair{ui::UiLanguage::simplifiedChinese,
+                  "以下歌词无法演唱（不是假名）: abc 漢 字 😀"}}) {
+    EditorWindow window(std::string(), {language, {}});
+    openTestDocument(window);
+    VoiceProject& project = *window.project;
+    proposeFive(project);
+    const int steps = window.history().stack().index();
+    ModalAnswerer answerer;
+    QString question;
+    // Cancelled: nothing changes, no step.
+    answerer.expect(typeLyrics(QString::fromUtf8("さくら abc 漢字 😀")));
+    answerer.expect(clickMessageButton(QMessageBox::Cancel, &question));
+    window.onCommand(menu::flowLyrics);
+    QCOMPARE(answerer.pendingHandlers(), 0);
+    QVERIFY2(question.startsWith(QString::fromUtf8(named)), qPrintable(question));
+    QCOMPARE(lyricsInTimeOrder(project), std::string("あ あ あ あ あ"));
+    QCOMPARE(window.history().stack().index(), steps);
+    // Agreed: the kana go in, the rest is left out.
+    answerer.expect(typeLyrics(QString::fromUtf8("さくら abc 漢字 😀")));
+    answerer.expect(clickMessageButton(QMessageBox::Ok));
+    window.onCommand(menu::flowLyrics);
+    QCOMPARE(answerer.pendingHandlers(), 0);
+    QCOMPARE(lyricsInTimeOrder(project), std::string("さ く ら あ あ"));
+    QCOMPARE(answerer.unexpectedModals(), 0);
+  }
+}
+
 void SyllableCommandTest::notesAreDrawnOnlyWhenAskedForAndRemembered() {
   const QVariant saved = QSettings().value("view/showNotes");
   QSettings().remove("view/showNotes");
@@ -244,6 +378,39 @@ void SyllableCommandTest::noteNames() {
   QCOMPARE(ui::noteName(70), std::string("A#4"));
   QCOMPARE(ui::noteName(33), std::string("A1"));
   QCOMPARE(ui::noteName(11), std::string("B-1"));
+}
+
+void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
+  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  openTestDocument(window);
+  VoiceProject& project = *window.project;
+  // Three sung notes: A4, B5 (above the 50 bins of the SMF) and one above the
+  // highest VSQ note, which the VSQ sings as the note before it.
+  const int frames = project.frameCount();
+  std::vector<float> f0(static_cast<std::size_t>(frames), 0.0f);
+  std::vector<std::int8_t> volume(static_cast<std::size_t>(frames), 50);
+  const struct {
+    int start;
+    float hz;
+  } sung[] = {{100, 440.0f}, {200, 1000.0f}, {300, 2700.0f}};
+  for (int i = 0; i < 3; ++i) {
+    for (int k = sung[i].start; k < sung[i].start + 50; ++k)
+      f0[static_cast<std::size_t>(k)] = sung[i].hz;
+    setSyllable(project, i, sung[i].start, sung[i].start + 50);
+  }
+  project.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
+  view::refresh(project, window.viewState);
+
+  struct Names final : TextRenderer {
+    void drawText(Surface&, std::string_view text, int, int, int, std::uint32_t) override {
+      drawn.emplace_back(text);
+    }
+    std::vector<std::string> drawn;
+  } names;
+  Surface f0View = window.viewState.f0Surface();
+  ui::drawNoteOverlay(f0View, project, window.viewState, names);
+  QCOMPARE(names.drawn, (std::vector<std::string>{"A4", "B5", "B5↑"}));
+  QCOMPARE(ui::noteLabel(98, false), std::string("D7"));
 }
 
 std::unique_ptr<QObject> makeSyllableCommandTest() {

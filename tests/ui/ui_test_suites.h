@@ -18,6 +18,7 @@ std::unique_ptr<QObject> makeUnsavedChangesTest();
 std::unique_ptr<QObject> makeComfortsTest();
 std::unique_ptr<QObject> makeExportCommandTest();
 std::unique_ptr<QObject> makeSyllableCommandTest();
+std::unique_ptr<QObject> makeLanguageTest();
 
 inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   std::vector<std::unique_ptr<QObject>> suites;
@@ -32,6 +33,7 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makeComfortsTest());
   suites.push_back(makeExportCommandTest());
   suites.push_back(makeSyllableCommandTest());
+  suites.push_back(makeLanguageTest());
   return suites;
 }
 

@@ -1,16 +1,22 @@
 // No lost work on the real window: the title's mark, the save question before
 // quitting or opening another file with each answer, and the recovery file
 // written after an edit and offered on the next start.
+#include <signal.h>
 #include <unistd.h>
+
 #include <QAbstractButton>
+#include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QtTest>
 #include <filesystem>
 #include <string>
 
 #include "modal_answerer.h"
+#include "support/scripted_host.h"
 #include "support/wav_fixture.h"
 #include "ui/editor_window.h"
+#include "ui/termination_signal.h"
 #include "ui_test_suites.h"
 
 using talvoro::ui::EditorWindow;
@@ -58,6 +64,9 @@ class UnsavedChangesTest : public QObject {
   void questionBeforeReplacingTheDocument();
   void failedSaveCancelsTheQuit();
   void recoveryWrittenAndOfferedOnTheNextStart();
+  void terminationSignalKeepsTheChangesAndCloses();
+  void recoveryOfferedAlsoOverAStartupDocument();
+  void theProgramEndsCleanlyOnATerminationSignal();
   void failedRecoveryWriteIsToldInTheStatusBar();
 
  private:
@@ -277,6 +286,116 @@ void UnsavedChangesTest::failedRecoveryWriteIsToldInTheStatusBar() {
                .startsWith(QString::fromUtf8("復元用ファイルを書けません: ")),
            window.statusText().c_str());
   QCOMPARE(answerer.unexpectedModals(), 0);
+}
+
+void UnsavedChangesTest::terminationSignalKeepsTheChangesAndCloses() {
+  namespace fs = std::filesystem;
+  ui::TerminationSignal termination;
+  QVERIFY(termination.installed());
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    for (const bool edited : {true, false}) {
+      TempDir state;
+      EditorWindow window;
+      QObject::connect(&termination, &ui::TerminationSignal::requested, &window,
+                       &EditorWindow::closeAtOnce);
+      window.keepRecoveryIn(state.dir());
+      ModalAnswerer answerer;
+      openAndSave(window, answerer, wav_, project_);
+      if (edited) registerSyllable(window, 0.3f, 0.5f);
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QCOMPARE(::raise(signal), 0);
+      // No question, whatever is unsaved.
+      QTRY_VERIFY(!window.isVisible());
+      QCOMPARE(answerer.unexpectedModals(), 0);
+      const std::string own = state.path(std::to_string(::getpid()) + ".tlo");
+      QCOMPARE(fs::exists(own), edited);
+      if (edited) {
+        // What the next start restores: the edit, under the document's own path.
+        VoiceProject restored;
+        ScriptedHost host;
+        restored.attach(host);
+        QVERIFY(restored.loadProject(own));
+        QCOMPARE(restored.syllables.usedCount(), 1);
+        QCOMPARE(readTextFile(state.path(std::to_string(::getpid()) + ".path")), project_);
+        restored.destroy();
+      }
+    }
+  }
+}
+
+void UnsavedChangesTest::recoveryOfferedAlsoOverAStartupDocument() {
+  namespace fs = std::filesystem;
+  TempDir state;
+  std::vector<float> editedF0;
+  {
+    EditorWindow window;
+    window.keepRecoveryIn(state.dir());
+    ModalAnswerer answerer;
+    openAndSave(window, answerer, wav_, project_);
+    registerSyllable(window, 0.3f, 0.5f);
+    window.writeRecovery();
+    const std::string own = state.path(std::to_string(::getpid()));
+    fs::rename(own + ".tlo", state.path(std::string(endedRun) + ".tlo"));
+    fs::rename(own + ".path", state.path(std::string(endedRun) + ".path"));
+  }
+  // Started with the project as its argument: the recovery is offered all the same.
+  EditorWindow window(project_);
+  QVERIFY(window.project);
+  QCOMPARE(usedSyllables(*window.project), 0);
+  ModalAnswerer answerer;
+  QString question;
+  answerer.expect(clickMessageButton(QMessageBox::Yes, &question));
+  window.startSession(state.dir());
+  QCOMPARE(answerer.pendingHandlers(), 0);
+  QCOMPARE(question, QString::fromUtf8("前回保存されなかった変更があります。復元しますか？"));
+  QCOMPARE(usedSyllables(*window.project), 1);
+  QCOMPARE(window.projectPath, project_);
+  QVERIFY(window.documentModified());
+  QVERIFY(!fs::exists(state.path(std::string(endedRun) + ".tlo")));
+  QCOMPARE(answerer.unexpectedModals(), 0);
+  window.history().stack().setClean();
+}
+
+namespace {
+
+// Whether the process `pid` has a handler of its own for `signal` (the
+// SigCgt mask of /proc/PID/status).
+bool catches(qint64 pid, int signal) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) return false;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (!line.startsWith("SigCgt:")) continue;
+    const quint64 mask = line.mid(7).trimmed().toULongLong(nullptr, 16);
+    return (mask >> (signal - 1)) & 1u;
+  }
+  return false;
+}
+
+}  // namespace
+
+void UnsavedChangesTest::theProgramEndsCleanlyOnATerminationSignal() {
+  TempDir state;
+  // The program opens a project at start, and with it the sound output.
+  {
+    EditorWindow window;
+    ModalAnswerer answerer;
+    openAndSave(window, answerer, wav_, project_);
+  }
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), QString::fromStdString(state.dir()));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(state.dir()));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TALVORO_PROGRAM), {QString::fromStdString(project_)});
+  QVERIFY(program.waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(catches(program.processId(), SIGTERM), 20000);
+  QCOMPARE(::kill(static_cast<pid_t>(program.processId()), SIGTERM), 0);
+  QVERIFY2(program.waitForFinished(20000), "the program did not end on SIGTERM");
+  QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(program.exitCode(), 0);
 }
 
 std::unique_ptr<QObject> makeUnsavedChangesTest() { return std::make_unique<UnsavedChangesTest>(); }

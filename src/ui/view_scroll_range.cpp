@@ -1,0 +1,18 @@
+#include "ui/view_scroll_range.h"
+
+#include <algorithm>
+
+#include "view/view_layout.h"
+
+namespace talvoro::ui {
+
+std::int32_t endScrollPos(const VoiceProject& project, const view::ViewState& view) {
+  return (project.recording().columnCount() - view::viewWidthPixels * view.columnsPerPixel()) >> 6;
+}
+
+std::int32_t scrollPosInsideTake(const VoiceProject& project, const view::ViewState& view,
+                                 std::int32_t wanted) {
+  return std::clamp(wanted, 0, std::max(endScrollPos(project, view), 0));
+}
+
+}  // namespace talvoro::ui
