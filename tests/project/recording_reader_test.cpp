@@ -482,11 +482,12 @@ TEST(RecordingReader, BytesInMemoryReadAsTheSameFileDoes) {
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
+    std::size_t partialBytes = 0;
   };
   const Case cases[] = {
       {"a whole WAV", testing::makeWav16({}, ramp(4410))},
       {"a cut WAV", testing::makeWav16(cut, ramp(4410))},
-      {"a WAV ending in half a frame", partial},
+      {"a WAV ending in half a frame", partial, 1},
       {"a stereo FLAC", testing::readFile(flacPath)},
       {"text", std::vector<std::uint8_t>(500, 'a')},
       {"nothing", {}},
@@ -510,6 +511,7 @@ TEST(RecordingReader, BytesInMemoryReadAsTheSameFileDoes) {
     EXPECT_EQ(b.missingBytes, a.missingBytes);
     EXPECT_EQ(b.description, a.description);
     EXPECT_EQ(fromMemory.reader->partialFrame(), fromFile.reader->partialFrame());
+    EXPECT_EQ(fromMemory.reader->partialFrame().size(), c.partialBytes);
     const auto count = static_cast<std::size_t>(a.frames * a.channels);
     std::vector<std::int16_t> fileSamples(count);
     std::vector<std::int16_t> memorySamples(count);
