@@ -116,7 +116,7 @@ float dynamicsScale(const VoiceProject& project) {
 std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
   const std::int32_t frames = readableFrames(project);
   std::vector<ScoreNote> notes;
-  for (int slot = 0; slot < syllableSlotCount; ++slot) {
+  for (int slot = 0; slot < project.syllables().slotCount(); ++slot) {
     const Syllable& syllable = project.syllables()[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
     const std::int32_t last = frames - 1;

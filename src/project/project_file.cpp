@@ -293,6 +293,12 @@ std::string refusalText(const ProjectFileParse& parsed, const std::string& path)
   return faultText(parsed.fault, path).value_or(std::string());
 }
 
+std::string projectTooManySyllablesText(const std::string& path, int used) {
+  return "ファイルが保存できません: " + path + " (tloファイルの音節は" +
+         std::to_string(syllableSlotCount) + "個までです。音節が" + std::to_string(used) +
+         "個あります)";
+}
+
 std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   const F0Params params = tracks_.settings();
   const std::vector<float>& f0Track = tracks_.f0();
@@ -335,6 +341,11 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
 }
 
 Outcome VoiceProject::saveProject(const std::string& path) {
+  // The file's table has 1000 slots; a long take's widened table is refused
+  // whole rather than cut.
+  if (const int used = syllables_.usedCount(); used > syllableSlotCount) {
+    return Outcome::refused({projectTooManySyllablesText(path, used), "ファイル保存", Owner::none});
+  }
   const int error = replaceFileAtomically(path, projectFileBytes());
   if (error != 0) {
     // The number first, as it always was; then which file and why.

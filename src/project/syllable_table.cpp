@@ -23,7 +23,7 @@ SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::st
       return SyllableRefusal::overlaps;
     }
   }
-  for (int i = 0; i < syllableSlotCount; ++i) {
+  for (int i = 0; i < slotCount(); ++i) {
     Syllable& slot = slots_[i];
     if (slot.start != -1) continue;
     slot.start = first;
@@ -37,7 +37,7 @@ SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::st
 }
 
 void SyllableTable::removeSelected() {
-  if (selected_ < 0 || selected_ >= syllableSlotCount) return;
+  if (selected_ < 0 || selected_ >= slotCount()) return;
   Syllable& slot = slots_[selected_];
   slot.start = -1;
   slot.end = 0;
@@ -46,7 +46,7 @@ void SyllableTable::removeSelected() {
 }
 
 std::int32_t SyllableTable::slotAtFrame(std::int32_t frame) const {
-  for (int i = 0; i < syllableSlotCount; ++i) {
+  for (int i = 0; i < slotCount(); ++i) {
     const Syllable& slot = slots_[i];
     if (slot.used() && slot.start <= frame && frame <= slot.end) return i;
   }
@@ -54,7 +54,7 @@ std::int32_t SyllableTable::slotAtFrame(std::int32_t frame) const {
 }
 
 Syllable* SyllableTable::selectedSlot() {
-  if (selected_ < 0 || selected_ >= syllableSlotCount) return nullptr;
+  if (selected_ < 0 || selected_ >= slotCount()) return nullptr;
   Syllable& slot = slots_[selected_];
   return slot.used() ? &slot : nullptr;
 }
@@ -62,7 +62,7 @@ Syllable* SyllableTable::selectedSlot() {
 // True when frame k lies strictly inside a used syllable other than the
 // selected one.
 bool SyllableTable::insideAnotherThanSelected(std::int32_t k) const {
-  for (int i = 0; i < syllableSlotCount; ++i) {
+  for (int i = 0; i < slotCount(); ++i) {
     const Syllable& slot = slots_[i];
     if (i != selected_ && slot.used() && slot.start < k && k < slot.end) return true;
   }
@@ -86,6 +86,10 @@ void SyllableTable::moveSelectedEnd(std::int32_t frame) {
   if (frame <= selected->start) return;
   if (insideAnotherThanSelected(frame)) return;
   selected->end = frame;
+}
+
+void SyllableTable::widen(int slots) {
+  if (slots > slotCount()) slots_.resize(static_cast<std::size_t>(slots));
 }
 
 void SyllableTable::restore(std::span<const Syllable> used) {
@@ -118,7 +122,7 @@ SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_vie
 
 SyllableRefusal VoiceProject::relyricSyllable(std::string_view typedLyric) {
   const std::int32_t selected = syllables_.selected();
-  if (selected < 0 || selected >= syllableSlotCount || !syllables_[selected].used())
+  if (selected < 0 || selected >= syllables_.slotCount() || !syllables_[selected].used())
     return SyllableRefusal::none;
   const EncodedLyric lyric = encodeLyric(typedLyric);
   if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;

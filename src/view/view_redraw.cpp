@@ -116,7 +116,7 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
   view.sylLeftX_ = -100;
   view.sylRightX_ = -100;
   const float viewEnd = axis.endSeconds();
-  for (int slot = 0; slot < syllableSlotCount; ++slot) {
+  for (int slot = 0; slot < project.syllables().slotCount(); ++slot) {
     const Syllable& syllable = project.syllables()[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
     const float startSeconds = project.frameToSeconds(syllable.start);

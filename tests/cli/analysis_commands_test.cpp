@@ -22,6 +22,7 @@ namespace talvoro::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A voice-like tone: harmonics of `hertz` with a gentle vibrato, 22050 Hz mono.
 std::vector<std::uint8_t> toneWav(double seconds, double hertz) {
@@ -179,6 +180,31 @@ TEST(CliAnalyze, TakesEveryRecordingKind) {
     const CliRun f0 = runCli({"f0", path, "--format", "tsv"});
     EXPECT_EQ(f0.exitCode, 0) << f0.err;
   }
+}
+
+// An MP3 cut after its Xing header made the decoder print its own warning
+// line; only the reader's note, which names the file, is left.
+TEST(CliF0, ACutMp3IsNotedInTheProgramsOwnWords) {
+  TempDir dir;
+  const std::string whole = dir.path("whole.mp3");
+  const int format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  if (!canWriteRecording(whole, format, 44100, 1)) GTEST_SKIP() << "no MP3 writer here";
+  std::vector<std::int16_t> samples(44100 * 5);
+  for (std::size_t n = 0; n < samples.size(); ++n) {
+    samples[n] = static_cast<std::int16_t>(
+        8000 * std::sin(2 * std::numbers::pi * 220 * static_cast<double>(n) / 44100));
+  }
+  ASSERT_TRUE(writeRecording(whole, format, 44100, 1, samples));
+  std::vector<std::uint8_t> bytes = readFile(whole);
+  ASSERT_GT(bytes.size(), 12000u);
+  bytes.resize(12000);
+  const std::string cut = dir.path("cut.mp3");
+  ASSERT_TRUE(writeFile(cut, bytes));
+  const CliRun run = runCli({"f0", cut});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(cut));
+  EXPECT_THAT(run.err, Not(HasSubstr("Warning")));
+  EXPECT_THAT(run.err, Not(HasSubstr("Xing")));
 }
 
 TEST(CliF0, AnalysesARecording) {
