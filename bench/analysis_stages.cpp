@@ -41,7 +41,6 @@
 #include "project/pcm_bytes.h"
 #include "project/recording_reader.h"
 #include "project/voice_project.h"
-#include "support/scripted_host.h"
 #include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 
@@ -307,14 +306,12 @@ int main(int argc, char** argv) {
     voice.f0 = testing::melodyF0();
     if (!testing::writeFile(take.path, testing::voiceWav16(voice))) fail("no room for the take");
   }
-  testing::ScriptedHost host;
   WorkerPool single(1);
   WorkerPool eight(8);
 
   // The tracker's signal as the import leaves it, and the blocks it walks.
   VoiceProject project;
-  project.attach(host);
-  project.workerPool = &single;
+  project.useWorkerPool(&single);
   if (!project.importWave(take.path)) fail("the take could not be imported");
   const SignalBuffer& signal = project.recording().signal();
   int blockLength = 0;
@@ -345,10 +342,9 @@ int main(int argc, char** argv) {
       measure(runs, thread, [&] { return readingPass(take, project.recording().format()); });
   const Timing envelope = measure(runs, thread, [&] {
     VoiceProject reopened;
-    reopened.attach(host);
-    reopened.workerPool = &single;
-    reopened.recording().setPath(take.path);
-    if (!reopened.reopenWave(project.recording().dataBytes())) fail("the re-open failed");
+    reopened.useWorkerPool(&single);
+    if (!reopened.reopenWave(take.path, project.recording().dataBytes()))
+      fail("the re-open failed");
     return -1.0;
   });
   const Timing decimation = measure(runs, thread, [&] { return decimationPass(take, nullptr); });
@@ -383,23 +379,21 @@ int main(int argc, char** argv) {
   const Timing tracker8 = measure(runs, CLOCK_PROCESS_CPUTIME_ID, [&] { return tracker(&eight); });
   const auto importAndTable = [&](WorkerPool* pool) {
     VoiceProject fresh;
-    fresh.attach(host);
-    fresh.workerPool = pool;
+    fresh.useWorkerPool(pool);
     if (!fresh.importWave(take.path)) fail("the import failed");
     const std::string text = formatF0Table(fresh, ',', pool);
     return text.empty() ? 0.0 : -1.0;
   };
   const auto envelopePass = [&](WorkerPool* pool) {
     VoiceProject reopened;
-    reopened.attach(host);
-    reopened.workerPool = pool;
-    reopened.recording().setPath(take.path);
-    if (!reopened.reopenWave(project.recording().dataBytes())) fail("the re-open failed");
+    reopened.useWorkerPool(pool);
+    if (!reopened.reopenWave(take.path, project.recording().dataBytes()))
+      fail("the re-open failed");
     return -1.0;
   };
   const clockid_t process = CLOCK_PROCESS_CPUTIME_ID;
   const Timing envelope8 = measure(runs, process, [&] { return envelopePass(&eight); });
-  project.workerPool = &eight;
+  project.useWorkerPool(&eight);
   const Timing volume8 = measure(runs, process, [&] {
     project.computeVolume();
     return -1.0;
@@ -408,7 +402,7 @@ int main(int argc, char** argv) {
     const std::string text = formatF0Table(project, ',', &eight);
     return text.empty() ? 0.0 : -1.0;
   });
-  project.workerPool = &single;
+  project.useWorkerPool(&single);
   const Timing whole1 =
       measure(runs, CLOCK_PROCESS_CPUTIME_ID, [&] { return importAndTable(&single); });
   const Timing whole8 =

@@ -28,7 +28,6 @@ constexpr double takeSeconds = 180.0;
 
 struct ThreeMinuteTake {
   ThreeMinuteTake() {
-    project.attach(host);
     const auto frames = static_cast<std::int32_t>(takeSeconds * 100);
     const std::vector<testing::PlacedNote> notes = testing::metricNotes(120.0, takeSeconds - 1, 5);
     const testing::F0Contour f0 = testing::notesF0(sungLine(notes), 0.04, 0.02, 5.5);
@@ -40,14 +39,14 @@ struct ThreeMinuteTake {
       volumeTrack[static_cast<std::size_t>(f)] =
           static_cast<std::int8_t>(f0(t) > 0 ? 40 + 10 * std::sin(t * 7.0) : 2);
     }
-    project.tracks.restore(F0Params{}, frames, std::move(f0Track), std::move(volumeTrack));
+    project.tracks().restore(F0Params{}, frames, std::move(f0Track), std::move(volumeTrack));
     const std::string lyric = *utf8ToCp932("か");
     for (std::size_t i = 0; i < notes.size() && i < syllableSlotCount; ++i) {
       Syllable s;
       s.start = static_cast<std::int32_t>(std::lround(notes[i].startSeconds * 100));
       s.end = static_cast<std::int32_t>(std::lround(notes[i].endSeconds * 100));
       std::memcpy(s.lyric.data(), lyric.data(), lyric.size());
-      project.syllables.put(i, s);
+      project.syllables().put(i, s);
     }
   }
   testing::ScriptedHost host;

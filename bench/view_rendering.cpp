@@ -26,7 +26,6 @@ constexpr std::int32_t frames = 60000;
 
 struct TenMinuteProject {
   TenMinuteProject() {
-    project.attach(host);
     view::createSurfaces(view);
     talvoro::EnvelopeGeometry geometry;
     geometry.columnCount = columns;
@@ -50,16 +49,16 @@ struct TenMinuteProject {
           voiced ? static_cast<float>(220.0 + 40.0 * std::sin(k * 0.01)) : 0.0f;
       volume[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(voiced ? 50 : 3);
     }
-    project.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
+    project.tracks().restore(F0Params{}, frames, std::move(f0), std::move(volume));
     // A syllable every 1.5 s, 1 s long: 400 used slots.
     for (int i = 0; i < 400; ++i) {
       Syllable s;
       s.start = i * 150;
       s.end = i * 150 + 100;
       s.lyric = {'\x82', '\xa0'};
-      project.syllables.put(static_cast<std::size_t>(i), s);
+      project.syllables().put(static_cast<std::size_t>(i), s);
     }
-    project.syllables.select(200);
+    project.syllables().select(200);
     view::updateF0Axis(project, view);
   }
 

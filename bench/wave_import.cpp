@@ -39,9 +39,7 @@ void envelopePassTenMinutes(benchmark::State& state) {
   testing::ScriptedHost host;
   for (auto _ : state) {
     VoiceProject project;
-    project.attach(host);
-    project.recording().setPath(path);
-    if (!project.reopenWave(rate * seconds * 2)) state.SkipWithError("re-open failed");
+    if (!project.reopenWave(path, rate * seconds * 2)) state.SkipWithError("re-open failed");
     benchmark::DoNotOptimize(project.recording().envelopeMaxY().data());
   }
   state.counters["audio_s_per_cpu_s"] =
@@ -69,7 +67,6 @@ void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     VoiceProject project;
     view::ViewState view(renderer);
-    project.attach(host);
     view::createSurfaces(view);
     if (project.importWave(path)) {
       view::resetFor(view, project);
@@ -77,7 +74,7 @@ void importThreeMinuteTake(benchmark::State& state, const std::string& path) {
       state.SkipWithError("import failed");
     }
     view::redrawViews(project, view, 0.0f, 0.0f);
-    benchmark::DoNotOptimize(project.tracks.f0().data());
+    benchmark::DoNotOptimize(project.tracks().f0().data());
   }
 }
 

@@ -35,10 +35,7 @@ std::string writeInput(const std::uint8_t* data, std::size_t size) {
   return "/proc/self/fd/" + std::to_string(fd);
 }
 
-AttachedProject::AttachedProject() {
-  host.answers.assign(64, Answer::cancel);
-  project.attach(host);
-}
+AttachedProject::AttachedProject() { host.answers.assign(64, Answer::cancel); }
 
 void AttachedProject::destroyProject() { project.destroy(); }
 

@@ -22,9 +22,9 @@ namespace {
 constexpr std::int32_t projectFrames = 500;
 
 void giveTracks(talvoro::VoiceProject& project) {
-  project.tracks.restore(talvoro::F0Params{}, projectFrames,
-                         std::vector<float>(projectFrames, 220.0f),
-                         std::vector<std::int8_t>(projectFrames, 40));
+  project.tracks().restore(talvoro::F0Params{}, projectFrames,
+                           std::vector<float>(projectFrames, 220.0f),
+                           std::vector<std::int8_t>(projectFrames, 40));
 }
 
 }  // namespace
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     project.registerSyllable(static_cast<float>(label.startSeconds),
                              static_cast<float>(label.endSeconds), label.lyric);
   }
-  for (const talvoro::Syllable& slot : project.syllables) {
+  for (const talvoro::Syllable& slot : project.syllables()) {
     if (slot.start < 0) continue;
     require(slot.start < slot.end && slot.end <= projectFrames, "syllable inside the recording");
     require(std::find(slot.lyric.begin(), slot.lyric.end(), '\0') != slot.lyric.end(),

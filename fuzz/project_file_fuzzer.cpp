@@ -65,9 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(parsed.contents.has_value(), "a loaded file parses");
       const auto frames = static_cast<std::size_t>(project.frameCount());
       require(290 + 8 * frames <= size, "frame count within the file");
-      require(project.tracks.f0().size() == frames, "F0 track has the frame count");
-      require(project.tracks.volume().size() >= frames, "volume track covers every frame");
-      for (const talvoro::Syllable& slot : project.syllables) {
+      require(project.tracks().f0().size() == frames, "F0 track has the frame count");
+      require(project.tracks().volume().size() >= frames, "volume track covers every frame");
+      for (const talvoro::Syllable& slot : project.syllables()) {
         require(slot.start == -1 || slot.start >= 0, "every slot is either free or used");
       }
     }

@@ -8,6 +8,7 @@
 // decoding stops early), ranges read from the middle agree with one read
 // through (but for MPEG and Ogg streams), and nothing stays open.
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,11 @@
 using talvoro::fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = talvoro::fuzzing::writeInput(data, size);
   const talvoro::fuzzing::DescriptorCheck descriptors;
   {
-    talvoro::RecordingOpening opening = talvoro::RecordingReader::open(path);
+    // The input is read where it is, through the reader's byte source.
+    talvoro::RecordingOpening opening =
+        talvoro::RecordingReader::open(std::span<const std::uint8_t>(data, size));
     if (!opening.reader) {
       require(opening.fault != talvoro::RecordingOpening::Fault::none, "no reader has a reason");
     } else {

@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const talvoro::fuzzing::DescriptorCheck importDescriptors;
     if (project.importWave(path)) {
       const auto frames = static_cast<std::size_t>(project.frameCount());
-      require(project.tracks.f0().size() == frames, "F0 track has the frame count");
-      require(project.tracks.volume().size() >= frames, "volume track covers every frame");
+      require(project.tracks().f0().size() == frames, "F0 track has the frame count");
+      require(project.tracks().volume().size() >= frames, "volume track covers every frame");
       const talvoro::Recording& recording = project.recording();
       const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
       const std::vector<std::uint8_t>& minY = recording.envelopeMinY();

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
   libsdl2-dev
-  libsndfile1-dev
+  libsndfile1-dev libmpg123-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev
   libyaml-cpp-dev libpugixml-dev

@@ -54,14 +54,14 @@ int steadyMidi(const VoiceProject& project, const ScoreNote& note) {
 // first.
 std::vector<ExportedNote> exportedNotes(VoiceProject& project,
                                         const std::vector<std::string>* morae) {
-  project.syllables.restore({});
+  project.syllables().restore({});
   const ProposalTracks tracks = proposalTracks(project);
   const ProposalResult proposals =
       morae ? proposeSyllables(tracks, {0, project.frameCount()}, moraOnsets(*morae))
             : proposeSyllables(tracks, {0, project.frameCount()});
-  registerProposals(project.syllables, proposals.syllables, project.frameCount(),
+  registerProposals(project.syllables(), proposals.syllables, project.frameCount(),
                     shortestNoteFrames(project.framePeriod()), placeholderLyric);
-  if (morae) flowLyrics(project.syllables, -1, *morae);
+  if (morae) flowLyrics(project.syllables(), -1, *morae);
   // The writers place a frame at frame x period.
   const double period = project.framePeriod();
   std::vector<ExportedNote> notes;
@@ -76,10 +76,8 @@ std::vector<ExportedNote> exportedNotes(VoiceProject& project,
 
 TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
   TakeMeasures measures;
-  testing::ScriptedHost host;
   VoiceProject project;
-  project.attach(host);
-  project.workerPool = pool;
+  project.useWorkerPool(pool);
   const OpenOutcome opened = project.importWave(take.recordingPath);
   if (!opened) {
     measures.failure = take.recordingPath + ": " +
@@ -99,9 +97,9 @@ TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
   measures.lyricNotes = testing::matchNotes(truth, scored(measures.lyricExported), true);
 
   if (take.truth) {
-    const std::vector<float> before(project.tracks.f0().begin(), project.tracks.f0().end());
+    const std::vector<float> before(project.tracks().f0().begin(), project.tracks().f0().end());
     project.fixOctaves(0.0f, 0.0f);
-    const std::span<const float> after = project.tracks.f0();
+    const std::span<const float> after = project.tracks().f0();
     std::vector<float> truthFrames(before.size());
     for (std::size_t i = 0; i < truthFrames.size(); ++i) {
       truthFrames[i] = take.truth(static_cast<double>(i) * project.framePeriod());

@@ -48,13 +48,15 @@ bool registerAutoSyllables(VoiceProject& project,
                            const std::optional<std::vector<std::string>>& morae,
                            ConsoleHost& host) {
   const ProposalResult proposals = proposeOverRecording(project, morae, host);
+  // A long take keeps every proposal; the outputs that cannot hold them say so.
+  project.syllables().widen(project.syllables().usedCount() +
+                          static_cast<int>(proposals.syllables.size()));
   const ProposalRegistration registration =
-      registerProposals(project.syllables, proposals.syllables, project.frameCount(),
+      registerProposals(project.syllables(), proposals.syllables, project.frameCount(),
                         shortestNoteFrames(project.framePeriod()), placeholderLyric);
   host.note("registered " + std::to_string(registration.registered) + " syllables");
-  if (registration.tableFull) host.note("the syllable table is full (1000 syllables)");
   if (!morae) return true;
-  const LyricFlowResult flow = flowLyrics(project.syllables, -1, *morae);
+  const LyricFlowResult flow = flowLyrics(project.syllables(), -1, *morae);
   host.note("lyrics: " + std::to_string(flow.placed) + " morae placed, " +
             std::to_string(flow.leftOver) + " left over, " + std::to_string(flow.missing) +
             " syllables without one");
@@ -146,6 +148,7 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
       return exitcode::failure;
     }
   } else {
+    session.project().syllables().widen(static_cast<int>(labels.labels.size()));
     const LabelImportResult result = importLabels(session.project(), host, labels, options.labels);
     if (!reportLabelImport(host, result.registered, result.refused, options.partial, true)) {
       return exitcode::failure;
@@ -162,10 +165,14 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   const ScoreLayout score = wantsScore(requests)
                                 ? resolveScoreLayout(options.score, session.project(), host)
                                 : ScoreLayout{};
-  return writeOutputs(session.project(), host, requests, options.pictureRange, score,
-                      pictures.get())
-             ? exitcode::success
-             : exitcode::failure;
+  // Those the take is too long for are refused; the others are written all the same.
+  const std::vector<OutputRequest> holding =
+      outputsHoldingTake(session.project(), host, requests, score);
+  if (holding.empty()) return exitcode::failure;
+  const bool written =
+      writeOutputs(session.project(), host, holding, options.pictureRange, score, pictures.get())
+          .written;
+  return written && holding.size() == requests.size() ? exitcode::success : exitcode::failure;
 }
 
 }  // namespace talvoro

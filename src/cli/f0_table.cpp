@@ -32,11 +32,10 @@ std::string formatRows(const VoiceProject& project, char separator, std::int32_t
   rows.reserve(static_cast<std::size_t>(std::max(end - first, 0)) * 24);
   const double period = project.framePeriod();
   const int decimals = timeDecimals(period);
-  const std::vector<float>& f0Track = project.tracks.f0();
-  const std::vector<std::int8_t>& volumeTrack = project.tracks.volume();
+  const std::vector<float>& f0Track = project.tracks().f0();
+  const std::vector<std::int8_t>& volumeTrack = project.tracks().volume();
   for (std::int32_t k = first; k < end; ++k) {
-    const float f0 = static_cast<std::size_t>(k) < f0Track.size() ? f0Track[k] : 0;
-    const bool hasVolume = static_cast<std::size_t>(k) < volumeTrack.size();
+    const float f0 = f0Track[static_cast<std::size_t>(k)];
     const double seconds = k * period;
     char row[160];  // widest row: a float of 39 digits and a few short fields
     char* const limit = row + sizeof row;
@@ -46,7 +45,7 @@ std::string formatRows(const VoiceProject& project, char separator, std::int32_t
     *at++ = separator;
     *at++ = f0 > 0 ? '1' : '0';
     *at++ = separator;
-    if (hasVolume) at = appendInteger(at, limit, volumeTrack[k]);
+    at = appendInteger(at, limit, volumeTrack[static_cast<std::size_t>(k)]);
     *at++ = '\n';
     rows.append(row, static_cast<std::size_t>(at - row));
   }

@@ -120,6 +120,33 @@ bool outputsAreDistinct(ConsoleHost& host, const std::vector<OutputRequest>& req
   return true;
 }
 
+std::vector<OutputRequest> outputsHoldingTake(const VoiceProject& project, ConsoleHost& host,
+                                              const std::vector<OutputRequest>& requests,
+                                              const ScoreLayout& score) {
+  const int syllables = project.syllables().usedCount();
+  std::vector<OutputRequest> holding;
+  for (const OutputRequest& request : requests) {
+    std::string limit;
+    if (request.kind == OutputKind::project && syllables > syllableSlotCount) {
+      limit = "a project file holds at most " + std::to_string(syllableSlotCount) +
+              " syllables and the take has " + std::to_string(syllables);
+    } else if (request.kind == OutputKind::vsq && !vsqHoldsScore(project, score.bpm)) {
+      limit = "the score text of " + std::to_string(syllables) + " syllables needs more than " +
+              std::to_string(vsqLargestChunkCount) + " text events, the most a VSQ holds";
+    } else if (request.kind == OutputKind::smf &&
+               !smfHoldsScore(project, score.bpm, score.midLyrics)) {
+      limit = "the track of " + std::to_string(syllables) + " syllables needs more than " +
+              std::to_string(smfsize) + " bytes, the most the MIDI export holds";
+    }
+    if (limit.empty()) {
+      holding.push_back(request);
+    } else {
+      host.note("not written: " + request.path + ": " + limit);
+    }
+  }
+  return holding;
+}
+
 bool wantsScore(const std::vector<OutputRequest>& requests) {
   return std::any_of(requests.begin(), requests.end(), [](const OutputRequest& request) {
     return request.kind == OutputKind::vsq || request.kind == OutputKind::smf ||

@@ -54,6 +54,14 @@ OutputsWritten writeOutputs(VoiceProject& project, ConsoleHost& host,
                             const ViewRange& pictureRange, const ScoreLayout& score = {},
                             PictureModule* pictures = nullptr);
 
+// The requests whose files can hold the project's syllables: a project file
+// holds 1000, a VSQ the score text of 10000 text events, an SMF what its
+// export buffer takes; the labels, USTX, MusicXML and the picture hold any
+// number. Each one left out is noted by name with the limit that stops it.
+std::vector<OutputRequest> outputsHoldingTake(const VoiceProject& project, ConsoleHost& host,
+                                              const std::vector<OutputRequest>& requests,
+                                              const ScoreLayout& score);
+
 // Whether any request is a score export (VSQ, SMF, USTX, MusicXML).
 bool wantsScore(const std::vector<OutputRequest>& requests);
 

@@ -1,5 +1,7 @@
 #include "cli/project_session.h"
 
+#include "project/moved_recording.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -19,8 +21,7 @@ ProjectSession::~ProjectSession() { dropProject(); }
 VoiceProject& ProjectSession::createProject() {
   dropProject();
   project_ = std::make_unique<VoiceProject>();
-  project_->attach(host_);
-  project_->workerPool = pool_;
+  project_->useWorkerPool(pool_);
   return *project_;
 }
 
@@ -38,7 +39,8 @@ Outcome ProjectSession::importRecording(const std::string& wavPath, const F0Limi
   const std::string storedPath = error ? wavPath : absolute.lexically_normal().string();
 
   VoiceProject& project = createProject();
-  const OpenOutcome imported = project.importWave(storedPath);
+  HostProgress progress(host_);
+  const OpenOutcome imported = project.importWave(storedPath, &progress);
   if (!host_.report(imported.outcome)) {
     dropProject();
     return imported.outcome;
@@ -49,19 +51,33 @@ Outcome ProjectSession::importRecording(const std::string& wavPath, const F0Limi
   F0Limits asked = *imported.limits;
   if (limits.floorHz) asked.floorHz = static_cast<float>(*limits.floorHz);
   if (limits.ceilingHz) asked.ceilingHz = static_cast<float>(*limits.ceilingHz);
-  const Outcome retracked = project.retrack(asked);
+  const Outcome retracked = project.retrack(asked, &progress);
   if (!host_.report(retracked)) dropProject();
   return retracked;
 }
 
 bool ProjectSession::loadProjectFile(const std::string& projectPath) {
   VoiceProject& project = createProject();
-  const OpenOutcome loaded = project.loadProject(projectPath);
+  OpenOutcome loaded = project.loadProject(projectPath);
+  if (loaded.missingRecording) {
+    loaded = {findMovedRecording(project, loaded.missingRecording->question), loaded.limits};
+  }
   if (!host_.report(loaded.outcome)) {
     dropProject();
     return false;
   }
   return true;
+}
+
+Outcome ProjectSession::findMovedRecording(VoiceProject& project, const Notice& question) {
+  // --yes or --wav answer the question, --wav the dialog (command_options.h).
+  if (host_.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
+      Answer::ok) {
+    return Outcome::failure();
+  }
+  const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingDialog());
+  if (!chosen) return Outcome::failure();
+  return project.reopenWave(*chosen);
 }
 
 bool ProjectSession::open(const std::string& path, const F0LimitOptions& limits) {

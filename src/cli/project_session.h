@@ -39,6 +39,9 @@ class ProjectSession {
   Outcome importRecording(const std::string& wavPath, const F0LimitOptions& limits);
   // loadProject.
   bool loadProjectFile(const std::string& projectPath);
+  // Asks through the host for a loaded project's moved recording and opens
+  // the one given.
+  Outcome findMovedRecording(VoiceProject& project, const Notice& question);
   // A path ending in ".tlo" is loaded as a project, anything else imported.
   bool open(const std::string& path, const F0LimitOptions& limits);
 

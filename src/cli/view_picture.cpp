@@ -47,10 +47,10 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
   std::int32_t chosen = 0;
   for (std::int32_t zoom = 0; zoom <= view.maxZoom(); ++zoom) {
     const std::int32_t columnsPerPixel =
-        ((project.recording().columnCount() / viewWidthPixels) >> zoom) + 1;
-    const double shownSeconds =
-        (static_cast<double>(viewWidthPixels) * columnsPerPixel - 2.0 * 64) *
-        project.recording().secondsPerColumn();
+        view::TimeAxis::columnsPerPixelAt(project.recording().columnCount(), zoom);
+    const double shownSeconds = (static_cast<double>(viewWidthPixels) * columnsPerPixel -
+                                 2.0 * view::columnsPerScrollStep) *
+                                project.recording().secondsPerColumn();
     if (shownSeconds < lengthSeconds) break;
     chosen = zoom;
   }

@@ -18,13 +18,9 @@ constexpr float sensitivityMaxStart = 0.0f;
 constexpr float sensitivityMinStart = 1000.0f;
 constexpr float dynamicsFullScale = 100.0f;
 
-// Frames every track can be read at. A project whose tracks are shorter than
-// the tracker's count is read only as far as its tracks go.
+// Frames both tracks hold (Tracks keeps them at the frame count).
 std::int32_t readableFrames(const VoiceProject& project) {
-  const std::size_t tracks = std::min(project.tracks.f0().size(), project.tracks.volume().size());
-  const std::int32_t count = project.frameCount();
-  if (count <= 0) return 0;
-  return static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(count), tracks));
+  return static_cast<std::int32_t>(project.tracks().f0().size());
 }
 
 bool voicedForCurves(float hz) { return hz > curveVoicedAbove && std::isfinite(hz); }
@@ -40,7 +36,7 @@ std::int32_t segmentSensitivity(const VoiceProject& project, std::int32_t first,
   float smallest = sensitivityMinStart;
   bool anyVoiced = false;
   for (std::int32_t f = first; f < end; ++f) {
-    const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+    const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
     if (!voicedForCurves(hz)) continue;
     anyVoiced = true;
     largest = std::max(largest, hz);
@@ -48,23 +44,22 @@ std::int32_t segmentSensitivity(const VoiceProject& project, std::int32_t first,
   }
   // Without a voiced frame there is no deviation to cover; the bends are all 0.
   if (!anyVoiced) return 1;
-  const float up = semitonesAbove55(largest, project.invLn2) - static_cast<float>(noteIndex);
-  const float down = static_cast<float>(noteIndex) - semitonesAbove55(smallest, project.invLn2);
+  const float up = semitonesAbove55(largest, invLn2) - static_cast<float>(noteIndex);
+  const float down = static_cast<float>(noteIndex) - semitonesAbove55(smallest, invLn2);
   if (down > up) return static_cast<std::int32_t>(down) + 1;
   return static_cast<std::int32_t>(up) + 1;
 }
 
-std::int32_t bendValueAt(const VoiceProject& project, float hz, std::int32_t noteIndex,
-                         std::int32_t sensitivity) {
+std::int32_t bendValueAt(float hz, std::int32_t noteIndex, std::int32_t sensitivity) {
   if (!voicedForCurves(hz)) return 0;
-  const float deviation = semitonesAbove55(hz, project.invLn2) - static_cast<float>(noteIndex);
+  const float deviation = semitonesAbove55(hz, invLn2) - static_cast<float>(noteIndex);
   const float units =
       deviation * static_cast<float>(bendUnitsPerRange) / static_cast<float>(sensitivity);
   return VoiceProject::roundNearest(units);
 }
 
 std::int32_t dynamicsAt(const VoiceProject& project, float scale, std::int32_t frame) {
-  const std::int8_t volume = project.tracks.volume()[static_cast<std::size_t>(frame)];
+  const std::int8_t volume = project.tracks().volume()[static_cast<std::size_t>(frame)];
   // A negative volume (only a damaged project file holds one) counts as silence.
   if (scale == 0.0f || volume <= 0) return 0;
   return static_cast<std::int8_t>(static_cast<float>(volume) * scale);
@@ -95,8 +90,8 @@ std::vector<NoteSegment> walkSegments(const VoiceProject& project,
     NoteSegment segment{first, note.endFrame, i, 0, {}, {}};
     segment.sensitivity = segmentSensitivity(project, first, note.endFrame, note.noteIndex);
     for (std::int32_t f = first; f < note.endFrame; ++f) {
-      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
-      appendThinned(segment.bends, f, bendValueAt(project, hz, note.noteIndex, segment.sensitivity),
+      const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
+      appendThinned(segment.bends, f, bendValueAt(hz, note.noteIndex, segment.sensitivity),
                     f == first);
       appendThinned(segment.dynamics, f, dynamicsAt(project, scale, f), f == first);
     }
@@ -112,7 +107,7 @@ float dynamicsScale(const VoiceProject& project) {
   std::int8_t largest = 0;
   const std::int32_t frames = readableFrames(project);
   for (std::int32_t f = 0; f < frames; ++f) {
-    largest = std::max(largest, project.tracks.volume()[static_cast<std::size_t>(f)]);
+    largest = std::max(largest, project.tracks().volume()[static_cast<std::size_t>(f)]);
   }
   if (largest == 0) return 0.0f;
   return dynamicsFullScale / static_cast<float>(largest);
@@ -121,8 +116,8 @@ float dynamicsScale(const VoiceProject& project) {
 std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
   const std::int32_t frames = readableFrames(project);
   std::vector<ScoreNote> notes;
-  for (int slot = 0; slot < syllableSlotCount; ++slot) {
-    const Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+  for (int slot = 0; slot < project.syllables().slotCount(); ++slot) {
+    const Syllable& syllable = project.syllables()[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
     const std::int32_t last = frames - 1;
     const std::int32_t start = std::clamp(syllable.start, 0, std::max(last, 0));
@@ -173,14 +168,14 @@ std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::i
 
 std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings) {
   std::vector<ScoreNote> notes = collectNotes(project);
-  const std::span<const float> f0 = project.tracks.f0();
+  const std::span<const float> f0 = project.tracks().f0();
   std::vector<std::optional<std::int32_t>> votes;
   votes.reserve(notes.size());
   for (const ScoreNote& note : notes) {
     const auto frames = static_cast<std::size_t>(note.endFrame - note.startFrame);
     votes.push_back(
-        mostFrequentSemitone(f0.subspan(static_cast<std::size_t>(note.startFrame), frames),
-                             project.invLn2, settings.histogramBins));
+        mostFrequentSemitone(f0.subspan(static_cast<std::size_t>(note.startFrame), frames), invLn2,
+                             settings.histogramBins));
   }
   const std::vector<std::int32_t> indices = pitchUnsungNotes(votes);
   for (std::size_t i = 0; i < notes.size(); ++i) notes[i].noteIndex = indices[i];

@@ -52,7 +52,7 @@ inline constexpr std::int32_t highestVsqNoteIndex = 65;
 inline constexpr std::int32_t bendUnitsPerRange = 8192;
 
 struct ScoreNote {
-  int slot;  // syllable slot 0..999
+  int slot;  // syllable slot, 0 .. the table's slot count - 1
   std::int32_t startFrame;
   std::int32_t endFrame;   // exclusive
   std::string_view lyric;  // CP932 bytes of the slot's lyric, without the NUL

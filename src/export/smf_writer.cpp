@@ -116,14 +116,30 @@ void appendSmfTrackBody(const Score& score, SmfBuffer& buffer, const SmfLyrics* 
   }
 }
 
-Outcome exportSmf(const VoiceProject& project, const std::string& path, double quartersPerMinute,
-                  bool withLyrics) {
+namespace {
+
+// The track body of `project` in `buffer`.
+void appendProjectTrack(const VoiceProject& project, double quartersPerMinute, bool withLyrics,
+                        SmfBuffer& buffer) {
   Score score = deriveScore(project, commonScoreSettings);
   score.quartersPerMinute = quartersPerMinute;
-  SmfBuffer buffer;
   // The recording's name; one CP932 cannot hold gives the program's.
   const SmfLyrics lyrics{utf8ToCp932(scoreTitle(project)).value_or("Talvoro")};
   appendSmfTrackBody(score, buffer, withLyrics ? &lyrics : nullptr);
+}
+
+}  // namespace
+
+bool smfHoldsScore(const VoiceProject& project, double quartersPerMinute, bool withLyrics) {
+  SmfBuffer buffer;
+  appendProjectTrack(project, quartersPerMinute, withLyrics, buffer);
+  return !buffer.overflowed();
+}
+
+Outcome exportSmf(const VoiceProject& project, const std::string& path, double quartersPerMinute,
+                  bool withLyrics) {
+  SmfBuffer buffer;
+  appendProjectTrack(project, quartersPerMinute, withLyrics, buffer);
 
   const std::span<const std::uint8_t> body = buffer.bytes();
   std::vector<std::uint8_t> header = {'M',  'T',  'h',  'd',  0x00, 0x00, 0x00, 0x06, 0x00,

@@ -37,6 +37,11 @@ void appendSmfTrackBody(const Score& score, SmfBuffer& buffer, const SmfLyrics* 
 
 // Derives the score with the common settings and writes it to `path`. Failures
 // come back in the outcome, which is done when the file was written.
+// Whether the track of `project` fits the export buffer (smfsize bytes), so
+// that exportSmf would write it whole (a long take's may not).
+bool smfHoldsScore(const VoiceProject& project, double quartersPerMinute = scoreQuartersPerMinute,
+                   bool withLyrics = false);
+
 Outcome exportSmf(const VoiceProject& project, const std::string& path,
                   double quartersPerMinute = scoreQuartersPerMinute, bool withLyrics = false);
 

@@ -94,7 +94,7 @@ Curve pitchDeviation(const VoiceProject& project, const Score& score,
     const std::int64_t last = floorToGrid(notes[i].position + notes[i].duration - 1);
     if (first > last) continue;  // shorter than the grid: no point falls inside
     for (std::int32_t f = note.startFrame; f < note.endFrame; ++f) {
-      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+      const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
       if (!voiced(hz)) continue;
       const std::int64_t x =
           std::clamp(nearestGrid(frameTick(commonScoreSettings, score, f)), first, last);
@@ -133,10 +133,10 @@ std::optional<int> typicalVolume(const VoiceProject& project, std::size_t readab
   std::vector<int> voicedVolumes;
   std::vector<int> soundingVolumes;
   for (std::size_t f = 0; f < readable; ++f) {
-    const int volume = project.tracks.volume()[f];
+    const int volume = project.tracks().volume()[f];
     if (volume <= 0) continue;
     soundingVolumes.push_back(volume);
-    if (voiced(project.tracks.f0()[f])) voicedVolumes.push_back(volume);
+    if (voiced(project.tracks().f0()[f])) voicedVolumes.push_back(volume);
   }
   std::vector<int>& levels = voicedVolumes.empty() ? soundingVolumes : voicedVolumes;
   if (levels.empty()) return std::nullopt;
@@ -149,16 +149,15 @@ std::optional<int> typicalVolume(const VoiceProject& project, std::size_t readab
 Curve dynamics(const VoiceProject& project, const Score& score) {
   Curve curve;
   if (score.notes.empty()) return curve;
-  const std::size_t readable =
-      std::min({project.tracks.volume().size(), project.tracks.f0().size(),
-                static_cast<std::size_t>(std::max(project.frameCount(), 0))});
+  // Both tracks hold the frame count (tracks.h).
+  const std::size_t readable = project.tracks().volume().size();
   const std::optional<int> typical = typicalVolume(project, readable);
   if (!typical) return curve;
   const auto frames = static_cast<std::int32_t>(
       std::min<std::size_t>(readable, static_cast<std::size_t>(score.notes.back().endFrame) + 2));
   std::vector<int> gains(static_cast<std::size_t>(frames));
   for (std::int32_t f = 0; f < frames; ++f) {
-    const int volume = project.tracks.volume()[static_cast<std::size_t>(f)];
+    const int volume = project.tracks().volume()[static_cast<std::size_t>(f)];
     gains[static_cast<std::size_t>(f)] =
         volume <= 0 ? dynSilence
                     : std::clamp(dynPerVolumeStep * (volume - *typical), dynSilence, dynLoudest);

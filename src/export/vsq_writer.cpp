@@ -166,6 +166,14 @@ std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint
   return track;
 }
 
+bool vsqHoldsScore(const VoiceProject& project, double quartersPerMinute) {
+  Score score = deriveScore(project, vsqScoreSettings);
+  score.quartersPerMinute = quartersPerMinute;
+  SmfBuffer buffer;
+  appendVsqScoreText(project, score, buffer);
+  return !buffer.overflowed() && vsqVoiceTrack(buffer.bytes()).has_value();
+}
+
 Outcome exportVsq(const VoiceProject& project, const std::string& path, double quartersPerMinute) {
   Score score = deriveScore(project, vsqScoreSettings);
   score.quartersPerMinute = quartersPerMinute;

@@ -38,6 +38,10 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
 // when the text needs more than 10000 chunks.
 std::optional<std::vector<std::uint8_t>> vsqVoiceTrack(std::span<const std::uint8_t> text);
 
+// Whether the score text of `project` fits the 10000 text events, so that
+// exportVsq would write it (a long take's may not).
+bool vsqHoldsScore(const VoiceProject& project, double quartersPerMinute = scoreQuartersPerMinute);
+
 // Derives the score with the VSQ settings and writes it to `path`. Failures
 // come back in the outcome, which is done when the file was written.
 Outcome exportVsq(const VoiceProject& project, const std::string& path,

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/notice.h"
+#include "platform/progress_listener.h"
+#include "platform/rect.h"
 
 namespace talvoro {
 
@@ -31,14 +33,6 @@ struct FileDialogRequest {
   std::string initialFolder;     // where the dialog starts, "" for the working folder
   bool mustExist = false;        // open dialogs: the chosen file must exist
   bool promptOverwrite = false;  // save dialogs: ask before replacing a file
-};
-
-// A window rectangle in client coordinates, right and bottom exclusive.
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
 };
 
 class Host {
@@ -71,6 +65,18 @@ class Host {
 
   // Marks a window rectangle for repainting without erasing it.
   virtual void invalidate(const Rect& area) = 0;
+};
+
+// The host's progress notice as the listener of an operation's progress.
+class HostProgress final : public ProgressListener {
+ public:
+  explicit HostProgress(Host& host) : host_(host) {}
+  void begin() override { host_.beginProgress(); }
+  void report(double fractionDone) override { host_.reportProgress(fractionDone); }
+  void end() override { host_.endProgress(); }
+
+ private:
+  Host& host_;
 };
 
 }  // namespace talvoro

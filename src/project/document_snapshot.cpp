@@ -12,22 +12,22 @@ std::size_t DocumentSnapshot::bytes() const {
 
 DocumentSnapshot takeSnapshot(const VoiceProject& project, unsigned parts) {
   DocumentSnapshot snapshot;
-  if (parts & syllablePart) snapshot.syllables = project.syllables;
-  if (parts & f0Part) snapshot.f0 = project.tracks.f0();
-  if (parts & volumePart) snapshot.volume = project.tracks.volume();
+  if (parts & syllablePart) snapshot.syllables = project.syllables();
+  if (parts & f0Part) snapshot.f0 = project.tracks().f0();
+  if (parts & volumePart) snapshot.volume = project.tracks().volume();
   if (parts & analysisPart) {
     AnalysisState state;
-    state.tracked = project.tracks.tracker() != nullptr;
-    state.settings = project.tracks.settings();
-    state.frames = project.tracks.frameCount();
+    state.tracked = project.tracks().tracker() != nullptr;
+    state.settings = project.tracks().settings();
+    state.frames = project.tracks().frameCount();
     snapshot.analysis = state;
   }
   return snapshot;
 }
 
 bool restoreSnapshot(VoiceProject& project, const DocumentSnapshot& snapshot) {
-  if (snapshot.syllables) project.syllables = *snapshot.syllables;
-  Tracks& tracks = project.tracks;
+  if (snapshot.syllables) project.syllables() = *snapshot.syllables;
+  Tracks& tracks = project.tracks();
   if (snapshot.analysis) {
     // As a loaded project holds it: a tracker with the settings and the frame
     // count that has not run, with the tracks of the snapshot.

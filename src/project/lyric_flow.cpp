@@ -21,7 +21,7 @@ LyricFlowResult flowLyrics(SyllableTable& syllables, int startSlot,
   }
 
   std::vector<int> order;
-  for (int i = 0; i < syllableSlotCount; ++i) {
+  for (int i = 0; i < syllables.slotCount(); ++i) {
     if (syllables[static_cast<std::size_t>(i)].used()) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {

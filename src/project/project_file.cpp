@@ -293,13 +293,21 @@ std::string refusalText(const ProjectFileParse& parsed, const std::string& path)
   return faultText(parsed.fault, path).value_or(std::string());
 }
 
+std::string projectTooManySyllablesText(const std::string& path, int used) {
+  return "ファイルが保存できません: " + path + " (tloファイルの音節は" +
+         std::to_string(syllableSlotCount) + "個までです。音節が" + std::to_string(used) +
+         "個あります)";
+}
+
 std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
-  const F0Params params = tracks.settings();
-  const std::vector<float>& f0Track = tracks.f0();
-  const std::vector<std::int8_t>& volumeTrack = tracks.volume();
+  const F0Params params = tracks_.settings();
+  const std::vector<float>& f0Track = tracks_.f0();
+  const std::vector<std::int8_t>& volumeTrack = tracks_.volume();
   const std::int32_t frames = std::max(frameCount(), 0);
+  // A frame's record holds the volume of four frames from it; past the last
+  // frame they are 0.
   const auto volumeAt = [&volumeTrack, frames](std::int64_t i) -> std::uint8_t {
-    if (i >= frames || i >= static_cast<std::int64_t>(volumeTrack.size())) return 0;
+    if (i >= frames) return 0;
     return static_cast<std::uint8_t>(volumeTrack[static_cast<std::size_t>(i)]);
   };
 
@@ -319,11 +327,11 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   putFloat(bytes, params.frameInterval);
   putInt32(bytes, frames);
   for (std::int32_t i = 0; i < frames; ++i) {
-    putFloat(bytes, i < static_cast<std::int32_t>(f0Track.size()) ? f0Track[i] : 0.0f);
+    putFloat(bytes, f0Track[static_cast<std::size_t>(i)]);
     for (int j = 0; j < 4; ++j) bytes.push_back(volumeAt(static_cast<std::int64_t>(i) + j));
   }
-  putInt32(bytes, syllables.usedCount());
-  for (const Syllable& slot : syllables) {
+  putInt32(bytes, syllables_.usedCount());
+  for (const Syllable& slot : syllables_) {
     if (slot.start < 0) continue;
     putInt32(bytes, slot.start);
     putInt32(bytes, slot.end);
@@ -333,6 +341,11 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
 }
 
 Outcome VoiceProject::saveProject(const std::string& path) {
+  // The file's table has 1000 slots; a long take's widened table is refused
+  // whole rather than cut.
+  if (const int used = syllables_.usedCount(); used > syllableSlotCount) {
+    return Outcome::refused({projectTooManySyllablesText(path, used), "ファイル保存", Owner::none});
+  }
   const int error = replaceFileAtomically(path, projectFileBytes());
   if (error != 0) {
     // The number first, as it always was; then which file and why.
@@ -344,7 +357,6 @@ Outcome VoiceProject::saveProject(const std::string& path) {
 }
 
 OpenOutcome VoiceProject::loadProject(const std::string& path) {
-  if (host == nullptr) return {Outcome::failure()};
   const auto refuse = [](const std::string& text) {
     return OpenOutcome{Outcome::refused({text, "ファイル読込", Owner::mainWindow})};
   };
@@ -375,17 +387,23 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   settings.f0Ceiling = image.f0Ceiling;
   settings.frameInterval = image.frameInterval;
   const auto frames = static_cast<std::int32_t>(image.f0.size());
-  tracks.restore(settings, frames, std::move(image.f0), std::move(image.volume));
+  tracks_.restore(settings, frames, std::move(image.f0), std::move(image.volume));
+
+  // The used syllables come back contiguous from slot 0.
+  syllables_.restore(image.syllables);
+  projectDataBytes_ = image.dataBytes;
 
   // The limits are the project's from here on, even when its recording fails.
   const F0Limits limits{image.f0Floor, image.f0Ceiling};
   // A re-opened recording that ends early comes back done with its note.
-  Outcome reopened = reopenWave(image.dataBytes);
-  if (!reopened) return {std::move(reopened), limits};
-
-  // The used syllables come back contiguous from slot 0.
-  syllables.restore(image.syllables);
-  return {std::move(reopened), limits};
+  Notice question;
+  std::optional<Outcome> reopened = openStoredRecording(image.dataBytes, question);
+  if (!reopened) {
+    OpenOutcome missing{Outcome::failure(), limits};
+    missing.missingRecording = MissingRecording{recording_.path(), std::move(question)};
+    return missing;
+  }
+  return {std::move(*reopened), limits};
 }
 
 }  // namespace talvoro

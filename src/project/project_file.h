@@ -52,4 +52,8 @@ ProjectFileParse parseProjectFile(std::span<const std::uint8_t> bytes);
 // file at `path`: "tloファイルが壊れています\n\nPATH\nREASON" and the like.
 std::string refusalText(const ProjectFileParse& parsed, const std::string& path);
 
+// The refusal of a save whose table holds `used` syllables, more than the
+// file's 1000 slots: the file, the limit and the count.
+std::string projectTooManySyllablesText(const std::string& path, int used);
+
 }  // namespace talvoro

@@ -36,7 +36,7 @@ FrameRange longestFree(const SyllableTable& syllables, FrameRange range) {
 }  // namespace
 
 ProposalTracks proposalTracks(const VoiceProject& project) {
-  ProposalTracks tracks{project.tracks.f0(), project.tracks.volume(), project.framePeriod()};
+  ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(), project.framePeriod()};
   const SignalBuffer& signal = project.recording().signal();
   const auto end = std::clamp<std::int32_t>(signal.endSample, 0, signal.capacity);
   if (signal.sampleRate > 0 && end > 0 && static_cast<std::size_t>(end) <= signal.samples.size()) {
@@ -82,7 +82,7 @@ bool realignProposalsToMorae(VoiceProject& project, FrameRange within,
                              std::span<const FrameRange> registered,
                              const std::vector<std::string>& morae) {
   if (morae.empty() || registered.empty()) return false;
-  SyllableTable& syllables = project.syllables;
+  SyllableTable& syllables = project.syllables();
   std::vector<std::size_t> slots;
   for (const FrameRange& range : registered) {
     const auto slot = std::find_if(syllables.begin(), syllables.end(), [&](const Syllable& s) {

@@ -10,16 +10,22 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "platform/regular_file.h"
+#include "project/mpeg_decoder_quiet.h"
 
 namespace talvoro {
 
+// What libsndfile reads through: a regular file's descriptor (read with
+// pread) or bytes held in memory, with the position its virtual I/O keeps.
 struct RecordingReader::Handle {
-  // The descriptor belongs to libsndfile, which closes it with `file`.
-  int fd = -1;
+  int fd = -1;  // closed with the handle
+  std::span<const std::uint8_t> bytes;
+  std::int64_t size = 0;
+  std::int64_t position = 0;
   SNDFILE* file = nullptr;
   std::vector<float> floatScratch;
 
@@ -28,10 +34,61 @@ struct RecordingReader::Handle {
   Handle& operator=(const Handle&) = delete;
   ~Handle() {
     if (file) sf_close(file);
+    if (fd >= 0) ::close(fd);
+  }
+
+  // Up to `count` bytes from `offset`; the bytes read (fewer at the end).
+  std::int64_t readAt(std::int64_t offset, void* into, std::int64_t count) const {
+    if (offset < 0 || count <= 0 || offset >= size) return 0;
+    count = std::min(count, size - offset);
+    if (fd < 0) {
+      std::memcpy(into, bytes.data() + offset, static_cast<std::size_t>(count));
+      return count;
+    }
+    std::int64_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::pread(fd, static_cast<std::uint8_t*>(into) + done,
+                                  static_cast<std::size_t>(count - done), offset + done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += got;
+    }
+    return done;
   }
 };
 
 namespace {
+
+using Handle = RecordingReader::Handle;
+
+sf_count_t sourceLength(void* handle) { return static_cast<Handle*>(handle)->size; }
+
+sf_count_t sourceSeek(sf_count_t offset, int whence, void* handle) {
+  Handle& source = *static_cast<Handle*>(handle);
+  const std::int64_t base = whence == SEEK_CUR   ? source.position
+                            : whence == SEEK_END ? source.size
+                                                 : 0;
+  if (offset > std::numeric_limits<std::int64_t>::max() - std::max<std::int64_t>(base, 0)) {
+    return -1;
+  }
+  const std::int64_t to = base + offset;
+  if (to < 0) return -1;
+  source.position = to;
+  return to;
+}
+
+sf_count_t sourceRead(void* into, sf_count_t count, void* handle) {
+  Handle& source = *static_cast<Handle*>(handle);
+  const std::int64_t got = source.readAt(source.position, into, count);
+  source.position += got;
+  return got;
+}
+
+sf_count_t sourceWrite(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t sourceTell(void* handle) { return static_cast<Handle*>(handle)->position; }
+
+SF_VIRTUAL_IO sourceIo{sourceLength, sourceSeek, sourceRead, sourceWrite, sourceTell};
 
 // Audio codecs shrink PCM by well under this ratio (a low-rate Opus voice is
 // near 100). A claim beyond it is counted by decoding before it is believed:
@@ -96,18 +153,16 @@ bool declaredChunkBytes(SNDFILE* file, const char* id, std::uint32_t& bytes) {
 // the file holds from the chunk's start when it declares more (a cut file)
 // or a negative size (a recorder that never patched it).
 // Returns the bytes of a partial frame that ends the chunk.
-std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t frameBytes,
+std::vector<std::uint8_t> measurePlainData(Handle& source, std::int64_t frameBytes,
                                            RecordingFormat& format) {
   std::uint32_t declared = 0;
-  struct stat status {};
-  // After a seek to frame 0 the descriptor stands at the data chunk's first byte.
-  if (!declaredChunkBytes(file, "data", declared) || sf_seek(file, 0, SEEK_SET) != 0 ||
-      ::fstat(fd, &status) != 0) {
+  // After a seek to frame 0 the source stands at the data chunk's first byte.
+  if (!declaredChunkBytes(source.file, "data", declared) ||
+      sf_seek(source.file, 0, SEEK_SET) != 0) {
     return {};
   }
-  const off_t dataOffset = ::lseek(fd, 0, SEEK_CUR);
-  if (dataOffset < 0) return {};
-  const std::int64_t held = std::max<std::int64_t>(status.st_size - dataOffset, 0);
+  const std::int64_t dataOffset = source.position;
+  const std::int64_t held = std::max<std::int64_t>(source.size - dataOffset, 0);
   const auto size = static_cast<std::int64_t>(static_cast<std::int32_t>(declared));
   if (size >= 0 && size <= held) {
     format.dataBytes = size;
@@ -118,8 +173,9 @@ std::vector<std::uint8_t> measurePlainData(SNDFILE* file, int fd, std::int64_t f
   const std::int64_t whole = format.frames * frameBytes;
   std::vector<std::uint8_t> partial(
       static_cast<std::size_t>(std::clamp<std::int64_t>(format.dataBytes - whole, 0, frameBytes)));
-  if (!partial.empty() && ::pread(fd, partial.data(), partial.size(), dataOffset + whole) !=
-                              static_cast<ssize_t>(partial.size())) {
+  if (!partial.empty() && source.readAt(dataOffset + whole, partial.data(),
+                                        static_cast<std::int64_t>(partial.size())) !=
+                              static_cast<std::int64_t>(partial.size())) {
     partial.clear();
   }
   return partial;
@@ -210,26 +266,39 @@ RecordingReader::RecordingReader(std::unique_ptr<Handle> handle, RecordingFormat
 RecordingReader::~RecordingReader() = default;
 
 RecordingOpening RecordingReader::open(const std::string& path) {
-  RecordingOpening opening;
   auto handle = std::make_unique<Handle>();
   handle->fd = openRegularFile(path);
-  if (handle->fd < 0) {
+  struct stat status {};
+  if (handle->fd < 0 || ::fstat(handle->fd, &status) != 0) {
+    RecordingOpening opening;
     opening.fault = RecordingOpening::Fault::notFound;
     opening.error = errno;
     return opening;
   }
-  // libsndfile takes the descriptor over: it closes it when it cannot open
-  // the file (even when told to leave it open, so that closing it here as
-  // well could close a file another thread had just opened under the same
-  // number), and otherwise with sf_close.
+  handle->size = status.st_size;
+  return openSource(std::move(handle));
+}
+
+RecordingOpening RecordingReader::open(std::span<const std::uint8_t> bytes) {
+  auto handle = std::make_unique<Handle>();
+  handle->bytes = bytes;
+  handle->size = static_cast<std::int64_t>(bytes.size());
+  return openSource(std::move(handle));
+}
+
+RecordingOpening RecordingReader::openSource(std::unique_ptr<Handle> handle) {
+  RecordingOpening opening;
   // libsndfile keeps the reason of a failed open in one place for the whole
   // process, which every open sets: opens take turns, so that the reason read
   // is this file's and not one another thread's open has just written.
   SF_INFO info{};
+  // The MP3 decoder's own warnings stay off standard error.
+  static const bool quietDecoder = mpegDecoderQuiet();
+  static_cast<void>(quietDecoder);
   {
     static std::mutex openingTurn;
     const std::lock_guard<std::mutex> turn(openingTurn);
-    handle->file = sf_open_fd(handle->fd, SFM_READ, &info, SF_TRUE);
+    handle->file = sf_open_virtual(&sourceIo, SFM_READ, &info, handle.get());
     if (!handle->file) {
       const int error = sf_error(nullptr);
       opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
@@ -252,14 +321,12 @@ RecordingOpening RecordingReader::open(const std::string& path) {
   std::vector<std::uint8_t> partialFrame;
   if (format.plainPcm) {
     format.dataBytes = format.frames * frameBytes;
-    partialFrame = measurePlainData(handle->file, handle->fd, frameBytes, format);
+    partialFrame = measurePlainData(*handle, frameBytes, format);
   } else {
     // libsndfile claims the largest count for a stream whose length it does
     // not know (an Ogg or Opus file cut before its last page).
     const bool unknownLength = info.frames == SF_COUNT_MAX;
-    struct stat status {};
-    if (unknownLength || ::fstat(handle->fd, &status) != 0 ||
-        format.frames > status.st_size * mostPcmBytesPerFileByte / frameBytes) {
+    if (unknownLength || format.frames > handle->size * mostPcmBytesPerFileByte / frameBytes) {
       const std::int64_t counted = countFrames(handle->file, info.channels, format.frames);
       if (!unknownLength) format.missingBytes = (format.frames - counted) * frameBytes;
       format.frames = counted;

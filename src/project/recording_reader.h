@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct RecordingOpening {
 class RecordingReader {
  public:
   static RecordingOpening open(const std::string& path);
+  // The recording held in `bytes`, which must outlive the reader (a test's
+  // or a fuzzer's input); never `notFound`.
+  static RecordingOpening open(std::span<const std::uint8_t> bytes);
 
   ~RecordingReader();
   RecordingReader(const RecordingReader&) = delete;
@@ -83,8 +87,11 @@ class RecordingReader {
   // each was read as silence.
   std::int64_t nonFiniteSamples() const { return nonFiniteSamples_; }
 
- private:
+  // What libsndfile reads the recording through (its file or its bytes).
   struct Handle;
+
+ private:
+  static RecordingOpening openSource(std::unique_ptr<Handle> handle);
   explicit RecordingReader(std::unique_ptr<Handle> handle, RecordingFormat format,
                            std::vector<std::uint8_t> partialFrame, bool floatSamples);
 

@@ -23,7 +23,7 @@ SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::st
       return SyllableRefusal::overlaps;
     }
   }
-  for (int i = 0; i < syllableSlotCount; ++i) {
+  for (int i = 0; i < slotCount(); ++i) {
     Syllable& slot = slots_[i];
     if (slot.start != -1) continue;
     slot.start = first;
@@ -37,7 +37,7 @@ SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::st
 }
 
 void SyllableTable::removeSelected() {
-  if (selected_ < 0 || selected_ >= syllableSlotCount) return;
+  if (selected_ < 0 || selected_ >= slotCount()) return;
   Syllable& slot = slots_[selected_];
   slot.start = -1;
   slot.end = 0;
@@ -46,7 +46,7 @@ void SyllableTable::removeSelected() {
 }
 
 std::int32_t SyllableTable::slotAtFrame(std::int32_t frame) const {
-  for (int i = 0; i < syllableSlotCount; ++i) {
+  for (int i = 0; i < slotCount(); ++i) {
     const Syllable& slot = slots_[i];
     if (slot.used() && slot.start <= frame && frame <= slot.end) return i;
   }
@@ -54,7 +54,7 @@ std::int32_t SyllableTable::slotAtFrame(std::int32_t frame) const {
 }
 
 Syllable* SyllableTable::selectedSlot() {
-  if (selected_ < 0 || selected_ >= syllableSlotCount) return nullptr;
+  if (selected_ < 0 || selected_ >= slotCount()) return nullptr;
   Syllable& slot = slots_[selected_];
   return slot.used() ? &slot : nullptr;
 }
@@ -62,7 +62,7 @@ Syllable* SyllableTable::selectedSlot() {
 // True when frame k lies strictly inside a used syllable other than the
 // selected one.
 bool SyllableTable::insideAnotherThanSelected(std::int32_t k) const {
-  for (int i = 0; i < syllableSlotCount; ++i) {
+  for (int i = 0; i < slotCount(); ++i) {
     const Syllable& slot = slots_[i];
     if (i != selected_ && slot.used() && slot.start < k && k < slot.end) return true;
   }
@@ -86,6 +86,10 @@ void SyllableTable::moveSelectedEnd(std::int32_t frame) {
   if (frame <= selected->start) return;
   if (insideAnotherThanSelected(frame)) return;
   selected->end = frame;
+}
+
+void SyllableTable::widen(int slots) {
+  if (slots > slotCount()) slots_.resize(static_cast<std::size_t>(slots));
 }
 
 void SyllableTable::restore(std::span<const Syllable> used) {
@@ -113,19 +117,19 @@ SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_vie
   // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
   const EncodedLyric lyric = encodeLyric(typedLyric);
   if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
-  return syllables.add(c, d, lyric.cp932);
+  return syllables_.add(c, d, lyric.cp932);
 }
 
 SyllableRefusal VoiceProject::relyricSyllable(std::string_view typedLyric) {
-  const std::int32_t selected = syllables.selected();
-  if (selected < 0 || selected >= syllableSlotCount || !syllables[selected].used())
+  const std::int32_t selected = syllables_.selected();
+  if (selected < 0 || selected >= syllables_.slotCount() || !syllables_[selected].used())
     return SyllableRefusal::none;
   const EncodedLyric lyric = encodeLyric(typedLyric);
   if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
-  Syllable changed = syllables[selected];
+  Syllable changed = syllables_[selected];
   changed.lyric.fill(0);
   std::copy(lyric.cp932.begin(), lyric.cp932.end(), changed.lyric.begin());
-  syllables.put(static_cast<std::size_t>(selected), changed);
+  syllables_.put(static_cast<std::size_t>(selected), changed);
   return SyllableRefusal::none;
 }
 
@@ -151,23 +155,23 @@ std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
   return std::nullopt;
 }
 
-void VoiceProject::deleteSyllable() { syllables.removeSelected(); }
+void VoiceProject::deleteSyllable() { syllables_.removeSelected(); }
 
 std::optional<SecondsRange> VoiceProject::pickSyllable(float seconds) {
-  const std::int32_t slot = syllables.slotAtFrame(secondsToFrame(seconds));
-  if (slot != syllables.selected() || slot < 0) {
-    syllables.select(slot);
+  const std::int32_t slot = syllables_.slotAtFrame(secondsToFrame(seconds));
+  if (slot != syllables_.selected() || slot < 0) {
+    syllables_.select(slot);
     return std::nullopt;
   }
-  return SecondsRange{frameToSeconds(syllables[slot].start), frameToSeconds(syllables[slot].end)};
+  return SecondsRange{frameToSeconds(syllables_[slot].start), frameToSeconds(syllables_[slot].end)};
 }
 
 void VoiceProject::moveSyllableStart(float seconds) {
-  syllables.moveSelectedStart(secondsToFrame(seconds));
+  syllables_.moveSelectedStart(secondsToFrame(seconds));
 }
 
 void VoiceProject::moveSyllableEnd(float seconds) {
-  syllables.moveSelectedEnd(secondsToFrame(seconds));
+  syllables_.moveSelectedEnd(secondsToFrame(seconds));
 }
 
 }  // namespace talvoro

@@ -1,6 +1,7 @@
 #pragma once
-// The syllable table of a document: 1000 slots in slot order and the selected
-// slot. A slot is used when its `start` is 0 or more; registration takes the
+// The syllable table of a document: 1000 slots in slot order (more only in a
+// table widened for a long take, which no project file holds) and the
+// selected slot. A slot is used when its `start` is 0 or more; registration takes the
 // first slot whose `start` is exactly -1. Boundaries are AnalysisFrames; a
 // syllable covers `start` .. `end` - 1. Every operation is a linear scan of
 // the slots.
@@ -14,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/notice.h"
 
@@ -55,6 +57,8 @@ class SyllableTable {
   const Syllable* begin() const { return slots_.data(); }
   const Syllable* end() const { return slots_.data() + slots_.size(); }
   int usedCount() const;
+  // 1000, or what widen() made it.
+  int slotCount() const { return static_cast<int>(slots_.size()); }
   // The selected slot, -1 for none.
   std::int32_t selected() const { return selected_; }
 
@@ -81,6 +85,10 @@ class SyllableTable {
   // The used syllables of a loaded file, contiguous from slot 0; the rest
   // free, none selected.
   void restore(std::span<const Syllable> used);
+  // Grows the table to `slots` free slots at the end (never shrinks it): a
+  // long take's syllables for the exports that hold any number. A project
+  // file and the window keep to syllableSlotCount.
+  void widen(int slots);
 
   // Same slots and same selection.
   bool operator==(const SyllableTable&) const = default;
@@ -89,7 +97,7 @@ class SyllableTable {
   bool insideAnotherThanSelected(std::int32_t frame) const;
   Syllable* selectedSlot();
 
-  std::array<Syllable, syllableSlotCount> slots_{};
+  std::vector<Syllable> slots_ = std::vector<Syllable>(syllableSlotCount);
   std::int32_t selected_ = -1;
 };
 

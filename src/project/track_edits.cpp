@@ -40,7 +40,7 @@ template <typename Operation>
 bool editF0(VoiceProject& project, float a, float b, Operation operation) {
   const FrameRange range = editRange(project, a, b);
   if (!range.apply) return false;
-  project.tracks.editF0(range.first, range.end, operation);
+  project.tracks().editF0(range.first, range.end, operation);
   return true;
 }
 
@@ -59,17 +59,17 @@ bool VoiceProject::halveF0(float a, float b) {
 }
 
 OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
-  if (!tracks.tracker()) return {};
+  if (!tracks_.tracker()) return {};
   FrameRange range{true, 0, frameCount()};
   if (a != b) range = editRange(*this, a, b);
   if (!range.apply) return {};
   const SignalBuffer& signal = recording_.signal();
-  const std::vector<OctaveFix> fixes =
-      findOctaveErrors(signal, tracks.f0(), octaveCheckSetup(tracks.settings(), signal.sampleRate),
-                       range.first, range.end);
+  const std::vector<OctaveFix> fixes = findOctaveErrors(
+      signal, tracks_.f0(), octaveCheckSetup(tracks_.settings(), signal.sampleRate), range.first,
+      range.end);
   if (fixes.empty()) return {};
   for (const OctaveFix& fix : fixes) {
-    tracks.editF0(fix.first, fix.end, [factor = fix.factor](float f0) { return f0 * factor; });
+    tracks_.editF0(fix.first, fix.end, [factor = fix.factor](float f0) { return f0 * factor; });
   }
   return countOctaveFixes(fixes);
 }
@@ -77,22 +77,21 @@ OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
 bool VoiceProject::clearVolume(float a, float b) {
   const FrameRange range = editRange(*this, a, b);
   if (!range.apply) return false;
-  tracks.editVolume(range.first, range.end, [](std::int8_t) { return std::int8_t{0}; });
+  tracks_.editVolume(range.first, range.end, [](std::int8_t) { return std::int8_t{0}; });
   return true;
 }
 
-Outcome VoiceProject::retrack(const F0Limits& limits) {
-  if (host == nullptr) return Outcome::failure();
+Outcome VoiceProject::retrack(const F0Limits& limits, ProgressListener* progress) {
   // The new tracker is built aside: a failed run leaves the previous tracker,
   // its parameters and its frame count in place, so nothing that a later save
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
   fresh->params.f0Floor = limits.floorHz;
   fresh->params.f0Ceiling = limits.ceilingHz;
-  Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
+  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
   if (!tracked) return tracked;
 
-  if (tracks.takeRun(std::move(fresh))) computeVolume();
+  if (tracks_.takeRun(std::move(fresh))) computeVolume();
 
   return tracked;
 }

@@ -2,12 +2,16 @@
 
 namespace talvoro {
 
-Outcome runTrackerWithNotice(Host& host, PitchTracker& tracker, const SignalBuffer& signal,
-                             WorkerPool* pool) {
-  host.beginProgress();
+Outcome runTrackerWithNotice(PitchTracker& tracker, const SignalBuffer& signal,
+                             ProgressListener* progress, WorkerPool* pool) {
+  if (progress) progress->begin();
   TrackerRun run = tracker.run(
-      signal, [&host](double fractionDone) { host.reportProgress(fractionDone); }, pool);
-  host.endProgress();
+      signal,
+      [progress](double fractionDone) {
+        if (progress) progress->report(fractionDone);
+      },
+      pool);
+  if (progress) progress->end();
   Outcome outcome = run.succeeded ? Outcome::success() : Outcome::failure();
   for (TrackerMessage& m : run.messages) {
     outcome.warnings.push_back({std::move(m.text), std::move(m.caption), Owner::none});

@@ -4,6 +4,12 @@
 
 namespace talvoro {
 
+void Tracks::fitToFrameCount() {
+  const auto frames = static_cast<std::size_t>(std::max(frameCount(), 0));
+  f0_.resize(frames, 0.0f);
+  volume_.resize(frames, 0);
+}
+
 void Tracks::takeF0FromOutput() {
   TrackerOutput& output = tracker_->output;
   const auto frames = static_cast<std::size_t>(std::max(output.count, 0));
@@ -29,6 +35,17 @@ void Tracks::restore(const F0Params& settings, std::int32_t frames, std::vector<
   tracker_->output.count = frames;
   f0_ = std::move(f0);
   volume_ = std::move(volume);
+  fitToFrameCount();
+}
+
+void Tracks::setF0(std::vector<float> f0) {
+  f0_ = std::move(f0);
+  fitToFrameCount();
+}
+
+void Tracks::setVolume(std::vector<std::int8_t> volume) {
+  volume_ = std::move(volume);
+  fitToFrameCount();
 }
 
 void Tracks::clear() {

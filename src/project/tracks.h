@@ -1,8 +1,10 @@
 #pragma once
 // The tracks of a document: F0 (Hz, 0 = unvoiced) and volume (0..72) per
 // AnalysisFrame, and the tracker whose settings and frame count they belong
-// to. The frame count is the tracker's; a track may be shorter (a damaged
-// file), so every reader stays within both.
+// to. Both tracks always hold exactly the tracker's frame count (none without
+// a tracker): whatever sets them (a run, a project file, an undo step, a
+// fixture) is cut or padded with zeros here, once, so a reader indexes frames
+// 0 .. frameCount() - 1 of either track without checking.
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line document).
@@ -36,7 +38,8 @@ class Tracks {
   // zeros and true is returned, for the caller to compute it.
   bool takeRun(std::unique_ptr<PitchTracker> tracker);
   // Tracks as a project file holds them: a tracker with `settings` and
-  // `frames` frames that has not run, and the two tracks.
+  // `frames` frames that has not run, and the two tracks (cut or padded to
+  // `frames`, none when it is negative).
   void restore(const F0Params& settings, std::int32_t frames, std::vector<float> f0,
                std::vector<std::int8_t> volume);
   void clear();
@@ -54,12 +57,14 @@ class Tracks {
     for (std::int64_t i = first; i < last; ++i) volume_[i] = operation(volume_[i]);
   }
   // Whole tracks for the current frame count: a computed volume track, or
-  // tracks a caller built frame by frame.
-  void setF0(std::vector<float> f0) { f0_ = std::move(f0); }
-  void setVolume(std::vector<std::int8_t> volume) { volume_ = std::move(volume); }
+  // tracks a caller built frame by frame; cut or padded to the frame count.
+  void setF0(std::vector<float> f0);
+  void setVolume(std::vector<std::int8_t> volume);
 
  private:
   void takeF0FromOutput();
+  // Cuts or pads both tracks to the frame count.
+  void fitToFrameCount();
 
   std::unique_ptr<PitchTracker> tracker_;
   std::vector<float> f0_;

@@ -9,25 +9,17 @@ namespace talvoro {
 
 VoiceProject::~VoiceProject() { destroy(); }
 
-void VoiceProject::attach(Host& hostServices) {
-  host = &hostServices;
-
-  // Model steps.
-  syllables = SyllableTable{};
-  invLn2 = 1.0f / static_cast<float>(std::log(2.0));
-}
-
 void VoiceProject::destroy() {
   recording_.releaseSamples();
-  tracks.clear();
+  tracks_.clear();
 }
 
-std::int32_t VoiceProject::frameCount() const { return tracks.frameCount(); }
+std::int32_t VoiceProject::frameCount() const { return tracks_.frameCount(); }
 
 std::int32_t VoiceProject::roundNearest(float x) { return talvoro::roundNearest(x); }
 
 double VoiceProject::framePeriod() const {
-  const float interval = tracks.settings().frameInterval;
+  const float interval = tracks_.settings().frameInterval;
   return framePeriodSeconds(interval, static_cast<int>(recording_.format().sampleRate));
 }
 

@@ -5,9 +5,9 @@
 // (view/view_state.h) belongs to the front end, its player
 // (playback/player.h) to the window. Opening, saving, re-analysis and the
 // edits are operations of this class; they return what happened (an Outcome,
-// an OpenOutcome, a SyllableRefusal) and show nothing themselves. `host` is
-// asked only what a front end alone can do: the progress notice, the question
-// and file dialog for a moved recording, repaint requests.
+// an OpenOutcome, a SyllableRefusal) and show or ask nothing themselves: the
+// tracker's progress goes to a listener the caller passes, a moved recording
+// comes back for the front end to look for.
 //
 // Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
@@ -25,10 +25,11 @@
 
 #include "pitch/octave_check.h"
 #include "pitch/pitch_tracker.h"
-#include "platform/host.h"
 #include "platform/notice.h"
+#include "platform/progress_listener.h"
 #include "platform/worker_pool.h"
 #include "project/recording.h"
+#include "project/recording_reader.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
 #include "project/tracks.h"
@@ -41,14 +42,24 @@ struct F0Limits {
   float ceilingHz = 0;
 };
 
+// A loaded project's recording that is not at its stored path.
+struct MissingRecording {
+  std::string path;  // where the project file says it is
+  Notice question;   // why it did not open and whether to look for it, for OK and Cancel
+};
+
 // What opening a recording or a project did. `limits` are the ones the
 // document now holds: an import's once it has tracked, a project's once its
-// file was read (even when its recording then failed).
+// file was read (even when its recording then failed). A project whose
+// recording is not at its stored path fails with `missingRecording` and no
+// notice: the front end asks its question, may look for the recording
+// (moved_recording.h) and finishes the load with `reopenWave(newPath)`.
 struct OpenOutcome {
   OpenOutcome(Outcome what, std::optional<F0Limits> heldLimits = std::nullopt)
       : outcome(std::move(what)), limits(heldLimits) {}
   Outcome outcome;
   std::optional<F0Limits> limits;
+  std::optional<MissingRecording> missingRecording;
   explicit operator bool() const { return outcome.done; }
 };
 
@@ -66,9 +77,8 @@ class VoiceProject {
   ~VoiceProject();
 
   // ---- lifecycle -------------------------------------------------------
-  // Stores the front end and initialises the model (1000 free slots, no
-  // selected syllable, invLn2).
-  void attach(Host& host);
+  // A new document has no recording, no tracks, 1000 free syllable slots
+  // and no selected syllable.
   // Releases everything the recording produced.
   void destroy();
 
@@ -91,11 +101,16 @@ class VoiceProject {
 
   // ---- recording import ---------------------------------------------------
   // Imports a recording and tracks it; `limits` are the tracker's. The
-  // tracker's messages are warnings of the outcome, before its notice.
-  OpenOutcome importWave(const std::string& path);
-  // Opens the recording of a loaded project again, asking for it through the
-  // host when it is not at its stored path.
-  Outcome reopenWave(std::int32_t expectedDataBytes);
+  // tracker's messages are warnings of the outcome, before its notice. The
+  // run's progress goes to `progress` when one is given.
+  OpenOutcome importWave(const std::string& path, ProgressListener* progress = nullptr);
+  // Opens the recording of the loaded project at `path` (where the user found
+  // it), which must hold the project's data size; `path` becomes the
+  // recording's path. Done, with the note of a recording that ends early when
+  // it does.
+  Outcome reopenWave(const std::string& path);
+  // The same for a recording of `expectedDataBytes` bytes of PCM data.
+  Outcome reopenWave(const std::string& path, std::int32_t expectedDataBytes);
   // The recording: where it is, its layout, its envelope and its samples.
   const Recording& recording() const { return recording_; }
   Recording& recording() { return recording_; }
@@ -132,8 +147,8 @@ class VoiceProject {
   bool clearVolume(float a, float b);
   // Runs the tracker again with `limits`; a failed run keeps the old tracks
   // (and the views need no refresh). The tracker's messages are warnings of
-  // the outcome.
-  Outcome retrack(const F0Limits& limits);
+  // the outcome; the run's progress goes to `progress` when one is given.
+  Outcome retrack(const F0Limits& limits, ProgressListener* progress = nullptr);
 
   // ---- project file ----------------------------------------------------------
   // The bytes a save writes.
@@ -141,18 +156,34 @@ class VoiceProject {
   Outcome saveProject(const std::string& path);
   OpenOutcome loadProject(const std::string& path);
 
-  // ---- members, in the document's order --------------------------------------
-  Host* host = nullptr;  // the front end: questions, file dialogs, the progress notice
-  // Threads the analysis of a recording is spread over (the tracker, the
-  // volume); null: the calling thread alone.
-  WorkerPool* workerPool = nullptr;
+  // ---- the analysis' threads -------------------------------------------------
+  // Threads the analysis of a recording is spread over (the envelope, the
+  // tracker, the volume); null: the calling thread alone. The pool is
+  // borrowed and must outlive the analysis.
+  WorkerPool* workerPool() const { return workerPool_; }
+  void useWorkerPool(WorkerPool* pool) { workerPool_ = pool; }
 
-  SyllableTable syllables;
-  Tracks tracks;
-  float invLn2 = 0;
+  // ---- the parts ---------------------------------------------------------------
+  // The syllable table and the F0 and volume tracks, read and changed through
+  // their own interfaces (syllable_table.h, tracks.h).
+  const SyllableTable& syllables() const { return syllables_; }
+  SyllableTable& syllables() { return syllables_; }
+  const Tracks& tracks() const { return tracks_; }
+  Tracks& tracks() { return tracks_; }
 
  private:
+  // The recording at its stored path for a loaded project; nothing, and the
+  // question to ask, when no file is there.
+  std::optional<Outcome> openStoredRecording(std::int32_t expectedDataBytes, Notice& question);
+  Outcome takeProjectRecording(RecordingOpening opening, const std::string& path,
+                               std::int32_t expectedDataBytes);
+
+  WorkerPool* workerPool_ = nullptr;
+  SyllableTable syllables_;
+  Tracks tracks_;
   Recording recording_;
+  // The data size the loaded project file holds for its recording.
+  std::int32_t projectDataBytes_ = 0;
 };
 
 }  // namespace talvoro

@@ -14,10 +14,8 @@
 namespace talvoro {
 
 void VoiceProject::computeVolume() {
-  // The track keeps its length; frames past the frame count stay 0.
-  std::vector<std::int8_t> volume(tracks.volume().size(), 0);
-  const auto frames =
-      std::min<std::size_t>(volume.size(), static_cast<std::size_t>(std::max(frameCount(), 0)));
+  std::vector<std::int8_t> volume(tracks_.volume().size(), 0);
+  const std::size_t frames = volume.size();
   const float secondsPerColumn = recording_.secondsPerColumn();
   const std::int32_t columnCount = recording_.columnCount();
   const std::vector<std::uint8_t>& envelopeMaxY = recording_.envelopeMaxY();
@@ -26,7 +24,7 @@ void VoiceProject::computeVolume() {
                               ? 4 * static_cast<std::int32_t>(0.5 * 0.01 / secondsPerColumn)
                               : 0;
   if (halfWindow <= 0) {
-    tracks.setVolume(std::move(volume));
+    tracks_.setVolume(std::move(volume));
     return;
   }
   const double period = framePeriod();
@@ -49,25 +47,23 @@ void VoiceProject::computeVolume() {
     const float decibels = 40.0f * static_cast<float>(std::log10(static_cast<double>(mean)));
     if (decibels > 0) volume[j] = static_cast<std::int8_t>(decibels);
   };
-  const int parts = workerPool != nullptr ? workerPool->threads() : 1;
+  const int parts = workerPool_ != nullptr ? workerPool_->threads() : 1;
   const std::size_t perPart = (frames + static_cast<std::size_t>(parts) - 1) / parts;
   const auto volumeOfPart = [&](int part) {
     const std::size_t begin = static_cast<std::size_t>(part) * perPart;
     const std::size_t end = std::min(frames, begin + perPart);
     for (std::size_t j = begin; j < end; ++j) volumeOf(j);
   };
-  if (workerPool != nullptr) {
-    workerPool->forEach(parts, volumeOfPart);
+  if (workerPool_ != nullptr) {
+    workerPool_->forEach(parts, volumeOfPart);
   } else {
     volumeOfPart(0);
   }
-  tracks.setVolume(std::move(volume));
+  tracks_.setVolume(std::move(volume));
 }
 
-void VoiceProject::recalcVolume() {
-  tracks.setVolume(
-      std::vector<std::int8_t>(static_cast<std::size_t>(std::max(frameCount(), 0)), 0));
-  computeVolume();
-}
+// The volume track always holds the frame count: recomputing it is computing
+// it from zeros again.
+void VoiceProject::recalcVolume() { computeVolume(); }
 
 }  // namespace talvoro

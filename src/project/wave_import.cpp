@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/file_error.h"
+#include "project/moved_recording.h"
 #include "project/pcm_bytes.h"
 #include "project/recording.h"
 #include "project/recording_reader.h"
@@ -150,7 +151,7 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
   Recording& recording = p.recording();
   const std::int32_t columnCount = recording.columnCount();
   const std::int32_t columnBytes = recording.bytesPerColumn();
-  const int threads = p.workerPool->threads();
+  const int threads = p.workerPool()->threads();
   const std::int32_t columnsPerPart =
       std::max((columnCount + threads - 1) / threads, columnsPerRead);
   const int partCount = (columnCount + columnsPerPart - 1) / columnsPerPart;
@@ -197,7 +198,7 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
       partFailed[at] = 1;
     }
   };
-  p.workerPool->forEach(partCount, scanPart);
+  p.workerPool()->forEach(partCount, scanPart);
 
   const bool failed = std::any_of(partFailed.begin(), partFailed.end(), [](char f) { return f; });
   if (failed) {
@@ -218,7 +219,7 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   };
 
   Recording& recording = p.recording();
-  switch (recording.layOutEnvelope(p.workerPool)) {
+  switch (recording.layOutEnvelope(p.workerPool())) {
     case EnvelopeFault::none:
       break;
     case EnvelopeFault::tooShort:
@@ -238,8 +239,8 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   }
   stream.startAt(0, recording.dataBytes());
 
-  if (p.workerPool != nullptr && p.workerPool->threads() > 1 && stream.reader().format().plainPcm &&
-      scanInParts(p, stream, columnsPerRead)) {
+  if (p.workerPool() != nullptr && p.workerPool()->threads() > 1 &&
+      stream.reader().format().plainPcm && scanInParts(p, stream, columnsPerRead)) {
     return Outcome::success();
   }
   // Reading in order may stop early: the columns it does not reach are silence.
@@ -291,7 +292,7 @@ Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::
 
 }  // namespace
 
-OpenOutcome VoiceProject::importWave(const std::string& path) {
+OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* progress) {
   recording_.forgetLayout();
   if (!recording_.setPath(path)) {
     return {Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none})};
@@ -313,44 +314,52 @@ OpenOutcome VoiceProject::importWave(const std::string& path) {
   // The tracking steps. The run's messages come before the note of a
   // recording that ends early, which is told whether the run succeeded or not.
   auto fresh = std::make_unique<PitchTracker>();
-  Outcome tracked = runTrackerWithNotice(*host, *fresh, recording_.signal(), workerPool);
+  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
   tracked.notice = std::move(envelope.notice);
   for (Notice& warning : envelope.warnings) tracked.warnings.push_back(std::move(warning));
   if (!tracked) return {std::move(tracked)};
   const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
-  tracks.takeRun(std::move(fresh));
+  tracks_.takeRun(std::move(fresh));
   computeVolume();
   return {std::move(tracked), limits};
 }
 
-Outcome VoiceProject::reopenWave(std::int32_t expectedDataBytes) {
+Notice movedRecordingQuestion(const std::string& path, int error) {
+  return {notOpenedText(path, error) + searchQuestion, appCaption, Owner::mainWindow};
+}
+
+std::optional<Outcome> VoiceProject::openStoredRecording(std::int32_t expectedDataBytes,
+                                                         Notice& question) {
   recording_.forgetLayout();
-  std::string path = recording_.path();
+  const std::string path = recording_.path();
   RecordingOpening opening = RecordingReader::open(path);
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    if (host->messageBox(notOpenedText(path, opening.error) + searchQuestion, appCaption,
-                         Buttons::okCancel, Owner::mainWindow) != Answer::ok) {
-      return Outcome::failure();
-    }
-    FileDialogRequest request;
-    request.title = "WAVEファイルを開く";
-    request.filters = recordingFileFilters();
-    request.defaultExtension = "wav";
-    request.initialName = "";
-    request.mustExist = true;
-    const std::optional<std::string> chosen = host->openFileDialog(request);
-    if (!chosen) return Outcome::failure();
-    if (chosen->size() > static_cast<std::size_t>(maxPathBytes)) {
-      return Outcome::refused({aboutFile(pathTooLongText, *chosen), waveCaption, Owner::none});
-    }
-    opening = RecordingReader::open(*chosen);
-    if (opening.fault == RecordingOpening::Fault::notFound) {
-      return Outcome::refused(
-          {notOpenedText(*chosen, opening.error), appCaption, Owner::mainWindow});
-    }
-    path = *chosen;
-    recording_.setPath(path);
+    question = movedRecordingQuestion(path, opening.error);
+    return std::nullopt;
   }
+  return takeProjectRecording(std::move(opening), path, expectedDataBytes);
+}
+
+Outcome VoiceProject::reopenWave(const std::string& path) {
+  return reopenWave(path, projectDataBytes_);
+}
+
+Outcome VoiceProject::reopenWave(const std::string& path, std::int32_t expectedDataBytes) {
+  recording_.forgetLayout();
+  if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
+    return Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none});
+  }
+  RecordingOpening opening = RecordingReader::open(path);
+  if (opening.fault == RecordingOpening::Fault::notFound) {
+    return Outcome::refused({notOpenedText(path, opening.error), appCaption, Owner::mainWindow});
+  }
+  // The stored field stays as the project file had it when it names this path.
+  if (path != recording_.path()) recording_.setPath(path);
+  return takeProjectRecording(std::move(opening), path, expectedDataBytes);
+}
+
+Outcome VoiceProject::takeProjectRecording(RecordingOpening opening, const std::string& path,
+                                           std::int32_t expectedDataBytes) {
   const auto refuseSize = [&path] {
     return Outcome::refused({aboutFile(sizeMismatchText, path), appCaption, Owner::mainWindow});
   };

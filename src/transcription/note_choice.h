@@ -39,7 +39,9 @@ namespace talvoro {
 inline constexpr std::int32_t midiNoteOfIndex0 = 33;  // 55 Hz
 inline constexpr std::int32_t unsungNoteIndex = 27;   // MIDI note 60, when nothing was sung
 
-// 12 * log2(hz / 55) the way every step computes it.
+// 1 / ln 2 as every step uses it: 1.0f / float(ln 2), in single precision.
+inline constexpr float invLn2 = 0x1.715476p+0f;
+// 12 * log2(hz / 55) the way every step computes it, with `invLn2`.
 float semitonesAbove55(float hz, float invLn2);
 
 // The histogram vote of `f0` (the note's frames, in Hz, 0 unvoiced) over

@@ -6,7 +6,6 @@
 #include <QWheelEvent>
 
 #include "ui/editor_window.h"
-#include "ui/note_overlay.h"
 #include "view/client_area.h"
 
 namespace talvoro::ui {
@@ -31,13 +30,7 @@ void ClientAreaWidget::paintEvent(QPaintEvent* event) {
   }
   const VoiceProject* project = window_.project.get();
   const view::ViewState* shown = project ? &window_.viewState : nullptr;
-  Surface f0View;
-  if (project && window_.showsNotes()) {
-    f0View = shown->f0Surface();
-    drawNoteOverlay(f0View, *project, *shown, window_.textRenderer());
-  }
-  composeClientArea(picture_, *backdrop_, shown, window_.playing, window_.cursorX,
-                    f0View.width > 0 ? &f0View : nullptr);
+  composeClientArea(picture_, *backdrop_, shown, window_.playing, window_.cursorX);
   const QRect area = event->rect() & rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));

@@ -190,7 +190,8 @@ void EditorWindow::onCommand(int id) {
     case controlId::retrack: {
       if (!project || !f0LimitsAccepted()) break;
       recordEdit(EditKind::retrack, [this](VoiceProject& p) {
-        const Outcome retracked = p.retrack(typedF0Limits());
+        HostProgress progress(host_);
+        const Outcome retracked = p.retrack(typedF0Limits(), &progress);
         if (retracked) view::refresh(p, viewState);
         host_.report(retracked);
       });
@@ -216,7 +217,9 @@ void EditorWindow::openProject() {
 }
 
 void EditorWindow::openProjectFile(const std::string& path) {
-  if (openDocument([&path](VoiceProject& fresh) { return fresh.loadProject(path); })) {
+  if (openDocument([this, &path](VoiceProject& fresh) {
+        return loadProjectFindingRecording(fresh, path);
+      })) {
     projectPath = path;
     setDocumentTitle(path);
     rememberRecent(path);
@@ -230,8 +233,9 @@ void EditorWindow::openWave() {
 }
 
 void EditorWindow::openWaveFile(const std::string& path) {
-  const auto import = [this, &path](VoiceProject& fresh) {
-    OpenOutcome opened = fresh.importWave(path);
+  HostProgress progress(host_);
+  const auto import = [this, &path, &progress](VoiceProject& fresh) {
+    OpenOutcome opened = fresh.importWave(path, &progress);
     if (opened || !opened.outcome.notice) return opened;
     // A file that is no recording at all (a label file, a damaged MP3) is
     // named and called so; other refusals get the file's name after them.
@@ -380,7 +384,12 @@ void EditorWindow::redraw() {
   if (!project) return;
   view::redrawViews(*project, viewState, selStart, selEnd);
   drawnSelection_ = {std::min(selStart, selEnd), std::max(selStart, selEnd)};
+  repaintDrawnViews();
   showSelectedLyric();
+}
+
+void EditorWindow::repaintDrawnViews() {
+  for (const Rect& area : viewState.takeDirtyAreas()) host_.invalidate(area);
 }
 
 bool EditorWindow::selectionDrawn() const {

@@ -18,6 +18,7 @@
 #include "ui/shared_font.h"
 #include "ui/tempo_dialog.h"
 #include "view/view_drawing.h"
+#include "view/view_layout.h"
 
 // The window's icon is a resource of this static library; the linker takes a
 // library's resource data into the program only when something refers to it.
@@ -42,7 +43,8 @@ struct ControlDefinition {
 
 // The child controls in creation order.
 constexpr ControlDefinition controlDefinitions[] = {
-    {controlId::scrollBar, ControlKind::scrollBar, "", "", 34, 157, 754, 18},
+    {controlId::scrollBar, ControlKind::scrollBar, "", "", view::viewLeftX, view::waveView.bottom(),
+     view::viewWidthPixels, view::scrollBarHeight},
     {controlId::zoomIn, ControlKind::pushButton, "＋", "＋", 170, 185, 25, 25},
     {controlId::zoomOut, ControlKind::pushButton, "－", "－", 220, 185, 25, 25},
     {controlId::playBefore, ControlKind::pushButton, "直 前", "之前", 320, 185, 50, 25},
@@ -224,14 +226,14 @@ std::unique_ptr<VoiceProject> EditorWindow::createProject() {
     soundUnavailable_ = !player_.hasDevice();
   }
   auto fresh = std::make_unique<VoiceProject>();
-  fresh->attach(host_);
-  fresh->workerPool = &workerPool_;
+  fresh->useWorkerPool(&workerPool_);
   return fresh;
 }
 
 view::ViewState EditorWindow::newView() {
   view::ViewState made(*textRenderer_);
   view::createSurfaces(made);
+  made.setShowsNotes(showsNotes_);
   return made;
 }
 
@@ -248,7 +250,7 @@ void EditorWindow::loadStartupProject(const std::string& path) {
   projectPath = path;
   std::unique_ptr<VoiceProject> fresh = createProject();
   view::ViewState freshView = newView();
-  const OpenOutcome opened = fresh->loadProject(projectPath);
+  const OpenOutcome opened = loadProjectFindingRecording(*fresh, projectPath);
   if (opened) view::resetFor(freshView, *fresh);
   if (showOpened(opened)) {
     project = std::move(fresh);

@@ -227,6 +227,9 @@ class EditorWindow : public QMainWindow {
   // document open the window returns to the no-document state). True when the
   // new document is open.
   bool openDocument(const std::function<OpenOutcome(VoiceProject&)>& load);
+  // Loads the project file at `path` into `fresh`; when its recording has
+  // moved, asks whether to look for it and opens the one chosen.
+  OpenOutcome loadProjectFindingRecording(VoiceProject& fresh, const std::string& path);
   void documentOpened();
   // Back to the no-document state after a failed menu load.
   void loadFailed();
@@ -237,8 +240,11 @@ class EditorWindow : public QMainWindow {
   void fixOctaves();
   // Checks the F0 limit boxes before re-analysis; shows why when they are refused.
   bool f0LimitsAccepted();
-  // redrawViews with the current selection, which it records as drawn.
+  // redrawViews with the current selection, which it records as drawn, then
+  // the areas the views changed repainted.
   void redraw();
+  // Repaints the window areas the view state records as drawn since the last time.
+  void repaintDrawnViews();
   bool selectionDrawn() const;
   void showAbout();
   void closeEvent(QCloseEvent* event) override;

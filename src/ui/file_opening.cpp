@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "project/moved_recording.h"
 #include "ui/editor_window.h"
 
 namespace talvoro::ui {
@@ -54,6 +55,20 @@ const char* missingFileText(UiLanguage language) {
 }
 
 }  // namespace
+
+OpenOutcome EditorWindow::loadProjectFindingRecording(VoiceProject& fresh,
+                                                      const std::string& path) {
+  OpenOutcome loaded = fresh.loadProject(path);
+  if (!loaded.missingRecording) return loaded;
+  const Notice& question = loaded.missingRecording->question;
+  if (host_.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
+      Answer::ok) {
+    return loaded;
+  }
+  const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingDialog());
+  if (!chosen) return loaded;
+  return {fresh.reopenWave(*chosen), loaded.limits};
+}
 
 std::optional<std::string> EditorWindow::fileDialog(FileDialogRequest request, bool save) {
   const std::string documentFile =

@@ -76,7 +76,7 @@ struct PourPlace {
 };
 
 PourPlace pourPlace(const VoiceProject& project, float selStart, float selEnd) {
-  const SyllableTable& syllables = project.syllables;
+  const SyllableTable& syllables = project.syllables();
   const std::vector<int> order = syllablesInTimeOrder(syllables);
   const std::int32_t firstFrame = project.secondsToFrame(std::min(selStart, selEnd));
   const std::int32_t endFrame = project.secondsToFrame(std::max(selStart, selEnd));
@@ -121,7 +121,7 @@ void EditorWindow::flowLyricsFromDialog() {
     return;
   }
   const float startSeconds = project->frameToSeconds(
-      project->syllables[static_cast<std::size_t>(place.filled.front())].start);
+      project->syllables()[static_cast<std::size_t>(place.filled.front())].start);
   const QString where =
       QString::fromUtf8(place.toSelectionEnd ? texts.toSelectionEnd : texts.toTheLast)
           .arg(secondsText(startSeconds))
@@ -167,7 +167,7 @@ void EditorWindow::flowLyricsFromDialog() {
       cut = static_cast<int>(morae.size() - poured.filled.size());
       morae.resize(poured.filled.size());
     }
-    result = flowLyrics(p.syllables, poured.filled.front(), morae);
+    result = flowLyrics(p.syllables(), poured.filled.front(), morae);
   });
   if (const std::optional<Notice> notice = syllableRefusalNotice(result.refusal)) {
     host_.show(*notice);
@@ -179,7 +179,7 @@ void EditorWindow::flowLyricsFromDialog() {
   const std::string placeholder = utf8ToCp932(placeholderLyric).value_or(std::string());
   const auto unfilled =
       std::count_if(poured.filled.begin() + result.placed, poured.filled.end(), [&](int slot) {
-        return withoutLyric(project->syllables[static_cast<std::size_t>(slot)], placeholder);
+        return withoutLyric(project->syllables()[static_cast<std::size_t>(slot)], placeholder);
       });
   showStatus(QString::fromUtf8(texts.flowed)
                  .arg(result.placed)

@@ -17,20 +17,20 @@ namespace {
 
 // Hit areas in client coordinates: the views' frames.
 bool inGraphView(int y) {
-  return view::waveRows.contain(y) || view::f0Rows.contain(y) || view::volumeRows.contain(y);
+  return view::waveView.containsRow(y) || view::f0View.containsRow(y) ||
+         view::volumeView.containsRow(y);
 }
-bool inSyllableView(int y) { return view::syllableRows.contain(y); }
+bool inSyllableView(int y) { return view::syllableView.containsRow(y); }
 
 // The zone around an edge recorded at `edge` by the last redraw.
 bool onEdge(int x, int edge) { return edge + 30 < x && x < edge + 36; }
 
-// Scroll units of the view geometry.
-int pageUnits(const view::ViewState& v) {
-  return (view::viewWidthPixels * v.columnsPerPixel()) >> 6;
+// Scroll steps of the view's time axis.
+view::TimeAxis axisOf(const VoiceProject& p, const view::ViewState& v) {
+  return view::TimeAxis(p.recording(), v);
 }
-int lineUnits(const view::ViewState& v) {
-  return v.columnsPerPixel() >= 4 ? v.columnsPerPixel() >> 2 : 1;
-}
+int pageUnits(const VoiceProject& p, const view::ViewState& v) { return axisOf(p, v).pageSteps(); }
+int lineUnits(const VoiceProject& p, const view::ViewState& v) { return axisOf(p, v).lineSteps(); }
 
 }  // namespace
 
@@ -62,7 +62,7 @@ void EditorWindow::onPointerMove(int x, int y) {
 void EditorWindow::onButtonDown() {
   const int x = mouseX;
   const int y = mouseY;
-  if (!project || x < view::viewFrameLeftX || x > view::viewFrameRightX) return;
+  if (!project || x < view::waveView.left || x > view::waveView.right()) return;
   if (inGraphView(y)) {
     if (playing) {
       player_.stop();
@@ -117,20 +117,21 @@ void EditorWindow::onButtonUp() {
 
 void EditorWindow::onScroll(int request, int thumb) {
   if (!project) return;
+  const VoiceProject& p = *project;
   view::ViewState& v = viewState;
   std::int32_t wanted = v.scrollPos();
   switch (request) {
     case scrollRequest::lineLeft:
-      wanted -= lineUnits(v);
+      wanted -= lineUnits(p, v);
       break;
     case scrollRequest::lineRight:
-      wanted += lineUnits(v);
+      wanted += lineUnits(p, v);
       break;
     case scrollRequest::pageLeft:
-      wanted -= pageUnits(v);
+      wanted -= pageUnits(p, v);
       break;
     case scrollRequest::pageRight:
-      wanted += pageUnits(v);
+      wanted += pageUnits(p, v);
       break;
     case scrollRequest::thumbTrack:
       wanted = thumb;
@@ -146,9 +147,9 @@ void EditorWindow::updateScrollBar() {
   const VoiceProject& p = *project;
   const view::ViewState& v = viewState;
   const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
-  int maximum = p.recording().columnCount() >> 6;
+  int maximum = axisOf(p, v).recordingSteps();
   if (v.scrollPos() > endScrollPos(p, v)) maximum += v.scrollPos() - endScrollPos(p, v);
-  const int page = pageUnits(v);
+  const int page = pageUnits(p, v);
   // The window system's range counts the page inside its maximum; Qt's
   // maximum is the last position the thumb can take.
   const int lastPosition = std::max({minimum, maximum - page + 1, v.scrollPos()});
@@ -156,7 +157,7 @@ void EditorWindow::updateScrollBar() {
   const QSignalBlocker blocker(bar);
   bar.setRange(minimum, lastPosition);
   bar.setPageStep(std::max(page, 1));
-  bar.setSingleStep(lineUnits(v));
+  bar.setSingleStep(lineUnits(p, v));
   bar.setValue(v.scrollPos());
 }
 
@@ -196,7 +197,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   view::ViewState& v = viewState;
   if (!zoom) {
     // Three line steps a notch; away from the user goes back in time.
-    v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos() - notches * 3 * lineUnits(v)));
+    v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos() - notches * 3 * lineUnits(p, v)));
     return;
   }
   const float t = view::clientXToSeconds(p, v, x);
@@ -208,11 +209,10 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
       zoomOut();
     }
   }
-  if (v.zoom() == zoomBefore || !(p.recording().secondsPerColumn() > 0)) return;
-  // The time under the pointer stays under it, to the scroll unit of 64 columns.
-  const double column = t / p.recording().secondsPerColumn() -
-                        static_cast<double>(x - view::viewLeftX) * v.columnsPerPixel();
-  v.setScrollPos(scrollPosInsideTake(p, v, static_cast<std::int32_t>(std::lround(column / 64.0))));
+  const view::TimeAxis zoomed = axisOf(p, v);
+  if (v.zoom() == zoomBefore || !zoomed.placesTime()) return;
+  // The time under the pointer stays under it, to the nearest scroll step.
+  v.setScrollPos(scrollPosInsideTake(p, v, zoomed.stepsKeeping(t, x - view::viewLeftX)));
 }
 
 void EditorWindow::scrollToStart() {
@@ -250,6 +250,8 @@ void EditorWindow::onTimerTick() {
       redraw();
       if (dragMoved) lastDragX = mouseX;
     }
+    // A refresh of the views without a redraw (the F0 axis) shows here.
+    repaintDrawnViews();
   }
   updateStatus();
   tickTimer_.start();
@@ -262,19 +264,11 @@ int EditorWindow::cursorPixel() {
   const PlaybackPosition position = player_.position();
   const float t = position.seconds;
   if (v.followPlayback()) {
-    const float column = t / p.recording().secondsPerColumn() -
-                         static_cast<float>(view::centrePixel * v.columnsPerPixel());
-    v.setScrollPos(view::truncateToInt(column) >> 6);
+    v.setScrollPos(axisOf(p, v).stepsCentring(t));
     if (!position.atEnd) return view::centrePixel;
-    const float viewStart =
-        static_cast<float>(v.scrollPos() * 64) * p.recording().secondsPerColumn();
-    return view::truncateToInt((t - viewStart) / (static_cast<float>(v.columnsPerPixel()) *
-                                                  p.recording().secondsPerColumn()));
+    return axisOf(p, v).pixelOf(t);
   }
-  const float viewStart = static_cast<float>(v.scrollPos() * 64) * p.recording().secondsPerColumn();
-  const float secondsPerPixel =
-      static_cast<float>(v.columnsPerPixel()) * p.recording().secondsPerColumn();
-  return std::clamp(view::truncateToInt((t - viewStart) / secondsPerPixel), 0, view::lastViewPixel);
+  return std::clamp(axisOf(p, v).pixelOf(t), 0, view::lastViewPixel);
 }
 
 void EditorWindow::endPlaying() {
@@ -284,8 +278,8 @@ void EditorWindow::endPlaying() {
 
 void EditorWindow::invalidateCursorStrips(int x) {
   // The line's whole height in every view, its last row included.
-  for (const view::ViewRows& rows : view::cursorRows) {
-    host_.invalidate({x, rows.top, x + 1, rows.bottom + 1});
+  for (const view::ViewRect& rect : view::framedViews) {
+    host_.invalidate({x, rect.top, x + 1, rect.bottom() + 1});
   }
 }
 

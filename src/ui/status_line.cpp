@@ -61,7 +61,7 @@ void EditorWindow::updateStatus() {
       text += QStringLiteral("   ") + QString::fromUtf8(texts.time) +
               QStringLiteral(" %1 %2").arg(seconds(t), unit);
       const std::int32_t frame = project->secondsToFrame(t);
-      const std::vector<float>& f0 = project->tracks.f0();
+      const std::vector<float>& f0 = project->tracks().f0();
       if (frame >= 0 && frame < static_cast<std::int32_t>(f0.size())) {
         const float hz = f0[static_cast<std::size_t>(frame)];
         text += QStringLiteral("   F0 ") + (hz > 0 ? QStringLiteral("%1 Hz").arg(hz, 0, 'f', 1)

@@ -53,6 +53,8 @@ void EditorWindow::setShowNotes(bool shown) {
   showsNotes_ = shown;
   if (QAction* item = menuItem(menu::showNotes)) item->setChecked(shown);
   QSettings().setValue(showNotesKey, shown);
+  viewState.setShowsNotes(shown);
+  redraw();
   clientArea_.update();
 }
 
@@ -70,7 +72,7 @@ void EditorWindow::proposeSyllablesInSelection() {
   // However many syllables it registers, one undoable step.
   ProposalRegistration registration;
   recordEdit(EditKind::proposeSyllables, [&](VoiceProject& p) {
-    registration = registerProposals(p.syllables, proposals.syllables, p.frameCount(),
+    registration = registerProposals(p.syllables(), proposals.syllables, p.frameCount(),
                                      shortestNoteFrames(p.framePeriod()), placeholderLyric);
   });
   proposedWithin_ = range;

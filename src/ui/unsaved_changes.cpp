@@ -155,7 +155,11 @@ void EditorWindow::offerRecovery() {
   if (!mayReplaceDocument()) return;
   const std::string file = leftOver->projectFile;
   // A recovery that does not load (its recording has gone) is kept for later.
-  if (!openDocument([&file](VoiceProject& fresh) { return fresh.loadProject(file); })) return;
+  if (!openDocument([this, &file](VoiceProject& fresh) {
+        return loadProjectFindingRecording(fresh, file);
+      })) {
+    return;
+  }
   RecoveryFile::discard(*leftOver);
   projectPath = leftOver->documentPath;
   host_.setTitle("Talvoro [" + (projectPath.empty() ? project->recording().path() : projectPath) +

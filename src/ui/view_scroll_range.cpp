@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::ui {
 
 std::int32_t endScrollPos(const VoiceProject& project, const view::ViewState& view) {
-  return (project.recording().columnCount() - view::viewWidthPixels * view.columnsPerPixel()) >> 6;
+  return view::TimeAxis(project.recording(), view).lastFullSteps();
 }
 
 std::int32_t scrollPosInsideTake(const VoiceProject& project, const view::ViewState& view,

@@ -1,7 +1,7 @@
 #pragma once
-// The scroll positions the views may take over the open take, in the scroll
-// unit of 64 envelope columns. View pixel 0 shows column scrollPos * 64 and
-// the view spans 754 * columnsPerPixel columns, so
+// The scroll positions the views may take over the open take, in scroll
+// steps of 64 envelope columns (view/view_time_axis.h). View pixel 0 shows
+// column scrollPos * 64 and the view spans 754 * columnsPerPixel columns, so
 //
 //   lastScrollPos = max((columnCount - 754 * columnsPerPixel) >> 6, 0)
 //

@@ -1,7 +1,6 @@
 #include "view/client_area.h"
 
 #include <span>
-#include <string_view>
 
 #include "view/view_layout.h"
 #include "view/view_state.h"
@@ -10,53 +9,8 @@ namespace talvoro {
 
 namespace {
 
-struct PanelRect {
-  int left;
-  int top;
-  int right;
-  int bottom;
-};
-
-// Each panel: top strip, bottom band, left margin, right margin.
-constexpr PanelRect panelRects[] = {
-    {3, 3, 791, 8},     {3, 175, 791, 217}, {3, 8, 33, 175},   {788, 8, 791, 175},    // waveform
-    {3, 220, 791, 227}, {3, 257, 791, 300}, {3, 227, 33, 257}, {788, 227, 791, 257},  // syllables
-    {3, 303, 791, 312}, {3, 414, 791, 452}, {3, 312, 33, 414}, {788, 312, 791, 414},  // F0
-    {3, 455, 791, 459}, {3, 550, 791, 553}, {3, 459, 33, 550}, {788, 459, 791, 550},  // volume
-};
-
-struct Label {
-  std::string_view text;
-  int cellHeight;
-  int x;
-  int y;
-  std::uint32_t colour;
-};
-
-constexpr std::uint32_t viewNameGrey = rgb(55, 55, 55);
-
-constexpr Label japaneseLabels[] = {
-    {"音波", 24, 10, 187, viewNameGrey},   {"音節", 24, 10, 270, viewNameGrey},
-    {"F0(Hz)", 24, 10, 422, viewNameGrey}, {"音", 22, 8, 486, viewNameGrey},
-    {"量", 22, 8, 510, viewNameGrey},      {"100", 10, 17, 457, view::black},
-    {"[dB]", 10, 14, 467, view::black},    {"  0", 10, 17, 543, view::black},
-    {"発音", 14, 170, 275, view::white},   {"最小", 14, 170, 427, view::white},
-    {"最大", 14, 260, 427, view::white},
-};
-
-// The same places in Simplified Chinese; 音量, 最小 and 最大 are written alike.
-constexpr Label chineseLabels[] = {
-    {"声波", 24, 10, 187, viewNameGrey},   {"音节", 24, 10, 270, viewNameGrey},
-    {"F0(Hz)", 24, 10, 422, viewNameGrey}, {"音", 22, 8, 486, viewNameGrey},
-    {"量", 22, 8, 510, viewNameGrey},      {"100", 10, 17, 457, view::black},
-    {"[dB]", 10, 14, 467, view::black},    {"  0", 10, 17, 543, view::black},
-    {"发音", 14, 170, 275, view::white},   {"最小", 14, 170, 427, view::white},
-    {"最大", 14, 260, 427, view::white},
-};
-
-void copyWhole(Surface& target, const Surface& surface, const view::SurfacePlacement& placement) {
-  target.copyFrom(placement.windowX, placement.windowY, surface.width, surface.height, surface, 0,
-                  0);
+void copyWhole(Surface& target, const Surface& surface, const view::ViewRect& rect) {
+  target.copyFrom(rect.left, rect.top, surface.width, surface.height, surface, 0, 0);
 }
 
 void verticalLine(Surface& target, int x, int top, int bottom, std::uint32_t colour) {
@@ -65,29 +19,31 @@ void verticalLine(Surface& target, int x, int top, int bottom, std::uint32_t col
 }
 
 void drawEmptyLayout(Surface& target) {
-  target.rectangle(33, 8, 788, 28, view::black, view::scaleBackground);
-  target.rectangle(8, 312, 34, 414, view::black, view::scaleBackground);
-  for (const view::ViewRows& rows : view::cursorRows) {
-    target.rectangle(view::viewFrameLeftX, rows.top, view::viewFrameRightX, rows.bottom,
-                     view::black, view::white);
-  }
-  target.moveTo(33, 92);
-  target.lineTo(788, 92, view::black);
+  const auto frame = [&target](const view::ViewRect& rect, std::uint32_t fill) {
+    target.rectangle(rect.left, rect.top, rect.right(), rect.bottom(), view::black, fill);
+  };
+  frame(view::rulerView, view::scaleBackground);
+  frame(view::f0AxisView, view::scaleBackground);
+  for (const view::ViewRect& rect : view::framedViews) frame(rect, view::white);
+  const int centreY = view::waveView.top + view::waveCentreRow;
+  target.moveTo(view::waveView.left, centreY);
+  target.lineTo(view::waveView.right(), centreY, view::black);
 }
 
 }  // namespace
 
 ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer, LabelLanguage language)
     : picture_(clientAreaWidth, clientAreaHeight) {
-  const std::span<const Label> labels = language == LabelLanguage::simplifiedChinese
-                                            ? std::span<const Label>(chineseLabels)
-                                            : std::span<const Label>(japaneseLabels);
+  const std::span<const view::BackdropLabel> labels =
+      language == LabelLanguage::simplifiedChinese
+          ? std::span<const view::BackdropLabel>(view::chineseBackdropLabels)
+          : std::span<const view::BackdropLabel>(view::japaneseBackdropLabels);
   picture_.fill(view::black);
-  for (const PanelRect& panel : panelRects) {
+  for (const view::WindowArea& panel : view::backdropPanels) {
     picture_.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,
                        view::panelGrey);
   }
-  for (const Label& label : labels) {
+  for (const view::BackdropLabel& label : labels) {
     textRenderer.drawText(picture_, label.text, label.cellHeight, label.x, label.y, label.colour);
   }
 }
@@ -98,8 +54,7 @@ void composeClientArea(Surface& target, const view::ViewState* viewState, bool p
 }
 
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
-                       const view::ViewState* viewState, bool playing, int cursorX,
-                       const Surface* f0View) {
+                       const view::ViewState* viewState, bool playing, int cursorX) {
   // A larger target keeps a black margin; a smaller one is clipped.
   target.fill(view::black);
   target.copyFrom(0, 0, clientAreaWidth, clientAreaHeight, backdrop.picture(), 0, 0);
@@ -108,15 +63,15 @@ void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
     drawEmptyLayout(target);
     return;
   }
-  copyWhole(target, viewState->waveSurface(), view::wavePlacement);
-  copyWhole(target, viewState->rulerSurface(), view::rulerPlacement);
-  copyWhole(target, viewState->syllableSurface(), view::syllablePlacement);
-  copyWhole(target, f0View ? *f0View : viewState->f0Surface(), view::f0Placement);
-  copyWhole(target, viewState->f0AxisSurface(), view::f0AxisPlacement);
-  copyWhole(target, viewState->volumeSurface(), view::volumePlacement);
+  copyWhole(target, viewState->waveSurface(), view::waveView);
+  copyWhole(target, viewState->rulerSurface(), view::rulerView);
+  copyWhole(target, viewState->syllableSurface(), view::syllableView);
+  copyWhole(target, viewState->f0Surface(), view::f0View);
+  copyWhole(target, viewState->f0AxisSurface(), view::f0AxisView);
+  copyWhole(target, viewState->volumeSurface(), view::volumeView);
   if (playing && cursorX >= 0) {
-    for (const view::ViewRows& rows : view::cursorRows) {
-      verticalLine(target, cursorX, rows.top, rows.bottom, view::cursorRed);
+    for (const view::ViewRect& rect : view::framedViews) {
+      verticalLine(target, cursorX, rect.top, rect.bottom(), view::cursorRed);
     }
   }
 }

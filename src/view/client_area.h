@@ -40,11 +40,9 @@ class ClientAreaBackdrop {
 // the open document's view, null when no document is open; its surfaces are
 // shown as they were last drawn. The cursor line is drawn at client x
 // `cursorX` when `playing` and `cursorX` >= 0. The background between the
-// panels is black. `f0View`, when given, is shown instead of the view's F0
-// surface (the window's note display draws on a copy of it).
+// panels is black.
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
-                       const view::ViewState* viewState, bool playing, int cursorX,
-                       const Surface* f0View = nullptr);
+                       const view::ViewState* viewState, bool playing, int cursorX);
 // The same for a single picture: the backdrop is drawn for it.
 void composeClientArea(Surface& target, const view::ViewState* viewState, bool playing, int cursorX,
                        TextRenderer& textRenderer);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "project/voice_project.h"
+#include "view/f0_scale.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
@@ -25,11 +26,8 @@ void updateF0Axis(const VoiceProject& project, ViewState& view) {
   // The largest F0 and the smallest voiced one.
   float maximum = scanMaximumStart;
   float minimum = scanMinimumStart;
-  const std::vector<float>& f0 = project.tracks.f0();
-  const std::size_t frames =
-      std::min(f0.size(), static_cast<std::size_t>(std::max(project.frameCount(), 0)));
-  for (std::size_t k = 0; k < frames; ++k) {
-    const float value = f0[k];
+  const std::vector<float>& f0 = project.tracks().f0();
+  for (const float value : f0) {
     if (value > maximum) maximum = value;
     if (value > 0 && value < minimum) minimum = value;
   }
@@ -41,26 +39,22 @@ void updateF0Axis(const VoiceProject& project, ViewState& view) {
   view.f0AxisTop_ = static_cast<std::int32_t>(std::min<std::int64_t>(top, 2147483600));
 
   Surface& axis = view.f0AxisSurface_;
-  axis.rectangle(0, 0, view::f0AxisPlacement.width, view::f0AxisPlacement.height, view::black,
-                 view::scaleBackground);
-  const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop_ - view.f0AxisBottom_);
+  axis.rectangle(0, 0, f0AxisView.width, f0AxisView.height, view::black, view::scaleBackground);
+  const F0Scale scale(view);
   int labelsDrawn = 0;
   for (std::int64_t hz = view.f0AxisBottom_; hz < view.f0AxisTop_ && labelsDrawn < maxAxisLabels;
        hz += 100, ++labelsDrawn) {
-    const int y =
-        102 - view::truncateToInt(rowsPerHz * static_cast<float>(hz - view.f0AxisBottom_));
+    const int y = scale.rowAboveBottom(static_cast<float>(hz - view.f0AxisBottom_));
     // Rows only fall from here on; a label and tick above the surface stay unseen.
-    if (y < -10) break;
+    if (y < -view::labelCellHeight) break;
     char label[16];
     std::snprintf(label, sizeof label, "%3d", static_cast<int>(hz));
-    drawText(view, label, axis, 10, 4, y - 10, 0, 0, 0);
-    axis.moveTo(20, y);
-    axis.lineTo(26, y, view::black);
+    drawText(view, label, axis, view::labelCellHeight, view::f0AxisLabelX,
+             y - view::labelCellHeight, 0, 0, 0);
+    axis.moveTo(view::f0AxisTickLeft, y);
+    axis.lineTo(f0AxisView.width, y, view::black);
   }
-  if (project.host) {
-    project.host->invalidate({view::f0AxisArea.left, view::f0AxisArea.top, view::f0AxisArea.right,
-                              view::f0AxisArea.bottom});
-  }
+  view.markDirty(view::f0AxisArea);
 }
 
 }  // namespace talvoro::view

@@ -1,27 +1,30 @@
 // Per-pixel rows of the waveform, F0 and volume views for the whole recording
 // at the current zoom level, so that scrolling only walks visible pixels.
 //
-// A pixel p covers A = columnsPerPixel * secondsPerColumn seconds from p * A on.
+// A pixel p covers A = columnsPerPixel * secondsPerColumn seconds from p * A on
+// (the view's TimeAxis, view_time_axis.h).
 // Waveform: the smallest envelopeMaxY and the largest envelopeMinY (both
 // starting at the centre row 65) over the n = trunc(A / secondsPerColumn)
 // columns from trunc(p * A / secondsPerColumn). Curves: over the
 // n = trunc(A / P) frames from trunc(p * A / P), P the frame period, the F0 sum
 // divided by the number of voiced frames (0 when none) and the integer mean
 // volume; a pixel shorter than a frame takes its first frame's values. Rows:
-// F0 102 - trunc(102 / (top - bottom) * (f0 - bottom)), volume
-// 90 - trunc(volume * 0.91) kept in 8 bits.
+// F0 on the view's F0Scale (f0_scale.h), volume 90 - trunc(volume * 0.91)
+// kept in 8 bits.
 #include <algorithm>
 
 #include "project/voice_project.h"
+#include "view/f0_scale.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::view {
 
 namespace {
 
-void waveformPass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
+void waveformPass(const VoiceProject& project, const ViewState& view, const TimeAxis axis,
                   std::vector<std::uint8_t>& waveMinY, std::vector<std::uint8_t>& waveMaxY) {
   const Recording& recording = project.recording();
   const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
@@ -30,11 +33,10 @@ void waveformPass(const VoiceProject& project, const ViewState& view, float seco
       std::min<std::int64_t>({recording.columnCount(), static_cast<std::int64_t>(maxY.size()),
                               static_cast<std::int64_t>(minY.size())});
   const float columnSeconds = recording.secondsPerColumn();
-  const std::int32_t span = view::truncateToInt(secondsPerPixel / columnSeconds);
+  const std::int32_t span = view::truncateToInt(axis.secondsPerPixel() / columnSeconds);
   const std::int32_t pixels = view.pixelCount();
   for (std::int32_t p = 0; p < pixels; ++p) {
-    const std::int32_t first =
-        view::truncateToInt(static_cast<float>(p) * secondsPerPixel / columnSeconds);
+    const std::int32_t first = view::truncateToInt(axis.secondsAtRecordingPixel(p) / columnSeconds);
     if (first >= columns) break;
     if (first < 0) continue;
     std::uint8_t top = view::waveCentreRow;
@@ -50,25 +52,21 @@ void waveformPass(const VoiceProject& project, const ViewState& view, float seco
   }
 }
 
-void curvePass(const VoiceProject& project, const ViewState& view, float secondsPerPixel,
+void curvePass(const VoiceProject& project, const ViewState& view, const TimeAxis axis,
                std::vector<std::int32_t>& f0Y, std::vector<std::int8_t>& volumeY) {
-  if (!project.tracks.tracker()) return;
+  if (!project.tracks().tracker()) return;
   const auto frameStep = static_cast<float>(project.framePeriod());
-  const std::vector<float>& f0Track = project.tracks.f0();
-  const std::vector<std::int8_t>& volumeTrack = project.tracks.volume();
+  const std::vector<float>& f0Track = project.tracks().f0();
+  const std::vector<std::int8_t>& volumeTrack = project.tracks().volume();
   // A damaged project file can store any frame step; without a positive one
   // no pixel maps to a frame and the curves keep their initial rows.
   if (!(frameStep > 0)) return;
-  const std::int32_t frames =
-      std::min<std::int64_t>({project.frameCount(), static_cast<std::int64_t>(f0Track.size()),
-                              static_cast<std::int64_t>(volumeTrack.size())});
-  const float rowsPerHz = 102.0f / static_cast<float>(view.f0AxisTop() - view.f0AxisBottom());
-  const float axisBottom = static_cast<float>(view.f0AxisBottom());
-  const std::int32_t span = view::truncateToInt(secondsPerPixel / frameStep);
+  const std::int32_t frames = project.frameCount();
+  const F0Scale scale(view);
+  const std::int32_t span = view::truncateToInt(axis.secondsPerPixel() / frameStep);
   const std::int32_t pixels = view.pixelCount();
   for (std::int32_t p = 0; p < pixels; ++p) {
-    const std::int32_t first =
-        view::truncateToInt(static_cast<float>(p) * secondsPerPixel / frameStep);
+    const std::int32_t first = view::truncateToInt(axis.secondsAtRecordingPixel(p) / frameStep);
     if (first >= frames) break;
     if (first < 0) continue;
     float f0 = 0;
@@ -91,9 +89,9 @@ void curvePass(const VoiceProject& project, const ViewState& view, float seconds
       f0 = voiced > 0 ? f0Sum / static_cast<float>(voiced) : 0.0f;
       volume = volumeSum / static_cast<std::int32_t>(end - first);
     }
-    f0Y[static_cast<std::size_t>(p)] = 102 - view::truncateToInt(rowsPerHz * (f0 - axisBottom));
+    f0Y[static_cast<std::size_t>(p)] = scale.rowOf(f0);
     volumeY[static_cast<std::size_t>(p)] =
-        static_cast<std::int8_t>(90 - view::truncateToInt(volume * 0.91));
+        static_cast<std::int8_t>(view::volumeZeroRow - view::truncateToInt(volume * 0.91));
   }
 }
 
@@ -109,13 +107,11 @@ void buildPixelCaches(const VoiceProject& project, ViewState& view) {
   view.pixelF0Y_.assign(entries, view::f0RowBelowView);
   view.pixelVolumeY_.assign(entries, view::volumeRowBelowView);
 
-  view.columnsPerPixel_ =
-      ((project.recording().columnCount() / view::viewWidthPixels) >> level) + 1;
-  const float secondsPerPixel =
-      static_cast<float>(view.columnsPerPixel_) * project.recording().secondsPerColumn();
+  view.columnsPerPixel_ = TimeAxis::columnsPerPixelAt(project.recording().columnCount(), level);
+  const TimeAxis axis(project.recording(), view);
 
-  waveformPass(project, view, secondsPerPixel, view.pixelWaveMinY_, view.pixelWaveMaxY_);
-  curvePass(project, view, secondsPerPixel, view.pixelF0Y_, view.pixelVolumeY_);
+  waveformPass(project, view, axis, view.pixelWaveMinY_, view.pixelWaveMaxY_);
+  curvePass(project, view, axis, view.pixelF0Y_, view.pixelVolumeY_);
 }
 
 }  // namespace talvoro::view

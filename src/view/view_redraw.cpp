@@ -1,9 +1,9 @@
 // Full redraw of the five view surfaces from the per-pixel caches, the
-// syllable table and a selection, and the hit-test edges it records.
+// syllable table, a selection and, when shown, the note layer, and the
+// hit-test edges it records.
 //
-// Time mapping: A = columnsPerPixel * secondsPerColumn seconds per pixel,
-// V = scrollPos * 64 * secondsPerColumn at view pixel 0, a time t at view pixel
-// trunc((t - V) / A), surface x = view pixel + 1 on the curve surfaces.
+// Time is placed by the view's TimeAxis (view_time_axis.h); surface x is view
+// pixel + 1 on the curve surfaces.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,9 +13,11 @@
 #include "platform/cp932.h"
 #include "platform/number_text.h"
 #include "project/voice_project.h"
+#include "view/note_layer.h"
 #include "view/view_arithmetic.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
+#include "view/view_time_axis.h"
 
 namespace talvoro::view {
 
@@ -40,27 +42,25 @@ float rulerSpacing(float secondsPerPixel) {
   return finestRulerSpacing;
 }
 
-void markArea(Host* host, const view::WindowArea& area) {
-  if (host) host->invalidate({area.left, area.top, area.right, area.bottom});
-}
-
 }  // namespace
 
 void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
                  float selectionEnd) {
   // 1. Clear.
-  view.waveSurface_.rectangle(0, 0, 755, 130, view::black, view::white);
-  view.syllableSurface_.rectangle(0, 0, 755, 30, view::black, view::white);
-  view.f0Surface_.rectangle(0, 0, 755, 102, view::black, view::white);
-  view.volumeSurface_.rectangle(0, 0, 755, 91, view::black, view::white);
-  view.rulerSurface_.rectangle(0, 0, 755, 20, view::black, view::scaleBackground);
+  const auto clear = [](Surface& surface, const ViewRect& rect, std::uint32_t fill) {
+    surface.rectangle(0, 0, rect.width, rect.height, view::black, fill);
+  };
+  clear(view.waveSurface_, waveView, view::white);
+  clear(view.syllableSurface_, syllableView, view::white);
+  clear(view.f0Surface_, f0View, view::white);
+  clear(view.volumeSurface_, volumeView, view::white);
+  clear(view.rulerSurface_, rulerView, view::scaleBackground);
 
   // 2. Time mapping.
-  const float secondsPerPixel =
-      static_cast<float>(view.columnsPerPixel_) * project.recording().secondsPerColumn();
-  const float viewStart = static_cast<float>(static_cast<std::int64_t>(view.scrollPos_) * 64) *
-                          project.recording().secondsPerColumn();
-  const std::int32_t firstPixel = view::truncateToInt(viewStart / secondsPerPixel);
+  const TimeAxis axis(project.recording(), view);
+  const float secondsPerPixel = axis.secondsPerPixel();
+  const float viewStart = axis.startSeconds();
+  const std::int32_t firstPixel = axis.recordingPixelAtStart();
 
   // 3. Curves, from the caches.
   const std::int32_t cached = std::min<std::int64_t>(
@@ -73,13 +73,13 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
     view.volumeSurface_.moveTo(0, view.pixelVolumeY_[static_cast<std::size_t>(firstPixel)]);
   }
   for (int x = view::firstCurveX; x <= view::lastCurveX; ++x) {
-    const std::int64_t p = static_cast<std::int64_t>(firstPixel) + x - 1;
+    const std::int64_t p = static_cast<std::int64_t>(firstPixel) + x - view::firstCurveX;
     if (p >= cached) break;
     if (p < 0) continue;
     if (p == 0) {
       // The curves rise from the bottom edge at the recording's start.
-      view.f0Surface_.moveTo(x, 102);
-      view.volumeSurface_.moveTo(x, 91);
+      view.f0Surface_.moveTo(x, view::f0RowBelowView);
+      view.volumeSurface_.moveTo(x, view::volumeRowBelowView);
     }
     const auto i = static_cast<std::size_t>(p);
     view.waveSurface_.moveTo(x, view.pixelWaveMinY_[i]);
@@ -89,8 +89,8 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
   }
 
   // 4. Centre line over the waveform.
-  view.waveSurface_.moveTo(0, 65);
-  view.waveSurface_.lineTo(754, 65, view::black);
+  view.waveSurface_.moveTo(0, view::waveCentreRow);
+  view.waveSurface_.lineTo(waveView.width - 1, view::waveCentreRow, view::black);
 
   // 5. Time ruler: labels every S seconds from the first multiple after V.
   if (secondsPerPixel > 0 && std::isfinite(secondsPerPixel) && std::isfinite(viewStart)) {
@@ -100,70 +100,81 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
     const float firstOffset = firstLabel - viewStart;
     for (std::int32_t k = 0;; ++k) {
       const float offset = static_cast<float>(k) * spacing + firstOffset;
-      const std::int32_t x = view::truncateToInt(offset / secondsPerPixel);
-      if (x >= 754) break;
-      // A label that ends left of the surface is never seen.
-      if (x < -60) continue;
+      const std::int32_t x = axis.pixelsAfterStart(offset);
+      if (x >= view::viewWidthPixels) break;
+      if (x < -view::rulerLabelWidth) continue;
       const float labelTime = firstLabel + static_cast<float>(k) * spacing;
       const std::string label = fixedText(labelTime, 3, 7);  // "  1.500"
-      drawText(view, label, view.rulerSurface_, 10, x - 20, 2, 0, 0, 0);
-      view.rulerSurface_.moveTo(x + 1, 15);
-      view.rulerSurface_.lineTo(x + 1, 20, view::black);
+      drawText(view, label, view.rulerSurface_, view::labelCellHeight, x + view::rulerLabelOffsetX,
+               view::rulerLabelY, 0, 0, 0);
+      view.rulerSurface_.moveTo(x + view::firstCurveX, view::rulerTickTop);
+      view.rulerSurface_.lineTo(x + view::firstCurveX, rulerView.height, view::black);
     }
   }
 
   // 6. Syllable bars, the selected one in red.
   view.sylLeftX_ = -100;
   view.sylRightX_ = -100;
-  const float viewEnd = 753.0f * secondsPerPixel + viewStart;
-  for (int slot = 0; slot < syllableSlotCount; ++slot) {
-    const Syllable& syllable = project.syllables[static_cast<std::size_t>(slot)];
+  const float viewEnd = axis.endSeconds();
+  for (int slot = 0; slot < project.syllables().slotCount(); ++slot) {
+    const Syllable& syllable = project.syllables()[static_cast<std::size_t>(slot)];
     if (syllable.start < 0) continue;
     const float startSeconds = project.frameToSeconds(syllable.start);
     const float endSeconds = project.frameToSeconds(syllable.end);
     const bool coversLeftEdge = startSeconds <= viewStart && endSeconds > viewStart;
     const bool startsInView = viewStart <= startSeconds && startSeconds < viewEnd;
     if (!coversLeftEdge && !startsInView) continue;
-    std::int32_t left = view::truncateToInt((startSeconds - viewStart) / secondsPerPixel);
-    std::int32_t right = view::truncateToInt((endSeconds - viewStart) / secondsPerPixel);
+    std::int32_t left = axis.pixelOf(startSeconds);
+    std::int32_t right = axis.pixelOf(endSeconds);
     left = std::max(left, 0);
     right = std::min(right, view::lastViewPixel);
     if (left == right) right = left + 1;
-    const bool selected = slot == project.syllables.selected();
-    view.syllableSurface_.rectangle(left + 2, 5, right + 2, 25, view::black,
+    const bool selected = slot == project.syllables().selected();
+    view.syllableSurface_.rectangle(left + view::syllableBarOffsetX, view::syllableBarTop,
+                                    right + view::syllableBarOffsetX, view::syllableBarBottom,
+                                    view::black,
                                     selected ? view::selectedSyllableFill : view::syllableFill);
     if (selected) {
-      view.sylLeftX_ = left + 2;
-      view.sylRightX_ = right + 2;
+      view.sylLeftX_ = left + view::syllableBarOffsetX;
+      view.sylRightX_ = right + view::syllableBarOffsetX;
     }
-    if (static_cast<std::int64_t>(right) - left > 10 && left < 743) {
+    if (static_cast<std::int64_t>(right) - left > view::narrowestLyricBar &&
+        left < view::lyricStartLimit) {
       const std::size_t length = strnlen(syllable.lyric.data(), syllable.lyric.size());
       const std::string lyric = cp932ToUtf8Lossy(std::string_view(syllable.lyric.data(), length));
-      drawText(view, lyric, view.syllableSurface_, 10, left + 4, 10, 0, 0, 0);
+      drawText(view, lyric, view.syllableSurface_, view::labelCellHeight,
+               left + view::syllableBarOffsetX + view::lyricInsetX, view::lyricY, 0, 0, 0);
     }
   }
 
   // 7. Selection tint, inside the borders of the four views.
-  const std::int32_t x1 = view::truncateToInt((selectionStart - viewStart) / secondsPerPixel);
-  const std::int32_t x2 = view::truncateToInt((selectionEnd - viewStart) / secondsPerPixel);
+  const std::int32_t x1 = axis.pixelOf(selectionStart);
+  const std::int32_t x2 = axis.pixelOf(selectionEnd);
   view.selLeftX_ = std::min(x1, x2);
   view.selRightX_ = std::max(x1, x2);
   const std::int32_t tintLeft = std::max(view.selLeftX_, 0);
   const std::int32_t tintRight = std::min(view.selRightX_, view::lastViewPixel);
   if (tintLeft <= tintRight) {
     const int tintWidth = tintRight - tintLeft + 1;
-    view.waveSurface_.andFrom(tintLeft + 1, 1, tintWidth, 128, view.highlightSurface_, 0, 0);
-    view.syllableSurface_.andFrom(tintLeft + 1, 1, tintWidth, 28, view.highlightSurface_, 0, 0);
-    view.f0Surface_.andFrom(tintLeft + 1, 1, tintWidth, 100, view.highlightSurface_, 0, 0);
-    view.volumeSurface_.andFrom(tintLeft + 1, 1, tintWidth, 89, view.highlightSurface_, 0, 0);
+    const auto tint = [&](Surface& surface, const ViewRect& rect) {
+      surface.andFrom(tintLeft + view::firstCurveX, 1, tintWidth, rect.height - view::outlineRows,
+                      view.highlightSurface_, 0, 0);
+    };
+    tint(view.waveSurface_, waveView);
+    tint(view.syllableSurface_, syllableView);
+    tint(view.f0Surface_, f0View);
+    tint(view.volumeSurface_, volumeView);
   }
 
-  // 8. Repaint the views.
-  markArea(project.host, view::waveArea);
-  markArea(project.host, view::syllableArea);
-  markArea(project.host, view::rulerArea);
-  markArea(project.host, view::f0Area);
-  markArea(project.host, view::volumeArea);
+  // 8. The note layer over the F0 view and its tint.
+  if (view.showsNotes_) drawNoteLayer(project, view, view.f0Surface_);
+
+  // 9. Repaint the views.
+  view.markDirty(view::waveArea);
+  view.markDirty(view::syllableArea);
+  view.markDirty(view::rulerArea);
+  view.markDirty(view::f0Area);
+  view.markDirty(view::volumeArea);
 }
 
 }  // namespace talvoro::view

@@ -1,22 +1,27 @@
 #pragma once
 // What the views of one open document show and where they look: the zoom
 // level and scroll position on the shared time axis, the per-pixel caches of
-// the whole recording at that zoom, the F0 graph's range, the seven surfaces
-// the views are drawn on, the text renderer their labels go through and the
-// hit-test edges the last redraw left. The front end owns one beside each open
+// the whole recording at that zoom, the F0 graph's range, whether the note
+// layer is shown, the seven surfaces the views are drawn on, the text renderer their labels go
+// through and the hit-test edges the last redraw left. The front end owns one beside each open
 // document (the window, the command line's picture, a test); the document
 // knows nothing of it.
 //
 // The drawing functions (view_drawing.h) write what they draw; front ends
-// read it and move the view. `scrollPos` counts 64 envelope columns and may
-// be negative; view pixels count from client x 34.
+// read it and move the view, and repaint the window areas the drawing
+// records as changed. `scrollPos` counts scroll steps of
+// `columnsPerScrollStep` envelope columns and may be negative; a `TimeAxis`
+// built from the view places time on its pixels (view_time_axis.h).
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line picture).
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "platform/rect.h"
 #include "platform/surface.h"
 #include "platform/text_renderer.h"
 
@@ -53,6 +58,8 @@ class ViewState {
   std::int32_t columnsPerPixel() const { return columnsPerPixel_; }
   // Whether the views follow a playback (the follow button, read every tick).
   bool followPlayback() const { return followPlayback_; }
+  // Whether the redraw puts the note layer (note_layer.h) over the F0 view.
+  bool showsNotes() const { return showsNotes_; }
 
   // A newly opened document's view: unzoomed, unscrolled, zoomable down to
   // `deepestZoom`.
@@ -68,6 +75,8 @@ class ViewState {
   // Places the time axis without building caches (a view that draws nothing).
   void setColumnsPerPixel(std::int32_t columns) { columnsPerPixel_ = columns; }
   void setFollowPlayback(bool follow) { followPlayback_ = follow; }
+  // Takes effect at the next redraw of the views.
+  void setShowsNotes(bool shown) { showsNotes_ = shown; }
 
   // ---- the F0 graph's range in Hz (updateF0Axis) -----------------------------
   std::int32_t f0AxisTop() const { return f0AxisTop_; }
@@ -79,7 +88,8 @@ class ViewState {
   }
 
   // ---- the per-pixel caches of the whole recording (buildPixelCaches) ---------
-  std::int32_t pixelCount() const { return pixelCount_; }  // 755 << zoom
+  // cachePixelsAtZoom0 << zoom (view_layout.h)
+  std::int32_t pixelCount() const { return pixelCount_; }
   const std::vector<std::uint8_t>& pixelWaveMinY() const { return pixelWaveMinY_; }
   const std::vector<std::uint8_t>& pixelWaveMaxY() const { return pixelWaveMaxY_; }
   const std::vector<std::int32_t>& pixelF0Y() const { return pixelF0Y_; }
@@ -111,12 +121,25 @@ class ViewState {
   std::int32_t sylLeftX() const { return sylLeftX_; }
   std::int32_t sylRightX() const { return sylRightX_; }
 
+  // ---- window areas the drawing changed --------------------------------------
+  // Each area once, in the order first drawn since the last take. The front
+  // end that shows the views repaints them; one that only reads the surfaces
+  // may leave them.
+  const std::vector<Rect>& dirtyAreas() const { return dirtyAreas_; }
+  std::vector<Rect> takeDirtyAreas() { return std::exchange(dirtyAreas_, {}); }
+
  private:
   friend void createSurfaces(ViewState& view);
   friend void updateF0Axis(const VoiceProject& project, ViewState& view);
   friend void buildPixelCaches(const VoiceProject& project, ViewState& view);
   friend void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
                           float selectionEnd);
+
+  void markDirty(const Rect& area) {
+    if (std::find(dirtyAreas_.begin(), dirtyAreas_.end(), area) == dirtyAreas_.end()) {
+      dirtyAreas_.push_back(area);
+    }
+  }
 
   TextRenderer* textRenderer_ = nullptr;
 
@@ -125,6 +148,7 @@ class ViewState {
   std::int32_t scrollPos_ = 0;
   std::int32_t columnsPerPixel_ = 0;
   bool followPlayback_ = false;
+  bool showsNotes_ = false;
 
   std::int32_t f0AxisTop_ = 0;
   std::int32_t f0AxisBottom_ = 0;
@@ -147,6 +171,8 @@ class ViewState {
   std::int32_t selRightX_ = 0;
   std::int32_t sylLeftX_ = 0;
   std::int32_t sylRightX_ = 0;
+
+  std::vector<Rect> dirtyAreas_;
 };
 
 }  // namespace talvoro::view

@@ -8,16 +8,17 @@
 namespace talvoro::view {
 
 void createSurfaces(ViewState& view) {
-  view.waveSurface_ = Surface(wavePlacement.width, wavePlacement.height);
-  view.rulerSurface_ = Surface(rulerPlacement.width, rulerPlacement.height);
-  view.syllableSurface_ = Surface(syllablePlacement.width, syllablePlacement.height);
-  view.f0Surface_ = Surface(f0Placement.width, f0Placement.height);
-  view.f0AxisSurface_ = Surface(f0AxisPlacement.width, f0AxisPlacement.height);
-  view.volumeSurface_ = Surface(volumePlacement.width, volumePlacement.height);
-  // The selection tint's source: filled once, never shown. Its last column
-  // stays black; no tint reaches it.
-  view.highlightSurface_ = Surface(highlightWidth, highlightHeight);
-  view.highlightSurface_.rectangle(0, 0, highlightWidth - 1, highlightHeight, selectionTint,
+  const auto sized = [](const ViewRect& rect) { return Surface(rect.width, rect.height); };
+  view.waveSurface_ = sized(waveView);
+  view.rulerSurface_ = sized(rulerView);
+  view.syllableSurface_ = sized(syllableView);
+  view.f0Surface_ = sized(f0View);
+  view.f0AxisSurface_ = sized(f0AxisView);
+  view.volumeSurface_ = sized(volumeView);
+  // The selection tint's source, as large as the largest view it tints:
+  // filled once, never shown. Its last column stays black; no tint reaches it.
+  view.highlightSurface_ = sized(waveView);
+  view.highlightSurface_.rectangle(0, 0, waveView.width - 1, waveView.height, selectionTint,
                                    selectionTint);
 }
 

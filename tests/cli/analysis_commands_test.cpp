@@ -22,6 +22,7 @@ namespace talvoro::testing {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A voice-like tone: harmonics of `hertz` with a gentle vibrato, 22050 Hz mono.
 std::vector<std::uint8_t> toneWav(double seconds, double hertz) {
@@ -52,7 +53,7 @@ std::vector<std::string> lines(const std::string& text) {
 // Median F0 of the voiced frames.
 float medianF0(const VoiceProject& project) {
   std::vector<float> voiced;
-  for (float f0 : project.tracks.f0()) {
+  for (float f0 : project.tracks().f0()) {
     if (f0 > 0) voiced.push_back(f0);
   }
   if (voiced.empty()) return 0;
@@ -85,8 +86,8 @@ TEST(CliAnalyze, UsesTheGivenF0LimitsAndOutputName) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Loaded loaded(project);
   ASSERT_TRUE(loaded.ok);
-  EXPECT_FLOAT_EQ(loaded.project.tracks.tracker()->params.f0Floor, 60);
-  EXPECT_FLOAT_EQ(loaded.project.tracks.tracker()->params.f0Ceiling, 400);
+  EXPECT_FLOAT_EQ(loaded.project.tracks().tracker()->params.f0Floor, 60);
+  EXPECT_FLOAT_EQ(loaded.project.tracks().tracker()->params.f0Ceiling, 400);
   EXPECT_NEAR(medianF0(loaded.project), 150, 4);
 }
 
@@ -181,6 +182,31 @@ TEST(CliAnalyze, TakesEveryRecordingKind) {
   }
 }
 
+// An MP3 cut after its Xing header made the decoder print its own warning
+// line; only the reader's note, which names the file, is left.
+TEST(CliF0, ACutMp3IsNotedInTheProgramsOwnWords) {
+  TempDir dir;
+  const std::string whole = dir.path("whole.mp3");
+  const int format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+  if (!canWriteRecording(whole, format, 44100, 1)) GTEST_SKIP() << "no MP3 writer here";
+  std::vector<std::int16_t> samples(44100 * 5);
+  for (std::size_t n = 0; n < samples.size(); ++n) {
+    samples[n] = static_cast<std::int16_t>(
+        8000 * std::sin(2 * std::numbers::pi * 220 * static_cast<double>(n) / 44100));
+  }
+  ASSERT_TRUE(writeRecording(whole, format, 44100, 1, samples));
+  std::vector<std::uint8_t> bytes = readFile(whole);
+  ASSERT_GT(bytes.size(), 12000u);
+  bytes.resize(12000);
+  const std::string cut = dir.path("cut.mp3");
+  ASSERT_TRUE(writeFile(cut, bytes));
+  const CliRun run = runCli({"f0", cut});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr(cut));
+  EXPECT_THAT(run.err, Not(HasSubstr("Warning")));
+  EXPECT_THAT(run.err, Not(HasSubstr("Xing")));
+}
+
 TEST(CliF0, AnalysesARecording) {
   TempDir dir;
   ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(0.5, 250)));
@@ -227,7 +253,7 @@ TEST(CliConvert, TurnsTheBundledExampleIntoItsNotes) {
   Loaded loaded(out + "/phrase.tlo");
   ASSERT_TRUE(loaded.ok);
   int used = 0;
-  for (const Syllable& slot : loaded.project.syllables) used += slot.start >= 0 ? 1 : 0;
+  for (const Syllable& slot : loaded.project.syllables()) used += slot.start >= 0 ? 1 : 0;
   EXPECT_EQ(used, 10);
 
   const CliRun midi = runPython(sourcePath("tests/cli/read_midi.py"), {out + "/phrase.mid"});

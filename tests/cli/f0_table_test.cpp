@@ -45,6 +45,9 @@ TEST(F0Table, NumbersAreWhatPrintfWrites) {
   std::vector<std::int8_t> volume;
   for (std::size_t k = 0; k + 3 < f0.size(); ++k)
     volume.push_back(static_cast<std::int8_t>(k % 73));
+  // The tracks pad the shorter volume track with silence where it is set.
+  std::vector<std::int8_t> heldVolume = volume;
+  heldVolume.resize(f0.size(), 0);
 
   // Times with two decimals where the frame period is 10 ms, six where the
   // rounded frame step makes it 9.977 ms.
@@ -56,11 +59,11 @@ TEST(F0Table, NumbersAreWhatPrintfWrites) {
     SCOPED_TRACE(c.rate);
     VoiceProject project;
     setSampleRate(project.recording(), c.rate);
-    project.tracks.restore(F0Params{}, static_cast<std::int32_t>(f0.size()), f0, volume);
+    project.tracks().restore(F0Params{}, static_cast<std::int32_t>(f0.size()), f0, volume);
     WorkerPool pool(3);
     for (const char separator : {',', '\t'}) {
       const std::string expected =
-          referenceTable(f0, volume, project.framePeriod(), c.decimals, separator);
+          referenceTable(f0, heldVolume, project.framePeriod(), c.decimals, separator);
       EXPECT_EQ(formatF0Table(project, separator), expected);
       EXPECT_EQ(formatF0Table(project, separator, &pool), expected);
     }

@@ -13,31 +13,31 @@
 namespace talvoro::testing {
 
 ExportProject::ExportProject(std::int32_t frames) {
-  project.attach(host);
-  project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
-  project.tracks.setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
-  project.tracks.setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
+  project.tracks().restore(F0Params{}, frames, project.tracks().f0(), project.tracks().volume());
+  project.tracks().setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
+  project.tracks().setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
 }
 
 void ExportProject::setF0(std::int32_t from, std::int32_t to, float hz) {
-  for (std::int32_t f = from; f < to; ++f) setF0At(project.tracks, static_cast<std::size_t>(f), hz);
+  for (std::int32_t f = from; f < to; ++f)
+    setF0At(project.tracks(), static_cast<std::size_t>(f), hz);
 }
 
 void ExportProject::setVolume(std::int32_t from, std::int32_t to, std::int8_t volume) {
   for (std::int32_t f = from; f < to; ++f)
-    setVolumeAt(project.tracks, static_cast<std::size_t>(f), volume);
+    setVolumeAt(project.tracks(), static_cast<std::size_t>(f), volume);
 }
 
 int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::string& lyricUtf8) {
   for (int slot = 0; slot < syllableSlotCount; ++slot) {
-    if (project.syllables[static_cast<std::size_t>(slot)].used()) continue;
+    if (project.syllables()[static_cast<std::size_t>(slot)].used()) continue;
     const std::string bytes = utf8ToCp932(lyricUtf8).value_or(lyricUtf8);
     Syllable syllable;
     syllable.start = start;
     syllable.end = end;
     std::memcpy(syllable.lyric.data(), bytes.data(),
                 std::min(bytes.size(), syllable.lyric.size() - 1));
-    project.syllables.put(static_cast<std::size_t>(slot), syllable);
+    project.syllables().put(static_cast<std::size_t>(slot), syllable);
     return slot;
   }
   return -1;
@@ -139,8 +139,8 @@ std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames) {
   for (std::int32_t f = 0; f < frames; ++f) {
     // A vibrato of about a semitone around 220 Hz and a volume that alternates.
     const float hz = 220.0f * std::pow(2.0f, 0.08f * static_cast<float>(f % 13 - 6) / 12.0f);
-    setF0At(busy->project.tracks, static_cast<std::size_t>(f), hz);
-    setVolumeAt(busy->project.tracks, static_cast<std::size_t>(f),
+    setF0At(busy->project.tracks(), static_cast<std::size_t>(f), hz);
+    setVolumeAt(busy->project.tracks(), static_cast<std::size_t>(f),
                 static_cast<std::int8_t>(30 + f % 7));
   }
   // At most one note per slot.
@@ -155,12 +155,11 @@ std::unique_ptr<ExportProject> makeBusyProject(std::int32_t frames) {
 std::unique_ptr<ExportProject> makeFullUpwardBend() {
   auto p = std::make_unique<ExportProject>(40);
   p->setF0(0, 20, 220.0f);
-  const float invLn2 = p->project.invLn2;
   float hz = 233.0f;
   while (semitonesAbove55(hz, invLn2) - 24.0f < 1.0f - 1.0f / 16384.0f) {
     hz = std::nextafter(hz, 1000.0f);
   }
-  setF0At(p->project.tracks, 10, hz);
+  setF0At(p->project.tracks(), 10, hz);
   p->addSyllable(0, 20, "あ");
   return p;
 }
@@ -183,7 +182,7 @@ std::vector<NamedProject> readBackProjects() {
          p->setF0(120, 130, 600.0f);  // in the gap: widens the third note's range
          p->setF0(130, 190, 196.0f);
          for (std::int32_t f = 0; f < 200; ++f) {
-           setVolumeAt(p->project.tracks, static_cast<std::size_t>(f),
+           setVolumeAt(p->project.tracks(), static_cast<std::size_t>(f),
                        static_cast<std::int8_t>(f % 60));
          }
          p->addSyllable(10, 60, "あ");

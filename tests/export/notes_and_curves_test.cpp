@@ -211,9 +211,9 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   const int pastEnd = p.addSyllable(40, 70, "え");
   const int beyond = p.addSyllable(60, 80, "お");  // entirely past the tracks: dropped
   const int freed = p.addSyllable(22, 30, "か");
-  Syllable damaged = p.project.syllables[static_cast<std::size_t>(freed)];
+  Syllable damaged = p.project.syllables()[static_cast<std::size_t>(freed)];
   damaged.start = -3;  // any negative start is a free slot
-  p.project.syllables.put(static_cast<std::size_t>(freed), damaged);
+  p.project.syllables().put(static_cast<std::size_t>(freed), damaged);
   const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.notes.size(), 3u);
   EXPECT_EQ(score.notes[0].slot, first);
@@ -236,18 +236,21 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   }
 }
 
-TEST(NotesAndCurves, TracksShorterThanTheCountAreNotReadPastTheirEnd) {
+TEST(NotesAndCurves, TracksShorterThanTheCountAreReadAsPaddedWithSilence) {
   ExportProject p(40);
-  std::vector<float> f0 = p.project.tracks.f0();
-  std::vector<std::int8_t> volume = p.project.tracks.volume();
+  std::vector<float> f0 = p.project.tracks().f0();
+  std::vector<std::int8_t> volume = p.project.tracks().volume();
   f0.resize(20);
   volume.resize(25);
-  p.project.tracks.setF0(f0);
-  p.project.tracks.setVolume(volume);
+  p.project.tracks().setF0(f0);
+  p.project.tracks().setVolume(volume);
   p.addSyllable(5, 35, "あ");
   const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.notes.size(), 1u);
-  EXPECT_EQ(score.notes[0].endFrame, 19);
+  EXPECT_EQ(score.notes[0].endFrame, 35);
+  // The padded frames are unvoiced and silent.
+  ASSERT_EQ(score.segments.size(), 1u);
+  EXPECT_EQ(score.segments[0].dynamics.back().value, 0);
 }
 
 // The bends use the same semitones as the note choice (note_choice_test.cpp).
@@ -255,7 +258,7 @@ TEST(NotesAndCurves, BendsUseTheSemitonesOfTheNoteChoice) {
   // 221.826355 Hz against note 24 with a range of 1 bends by 1172 units.
   ExportProject p(20);
   p.setF0(0, 20, 220.0f);
-  setF0At(p.project.tracks, 7, 0x1.bba718p+7f);
+  setF0At(p.project.tracks(), 7, 0x1.bba718p+7f);
   p.addSyllable(0, 19, "あ");
   const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments.size(), 1u);

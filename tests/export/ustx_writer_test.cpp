@@ -119,7 +119,7 @@ PitchFigures sungPitchError(const VoiceProject& project, const YAML::Node& file,
     const long long end = position + note["duration"].as<long long>();
     const int tone = note["tone"].as<int>();
     for (std::int32_t f = 0; f < project.frameCount(); ++f) {
-      const float hz = project.tracks.f0()[static_cast<std::size_t>(f)];
+      const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
       const double tick = project.framePeriod() * f * bpm * 8.0;
       if (hz <= 1.0f || tick < static_cast<double>(position) || tick >= static_cast<double>(end)) {
         continue;
@@ -304,7 +304,7 @@ TEST(UstxWriter, AThreeMinuteTakeSingsEveryNoteAtTheDefaultLevel) {
       // Frames of the sung note, by the generator's truth.
       for (auto f = static_cast<std::int32_t>(std::ceil(note.startSeconds / period));
            f * period < note.endSeconds && f < take->project.frameCount(); ++f) {
-        if (take->project.tracks.f0()[static_cast<std::size_t>(f)] <= 1.0f) continue;
+        if (take->project.tracks().f0()[static_cast<std::size_t>(f)] <= 1.0f) continue;
         const int gain = heard.dyn.at(f * period * heard.ticksPerSecond);
         gains.push_back(gain);
         silentFrames += gain <= OpenUtauDynamics::silence;

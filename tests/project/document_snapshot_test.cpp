@@ -21,8 +21,8 @@ void fill(AttachedProject& fixture) {
   fixture.giveFrames(frames);
   fixture.useTenPixelsPerFrame();
   for (int i = 0; i < frames; ++i) {
-    setF0At(fixture.project.tracks, i, 150.0f + static_cast<float>(i % 40));
-    setVolumeAt(fixture.project.tracks, i, static_cast<std::int8_t>(10 + i % 30));
+    setF0At(fixture.project.tracks(), i, 150.0f + static_cast<float>(i % 40));
+    setVolumeAt(fixture.project.tracks(), i, static_cast<std::int8_t>(10 + i % 30));
   }
   fixture.registerSyllable(0.2f, 0.5f, "か");
   fixture.registerSyllable(0.8f, 1.0f, "き");
@@ -38,12 +38,12 @@ const EditCase editCases[] = {
     {"register", syllablePart, [](VoiceProject& p) { p.registerSyllable(1.2f, 1.5f, "く"); }},
     {"delete", syllablePart,
      [](VoiceProject& p) {
-       p.syllables.select(0);
+       p.syllables().select(0);
        p.deleteSyllable();
      }},
     {"re-lyric", syllablePart,
      [](VoiceProject& p) {
-       p.syllables.select(1);
+       p.syllables().select(1);
        p.relyricSyllable("け");
      }},
     {"F0 x2", f0Part, [](VoiceProject& p) { p.doubleF0(0.1f, 0.9f); }},
@@ -51,10 +51,10 @@ const EditCase editCases[] = {
     {"volume zero", volumePart, [](VoiceProject& p) { p.clearVolume(0.0f, 1.0f); }},
     {"new analysis settings", trackParts,
      [](VoiceProject& p) {
-       F0Params settings = p.tracks.settings();
+       F0Params settings = p.tracks().settings();
        settings.f0Floor = 60.0f;
-       p.tracks.restore(settings, frames / 2, std::vector<float>(frames / 2, 99.0f),
-                        std::vector<std::int8_t>(frames / 2, 3));
+       p.tracks().restore(settings, frames / 2, std::vector<float>(frames / 2, 99.0f),
+                          std::vector<std::int8_t>(frames / 2, 3));
      }},
 };
 
@@ -89,10 +89,10 @@ TEST(DocumentSnapshot, LeavesThePartsItDoesNotHold) {
   EXPECT_FALSE(f0Only.analysis);
   p.doubleF0(0.0f, 2.0f);
   p.clearVolume(0.0f, 2.0f);
-  const std::vector<std::int8_t> clearedVolume = p.tracks.volume();
+  const std::vector<std::int8_t> clearedVolume = p.tracks().volume();
   restoreSnapshot(p, f0Only);
-  EXPECT_EQ(p.tracks.f0(), *f0Only.f0);
-  EXPECT_EQ(p.tracks.volume(), clearedVolume);
+  EXPECT_EQ(p.tracks().f0(), *f0Only.f0);
+  EXPECT_EQ(p.tracks().volume(), clearedVolume);
   // The budget counts the track data a snapshot holds.
   EXPECT_GE(f0Only.bytes(), frames * sizeof(float));
   EXPECT_LT(takeSnapshot(p, volumePart).bytes(), f0Only.bytes());

@@ -62,7 +62,7 @@ TEST_P(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
   EXPECT_DOUBLE_EQ(project.framePeriod(), period);
 
   ASSERT_EQ(project.registerSyllable(50.0f, 51.0f, "か"), SyllableRefusal::none);
-  const Syllable& slot = project.syllables[0];
+  const Syllable& slot = project.syllables()[0];
   EXPECT_EQ(slot.start, nearestFrame(50.0));  // 5011 at 22.05 kHz
   EXPECT_EQ(slot.end, nearestFrame(51.0));
 
@@ -87,9 +87,9 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
   for (const std::int32_t frame : {100, 2500, 5011}) {
     SCOPED_TRACE(frame);
     // One voiced frame, and one envelope column marked at the frame's time.
-    std::vector<float> f0(project.tracks.f0().size(), 0.0f);
+    std::vector<float> f0(project.tracks().f0().size(), 0.0f);
     f0[static_cast<std::size_t>(frame)] = 300.0f;
-    project.tracks.setF0(std::move(f0));
+    project.tracks().setF0(std::move(f0));
     Recording& recording = project.recording();
     fillEnvelope(recording, 65, 65);
     const auto column = static_cast<std::size_t>(frame * period / recording.secondsPerColumn());
@@ -117,7 +117,7 @@ TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {
 TEST_P(FrameTiming, VolumeRisesWhereTheVoiceBegins) {
   std::int32_t first = 0;
   while (first < project.frameCount() &&
-         project.tracks.volume()[static_cast<std::size_t>(first)] == 0)
+         project.tracks().volume()[static_cast<std::size_t>(first)] == 0)
     ++first;
   ASSERT_LT(first, project.frameCount());
   EXPECT_NEAR(first * truePeriod(), LateStepTake{}.voiceFrom, 0.04);

@@ -43,12 +43,12 @@ void fillProject(AttachedProject& fixture) {
     f0[k] = low ? 300.0f : 600.0f;
     volume[k] = static_cast<std::int8_t>(k % 70);
   }
-  p.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
+  p.tracks().restore(F0Params{}, frames, std::move(f0), std::move(volume));
   Syllable syllable;
   syllable.start = 10;
   syllable.end = 50;
   syllable.lyric = {'\x82', '\xa0'};
-  p.syllables.put(0, syllable);
+  p.syllables().put(0, syllable);
   view::updateF0Axis(p, fixture.view);
 }
 
@@ -73,20 +73,20 @@ TEST(OctaveFixEdit, DoublesTheRunsOfTheSelectionOrOfTheWholeTrack) {
     AttachedProject fixture;
     fillProject(fixture);
     VoiceProject& p = fixture.project;
-    const std::vector<std::int8_t> volume = p.tracks.volume();
-    const Syllable syllable = p.syllables[0];
-    std::vector<float> expected = p.tracks.f0();
+    const std::vector<std::int8_t> volume = p.tracks().volume();
+    const Syllable syllable = p.syllables()[0];
+    std::vector<float> expected = p.tracks().f0();
     for (const auto& [first, end] : c.raised) {
       for (int k = first; k < end; ++k) expected[k] = 600.0f;
     }
     const OctaveFixCount count = p.fixOctaves(c.a, c.b);
     EXPECT_EQ(count.runs, c.runs);
     EXPECT_EQ(count.frames, c.framesChanged);
-    EXPECT_EQ(p.tracks.f0(), expected);
-    EXPECT_EQ(p.tracks.volume(), volume);
-    EXPECT_EQ(p.syllables[0].start, syllable.start);
-    EXPECT_EQ(p.syllables[0].end, syllable.end);
-    EXPECT_EQ(p.syllables[0].lyric, syllable.lyric);
+    EXPECT_EQ(p.tracks().f0(), expected);
+    EXPECT_EQ(p.tracks().volume(), volume);
+    EXPECT_EQ(p.syllables()[0].start, syllable.start);
+    EXPECT_EQ(p.syllables()[0].end, syllable.end);
+    EXPECT_EQ(p.syllables()[0].lyric, syllable.lyric);
     EXPECT_EQ(p.frameCount(), frames);
   }
 }
@@ -102,12 +102,12 @@ TEST(OctaveFixEdit, ARunDoubledByHandIsHalvedBackWithOrWithoutTheSelection) {
     AttachedProject fixture;
     ASSERT_TRUE(fixture.import(std::string(TALVORO_SOURCE_DIR) + "/examples/phrase.wav"));
     VoiceProject& p = fixture.project;
-    const std::vector<float> tracked = p.tracks.f0();
+    const std::vector<float> tracked = p.tracks().f0();
     ASSERT_TRUE(p.doubleF0(a, b));
     const OctaveFixCount count = selected ? p.fixOctaves(a, b) : p.fixOctaves(0.0f, 0.0f);
     EXPECT_EQ(count.runs, 1);
     EXPECT_GT(count.frames, 60);
-    EXPECT_EQ(p.tracks.f0(), tracked);
+    EXPECT_EQ(p.tracks().f0(), tracked);
   }
 }
 
@@ -126,9 +126,9 @@ TEST(OctaveFixEdit, NothingToCheckWithoutATrackerOrASignal) {
   AttachedProject fixture;
   EXPECT_EQ(fixture.project.fixOctaves(0.0f, 1.0f).frames, 0);
   fixture.giveFrames(frames);
-  fixture.project.tracks.setF0(std::vector<float>(frames, 300.0f));
+  fixture.project.tracks().setF0(std::vector<float>(frames, 300.0f));
   EXPECT_EQ(fixture.project.fixOctaves(0.0f, 1.0f).frames, 0);
-  EXPECT_EQ(fixture.project.tracks.f0(), std::vector<float>(frames, 300.0f));
+  EXPECT_EQ(fixture.project.tracks().f0(), std::vector<float>(frames, 300.0f));
 }
 
 }  // namespace

@@ -70,18 +70,18 @@ void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int
   fixture.giveFrames(500);
   VoiceProject& project = fixture.project;
   for (int i = 0; i < 500; ++i) {
-    setF0At(project.tracks, i, 200.0f + static_cast<float>(i) * 0.5f);
-    setVolumeAt(project.tracks, i, static_cast<std::int8_t>(i % 73));
+    setF0At(project.tracks(), i, 200.0f + static_cast<float>(i) * 0.5f);
+    setVolumeAt(project.tracks(), i, static_cast<std::int8_t>(i % 73));
   }
   F0Params settings;
   settings.f0Floor = 80.0f;
   settings.f0Ceiling = 650.0f;
-  setSettings(project.tracks, settings);
+  setSettings(project.tracks(), settings);
   setWavePath(project, wavePath);
   project.recording().setDataBytes(dataBytes);
-  project.syllables.put(0, syllable(10, 20, "\x82\xa0"));          // あ
-  project.syllables.put(2, syllable(30, 45, "\x82\xab\x82\xe1"));  // きゃ
-  project.syllables.put(5, syllable(50, 60, "la"));
+  project.syllables().put(0, syllable(10, 20, "\x82\xa0"));          // あ
+  project.syllables().put(2, syllable(30, 45, "\x82\xab\x82\xe1"));  // きゃ
+  project.syllables().put(5, syllable(50, 60, "la"));
 }
 
 // A short tone as a recording; returns its data chunk size.
@@ -324,16 +324,16 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
 
   EXPECT_TRUE(fixture.host.messages.empty());
   EXPECT_EQ(project.frameCount(), 500);
-  EXPECT_EQ(project.tracks.tracker()->params.f0Floor, 80.0f);
-  EXPECT_EQ(project.tracks.tracker()->params.f0Ceiling, 650.0f);
-  EXPECT_EQ(project.tracks.tracker()->params.frameInterval, 0.01f);
-  ASSERT_EQ(project.tracks.f0().size(), 500u);
-  EXPECT_EQ(project.tracks.f0()[499], 200.0f + 499 * 0.5f);
-  ASSERT_GE(project.tracks.volume().size(), 500u);
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(project.tracks.volume()[i], i % 73) << i;
+  EXPECT_EQ(project.tracks().tracker()->params.f0Floor, 80.0f);
+  EXPECT_EQ(project.tracks().tracker()->params.f0Ceiling, 650.0f);
+  EXPECT_EQ(project.tracks().tracker()->params.frameInterval, 0.01f);
+  ASSERT_EQ(project.tracks().f0().size(), 500u);
+  EXPECT_EQ(project.tracks().f0()[499], 200.0f + 499 * 0.5f);
+  ASSERT_GE(project.tracks().volume().size(), 500u);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(project.tracks().volume()[i], i % 73) << i;
   EXPECT_EQ(project.recording().path(), saved.wavePath);
   EXPECT_EQ(project.recording().dataBytes(), saved.dataBytes);
-  EXPECT_EQ(project.syllables.selected(), -1);
+  EXPECT_EQ(project.syllables().selected(), -1);
   EXPECT_EQ(fixture.view.zoom(), 0);
   EXPECT_EQ(fixture.view.scrollPos(), 0);
 
@@ -344,11 +344,11 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
     const char* lyric;
   } expected[] = {{10, 20, "\x82\xa0"}, {30, 45, "\x82\xab\x82\xe1"}, {50, 60, "la"}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(project.syllables[i].start, expected[i].start);
-    EXPECT_EQ(project.syllables[i].end, expected[i].end);
-    EXPECT_STREQ(project.syllables[i].lyric.data(), expected[i].lyric);
+    EXPECT_EQ(project.syllables()[i].start, expected[i].start);
+    EXPECT_EQ(project.syllables()[i].end, expected[i].end);
+    EXPECT_STREQ(project.syllables()[i].lyric.data(), expected[i].lyric);
   }
-  for (int i = 3; i < syllableSlotCount; ++i) ASSERT_EQ(project.syllables[i].start, -1) << i;
+  for (int i = 3; i < syllableSlotCount; ++i) ASSERT_EQ(project.syllables()[i].start, -1) << i;
 }
 
 TEST(LoadProject, ARoundTripReproducesEveryByte) {
@@ -435,8 +435,8 @@ TEST(LoadProject, RefusesDamagedFiles) {
     EXPECT_EQ(message.caption, loadCaption) << c.name;
     EXPECT_EQ(message.owner, Owner::mainWindow) << c.name;
     EXPECT_TRUE(fixture.host.dialogs.empty()) << c.name;
-    EXPECT_EQ(fixture.project.tracks.tracker(), nullptr) << c.name;
-    EXPECT_TRUE(fixture.project.tracks.f0().empty()) << c.name;
+    EXPECT_EQ(fixture.project.tracks().tracker(), nullptr) << c.name;
+    EXPECT_TRUE(fixture.project.tracks().f0().empty()) << c.name;
   }
 }
 
@@ -493,7 +493,7 @@ TEST(LoadProject, RefusesValuesNoSaveWrites) {
     EXPECT_EQ(fixture.host.messages[0].text,
               "tloファイルが壊れています\n\n" + path + "\n" + c.detail);
     EXPECT_TRUE(fixture.host.dialogs.empty());
-    EXPECT_TRUE(fixture.project.tracks.f0().empty());
+    EXPECT_TRUE(fixture.project.tracks().f0().empty());
   }
 }
 
@@ -540,8 +540,8 @@ TEST(LoadProject, CutsALyricThatFillsItsWholeField) {
 
   AttachedProject fixture;
   ASSERT_TRUE(fixture.load(saved.projectPath));
-  EXPECT_STREQ(fixture.project.syllables[0].lyric.data(), "abcdefgh");
-  EXPECT_STREQ(fixture.project.syllables[1].lyric.data(), "aaaaaaaaa");
+  EXPECT_STREQ(fixture.project.syllables()[0].lyric.data(), "abcdefgh");
+  EXPECT_STREQ(fixture.project.syllables()[1].lyric.data(), "aaaaaaaaa");
 }
 
 TEST(LoadProject, FindsAMovedRecordingThroughTheSearchAndSavesItsNewPath) {
@@ -620,6 +620,39 @@ TEST(LoadProject, ReturnsTheLimitsOnceTheFileIsRead) {
   EXPECT_FALSE(refused);
   EXPECT_FALSE(refused.limits);
   EXPECT_TRUE(fixture.host.messages.empty());  // the core shows nothing itself
+}
+
+// The document asks nothing itself: a moved recording comes back as where it
+// was looked for, and the front end finishes the load with the path it finds.
+TEST(LoadProject, AMovedRecordingIsReportedAndReopenedWhereTheFrontEndFindsIt) {
+  SavedProject saved;
+  const std::string moved = saved.dir.path("moved.wav");
+  std::filesystem::rename(saved.wavePath, moved);
+  AttachedProject fixture;
+  const OpenOutcome loaded = fixture.project.loadProject(saved.projectPath);
+  EXPECT_FALSE(loaded);
+  ASSERT_TRUE(loaded.missingRecording);
+  EXPECT_EQ(loaded.missingRecording->path, saved.wavePath);
+  EXPECT_EQ(loaded.missingRecording->question.text,
+            "WAVEファイルが見つかりません\n\n" + saved.wavePath + "\n\n探しますか？");
+  EXPECT_EQ(loaded.missingRecording->question.owner, Owner::mainWindow);
+  EXPECT_FALSE(loaded.outcome.notice);
+  ASSERT_TRUE(loaded.limits);
+  EXPECT_EQ(loaded.limits->floorHz, 80.0f);
+  EXPECT_TRUE(fixture.host.messages.empty());
+  EXPECT_TRUE(fixture.host.dialogs.empty());
+
+  // Another recording of the wrong size is refused; the moved one is taken.
+  const std::string other = saved.dir.path("other.wav");
+  writeRecording(other, 4001);
+  const Outcome refused = fixture.project.reopenWave(other);
+  EXPECT_FALSE(refused);
+  ASSERT_TRUE(refused.notice);
+  EXPECT_EQ(refused.notice->text, "Waveファイルがtloファイルの.wavと異なります\n\n" + other);
+  ASSERT_TRUE(fixture.project.reopenWave(moved));
+  EXPECT_EQ(fixture.project.recording().path(), moved);
+  EXPECT_EQ(fixture.project.frameCount(), 500);
+  EXPECT_GT(fixture.project.syllables().usedCount(), 0);
 }
 
 TEST(LoadProject, SearchCancelledFails) {

@@ -43,7 +43,7 @@ struct SungTake {
   // What 音節を自動検出 registers over the whole take.
   ProposalRegistration proposeAll() {
     const ProposalResult found = proposeSyllables(proposalTracks(project()), whole());
-    return registerProposals(project().syllables, found.syllables, project().frameCount(),
+    return registerProposals(project().syllables(), found.syllables, project().frameCount(),
                              shortestNoteFrames(project().framePeriod()), placeholderLyric);
   }
 };
@@ -66,12 +66,12 @@ TEST(ProposalRealignment, GivesWhatTheCommandLinesLyricsPropose) {
   ASSERT_TRUE(realignProposalsToMorae(take.project(), take.whole(), pass.ranges, lyrics));
   const ProposalResult withLyrics =
       proposeSyllables(proposalTracks(take.project()), take.whole(), moraOnsets(lyrics));
-  EXPECT_EQ(usedRanges(take.project().syllables), withLyrics.syllables);
+  EXPECT_EQ(usedRanges(take.project().syllables()), withLyrics.syllables);
   EXPECT_EQ(withLyrics.syllables.size(), lyrics.size());
   // The pour starts at the first of them.
-  const std::int32_t selected = take.project().syllables.selected();
+  const std::int32_t selected = take.project().syllables().selected();
   ASSERT_GE(selected, 0);
-  EXPECT_EQ(take.project().syllables[static_cast<std::size_t>(selected)].start,
+  EXPECT_EQ(take.project().syllables()[static_cast<std::size_t>(selected)].start,
             withLyrics.syllables.front().start);
 }
 
@@ -80,11 +80,11 @@ TEST(ProposalRealignment, LeavesSyllablesAUserChanged) {
   const ProposalRegistration pass = take.proposeAll();
   ASSERT_GT(pass.registered, 1);
   VoiceProject& project = take.project();
-  project.syllables.select(project.syllables.slotAtFrame(pass.ranges[1].start + 1));
-  project.syllables.moveSelectedEnd(pass.ranges[1].end - 2);
-  const SyllableTable before = project.syllables;
+  project.syllables().select(project.syllables().slotAtFrame(pass.ranges[1].start + 1));
+  project.syllables().moveSelectedEnd(pass.ranges[1].end - 2);
+  const SyllableTable before = project.syllables();
   EXPECT_FALSE(realignProposalsToMorae(project, take.whole(), pass.ranges, lyrics));
-  EXPECT_EQ(project.syllables, before);
+  EXPECT_EQ(project.syllables(), before);
   EXPECT_FALSE(realignProposalsToMorae(project, take.whole(), pass.ranges, {}));
 }
 

@@ -72,7 +72,7 @@ ProposalScore scoreSungLine(const SungLine& line, bool checkOctaves,
   // Each proposal becomes a syllable, and each syllable the note the SMF
   // export writes for it.
   for (const FrameRange& range : result.syllables)
-    project.syllables.add(range.start, range.end, "");
+    project.syllables().add(range.start, range.end, "");
   std::vector<ScoredProposal> proposals;
   for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
     proposals.push_back({static_cast<double>(project.frameToSeconds(note.startFrame)),

@@ -137,7 +137,7 @@ TEST_P(RecordingFormats, TrackAsTheSixteenBitTakeDoes) {
     EXPECT_EQ(b.recording().signal().samples, a.recording().signal().samples);
   }
 
-  const std::size_t frames = std::min(a.tracks.f0().size(), b.tracks.f0().size());
+  const std::size_t frames = std::min(a.tracks().f0().size(), b.tracks().f0().size());
   ASSERT_GT(frames, 250u);
   std::size_t sameVoicing = 0;
   std::size_t comparable = 0;
@@ -145,8 +145,8 @@ TEST_P(RecordingFormats, TrackAsTheSixteenBitTakeDoes) {
   double worstRatio = 0;
   double worstHz = 0;
   for (std::size_t k = 0; k < frames; ++k) {
-    const float ref = a.tracks.f0()[k];
-    const float got = b.tracks.f0()[k];
+    const float ref = a.tracks().f0()[k];
+    const float got = b.tracks().f0()[k];
     if ((ref > 0) == (got > 0)) ++sameVoicing;
     if (ref > 0 && !nearANoteChange(k)) ++referenceVoiced;
     if (ref > 0 && got > 0) {

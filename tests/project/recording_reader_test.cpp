@@ -461,3 +461,65 @@ TEST(RecordingReader, EachRefusalKeepsItsOwnReasonBesideOtherThreads) {
 
 }  // namespace
 }  // namespace talvoro
+
+namespace talvoro {
+namespace {
+
+// The same bytes read from memory give what the file gives: the format, the
+// missing bytes of a cut file, a partial last frame, every sample, and the
+// same refusal.
+TEST(RecordingReader, BytesInMemoryReadAsTheSameFileDoes) {
+  testing::WavFormat cut;
+  cut.forgeDataSize = true;
+  cut.forgedDataSize = 20000;
+  std::vector<std::uint8_t> partial = testing::makeWav16({}, ramp(3000));
+  partial.push_back(0x12);  // half a frame past the last whole one
+  partial[40] = static_cast<std::uint8_t>(partial[40] + 1);
+  TempDir dir;
+  const std::string flacPath = dir.path("take.flac");
+  ASSERT_TRUE(
+      testing::writeRecording(flacPath, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, ramp(8000)));
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t partialBytes = 0;
+  };
+  const Case cases[] = {
+      {"a whole WAV", testing::makeWav16({}, ramp(4410))},
+      {"a cut WAV", testing::makeWav16(cut, ramp(4410))},
+      {"a WAV ending in half a frame", partial, 1},
+      {"a stereo FLAC", testing::readFile(flacPath)},
+      {"text", std::vector<std::uint8_t>(500, 'a')},
+      {"nothing", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.path("same");
+    ASSERT_TRUE(testing::writeFile(path, c.bytes));
+    RecordingOpening fromFile = RecordingReader::open(path);
+    RecordingOpening fromMemory = RecordingReader::open(std::span<const std::uint8_t>(c.bytes));
+    EXPECT_EQ(fromMemory.fault, fromFile.fault);
+    EXPECT_EQ(fromMemory.reason, fromFile.reason);
+    ASSERT_EQ(fromMemory.reader != nullptr, fromFile.reader != nullptr);
+    if (!fromFile.reader) continue;
+    const RecordingFormat& a = fromFile.reader->format();
+    const RecordingFormat& b = fromMemory.reader->format();
+    EXPECT_EQ(b.sampleRate, a.sampleRate);
+    EXPECT_EQ(b.channels, a.channels);
+    EXPECT_EQ(b.frames, a.frames);
+    EXPECT_EQ(b.dataBytes, a.dataBytes);
+    EXPECT_EQ(b.missingBytes, a.missingBytes);
+    EXPECT_EQ(b.description, a.description);
+    EXPECT_EQ(fromMemory.reader->partialFrame(), fromFile.reader->partialFrame());
+    EXPECT_EQ(fromMemory.reader->partialFrame().size(), c.partialBytes);
+    const auto count = static_cast<std::size_t>(a.frames * a.channels);
+    std::vector<std::int16_t> fileSamples(count);
+    std::vector<std::int16_t> memorySamples(count);
+    EXPECT_EQ(fromFile.reader->readFrames(0, a.frames, fileSamples.data()), a.frames);
+    EXPECT_EQ(fromMemory.reader->readFrames(0, a.frames, memorySamples.data()), a.frames);
+    EXPECT_EQ(memorySamples, fileSamples);
+  }
+}
+
+}  // namespace
+}  // namespace talvoro

@@ -20,7 +20,7 @@ std::string lyricOf(const Syllable& slot) { return std::string(slot.lyric.data()
 // Slots used, in slot order, as (start, end).
 std::vector<std::pair<int, int>> usedSlots(const VoiceProject& project) {
   std::vector<std::pair<int, int>> used;
-  for (const Syllable& slot : project.syllables) {
+  for (const Syllable& slot : project.syllables()) {
     if (slot.start >= 0) used.emplace_back(slot.start, slot.end);
   }
   return used;
@@ -30,7 +30,7 @@ void place(VoiceProject& project, int slot, int start, int end) {
   Syllable syllable;
   syllable.start = start;
   syllable.end = end;
-  project.syllables.put(static_cast<std::size_t>(slot), syllable);
+  project.syllables().put(static_cast<std::size_t>(slot), syllable);
 }
 
 TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
@@ -62,11 +62,11 @@ TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
     EXPECT_TRUE(fixture.host.messages.empty()) << c.name;
     if (c.stored) {
       ASSERT_EQ(usedSlots(fixture.project), (std::vector{*c.stored})) << c.name;
-      EXPECT_EQ(fixture.project.syllables.selected(), 0) << c.name;
-      EXPECT_EQ(lyricOf(fixture.project.syllables[0]), "\x82\xa0") << c.name;
+      EXPECT_EQ(fixture.project.syllables().selected(), 0) << c.name;
+      EXPECT_EQ(lyricOf(fixture.project.syllables()[0]), "\x82\xa0") << c.name;
     } else {
       EXPECT_TRUE(usedSlots(fixture.project).empty()) << c.name;
-      EXPECT_EQ(fixture.project.syllables.selected(), -1) << c.name;
+      EXPECT_EQ(fixture.project.syllables().selected(), -1) << c.name;
     }
   }
 }
@@ -101,11 +101,11 @@ TEST(RegisterSyllable, RefusesOverlapsButAllowsSharedBoundaries) {
       EXPECT_EQ(message.buttons, Buttons::ok);
       EXPECT_EQ(message.owner, Owner::mainWindow);
       EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{20, 30}})) << c.a;
-      EXPECT_EQ(fixture.project.syllables.selected(), -1);
+      EXPECT_EQ(fixture.project.syllables().selected(), -1);
     } else {
       EXPECT_TRUE(fixture.host.messages.empty()) << c.a;
       EXPECT_EQ(usedSlots(fixture.project).size(), 2u) << c.a;
-      EXPECT_EQ(fixture.project.syllables.selected(), 1) << c.a;
+      EXPECT_EQ(fixture.project.syllables().selected(), 1) << c.a;
     }
   }
 }
@@ -116,15 +116,15 @@ TEST(RegisterSyllable, ReusesTheFirstFreedSlot) {
   for (int i = 0; i < 6; ++i) {
     fixture.registerSyllable(0.1f * static_cast<float>(i), 0.1f * static_cast<float>(i) + 0.05f);
   }
-  fixture.project.syllables.select(3);
+  fixture.project.syllables().select(3);
   fixture.project.deleteSyllable();
-  EXPECT_EQ(fixture.project.syllables[3].start, -1);
-  EXPECT_EQ(fixture.project.syllables[3].end, 0);
+  EXPECT_EQ(fixture.project.syllables()[3].start, -1);
+  EXPECT_EQ(fixture.project.syllables()[3].end, 0);
 
   fixture.registerSyllable(0.70f, 0.75f);
-  EXPECT_EQ(fixture.project.syllables[3].start, 70);
-  EXPECT_EQ(fixture.project.syllables[3].end, 75);
-  EXPECT_EQ(fixture.project.syllables.selected(), 3);
+  EXPECT_EQ(fixture.project.syllables()[3].start, 70);
+  EXPECT_EQ(fixture.project.syllables()[3].end, 75);
+  EXPECT_EQ(fixture.project.syllables().selected(), 3);
   EXPECT_TRUE(fixture.host.messages.empty());
 }
 
@@ -139,7 +139,7 @@ TEST(RegisterSyllable, ReportsAFullTable) {
   EXPECT_EQ(fixture.host.messages[0].caption, "Talvoro");
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
   EXPECT_EQ(usedSlots(fixture.project).size(), 1000u);
-  EXPECT_EQ(fixture.project.syllables[999].start, 1998);
+  EXPECT_EQ(fixture.project.syllables()[999].start, 1998);
 }
 
 TEST(RegisterSyllable, StoresLyricsAsShiftJisAndRefusesWhatDoesNotFit) {
@@ -166,15 +166,15 @@ TEST(RegisterSyllable, StoresLyricsAsShiftJisAndRefusesWhatDoesNotFit) {
     fixture.registerSyllable(0.1f, 0.2f, c.typed);
     if (c.stored) {
       EXPECT_TRUE(fixture.host.messages.empty()) << c.typed;
-      EXPECT_EQ(lyricOf(fixture.project.syllables[0]), *c.stored) << c.typed;
-      EXPECT_EQ(fixture.project.syllables[0].lyric[9], '\0');
+      EXPECT_EQ(lyricOf(fixture.project.syllables()[0]), *c.stored) << c.typed;
+      EXPECT_EQ(fixture.project.syllables()[0].lyric[9], '\0');
     } else {
       ASSERT_EQ(fixture.host.messages.size(), 1u) << c.typed;
       EXPECT_EQ(fixture.host.messages[0].caption, "Talvoro");
       EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
       EXPECT_EQ(fixture.host.messages[0].buttons, Buttons::ok);
       EXPECT_TRUE(usedSlots(fixture.project).empty()) << c.typed;
-      EXPECT_EQ(fixture.project.syllables.selected(), -1);
+      EXPECT_EQ(fixture.project.syllables().selected(), -1);
     }
   }
 }
@@ -187,17 +187,17 @@ TEST(DeleteSyllable, FreesTheSelectedSlotOnly) {
   second.start = 20;
   second.end = 30;
   second.lyric[0] = 'a';
-  fixture.project.syllables.put(1, second);
+  fixture.project.syllables().put(1, second);
 
   fixture.project.deleteSyllable();  // nothing selected
   EXPECT_EQ(usedSlots(fixture.project).size(), 2u);
 
-  fixture.project.syllables.select(1);
+  fixture.project.syllables().select(1);
   fixture.project.deleteSyllable();
   EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{10, 20}}));
-  EXPECT_EQ(fixture.project.syllables[1].end, 0);
-  EXPECT_EQ(lyricOf(fixture.project.syllables[1]), "");
-  EXPECT_EQ(fixture.project.syllables.selected(), -1);
+  EXPECT_EQ(fixture.project.syllables()[1].end, 0);
+  EXPECT_EQ(lyricOf(fixture.project.syllables()[1]), "");
+  EXPECT_EQ(fixture.project.syllables().selected(), -1);
 }
 
 TEST(PickSyllable, SelectsThenConfirmsOnTheSecondClick) {
@@ -208,7 +208,7 @@ TEST(PickSyllable, SelectsThenConfirmsOnTheSecondClick) {
 
   EXPECT_FALSE(
       fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(25))));
-  EXPECT_EQ(fixture.project.syllables.selected(), 0);
+  EXPECT_EQ(fixture.project.syllables().selected(), 0);
   const auto picked = fixture.project.pickSyllable(
       fixture.secondsAtClientX(AttachedProject::clientXOfFrame(30)));  // end inclusive
   ASSERT_TRUE(picked);
@@ -217,7 +217,7 @@ TEST(PickSyllable, SelectsThenConfirmsOnTheSecondClick) {
 
   EXPECT_FALSE(
       fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(50))));
-  EXPECT_EQ(fixture.project.syllables.selected(), -1);
+  EXPECT_EQ(fixture.project.syllables().selected(), -1);
 }
 
 TEST(PickSyllable, SharedBoundaryFindsTheLowerSlot) {
@@ -227,19 +227,19 @@ TEST(PickSyllable, SharedBoundaryFindsTheLowerSlot) {
   place(fixture.project, 0, 20, 30);
   place(fixture.project, 1, 10, 20);
   fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(20)));
-  EXPECT_EQ(fixture.project.syllables.selected(), 0);
+  EXPECT_EQ(fixture.project.syllables().selected(), 0);
   fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(15)));
-  EXPECT_EQ(fixture.project.syllables.selected(), 1);
+  EXPECT_EQ(fixture.project.syllables().selected(), 1);
 }
 
 TEST(PickSyllable, FreeSlotsAreNeverFound) {
   AttachedProject fixture;
   fixture.giveFrames(100);
   fixture.useTenPixelsPerFrame();
-  fixture.project.syllables.select(-1);
+  fixture.project.syllables().select(-1);
   EXPECT_FALSE(
       fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(0))));
-  EXPECT_EQ(fixture.project.syllables.selected(), -1);
+  EXPECT_EQ(fixture.project.syllables().selected(), -1);
 }
 
 TEST(MoveSyllableEdges, RefuseOnlyPositionsStrictlyInsideAnother) {
@@ -272,16 +272,16 @@ TEST(MoveSyllableEdges, RefuseOnlyPositionsStrictlyInsideAnother) {
     fixture.useTenPixelsPerFrame();
     place(fixture.project, 0, 10, 20);
     place(fixture.project, 1, 30, 40);
-    fixture.project.syllables.select(c.selected);
+    fixture.project.syllables().select(c.selected);
     const int x = AttachedProject::clientXOfFrame(c.toFrame);
     if (c.edge == Edge::start) {
       fixture.project.moveSyllableStart(fixture.secondsAtClientX(x));
     } else {
       fixture.project.moveSyllableEnd(fixture.secondsAtClientX(x));
     }
-    const Syllable& slot = fixture.project.syllables[c.selected];
+    const Syllable& slot = fixture.project.syllables()[c.selected];
     EXPECT_EQ(std::pair(slot.start, slot.end), c.expected) << c.name;
-    EXPECT_EQ(fixture.project.syllables.selected(), c.selected) << c.name;
+    EXPECT_EQ(fixture.project.syllables().selected(), c.selected) << c.name;
   }
 }
 
@@ -290,7 +290,7 @@ TEST(MoveSyllableEdges, DoNothingWithoutASelection) {
   fixture.giveFrames(100);
   fixture.useTenPixelsPerFrame();
   place(fixture.project, 0, 10, 20);
-  fixture.project.syllables.select(-1);
+  fixture.project.syllables().select(-1);
   fixture.project.moveSyllableStart(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(5)));
   fixture.project.moveSyllableEnd(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(25)));
   EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{10, 20}}));

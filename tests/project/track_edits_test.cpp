@@ -20,8 +20,8 @@ constexpr int frames = 100;
 void fillTracks(AttachedProject& fixture) {
   fixture.giveFrames(frames);
   for (int i = 0; i < frames; ++i) {
-    setF0At(fixture.project.tracks, i, 100.0f + static_cast<float>(i));
-    setVolumeAt(fixture.project.tracks, i, static_cast<std::int8_t>(1 + i % 50));
+    setF0At(fixture.project.tracks(), i, 100.0f + static_cast<float>(i));
+    setVolumeAt(fixture.project.tracks(), i, static_cast<std::int8_t>(1 + i % 50));
   }
 }
 
@@ -64,9 +64,9 @@ TEST(TrackEdits, ClearF0AndClearVolumeTouchExactlyTheRange) {
         const bool cleared = i >= c.first && i < c.end;
         const float f0 = cleared && edit.onF0 ? 0.0f : 100.0f + static_cast<float>(i);
         const int volume = cleared && !edit.onF0 ? 0 : 1 + i % 50;
-        ASSERT_EQ(fixture.project.tracks.f0()[i], f0)
+        ASSERT_EQ(fixture.project.tracks().f0()[i], f0)
             << edit.name << ": " << c.name << " frame " << i;
-        ASSERT_EQ(fixture.project.tracks.volume()[i], volume)
+        ASSERT_EQ(fixture.project.tracks().volume()[i], volume)
             << edit.name << ": " << c.name << " frame " << i;
       }
     }
@@ -77,29 +77,32 @@ TEST(TrackEdits, DoubleAndHalveScaleTheRangeAndKeepUnvoicedFrames) {
   for (const RangeCase& c : rangeCases) {
     AttachedProject fixture;
     fillTracks(fixture);
-    setF0At(fixture.project.tracks, 12, 0.0f);
-    std::vector<float> before = fixture.project.tracks.f0();
+    setF0At(fixture.project.tracks(), 12, 0.0f);
+    std::vector<float> before = fixture.project.tracks().f0();
 
     fixture.project.doubleF0(c.a, c.b);
     for (int i = 0; i < frames; ++i) {
       const bool inRange = i >= c.first && i < c.end;
-      ASSERT_EQ(fixture.project.tracks.f0()[i], inRange ? before[i] * 2.0f : before[i]) << c.name;
+      ASSERT_EQ(fixture.project.tracks().f0()[i], inRange ? before[i] * 2.0f : before[i]) << c.name;
     }
     fixture.project.halveF0(c.a, c.b);
     fixture.project.halveF0(c.a, c.b);
     fixture.project.doubleF0(c.a, c.b);
-    EXPECT_EQ(fixture.project.tracks.f0(), before) << c.name;
+    EXPECT_EQ(fixture.project.tracks().f0(), before) << c.name;
   }
 }
 
 TEST(TrackEdits, NeverReachPastAShorterTrack) {
   AttachedProject fixture;
   fillTracks(fixture);
-  std::vector<std::int8_t> shorter = fixture.project.tracks.volume();
+  std::vector<std::int8_t> shorter = fixture.project.tracks().volume();
   shorter.resize(50);
-  fixture.project.tracks.setVolume(shorter);
+  // A shorter track is padded to the frame count where it is set; the edit
+  // then covers every frame of the range.
+  fixture.project.tracks().setVolume(shorter);
   fixture.project.clearVolume(0.0f, 5.0f);
-  EXPECT_EQ(fixture.project.tracks.volume(), std::vector<std::int8_t>(50, 0));
+  EXPECT_EQ(fixture.project.tracks().volume(),
+            std::vector<std::int8_t>(static_cast<std::size_t>(fixture.project.frameCount()), 0));
 }
 
 TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
@@ -108,21 +111,21 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   F0Params settings;
   settings.f0Floor = 80.0f;
   settings.frameInterval = 0.02f;
-  setSettings(fixture.project.tracks, settings);
-  const PitchTracker* previous = fixture.project.tracks.tracker();
-  const std::vector<float> f0Before = fixture.project.tracks.f0();
-  const std::vector<std::int8_t> volumeBefore = fixture.project.tracks.volume();
+  setSettings(fixture.project.tracks(), settings);
+  const PitchTracker* previous = fixture.project.tracks().tracker();
+  const std::vector<float> f0Before = fixture.project.tracks().f0();
+  const std::vector<std::int8_t> volumeBefore = fixture.project.tracks().volume();
   // A floor of 0 (what the window reads from "abc"): the run refuses it.
   const Outcome retracked = fixture.project.retrack({0.0f, 600.0f});
   EXPECT_FALSE(retracked);
 
   EXPECT_FALSE(retracked.warnings.empty());  // the tracker said why
-  EXPECT_EQ(fixture.project.tracks.tracker(), previous);
+  EXPECT_EQ(fixture.project.tracks().tracker(), previous);
   EXPECT_EQ(fixture.project.frameCount(), frames);
-  EXPECT_EQ(fixture.project.tracks.tracker()->params.f0Floor, 80.0f);
-  EXPECT_EQ(fixture.project.tracks.tracker()->params.frameInterval, 0.02f);
-  EXPECT_EQ(fixture.project.tracks.f0(), f0Before);
-  EXPECT_EQ(fixture.project.tracks.volume(), volumeBefore);
+  EXPECT_EQ(fixture.project.tracks().tracker()->params.f0Floor, 80.0f);
+  EXPECT_EQ(fixture.project.tracks().tracker()->params.frameInterval, 0.02f);
+  EXPECT_EQ(fixture.project.tracks().f0(), f0Before);
+  EXPECT_EQ(fixture.project.tracks().volume(), volumeBefore);
 }
 
 // One second of a 220 Hz tone at 16 kHz, imported as a recording.
@@ -147,13 +150,13 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   EXPECT_TRUE(fixture.host.messages.empty());
   const std::int32_t importedFrames = fixture.project.frameCount();
   ASSERT_GT(importedFrames, 50);
-  const std::vector<std::int8_t> importedVolume = fixture.project.tracks.volume();
+  const std::vector<std::int8_t> importedVolume = fixture.project.tracks().volume();
 
   // As if a project saved with a 20 ms interval had been loaded.
   const std::int32_t loadedFrames = importedFrames / 2;
   F0Params twentyMilliseconds;
   twentyMilliseconds.frameInterval = 0.02f;
-  fixture.project.tracks.restore(
+  fixture.project.tracks().restore(
       twentyMilliseconds, loadedFrames,
       std::vector<float>(static_cast<std::size_t>(loadedFrames), 1.0f),
       std::vector<std::int8_t>(static_cast<std::size_t>(loadedFrames), 3));
@@ -161,15 +164,15 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   ASSERT_TRUE(fixture.project.retrack({150.0f, 400.0f}));
 
   EXPECT_TRUE(fixture.host.messages.empty());
-  const PitchTracker& tracker = *fixture.project.tracks.tracker();
+  const PitchTracker& tracker = *fixture.project.tracks().tracker();
   EXPECT_EQ(tracker.params.f0Floor, 150.0f);
   EXPECT_EQ(tracker.params.f0Ceiling, 400.0f);
   EXPECT_EQ(tracker.params.frameInterval, 0.01f);
   EXPECT_TRUE(tracker.output.f0.empty());
   EXPECT_EQ(fixture.project.frameCount(), importedFrames);
-  ASSERT_EQ(fixture.project.tracks.f0().size(), static_cast<std::size_t>(importedFrames));
-  EXPECT_NEAR(fixture.project.tracks.f0()[importedFrames / 2], 220.0f, 10.0f);
-  EXPECT_EQ(fixture.project.tracks.volume(), importedVolume);
+  ASSERT_EQ(fixture.project.tracks().f0().size(), static_cast<std::size_t>(importedFrames));
+  EXPECT_NEAR(fixture.project.tracks().f0()[importedFrames / 2], 220.0f, 10.0f);
+  EXPECT_EQ(fixture.project.tracks().volume(), importedVolume);
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ SignalBuffer tone(int rate, double seconds) {
 
 TEST(TrackerNotice, SuccessfulRunReportsProgressAndClosesTheNotice) {
   ScriptedHost host;
+  HostProgress progress(host);
   PitchTracker tracker;
-  const Outcome run = runTrackerWithNotice(host, tracker, tone(44100, 1.0));
+  const Outcome run = runTrackerWithNotice(tracker, tone(44100, 1.0), &progress);
   EXPECT_TRUE(run);
   EXPECT_TRUE(run.warnings.empty());
   EXPECT_FALSE(run.notice);
@@ -57,9 +58,10 @@ TEST(TrackerNotice, FailedRunReturnsEachMessageAndClosesTheNotice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScriptedHost host;
+    HostProgress progress(host);
     PitchTracker tracker;
     tracker.params.f0Floor = c.f0Floor;
-    const Outcome run = runTrackerWithNotice(host, tracker, c.signal);
+    const Outcome run = runTrackerWithNotice(tracker, c.signal, &progress);
     EXPECT_FALSE(run);
     EXPECT_EQ(host.progressBegun, 1);
     EXPECT_EQ(host.progressEnded, 1);
@@ -76,8 +78,9 @@ TEST(TrackerNotice, FailedRunReturnsEachMessageAndClosesTheNotice) {
 
 TEST(TrackerNotice, WarningsOfASuccessfulRunAreShown) {
   ScriptedHost host;
+  HostProgress progress(host);
   PitchTracker tracker;
-  const Outcome run = runTrackerWithNotice(host, tracker, tone(100000, 0.5));
+  const Outcome run = runTrackerWithNotice(tracker, tone(100000, 0.5), &progress);
   EXPECT_TRUE(run);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_TRUE(host.report(run));

@@ -27,23 +27,19 @@ using testing::ScriptedHost;
 struct AttachedProject {
   ScriptedHost host;
   VoiceProject project;
-
-  AttachedProject() { project.attach(host); }
 };
 
 void expectFreshModel(const VoiceProject& project) {
-  for (const Syllable& slot : project.syllables) {
+  for (const Syllable& slot : project.syllables()) {
     ASSERT_EQ(slot.start, -1);
     ASSERT_EQ(slot.end, 0);
     ASSERT_EQ(slot.lyric[0], '\0');
   }
-  EXPECT_EQ(project.syllables.selected(), -1);
-  EXPECT_EQ(project.invLn2, 1.0f / static_cast<float>(std::log(2.0)));
+  EXPECT_EQ(project.syllables().selected(), -1);
 }
 
-TEST(VoiceProjectLifecycle, AttachInitialisesTheModel) {
+TEST(VoiceProjectLifecycle, ANewDocumentHasFreeSlotsAndNoSelection) {
   AttachedProject fixture;
-  EXPECT_EQ(fixture.project.host, &fixture.host);
   expectFreshModel(fixture.project);
   EXPECT_TRUE(fixture.host.messages.empty());
 }
@@ -57,8 +53,7 @@ TEST(VoiceProjectLifecycle, ReopenLetsGoOfTheFile) {
       testing::writeFile(path, testing::makeWav16({}, std::vector<std::int16_t>(4410, 100))));
   AttachedProject fixture;
   const int descriptorsBefore = openDescriptorCount();
-  fixture.project.recording().setPath(path);
-  ASSERT_TRUE(fixture.project.reopenWave(8820));
+  ASSERT_TRUE(fixture.project.reopenWave(path, 8820));
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
 
@@ -70,15 +65,14 @@ TEST(VoiceProjectLifecycle, DestroyReleasesTheRecording) {
   AttachedProject fixture;
   VoiceProject& project = fixture.project;
   const int descriptorsBefore = openDescriptorCount();
-  project.recording().setPath(path);
-  ASSERT_TRUE(project.reopenWave(8820));
+  ASSERT_TRUE(project.reopenWave(path, 8820));
 
   project.destroy();
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore) << "the recording's file must be closed";
   EXPECT_TRUE(project.recording().envelopeMaxY().empty());
   EXPECT_TRUE(project.recording().envelopeMinY().empty());
   EXPECT_TRUE(project.recording().signal().samples.empty());
-  EXPECT_EQ(project.tracks.tracker(), nullptr);
+  EXPECT_EQ(project.tracks().tracker(), nullptr);
   project.destroy();  // a second teardown (the destructor's) is harmless
 }
 

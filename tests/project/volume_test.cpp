@@ -20,8 +20,8 @@ std::unique_ptr<VoiceProject> projectWithExcursion(int columns, int frames, int 
   setColumns(p->recording(), columns, 1.0f / 2048);
   fillEnvelope(p->recording(), static_cast<std::uint8_t>(65 - excursion),
                static_cast<std::uint8_t>(65 + excursion));
-  p->tracks.restore(F0Params{}, frames, {},
-                    std::vector<std::int8_t>(static_cast<std::size_t>(frames), 99));
+  p->tracks().restore(F0Params{}, frames, {},
+                      std::vector<std::int8_t>(static_cast<std::size_t>(frames), 99));
   return p;
 }
 
@@ -32,7 +32,7 @@ int volumeOf(double meanExcursion) {
 TEST(ComputeVolume, SilenceIsZeroEverywhere) {
   auto p = projectWithExcursion(1000, 50, 0);
   p->computeVolume();
-  for (std::int8_t v : p->tracks.volume()) ASSERT_EQ(v, 0);
+  for (std::int8_t v : p->tracks().volume()) ASSERT_EQ(v, 0);
 }
 
 struct SteadyCase {
@@ -46,7 +46,7 @@ class SteadyExcursion : public ::testing::TestWithParam<SteadyCase> {};
 TEST_P(SteadyExcursion, InteriorFrames) {
   auto p = projectWithExcursion(1000, 50, GetParam().excursion);
   p->computeVolume();
-  for (int j = 2; j <= 45; ++j) ASSERT_EQ(p->tracks.volume()[j], GetParam().expected) << j;
+  for (int j = 2; j <= 45; ++j) ASSERT_EQ(p->tracks().volume()[j], GetParam().expected) << j;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SteadyExcursion,
@@ -65,7 +65,7 @@ TEST(ComputeVolume, LargerExcursionOfEachColumnCounts) {
   }
   p->recording().setEnvelope(p->recording().geometry(), std::move(maxY), std::move(minY));
   p->computeVolume();
-  EXPECT_EQ(p->tracks.volume()[20], 40);
+  EXPECT_EQ(p->tracks().volume()[20], 40);
 }
 
 // Column 0 never counts and columns past the end are missing, but the sum is
@@ -74,15 +74,15 @@ TEST(ComputeVolume, EdgesDivideByTheFullWindow) {
   auto p = projectWithExcursion(1000, 50, 10);
   setColumnRows(p->recording(), 0, 0, 130);  // a spike in column 0 must not show
   p->computeVolume();
-  EXPECT_EQ(p->tracks.volume()[0], volumeOf(59 * 10 / 80.0));   // centre 20: columns 1..59
-  EXPECT_EQ(p->tracks.volume()[1], volumeOf(79 * 10 / 80.0));   // centre 40: columns 1..79
-  EXPECT_EQ(p->tracks.volume()[2], 40);                         // centre 61: all 80
-  EXPECT_EQ(p->tracks.volume()[48], volumeOf(37 * 10 / 80.0));  // centre 1003: columns 963..999
-  EXPECT_EQ(p->tracks.volume()[49], volumeOf(16 * 10 / 80.0));  // centre 1024: columns 984..999
-  EXPECT_EQ(p->tracks.volume()[0], 34);
-  EXPECT_EQ(p->tracks.volume()[1], 39);
-  EXPECT_EQ(p->tracks.volume()[48], 26);
-  EXPECT_EQ(p->tracks.volume()[49], 12);
+  EXPECT_EQ(p->tracks().volume()[0], volumeOf(59 * 10 / 80.0));   // centre 20: columns 1..59
+  EXPECT_EQ(p->tracks().volume()[1], volumeOf(79 * 10 / 80.0));   // centre 40: columns 1..79
+  EXPECT_EQ(p->tracks().volume()[2], 40);                         // centre 61: all 80
+  EXPECT_EQ(p->tracks().volume()[48], volumeOf(37 * 10 / 80.0));  // centre 1003: columns 963..999
+  EXPECT_EQ(p->tracks().volume()[49], volumeOf(16 * 10 / 80.0));  // centre 1024: columns 984..999
+  EXPECT_EQ(p->tracks().volume()[0], 34);
+  EXPECT_EQ(p->tracks().volume()[1], 39);
+  EXPECT_EQ(p->tracks().volume()[48], 26);
+  EXPECT_EQ(p->tracks().volume()[49], 12);
 }
 
 // The window is 2 x 4 x trunc(0.005 / secondsPerColumn) columns: at the 5 s
@@ -96,22 +96,22 @@ TEST(ComputeVolume, HalfWindowIsFourTimesTheTruncatedHalfFrame) {
   p->recording().setEnvelope(p->recording().geometry(), std::move(maxY),
                              p->recording().envelopeMinY());
   p->computeVolume();
-  EXPECT_EQ(p->tracks.volume()[99], 40);
+  EXPECT_EQ(p->tracks().volume()[99], 40);
   // A column 2498 or 2401 would have been outside; frame 98 (centre 2425)
   // sees 71 of the 96 columns.
-  EXPECT_EQ(p->tracks.volume()[98], volumeOf(71 * 10 / 96.0));
+  EXPECT_EQ(p->tracks().volume()[98], volumeOf(71 * 10 / 96.0));
 }
 
 TEST(RecalcVolume, RestoresClearedValuesAndResizesToTheFrameCount) {
   auto p = projectWithExcursion(1000, 50, 10);
   p->computeVolume();
-  const std::vector<std::int8_t> computed = p->tracks.volume();
+  const std::vector<std::int8_t> computed = p->tracks().volume();
   // The first 30 frames, ten of them cleared.
   std::vector<std::int8_t> damaged(computed.begin(), computed.begin() + 30);
   for (std::size_t i = 10; i < 20; ++i) damaged[i] = 0;
-  p->tracks.setVolume(damaged);
+  p->tracks().setVolume(damaged);
   p->recalcVolume();
-  EXPECT_EQ(p->tracks.volume(), computed);
+  EXPECT_EQ(p->tracks().volume(), computed);
 }
 
 }  // namespace

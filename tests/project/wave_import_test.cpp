@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/worker_pool.h"
+#include "project/moved_recording.h"
 #include "project/recording_stream.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
@@ -57,8 +59,14 @@ const std::string pathTooLong = "WAVEファイルのパスが長すぎます\n\n
 // project does it.
 struct AttachedProject : testing::AttachedProject {
   bool reopen(const std::string& path, std::int32_t expectedDataBytes) {
-    project.recording().setPath(path);
-    return host.report(project.reopenWave(expectedDataBytes));
+    if (!std::filesystem::exists(path)) {
+      // Not at the stored path: looked for as a front end does it.
+      project.recording().setPath(path);
+      const std::optional<std::string> found =
+          askForMovedRecording(movedRecordingQuestion(path, ENOENT));
+      return found && host.report(project.reopenWave(*found, expectedDataBytes));
+    }
+    return host.report(project.reopenWave(path, expectedDataBytes));
   }
 };
 
@@ -110,7 +118,7 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.recording().envelopeMaxY().back(), 65);
   EXPECT_EQ(p.recording().envelopeMinY().back(), 65);
   // The re-open builds no tracker: the tracks come from the project file.
-  EXPECT_EQ(p.tracks.tracker(), nullptr);
+  EXPECT_EQ(p.tracks().tracker(), nullptr);
 }
 
 // The import runs the same pass and makes a tracker; the front end then resets
@@ -126,9 +134,9 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   EXPECT_EQ(p.recording().path(), path);
   EXPECT_EQ(p.recording().columnCount(), 12251);
   EXPECT_EQ(p.recording().signal().samples.size(), 222018u);
-  ASSERT_NE(p.tracks.tracker(), nullptr);
-  EXPECT_EQ(p.tracks.tracker()->params.f0Floor, 100.0f);
-  EXPECT_EQ(p.tracks.tracker()->params.f0Ceiling, 800.0f);
+  ASSERT_NE(p.tracks().tracker(), nullptr);
+  EXPECT_EQ(p.tracks().tracker()->params.f0Floor, 100.0f);
+  EXPECT_EQ(p.tracks().tracker()->params.f0Ceiling, 800.0f);
   EXPECT_EQ(fixture.view.zoom(), 0);
   EXPECT_EQ(fixture.view.scrollPos(), 0);
 }
@@ -594,7 +602,7 @@ void expectReferenceEnvelope(const LayoutCase& c, int threads) {
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
   WorkerPool pool(threads);
-  if (threads > 1) p.workerPool = &pool;
+  if (threads > 1) p.useWorkerPool(&pool);
   ASSERT_TRUE(fixture.reopen(writeTemp(dir, makeWav(layout, data)),
                              static_cast<std::int32_t>(c.dataBytes)));
   const ReferenceEnvelope expected = referenceEnvelope(
@@ -904,8 +912,8 @@ TEST(ReopenWave, ChosenFileReplacesTheStoredPath) {
   EXPECT_EQ(fixture.project.recording().path(), found);
   EXPECT_EQ(fixture.project.recording().columnCount(), 883);
   // The re-open leaves tracks, zoom and scroll to the loader.
-  EXPECT_EQ(fixture.project.tracks.tracker(), nullptr);
-  EXPECT_TRUE(fixture.project.tracks.f0().empty());
+  EXPECT_EQ(fixture.project.tracks().tracker(), nullptr);
+  EXPECT_TRUE(fixture.project.tracks().f0().empty());
 }
 
 // ---- the tracking steps ----------------------------------------------------------
@@ -953,14 +961,14 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
     TempDir dir;
     const std::string path = writeTemp(dir, makeWav16(layout, samples));
     AttachedProject alone;
-    const OpenOutcome aloneOpened = alone.project.importWave(path);
+    const OpenOutcome aloneOpened = alone.project.importWave(path, &alone.progress);
     ASSERT_TRUE(aloneOpened);
     for (const int threads : {2, 3, 16}) {
       SCOPED_TRACE(threads);
       WorkerPool pool(threads);
       AttachedProject pooled;
-      pooled.project.workerPool = &pool;
-      const OpenOutcome pooledOpened = pooled.project.importWave(path);
+      pooled.project.useWorkerPool(&pool);
+      const OpenOutcome pooledOpened = pooled.project.importWave(path, &pooled.progress);
       ASSERT_TRUE(pooledOpened);
       EXPECT_EQ(pooled.project.recording().envelopeMaxY(),
                 alone.project.recording().envelopeMaxY());
@@ -968,8 +976,8 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
                 alone.project.recording().envelopeMinY());
       EXPECT_EQ(pooled.project.recording().signal().samples,
                 alone.project.recording().signal().samples);
-      EXPECT_EQ(pooled.project.tracks.f0(), alone.project.tracks.f0());
-      EXPECT_EQ(pooled.project.tracks.volume(), alone.project.tracks.volume());
+      EXPECT_EQ(pooled.project.tracks().f0(), alone.project.tracks().f0());
+      EXPECT_EQ(pooled.project.tracks().volume(), alone.project.tracks().volume());
       EXPECT_EQ(pooled.host.progressFractions, alone.host.progressFractions);
       EXPECT_EQ(pooledOpened.outcome.warnings.size(), aloneOpened.outcome.warnings.size());
     }
@@ -993,7 +1001,7 @@ TEST(ImportTracking, TrackerWarningsComeBeforeTheNoteOfACutRecording) {
   ASSERT_TRUE(writeFile(path, bytes));
 
   AttachedProject fixture;
-  const OpenOutcome imported = fixture.project.importWave(path);
+  const OpenOutcome imported = fixture.project.importWave(path, &fixture.progress);
   ASSERT_TRUE(imported);
   EXPECT_TRUE(fixture.host.messages.empty()) << "nothing is shown while the notice is open";
   EXPECT_EQ(fixture.host.progressEnded, 1);
@@ -1023,21 +1031,21 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
 
   const std::int32_t frames = p.frameCount();
   ASSERT_GT(frames, 150);
-  EXPECT_EQ(p.tracks.f0().size(), static_cast<std::size_t>(frames));
-  EXPECT_TRUE(p.tracks.tracker()->output.f0.empty()) << "the project owns the F0 values now";
-  EXPECT_EQ(p.tracks.tracker()->output.count, frames);
-  EXPECT_EQ(p.tracks.volume().size(), static_cast<std::size_t>(frames));
+  EXPECT_EQ(p.tracks().f0().size(), static_cast<std::size_t>(frames));
+  EXPECT_TRUE(p.tracks().tracker()->output.f0.empty()) << "the project owns the F0 values now";
+  EXPECT_EQ(p.tracks().tracker()->output.count, frames);
+  EXPECT_EQ(p.tracks().volume().size(), static_cast<std::size_t>(frames));
 
   // Frames well inside the tone are voiced at 220 Hz and loud; frames well
   // inside the silences are unvoiced and silent.
   for (int k = 50; k < 130; ++k) {
-    EXPECT_NEAR(p.tracks.f0()[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
-    EXPECT_GT(p.tracks.volume()[static_cast<std::size_t>(k)], 40) << k;
+    EXPECT_NEAR(p.tracks().f0()[static_cast<std::size_t>(k)], 220.0f, 2.2f) << k;
+    EXPECT_GT(p.tracks().volume()[static_cast<std::size_t>(k)], 40) << k;
   }
   for (int k : {5, 20, 160, 170}) {
     if (k >= frames) continue;
-    EXPECT_EQ(p.tracks.f0()[static_cast<std::size_t>(k)], 0.0f) << k;
-    EXPECT_EQ(p.tracks.volume()[static_cast<std::size_t>(k)], 0) << k;
+    EXPECT_EQ(p.tracks().f0()[static_cast<std::size_t>(k)], 0.0f) << k;
+    EXPECT_EQ(p.tracks().volume()[static_cast<std::size_t>(k)], 0) << k;
   }
 }
 

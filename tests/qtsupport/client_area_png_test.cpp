@@ -79,8 +79,8 @@ void fillGeneratedRecording(ViewFixture& f) {
   p.recording().setEnvelope(p.recording().geometry(), std::move(maxY), std::move(minY));
   for (int frame = 0; frame < testing::fixtureFrames; ++frame) {
     const double t = frame * 0.01;
-    setF0At(p.tracks, static_cast<std::size_t>(frame), static_cast<float>(pitchAt(t)));
-    setVolumeAt(p.tracks, static_cast<std::size_t>(frame),
+    setF0At(p.tracks(), static_cast<std::size_t>(frame), static_cast<float>(pitchAt(t)));
+    setVolumeAt(p.tracks(), static_cast<std::size_t>(frame),
                 static_cast<std::int8_t>(std::lround(72 * loudness(t) / 0.85)));
   }
   for (int i = 0; i < 5; ++i)
@@ -100,7 +100,7 @@ TEST(ClientAreaPicture, GeneratedRecordingWithSyllables) {
   QtTextRenderer renderer;
   ViewFixture f(&renderer);
   fillGeneratedRecording(f);
-  f.project.syllables.select(2);
+  f.project.syllables().select(2);
   f.render(4.6f, 5.4f);
 
   Surface area(clientAreaWidth, clientAreaHeight);

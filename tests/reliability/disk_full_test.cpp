@@ -40,7 +40,8 @@ int fileCount(const std::string& folder) {
 struct Writer {
   const char* name;
   std::int32_t frames;  // large enough that the file passes every limit below
-  std::function<bool(VoiceProject&, const std::string&)> write;
+  // Writes the project through `host`, which shows the outcome.
+  std::function<bool(VoiceProject&, Host&, const std::string&)> write;
   std::string expectedMessage;  // up to what the case fills in
   bool messageHasErrorNumber;   // then the error number, the file and the system's reason
                                 // (else ": ", the file and the reason)
@@ -49,10 +50,14 @@ struct Writer {
 std::vector<Writer> writers() {
   return {
       {"project save", 100000,
-       [](VoiceProject& p, const std::string& path) { return p.host->report(p.saveProject(path)); },
+       [](VoiceProject& p, Host& host, const std::string& path) {
+         return host.report(p.saveProject(path));
+       },
        "ファイル保存|ファイルが保存できません:", true},
       {"VSQ export", 40000,
-       [](VoiceProject& p, const std::string& path) { return p.host->report(exportVsq(p, path)); },
+       [](VoiceProject& p, Host& host, const std::string& path) {
+         return host.report(exportVsq(p, path));
+       },
        "smf保存|vsqファイルを作成できません", false},  // the reason a full disk gives
   };
 }
@@ -75,7 +80,7 @@ void expectRefusedAndUntouched(const Writer& writer, const std::string& folder,
 
   FilledProject big(writer.frames, 10);
   const ChildOutcome outcome = runner([&](std::string& report) {
-    const bool written = writer.write(big.project, target);
+    const bool written = writer.write(big.project, big.host, target);
     report = lastMessage(big.host);
     return written ? 0 : 1;
   });

@@ -7,8 +7,7 @@
 namespace talvoro::testing {
 
 FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
-  project.attach(host);
-  project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
+  project.tracks().restore(F0Params{}, frames, project.tracks().f0(), project.tracks().volume());
   project.recording().setDataBytes(frames * 882);
   const std::string wave = "/recordings/take-" + std::to_string(seed) + ".wav";
   project.recording().setPath(wave);
@@ -22,8 +21,8 @@ FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
     f0[i] = (i % 50 < 10) ? 0.0f : hertz(random);
     volumes[i] = static_cast<std::int8_t>(volume(random));
   }
-  project.tracks.setF0(std::move(f0));
-  project.tracks.setVolume(std::move(volumes));
+  project.tracks().setF0(std::move(f0));
+  project.tracks().setVolume(std::move(volumes));
   // One syllable per second of recording, up to the table's size; "か" in CP932.
   const char lyric[] = "\x82\xa9";
   for (std::int32_t slot = 0; slot < syllableSlotCount && (slot + 1) * 100 <= frames; ++slot) {
@@ -31,7 +30,7 @@ FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
     syllable.start = slot * 100 + 10;
     syllable.end = slot * 100 + 60 + static_cast<std::int32_t>(seed % 30);
     std::memcpy(syllable.lyric.data(), lyric, sizeof lyric);
-    project.syllables.put(static_cast<std::size_t>(slot), syllable);
+    project.syllables().put(static_cast<std::size_t>(slot), syllable);
   }
 }
 

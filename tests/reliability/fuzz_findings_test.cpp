@@ -71,10 +71,10 @@ TEST(FuzzFindings, ProjectSyllableWithNegativeStartLoadsAsAFreeSlot) {
                                          "82a90000000000000000")));    // "か"
   AttachedProject attached;
   ASSERT_TRUE(attached.project.loadProject(tlo));
-  for (const Syllable& slot : attached.project.syllables) {
+  for (const Syllable& slot : attached.project.syllables()) {
     EXPECT_TRUE(slot.start == -1 || slot.start >= 0) << slot.start;
   }
-  EXPECT_EQ(attached.project.syllables[0].start, -1);
+  EXPECT_EQ(attached.project.syllables()[0].start, -1);
 }
 
 // wave_import_fuzzer: a header whose average byte rate is not the sample
@@ -115,7 +115,6 @@ std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
 
 // A document and a player on the virtual sound device, as the window has them.
 struct PlayableProject {
-  PlayableProject() { project.attach(host); }
   bool play(float from, float to) {
     return player.play({project.recording().path(), project.recording().dataBytes()}, from, to);
   }

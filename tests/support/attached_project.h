@@ -1,6 +1,7 @@
 #pragma once
-// A freshly attached VoiceProject on a scripted host and its view: the
-// document of the import, editing, project-file and command-line tests.
+// A fresh VoiceProject beside a scripted host (the front end's services the
+// tests answer) and its view: the document of the import, editing,
+// project-file and command-line tests.
 // Tracks can be filled in code.
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/text_renderer.h"
+#include "project/moved_recording.h"
 #include "project/voice_project.h"
 #include "support/recording_setup.h"
 #include "support/scripted_host.h"
@@ -18,16 +20,13 @@
 namespace talvoro::testing {
 
 struct AttachedProject {
-  AttachedProject() {
-    project.attach(host);
-    view::createSurfaces(view);
-  }
+  AttachedProject() { view::createSurfaces(view); }
 
   // A tracker holding `frames` frames with zero tracks, as after an analysis.
   void giveFrames(std::int32_t frames) {
-    project.tracks.restore(F0Params{}, frames, project.tracks.f0(), project.tracks.volume());
-    project.tracks.setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
-    project.tracks.setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
+    project.tracks().restore(F0Params{}, frames, project.tracks().f0(), project.tracks().volume());
+    project.tracks().setF0(std::vector<float>(static_cast<std::size_t>(frames), 0.0f));
+    project.tracks().setVolume(std::vector<std::int8_t>(static_cast<std::size_t>(frames), 0));
   }
 
   // View geometry in which client x = 34 + 10 k lies on frame k.
@@ -45,8 +44,26 @@ struct AttachedProject {
   // The file operations with their notices shown through `host` and the view
   // reset for an opened document, as a front end does it.
   bool save(const std::string& path) { return host.report(project.saveProject(path)); }
-  bool load(const std::string& path) { return opened(project.loadProject(path)); }
-  bool import(const std::string& path) { return opened(project.importWave(path)); }
+  // A moved recording is looked for as the front ends do it: the question,
+  // then the open dialog, answered by `host`.
+  bool load(const std::string& path) {
+    OpenOutcome loaded = project.loadProject(path);
+    if (loaded.missingRecording) {
+      const std::optional<std::string> found =
+          askForMovedRecording(loaded.missingRecording->question);
+      loaded = {found ? project.reopenWave(*found) : Outcome::failure(), loaded.limits};
+    }
+    return opened(loaded);
+  }
+  // The question and the open dialog; the path chosen, or nothing.
+  std::optional<std::string> askForMovedRecording(const Notice& question) {
+    if (host.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
+        Answer::ok) {
+      return std::nullopt;
+    }
+    return host.openFileDialog(movedRecordingDialog());
+  }
+  bool import(const std::string& path) { return opened(project.importWave(path, &progress)); }
   bool opened(const OpenOutcome& outcome) {
     if (outcome) view::resetFor(view, project);
     return host.report(outcome.outcome);
@@ -60,6 +77,8 @@ struct AttachedProject {
   }
 
   ScriptedHost host;
+  // The host's progress notice, for the operations that report progress.
+  HostProgress progress{host};
   NullTextRenderer textRenderer;
   view::ViewState view{textRenderer};
   VoiceProject project;  // declared last: destroyed before its collaborators

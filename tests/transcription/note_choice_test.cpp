@@ -26,7 +26,9 @@ std::vector<float> frames(std::initializer_list<std::pair<int, float>> runs) {
 
 TEST(NoteChoice, SemitonesUseTheDoubleLogarithmRoundedToFloat) {
   // ln of the single-precision ratio in double precision, held as a float; at
-  // these frequencies the float logarithm lands one step away.
+  // these frequencies the float logarithm lands one step away. The constant
+  // every step uses is the single-precision quotient.
+  EXPECT_EQ(talvoro::invLn2, invLn2);
   for (const float hz : {0x1.bba718p+7f, 0x1.bc636ep+7f, 40.0042f, 1234.5f}) {
     const float ratio = hz / 55.0f;
     const float expected =

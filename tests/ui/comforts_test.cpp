@@ -50,7 +50,7 @@ void registerSyllable(EditorWindow& window, float from, float to, const char* ly
 }
 
 std::string lyricOf(const VoiceProject& p, int slot) {
-  return cp932ToUtf8Lossy(p.syllables[static_cast<std::size_t>(slot)].lyric.data());
+  return cp932ToUtf8Lossy(p.syllables()[static_cast<std::size_t>(slot)].lyric.data());
 }
 
 void wheel(QWidget& target, QPoint at, int delta, Qt::KeyboardModifiers modifiers = {}) {
@@ -117,7 +117,7 @@ void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
   showActive(window);
   VoiceProject& p = *window.project;
   registerSyllable(window, 0.5f, 0.8f, "か");
-  QCOMPARE(p.syllables.usedCount(), 1);
+  QCOMPARE(p.syllables().usedCount(), 1);
   window.setFocus();
 
   window.selStart = 0.2f;
@@ -128,7 +128,7 @@ void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
   QVERIFY(!window.playing);
 
   QTest::keyClick(&window, Qt::Key_Delete);
-  QCOMPARE(p.syllables.usedCount(), 0);
+  QCOMPARE(p.syllables().usedCount(), 0);
 
   QTest::keyClick(&window, Qt::Key_Plus);
   QTest::keyClick(&window, Qt::Key_Plus);
@@ -211,7 +211,7 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
                     QPoint(34 + static_cast<int>(1.2f / (window.viewState.columnsPerPixel() *
                                                          p.recording().secondsPerColumn())),
                            syllableY));
-  QCOMPARE(p.syllables.selected(), 0);
+  QCOMPARE(p.syllables().selected(), 0);
   QCOMPARE(box->text(), QString::fromUtf8("か"));
 
   // Enter gives it the typed lyric, as one step.
@@ -246,7 +246,7 @@ void ComfortsTest::lyricBoxEmptiedForADeletedSyllableAndANewFile() {
   window.onTimerTick();
   QCOMPARE(box->text(), QString::fromUtf8("か"));
   window.onCommand(controlId::deleteSyllable);
-  QCOMPARE(p.syllables.usedCount(), 0);
+  QCOMPARE(p.syllables().usedCount(), 0);
   QCOMPARE(box->text(), QString());
 
   // Typed over, the text stays for the next registration.
@@ -303,9 +303,9 @@ void ComfortsTest::clickInTheViewsTakesTheKeysBack() {
   lyric->setFocus();
   QTRY_COMPARE(focused(), lyric);
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(xOf(0.65f), syllableY));
-  QCOMPARE(p.syllables.selected(), 0);
+  QCOMPARE(p.syllables().selected(), 0);
   QTest::keyClick(focused(), Qt::Key_Delete);
-  QCOMPARE(p.syllables.usedCount(), 0);
+  QCOMPARE(p.syllables().usedCount(), 0);
   window.selStart = 0.2f;
   window.selEnd = 1.5f;
   QTest::keyClick(focused(), Qt::Key_Space);
@@ -334,7 +334,7 @@ void ComfortsTest::statusBarBelowTheClientArea() {
   QVERIFY2(text.contains(QString::fromUtf8("選択 1.000–1.500 秒 (0.500 秒)")), qPrintable(text));
   const float t = view::clientXToSeconds(p, window.viewState, x);
   QVERIFY2(text.contains(QString::fromUtf8("時刻 %1 秒").arg(t, 0, 'f', 3)), qPrintable(text));
-  const float hz = p.tracks.f0()[static_cast<std::size_t>(p.secondsToFrame(t))];
+  const float hz = p.tracks().f0()[static_cast<std::size_t>(p.secondsToFrame(t))];
   QVERIFY(hz > 0);
   QVERIFY2(text.contains(QStringLiteral("F0 %1 Hz").arg(hz, 0, 'f', 1)), qPrintable(text));
 

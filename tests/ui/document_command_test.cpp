@@ -251,9 +251,9 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     EditorWindow other;
     ModalAnswerer answerer;
     openWaveByCommand(other, answerer, wav);
-    F0Params settings = other.project->tracks.settings();
+    F0Params settings = other.project->tracks().settings();
     settings.f0Floor = 70.0f;
-    setSettings(other.project->tracks, settings);
+    setSettings(other.project->tracks(), settings);
     QVERIFY(other.project->saveProject(dir.path("moved.tlo")).done);
     QVERIFY(writeFile(wav + ".kept", readFile(wav)));
   }
@@ -278,7 +278,7 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     window.selEnd = 0.6f;
     answerer.expect(clickMessageButton(QMessageBox::Ok));
     window.onCommand(menu::clearF0);  // an unsaved edit
-    const std::vector<float> edited = open->tracks.f0();
+    const std::vector<float> edited = open->tracks().f0();
     window.host().setEditText(controlId::f0Floor, "90");
     const QString title = window.windowTitle();
     // Its view zoomed in, scrolled and drawn there.
@@ -307,7 +307,7 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
 
     QVERIFY2(heldDuringLoad, name);
     QVERIFY2(window.project.get() == open, name);
-    QVERIFY2(open->tracks.f0() == edited, name);
+    QVERIFY2(open->tracks().f0() == edited, name);
     QVERIFY2(!window.playing, name);
     QCOMPARE(window.projectPath, project);
     QCOMPARE(window.windowTitle(), title);
@@ -387,7 +387,7 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
     EditorWindow window(std::string(), {c.language, {}});
     ModalAnswerer answerer;
     openWaveByCommand(window, answerer, wav);
-    const std::vector<float> f0 = window.project->tracks.f0();
+    const std::vector<float> f0 = window.project->tracks().f0();
     window.host().setEditText(controlId::f0Floor, c.floor);
     window.host().setEditText(controlId::f0Ceiling, c.ceiling);
     QString message;
@@ -406,7 +406,7 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(owner, &window);
     QVERIFY(!trackerRan);
-    QVERIFY(window.project->tracks.f0() == f0);
+    QVERIFY(window.project->tracks().f0() == f0);
     QCOMPARE(window.host().editText(controlId::f0Floor), std::string(c.floor));
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
@@ -419,7 +419,7 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
   window.host().setEditText(controlId::f0Floor, "150");
   window.host().setEditText(controlId::f0Ceiling, "600");
   window.onCommand(controlId::retrack);
-  QCOMPARE(window.project->tracks.settings().f0Floor, 150.0f);
+  QCOMPARE(window.project->tracks().settings().f0Floor, 150.0f);
   QCOMPARE(answerer.answered(), answered);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -440,8 +440,8 @@ void DocumentCommandTest::f0LimitBoxesUnderACommaLocale() {
   voice.window.host().setEditText(controlId::f0Floor, "150.5");
   voice.window.host().setEditText(controlId::f0Ceiling, "600.25");
   voice.window.onCommand(controlId::retrack);
-  QCOMPARE(voice.window.project->tracks.settings().f0Floor, 150.5f);
-  QCOMPARE(voice.window.project->tracks.settings().f0Ceiling, 600.25f);
+  QCOMPARE(voice.window.project->tracks().settings().f0Floor, 150.5f);
+  QCOMPARE(voice.window.project->tracks().settings().f0Ceiling, 600.25f);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
@@ -526,8 +526,8 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   VoiceProject& p = *voice.window.project;
   voice.window.selStart = 0.4f;
   voice.window.selEnd = 1.0f;
-  const std::vector<float> f0 = p.tracks.f0();
-  const std::vector<std::int8_t> volume = p.tracks.volume();
+  const std::vector<float> f0 = p.tracks().f0();
+  const std::vector<std::int8_t> volume = p.tracks().volume();
   const char* texts[] = {
       "選択範囲のＦ０の値を0にします\n\nよろしいですか？",
       "選択範囲の音量の値を0にします\n\nよろしいですか？",
@@ -544,14 +544,14 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
     QCOMPARE(text, QString::fromUtf8(texts[id - menu::clearF0]));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(parent, &voice.window);
-    QCOMPARE(p.tracks.f0(), f0);
-    QCOMPARE(p.tracks.volume(), volume);
+    QCOMPARE(p.tracks().f0(), f0);
+    QCOMPARE(p.tracks().volume(), volume);
   }
   // OK proceeds: the F0 of the selection becomes 0.
   voice.answerer.expect(clickMessageButton(QMessageBox::Ok));
   voice.window.onCommand(menu::clearF0);
-  QCOMPARE(p.tracks.f0()[60], 0.0f);
-  QCOMPARE(p.tracks.f0()[20], f0[20]);
+  QCOMPARE(p.tracks().f0()[60], 0.0f);
+  QCOMPARE(p.tracks().f0()[20], f0[20]);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
@@ -567,7 +567,7 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
     openWaveByCommand(window, answerer, wav);
     VoiceProject& p = *window.project;
     QVERIFY(window.menuItem(menu::fixOctaves)->isEnabled());
-    const std::vector<float> before = p.tracks.f0();
+    const std::vector<float> before = p.tracks().f0();
     QVERIFY(before[50] > 380.0f && before[50] < 420.0f);
 
     QString question;
@@ -581,7 +581,7 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
                                          "(選択がなければ全体)\n\nよろしいですか？"));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(parent, &window);
-    QCOMPARE(p.tracks.f0(), before);
+    QCOMPARE(p.tracks().f0(), before);
 
     // With nothing selected the whole recording is checked; the report says
     // how many frames in how many runs changed.
@@ -591,8 +591,8 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
     QString report = window.statusLine().currentMessage();
     int changed = 0;
     for (std::size_t k = 0; k < before.size(); ++k) {
-      if (p.tracks.f0()[k] == before[k]) continue;
-      QCOMPARE(p.tracks.f0()[k], before[k] * 2.0f);
+      if (p.tracks().f0()[k] == before[k]) continue;
+      QCOMPARE(p.tracks().f0()[k], before[k] * 2.0f);
       ++changed;
     }
     QVERIFY(changed > 60);
@@ -617,11 +617,11 @@ void DocumentCommandTest::registerAndDeleteSyllable() {
   voice.window.selEnd = 0.6f;
   voice.window.host().setEditText(controlId::lyric, "あ");
   static_cast<QPushButton*>(voice.window.control(controlId::registerSyllable))->click();
-  QCOMPARE(p.syllables[0].start, 30);
-  QCOMPARE(p.syllables[0].end, 60);
-  p.syllables.select(0);
+  QCOMPARE(p.syllables()[0].start, 30);
+  QCOMPARE(p.syllables()[0].end, 60);
+  p.syllables().select(0);
   static_cast<QPushButton*>(voice.window.control(controlId::deleteSyllable))->click();
-  QCOMPARE(p.syllables[0].start, -1);
+  QCOMPARE(p.syllables()[0].start, -1);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 

@@ -122,7 +122,7 @@ QStringList windowTexts(UiLanguage language) {
   Syllable syllable;
   syllable.start = 100;
   syllable.end = 150;
-  window.project->syllables.put(0, syllable);
+  window.project->syllables().put(0, syllable);
   window.onCommand(menu::flowLyrics);
   if (answerer.pendingHandlers() != 0 || answerer.unexpectedModals() != 0)
     texts << QStringLiteral("a dialog was not answered as expected");

@@ -234,14 +234,14 @@ void registerAndPick(EditorWindow& window) {
   window.selEnd = 1.5f;
   window.host().setEditText(controlId::lyric, "か");
   window.onCommand(controlId::registerSyllable);
-  QCOMPARE(window.project->syllables[0].start, 100);
-  QCOMPARE(window.project->syllables[0].end, 150);
-  QCOMPARE(window.project->syllables.selected(), 0);
+  QCOMPARE(window.project->syllables()[0].start, 100);
+  QCOMPARE(window.project->syllables()[0].end, 150);
+  QCOMPARE(window.project->syllables().selected(), 0);
   window.selStart = window.selEnd = 0.0f;
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
-  QCOMPARE(window.project->syllables.selected(), -1);
+  QCOMPARE(window.project->syllables().selected(), -1);
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(200, syllableY));
-  QCOMPARE(window.project->syllables.selected(), 0);
+  QCOMPARE(window.project->syllables().selected(), 0);
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ void PointerTest::syllableClickedTwiceSelectsItsRange() {
   QVERIFY(!window.pointerCaptured());
   // A click on empty space in the syllable view deselects.
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
-  QCOMPARE(p.syllables.selected(), -1);
+  QCOMPARE(p.syllables().selected(), -1);
   QCOMPARE(window.viewState.sylLeftX(), -100);
 }
 
@@ -279,22 +279,22 @@ void PointerTest::syllableEdgeDragIsNotCaptured() {
   QVERIFY(window.draggingSylStart);
   QVERIFY(!window.pointerCaptured());
   QTest::mouseMove(area, QPoint(edgeX - 20, syllableY));
-  const int movedStart = p.syllables[0].start;
+  const int movedStart = p.syllables()[0].start;
   QCOMPARE(movedStart, p.secondsToFrame(view::clientXToSeconds(p, window.viewState, edgeX - 20)));
   QVERIFY(movedStart < 100);
   window.onTimerTick();
   QCOMPARE(window.lastDragX, edgeX - 20);
   // Released outside the window: the release does not arrive, the drag goes on.
   QTest::mouseMove(area, QPoint(-10, syllableY));
-  QCOMPARE(p.syllables[0].start, movedStart);
+  QCOMPARE(p.syllables()[0].start, movedStart);
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(-10, syllableY));
   QVERIFY(window.draggingSylStart);
   // Back in the window the edge follows the pointer until a release inside.
   QTest::mouseMove(area, QPoint(edgeX - 30, syllableY));
-  QVERIFY(p.syllables[0].start < movedStart);
+  QVERIFY(p.syllables()[0].start < movedStart);
   QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(300, 200));
   QVERIFY(!window.draggingSylStart);
-  QCOMPARE(p.syllables[0].end, 150);
+  QCOMPARE(p.syllables()[0].end, 150);
 }
 
 std::unique_ptr<QObject> makePointerTest() { return std::make_unique<PointerTest>(); }

@@ -16,8 +16,8 @@
 #include "test_document.h"
 #include "transcription/morae.h"
 #include "ui/editor_window.h"
-#include "ui/note_overlay.h"
 #include "ui_test_suites.h"
+#include "view/note_layer.h"
 #include "view/view_drawing.h"
 
 using talvoro::ui::EditorWindow;
@@ -28,7 +28,7 @@ namespace {
 
 std::vector<const Syllable*> usedInTimeOrder(const VoiceProject& project) {
   std::vector<const Syllable*> used;
-  for (const Syllable& slot : project.syllables) {
+  for (const Syllable& slot : project.syllables()) {
     if (slot.start >= 0) used.push_back(&slot);
   }
   std::sort(used.begin(), used.end(),
@@ -45,7 +45,7 @@ void setSyllable(VoiceProject& project, int slot, std::int32_t start, std::int32
   syllable.end = end;
   const std::string bytes = utf8ToCp932(lyric).value_or(std::string());
   std::copy(bytes.begin(), bytes.end(), syllable.lyric.begin());
-  project.syllables.put(static_cast<std::size_t>(slot), syllable);
+  project.syllables().put(static_cast<std::size_t>(slot), syllable);
 }
 
 // Types `text` into the one-line dialog and accepts it; `label` gets what the
@@ -131,14 +131,14 @@ void SyllableCommandTest::proposalsFillTheFreeSpaceOfTheSelection() {
   window.onCommand(menu::autoSyllables);
   const std::vector<const Syllable*> used = usedInTimeOrder(project);
   QVERIFY(used.size() >= 2);
-  QCOMPARE(project.syllables[0].start, 200);
-  QCOMPARE(project.syllables[0].end, 250);
+  QCOMPARE(project.syllables()[0].start, 200);
+  QCOMPARE(project.syllables()[0].end, 250);
   for (std::size_t i = 0; i < used.size(); ++i) {
     QVERIFY(used[i]->start >= 150);
     QVERIFY(used[i]->end <= 300);
     QVERIFY(used[i]->start < used[i]->end);
     if (i > 0) QVERIFY(used[i]->start >= used[i - 1]->end);
-    if (used[i] != &project.syllables[0]) QCOMPARE(lyricOf(*used[i]), std::string("あ"));
+    if (used[i] != &project.syllables()[0]) QCOMPARE(lyricOf(*used[i]), std::string("あ"));
   }
   QVERIFY(QString::fromStdString(window.statusText()).contains(QString::fromUtf8("登録")));
 
@@ -202,20 +202,20 @@ void SyllableCommandTest::lyricsGoIntoTheSyllablesFromTheSelectedOne() {
   setSyllable(project, 2, 200, 220);
   ModalAnswerer answerer;
   answerer.expect(typeLyrics(QString::fromUtf8("ハナビ、キャ")));
-  project.syllables.select(2);
+  project.syllables().select(2);
   window.onCommand(menu::flowLyrics);
   QCOMPARE(answerer.pendingHandlers(), 0);
-  QCOMPARE(lyricOf(project.syllables[1]), std::string(""));
-  QCOMPARE(lyricOf(project.syllables[2]), std::string("は"));
-  QCOMPARE(lyricOf(project.syllables[0]), std::string("な"));
+  QCOMPARE(lyricOf(project.syllables()[1]), std::string(""));
+  QCOMPARE(lyricOf(project.syllables()[2]), std::string("は"));
+  QCOMPARE(lyricOf(project.syllables()[0]), std::string("な"));
   QCOMPARE(window.statusText(),
            std::string("歌詞を2音節に入れました（入らなかった歌詞2・歌詞のない音節0）"));
 
   // A cancelled dialog changes nothing.
   answerer.expect([](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); });
-  project.syllables.select(-1);
+  project.syllables().select(-1);
   window.onCommand(menu::flowLyrics);
-  QCOMPARE(lyricOf(project.syllables[1]), std::string(""));
+  QCOMPARE(lyricOf(project.syllables()[1]), std::string(""));
 }
 
 void SyllableCommandTest::aMoraTooLongIsRefusedWithTheRegistrationMessage() {
@@ -230,7 +230,7 @@ void SyllableCommandTest::aMoraTooLongIsRefusedWithTheRegistrationMessage() {
   window.onCommand(menu::flowLyrics);
   QCOMPARE(answerer.pendingHandlers(), 0);
   QVERIFY(message.startsWith(QString::fromUtf8("歌詞が長すぎます")));
-  QCOMPARE(lyricOf(project.syllables[0]), std::string(""));
+  QCOMPARE(lyricOf(project.syllables()[0]), std::string(""));
 }
 
 void SyllableCommandTest::aPourStartsWhereTheDialogSays() {
@@ -257,7 +257,7 @@ void SyllableCommandTest::aPourStartsWhereTheDialogSays() {
   ModalAnswerer answerer;
   for (const auto& c : cases) {
     proposeFive(project);
-    project.syllables.select(c.selected);
+    project.syllables().select(c.selected);
     window.selStart = c.selStart;
     window.selEnd = c.selEnd;
     QString said;
@@ -372,12 +372,12 @@ void SyllableCommandTest::notesAreDrawnOnlyWhenAskedForAndRemembered() {
 }
 
 void SyllableCommandTest::noteNames() {
-  QCOMPARE(ui::noteName(60), std::string("C4"));
-  QCOMPARE(ui::noteName(67), std::string("G4"));
-  QCOMPARE(ui::noteName(69), std::string("A4"));
-  QCOMPARE(ui::noteName(70), std::string("A#4"));
-  QCOMPARE(ui::noteName(33), std::string("A1"));
-  QCOMPARE(ui::noteName(11), std::string("B-1"));
+  QCOMPARE(view::noteName(60), std::string("C4"));
+  QCOMPARE(view::noteName(67), std::string("G4"));
+  QCOMPARE(view::noteName(69), std::string("A4"));
+  QCOMPARE(view::noteName(70), std::string("A#4"));
+  QCOMPARE(view::noteName(33), std::string("A1"));
+  QCOMPARE(view::noteName(11), std::string("B-1"));
 }
 
 void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
@@ -398,7 +398,7 @@ void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
       f0[static_cast<std::size_t>(k)] = sung[i].hz;
     setSyllable(project, i, sung[i].start, sung[i].start + 50);
   }
-  project.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
+  project.tracks().restore(F0Params{}, frames, std::move(f0), std::move(volume));
   view::refresh(project, window.viewState);
 
   struct Names final : TextRenderer {
@@ -407,10 +407,18 @@ void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
     }
     std::vector<std::string> drawn;
   } names;
-  Surface f0View = window.viewState.f0Surface();
-  ui::drawNoteOverlay(f0View, project, window.viewState, names);
+  // The layer as the window's view draws it, with its names going to `names`.
+  view::ViewState shown(names);
+  view::createSurfaces(shown);
+  shown.startAt(window.viewState.maxZoom());
+  shown.setZoom(window.viewState.zoom());
+  view::refresh(project, shown);
+  shown.setScrollPos(window.viewState.scrollPos());
+  names.drawn.clear();  // the F0 axis' labels
+  Surface f0View = shown.f0Surface();
+  view::drawNoteLayer(project, shown, f0View);
   QCOMPARE(names.drawn, (std::vector<std::string>{"A4", "B5", "B5↑"}));
-  QCOMPARE(ui::noteLabel(98, false), std::string("D7"));
+  QCOMPARE(view::noteLabel(98, false), std::string("D7"));
 }
 
 std::unique_ptr<QObject> makeSyllableCommandTest() {

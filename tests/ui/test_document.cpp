@@ -7,10 +7,9 @@
 
 namespace talvoro::testing {
 
-std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
+std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& /*window*/,
                                                const TestDocumentLength& length) {
   auto project = std::make_unique<VoiceProject>();
-  project->attach(window.host());
   VoiceProject& p = *project;
 
   // Envelope geometry of a 16-bit mono 44100 Hz import.
@@ -39,7 +38,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
     if (t >= 1.0 && t < 4.0) f0[k] = static_cast<float>(220.0 + 30.0 * std::sin(t * 4.0));
     volume[k] = static_cast<std::int8_t>(40 + 30 * std::fabs(std::sin(t * 3.0)));
   }
-  p.tracks.restore(F0Params{}, frames, std::move(f0), std::move(volume));
+  p.tracks().restore(F0Params{}, frames, std::move(f0), std::move(volume));
   return project;
 }
 

@@ -15,8 +15,8 @@ struct TestDocumentLength {
   float seconds = 5.0f;
 };
 
-// A project attached to the window's host, filled in; the window resets its
-// view, which writes the labels, when it adopts it.
+// A project for the window, filled in; the window resets its view, which
+// writes the labels, when it adopts it.
 std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& window,
                                                const TestDocumentLength& length = {});
 

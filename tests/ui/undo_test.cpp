@@ -124,7 +124,7 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
   window.selEnd = 1.0f;
   window.host().setEditText(controlId::lyric, "か");
   window.onCommand(controlId::registerSyllable);
-  window.project->tracks.editVolume(60, 61, [](std::int8_t) { return std::int8_t{1}; });
+  window.project->tracks().editVolume(60, 61, [](std::int8_t) { return std::int8_t{1}; });
   window.history().reset(true);
   QVERIFY(!window.menuItem(menu::undo)->isEnabled());
   QVERIFY(!window.menuItem(menu::redo)->isEnabled());
@@ -202,12 +202,12 @@ void UndoTest::historyKeepsItsNewestStepsWithinLimits() {
         if (restoreSnapshot(p, snapshot)) view::refresh(p, window.viewState);
       },
       200, 6 * sample.bytes());
-  std::vector<std::vector<float>> tracks{p.tracks.f0()};
+  std::vector<std::vector<float>> tracks{p.tracks().f0()};
   for (int i = 0; i < 5; ++i) {
     DocumentSnapshot before = takeSnapshot(p, f0Part);
-    p.tracks.editF0(i, i + 1, [](float f0) { return f0 + 1.0f; });
+    p.tracks().editF0(i, i + 1, [](float f0) { return f0 + 1.0f; });
     QVERIFY(history.record(QString::number(i), std::move(before), takeSnapshot(p, f0Part)));
-    tracks.push_back(p.tracks.f0());
+    tracks.push_back(p.tracks().f0());
     if (i == 2) history.stack().setClean();
   }
   QCOMPARE(history.stack().count(), 3);
@@ -217,10 +217,10 @@ void UndoTest::historyKeepsItsNewestStepsWithinLimits() {
   history.stack().undo();
   history.stack().undo();
   QVERIFY(history.stack().isClean());
-  QCOMPARE(p.tracks.f0(), tracks[3]);
+  QCOMPARE(p.tracks().f0(), tracks[3]);
   history.stack().undo();
   QVERIFY(!history.stack().canUndo());
-  QCOMPARE(p.tracks.f0(), tracks[2]);
+  QCOMPARE(p.tracks().f0(), tracks[2]);
   // An edit that changes nothing is no step.
   QVERIFY(
       !history.record(QStringLiteral("none"), takeSnapshot(p, f0Part), takeSnapshot(p, f0Part)));
@@ -271,14 +271,14 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
         });
         break;
       case 2:
-        p.syllables.select(static_cast<std::int32_t>(random.bounded(4)) - 1);
+        p.syllables().select(static_cast<std::int32_t>(random.bounded(4)) - 1);
         edit(ui::EditKind::deleteSyllable, [](VoiceProject& d) { d.deleteSyllable(); });
         break;
       case 3: {
         // An edge drag, or the syllables proposed in a random range.
         const int index = window.history().stack().index();
         if (random.bounded(2) == 0) {
-          p.syllables.select(static_cast<std::int32_t>(random.bounded(3)));
+          p.syllables().select(static_cast<std::int32_t>(random.bounded(3)));
           dragStartEdge(window, static_cast<int>(random.bounded(40)) - 20);
         } else {
           selectRandomRange();

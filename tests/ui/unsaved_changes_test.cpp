@@ -48,7 +48,7 @@ QString titleOf(const std::string& path, bool modified) {
   return QString::fromStdString("Talvoro [" + path + "]" + (modified ? " *" : ""));
 }
 
-int usedSyllables(const VoiceProject& p) { return p.syllables.usedCount(); }
+int usedSyllables(const VoiceProject& p) { return p.syllables().usedCount(); }
 
 // A process id no running process has (above the kernel's largest).
 constexpr const char* endedRun = "4194999";
@@ -216,7 +216,7 @@ void UnsavedChangesTest::recoveryWrittenAndOfferedOnTheNextStart() {
     window.selEnd = 0.6f;
     answerer.expect(clickMessageButton(QMessageBox::Ok));
     window.onCommand(menu::doubleF0);
-    editedF0 = window.project->tracks.f0();
+    editedF0 = window.project->tracks().f0();
     window.writeRecovery();
     QVERIFY(fs::exists(own + ".tlo"));
     // A save removes it; the next edit brings it back.
@@ -225,7 +225,7 @@ void UnsavedChangesTest::recoveryWrittenAndOfferedOnTheNextStart() {
     window.onCommand(menu::undo);
     window.writeRecovery();
     QVERIFY(fs::exists(own + ".tlo"));
-    editedF0 = window.project->tracks.f0();
+    editedF0 = window.project->tracks().f0();
     // The run ends without its normal quit: its files stay under its id.
     fs::rename(own + ".tlo", state.path(std::string(endedRun) + ".tlo"));
     fs::rename(own + ".path", state.path(std::string(endedRun) + ".path"));
@@ -262,7 +262,7 @@ void UnsavedChangesTest::recoveryWrittenAndOfferedOnTheNextStart() {
   QCOMPARE(window.projectPath, project_);
   QCOMPARE(window.windowTitle(), titleOf(project_, true));
   QVERIFY(window.documentModified());
-  QCOMPARE(window.project->tracks.f0(), editedF0);
+  QCOMPARE(window.project->tracks().f0(), editedF0);
   QCOMPARE(usedSyllables(*window.project), 1);
   QVERIFY(!fs::exists(state.path(std::string(endedRun) + ".tlo")));
   // Saving writes the original file and leaves no recovery behind.
@@ -313,10 +313,8 @@ void UnsavedChangesTest::terminationSignalKeepsTheChangesAndCloses() {
       if (edited) {
         // What the next start restores: the edit, under the document's own path.
         VoiceProject restored;
-        ScriptedHost host;
-        restored.attach(host);
         QVERIFY(restored.loadProject(own));
-        QCOMPARE(restored.syllables.usedCount(), 1);
+        QCOMPARE(restored.syllables().usedCount(), 1);
         QCOMPARE(readTextFile(state.path(std::to_string(::getpid()) + ".path")), project_);
         restored.destroy();
       }

@@ -26,7 +26,7 @@ TEST(F0Axis, RangeFollowsTheTrack) {
   for (const Case& c : cases) {
     ViewFixture f;
     for (std::size_t i = 0; i < c.voiced.size(); ++i)
-      setF0At(f.project.tracks, 10 + i, c.voiced[i]);
+      setF0At(f.project.tracks(), 10 + i, c.voiced[i]);
     view::updateF0Axis(f.project, f.view);
     EXPECT_EQ(f.view.f0AxisBottom(), c.bottom) << c.voiced.size();
     EXPECT_EQ(f.view.f0AxisTop(), c.top) << c.voiced.size();
@@ -50,8 +50,8 @@ TEST(F0Axis, NoVoicedFrameDrawsNoLabelAndPutsTheCurveAboveTheView) {
 
 TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
   ViewFixture f;
-  setF0At(f.project.tracks, 5, 150.0f);
-  setF0At(f.project.tracks, 6, 420.0f);  // range 100 .. 500
+  setF0At(f.project.tracks(), 5, 150.0f);
+  setF0At(f.project.tracks(), 6, 420.0f);  // range 100 .. 500
   view::updateF0Axis(f.project, f.view);
   const auto labels = f.text.callsOn(f.view.f0AxisSurface());
   ASSERT_EQ(labels.size(), 4u);
@@ -72,8 +72,8 @@ TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
   EXPECT_EQ(axis.pixel(10, 50), view::scaleBackground);
   EXPECT_EQ(axis.pixel(0, 50), view::black);
   EXPECT_EQ(axis.pixel(25, 101), view::black);
-  ASSERT_FALSE(f.host.invalidated.empty());
-  const Rect& marked = f.host.invalidated.back();
+  ASSERT_FALSE(f.view.dirtyAreas().empty());
+  const Rect& marked = f.view.dirtyAreas().back();
   EXPECT_EQ(marked.left, 8);
   EXPECT_EQ(marked.top, 312);
   EXPECT_EQ(marked.right, 35);
@@ -82,9 +82,9 @@ TEST(F0Axis, LabelsAndTicksEveryHundredHertzBelowTheTop) {
 
 TEST(F0Axis, OutlandishValuesFromADamagedFileStayBounded) {
   ViewFixture f;
-  setF0At(f.project.tracks, 3, std::numeric_limits<float>::infinity());
-  setF0At(f.project.tracks, 4, std::numeric_limits<float>::quiet_NaN());
-  setF0At(f.project.tracks, 5, 3e30f);
+  setF0At(f.project.tracks(), 3, std::numeric_limits<float>::infinity());
+  setF0At(f.project.tracks(), 4, std::numeric_limits<float>::quiet_NaN());
+  setF0At(f.project.tracks(), 5, 3e30f);
   f.render();
   EXPECT_GT(f.view.f0AxisTop(), f.view.f0AxisBottom());
   EXPECT_LE(f.text.callsOn(f.view.f0AxisSurface()).size(), 1000u);

@@ -54,14 +54,14 @@ class ViewFixture {
   // The view's labels go to `renderer`, or to the recording `text` when none
   // is given.
   explicit ViewFixture(TextRenderer* renderer = nullptr) : view(renderer ? *renderer : text) {
-    project.attach(host);
     view::createSurfaces(view);
     setColumns(project.recording(), fixtureColumns, fixtureSecondsPerColumn);
     view.startAt(3);
     fillEnvelope(project.recording(), 65, 65);
-    project.tracks.setF0(std::vector<float>(fixtureFrames, 0.0f));
-    project.tracks.setVolume(std::vector<std::int8_t>(fixtureFrames, 0));
-    project.tracks.restore(F0Params{}, fixtureFrames, project.tracks.f0(), project.tracks.volume());
+    project.tracks().setF0(std::vector<float>(fixtureFrames, 0.0f));
+    project.tracks().setVolume(std::vector<std::int8_t>(fixtureFrames, 0));
+    project.tracks().restore(F0Params{}, fixtureFrames, project.tracks().f0(),
+                             project.tracks().volume());
   }
 
   // Adds a used syllable slot with a CP932 lyric.
@@ -70,7 +70,7 @@ class ViewFixture {
     syllable.start = startFrame;
     syllable.end = endFrame;
     std::strncpy(syllable.lyric.data(), cp932Lyric, syllable.lyric.size() - 1);
-    project.syllables.put(static_cast<std::size_t>(slot), syllable);
+    project.syllables().put(static_cast<std::size_t>(slot), syllable);
   }
 
   // The view updates in the order every edit asks for them.

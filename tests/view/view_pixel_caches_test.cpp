@@ -30,8 +30,8 @@ TEST(PixelCaches, SizeAndScaleFollowTheZoom) {
 
 TEST(PixelCaches, PixelsBeyondTheRecordingKeepTheirInitialRows) {
   ViewFixture f;
-  f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
-  f.project.tracks.setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 50));
+  f.project.tracks().setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
+  f.project.tracks().setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 50));
   f.view.setF0AxisRange(100, 300);
   f.view.setZoom(0);  // 750 pixels of data, 755 cached
   view::buildPixelCaches(f.project, f.view);
@@ -66,12 +66,12 @@ TEST(PixelCaches, F0MeanCountsOnlyVoicedFramesAndVolumeAllFrames) {
   ViewFixture f;
   f.view.setF0AxisRange(100, 300);
   // Pixel 10 at zoom 0 covers frames 20 and 21.
-  setF0At(f.project.tracks, 20, 200.0f);
-  setF0At(f.project.tracks, 21, 0.0f);
-  setVolumeAt(f.project.tracks, 20, 10);
-  setVolumeAt(f.project.tracks, 21, 21);  // mean 15 (integer), row 90 - trunc(13.65)
-  setF0At(f.project.tracks, 22, 150.0f);
-  setF0At(f.project.tracks, 23, 250.0f);  // pixel 11: mean 200
+  setF0At(f.project.tracks(), 20, 200.0f);
+  setF0At(f.project.tracks(), 21, 0.0f);
+  setVolumeAt(f.project.tracks(), 20, 10);
+  setVolumeAt(f.project.tracks(), 21, 21);  // mean 15 (integer), row 90 - trunc(13.65)
+  setF0At(f.project.tracks(), 22, 150.0f);
+  setF0At(f.project.tracks(), 23, 250.0f);  // pixel 11: mean 200
   view::buildPixelCaches(f.project, f.view);
   EXPECT_EQ(f.view.pixelF0Y()[10], 51);
   EXPECT_EQ(f.view.pixelVolumeY()[10], 77);
@@ -85,8 +85,8 @@ TEST(PixelCaches, PixelShorterThanAFrameTakesItsFirstFrame) {
   ViewFixture f;
   f.view.setF0AxisRange(100, 300);
   f.view.setZoom(2);  // half a frame per pixel
-  setF0At(f.project.tracks, 7, 300.0f);
-  setVolumeAt(f.project.tracks, 7, 100);
+  setF0At(f.project.tracks(), 7, 300.0f);
+  setVolumeAt(f.project.tracks(), 7, 100);
   view::buildPixelCaches(f.project, f.view);
   EXPECT_EQ(f.view.pixelF0Y()[14], 0);
   EXPECT_EQ(f.view.pixelF0Y()[15], 0);
@@ -96,8 +96,8 @@ TEST(PixelCaches, PixelShorterThanAFrameTakesItsFirstFrame) {
 
 TEST(PixelCaches, VolumeRowWrapsInEightBits) {
   ViewFixture f;
-  setVolumeAt(f.project.tracks, 0, -128);
-  setVolumeAt(f.project.tracks, 1, -128);  // 90 + 116 = 206, kept as a signed byte
+  setVolumeAt(f.project.tracks(), 0, -128);
+  setVolumeAt(f.project.tracks(), 1, -128);  // 90 + 116 = 206, kept as a signed byte
   view::buildPixelCaches(f.project, f.view);
   EXPECT_EQ(f.view.pixelVolumeY()[0], static_cast<std::int8_t>(206 - 256));
 }
@@ -106,12 +106,12 @@ TEST(PixelCaches, NonPositiveFrameStepLeavesTheCurvesAtTheirInitialRows) {
   ViewFixture f;
   F0Params settings;
   settings.frameInterval = 0.0f;
-  setSettings(f.project.tracks, settings);
-  f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
+  setSettings(f.project.tracks(), settings);
+  f.project.tracks().setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
   view::buildPixelCaches(f.project, f.view);
   EXPECT_EQ(f.view.pixelF0Y()[0], 102);
   settings.frameInterval = -0.01f;
-  setSettings(f.project.tracks, settings);
+  setSettings(f.project.tracks(), settings);
   view::buildPixelCaches(f.project, f.view);
   EXPECT_EQ(f.view.pixelVolumeY()[5], 91);
 }

@@ -44,9 +44,9 @@ TEST(RedrawViews, FullScaleNegativePeakReachesTheBottomBorder) {
 
 TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
   ViewFixture f;
-  f.project.tracks.setF0(
+  f.project.tracks().setF0(
       std::vector<float>(testing::fixtureFrames, 250.0f));  // axis 200..300: row 51
-  f.project.tracks.setVolume(
+  f.project.tracks().setVolume(
       std::vector<std::int8_t>(testing::fixtureFrames, 36));  // row 90 - 32 = 58
   fillEnvelope(f.project.recording(), 30, 100);
   view::updateF0Axis(f.project, f.view);
@@ -76,8 +76,8 @@ TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
 
 TEST(RedrawViews, BeyondTheEndTheViewsStayWhite) {
   ViewFixture f;
-  f.project.tracks.setF0(std::vector<float>(testing::fixtureFrames, 250.0f));
-  f.project.tracks.setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 36));
+  f.project.tracks().setF0(std::vector<float>(testing::fixtureFrames, 250.0f));
+  f.project.tracks().setVolume(std::vector<std::int8_t>(testing::fixtureFrames, 36));
   fillEnvelope(f.project.recording(), 30, 100);
   f.render();  // 750 pixels of recording, view pixels 750.. beyond it
   for (int x = 752; x <= 753; ++x) {
@@ -212,7 +212,7 @@ TEST(RedrawViews, UnterminatedLyricIsReadUpToItsTenBytes) {
   unterminated.start = 501;
   unterminated.end = 600;
   unterminated.lyric.fill('a');  // no NUL
-  f.project.syllables.put(0, unterminated);
+  f.project.syllables().put(0, unterminated);
   f.render();
   const auto lyrics = f.text.callsOn(f.view.syllableSurface());
   ASSERT_EQ(lyrics.size(), 1u);
@@ -223,7 +223,7 @@ TEST(RedrawViews, SelectedSyllableIsRedAndRecordsItsEdges) {
   ViewFixture f;
   f.addSyllable(3, 501, 523);
   f.addSyllable(7, 601, 701);
-  f.project.syllables.select(7);
+  f.project.syllables().select(7);
   f.render();
   const Surface& bars = f.view.syllableSurface();
   EXPECT_EQ(bars.pixel(260, 15), view::syllableFill);
@@ -300,19 +300,23 @@ TEST(RedrawViews, OffScreenSelectionTintsNothingButRecordsItsEdges) {
 TEST(RedrawViews, MarksTheFiveViewAreas) {
   ViewFixture f;
   view::buildPixelCaches(f.project, f.view);
-  f.host.invalidated.clear();
+  f.view.takeDirtyAreas();
   view::redrawViews(f.project, f.view, 0, 0);
-  ASSERT_EQ(f.host.invalidated.size(), 5u);
+  // A second redraw before the front end repaints marks nothing new.
+  view::redrawViews(f.project, f.view, 0, 0);
+  const std::vector<Rect> invalidated = f.view.takeDirtyAreas();
+  ASSERT_EQ(invalidated.size(), 5u);
+  EXPECT_TRUE(f.view.dirtyAreas().empty());
   const Rect expected[] = {{33, 27, 789, 158},
                            {33, 227, 789, 257},
                            {33, 8, 789, 28},
                            {33, 312, 789, 415},
                            {33, 459, 789, 551}};
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(f.host.invalidated[i].left, expected[i].left) << i;
-    EXPECT_EQ(f.host.invalidated[i].top, expected[i].top) << i;
-    EXPECT_EQ(f.host.invalidated[i].right, expected[i].right) << i;
-    EXPECT_EQ(f.host.invalidated[i].bottom, expected[i].bottom) << i;
+    EXPECT_EQ(invalidated[i].left, expected[i].left) << i;
+    EXPECT_EQ(invalidated[i].top, expected[i].top) << i;
+    EXPECT_EQ(invalidated[i].right, expected[i].right) << i;
+    EXPECT_EQ(invalidated[i].bottom, expected[i].bottom) << i;
   }
 }
 
