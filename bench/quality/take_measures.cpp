@@ -40,11 +40,10 @@ int steadyMidi(const VoiceProject& project, const ScoreNote& note) {
   const int halfWindow =
       static_cast<int>(std::lround(settings.vibratoWindowSeconds / project.framePeriod())) / 2;
   const std::span<const float> f0 =
-      std::span<const float>(project.tracks.f0())
+      std::span<const float>(project.tracks().f0())
           .subspan(static_cast<std::size_t>(note.startFrame),
                    static_cast<std::size_t>(note.endFrame - note.startFrame));
-  const auto index =
-      steadySemitone(f0, project.invLn2, commonScoreSettings.histogramBins, halfWindow);
+  const auto index = steadySemitone(f0, invLn2, commonScoreSettings.histogramBins, halfWindow);
   return (index ? *index : note.noteIndex) + midiNoteOfIndex0;
 }
 
