@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "fd_probe.h"
+#include "project/recording_reader.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
 
@@ -17,6 +19,17 @@ namespace talvoro::fuzzing {
 // and returns a path that opens it ("/proc/self/fd/N"), for readers that open
 // files by name. Every call reuses the same file.
 std::string writeInput(const std::uint8_t* data, std::size_t size);
+
+// What every opened recording's format promises: channels, frames and a rate,
+// and data bytes that are its frames' bytes.
+inline void requireConsistentFormat(const RecordingFormat& format) {
+  require(format.channels >= 1 && format.frames >= 0 && format.sampleRate >= 1,
+          "a reader has channels, frames and a rate");
+  const std::int64_t frameBytes = format.channels * (format.eightBit ? 1 : 2);
+  require(format.plainPcm ? format.dataBytes / frameBytes == format.frames
+                          : format.dataBytes == format.frames * frameBytes,
+          "the data bytes are the frames' bytes");
+}
 
 // A fresh project as `attach` leaves it. It has no view: no input is drawn.
 class AttachedProject {

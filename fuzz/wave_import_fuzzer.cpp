@@ -17,6 +17,7 @@
 #include "project/recording_reader.h"
 
 using talvoro::fuzzing::require;
+using talvoro::fuzzing::requireConsistentFormat;
 
 namespace {
 
@@ -31,12 +32,7 @@ bool readThrough(const std::string& path) {
   }
   talvoro::RecordingReader& reader = *opening.reader;
   const talvoro::RecordingFormat& format = reader.format();
-  require(format.channels >= 1 && format.frames >= 0 && format.sampleRate >= 1,
-          "a reader has channels, frames and a rate");
-  const std::int64_t frameBytes = format.channels * (format.eightBit ? 1 : 2);
-  require(format.plainPcm ? format.dataBytes / frameBytes == format.frames
-                          : format.dataBytes == format.frames * frameBytes,
-          "the data bytes are the frames' bytes");
+  requireConsistentFormat(format);
   if (format.channels > 2) return format.plainPcm;
   constexpr std::int64_t run = 1000;
   std::vector<std::int16_t> samples(static_cast<std::size_t>(run * format.channels));

@@ -6,29 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "captured_output.h"
+
 namespace talvoro {
 namespace {
 
-// A ConsoleOutput writing into a temporary file whose text the test reads.
-class CapturedOutput {
- public:
-  explicit CapturedOutput(bool showProgress)
-      : file_(std::tmpfile(), &std::fclose), output_(file_.get(), showProgress) {}
-  ConsoleOutput& output() { return output_; }
-  std::string text() {
-    std::fflush(file_.get());
-    std::rewind(file_.get());
-    std::string all;
-    char buffer[512];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file_.get())) > 0) all.append(buffer, got);
-    return all;
-  }
-
- private:
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
-  ConsoleOutput output_;
-};
+using testing::CapturedOutput;
 
 TEST(ConsoleHost, WritesMessagesAsCaptionAndTextOnOneLine) {
   CapturedOutput captured(false);

@@ -15,6 +15,7 @@
 
 #include "cli/console_host.h"
 #include "cli/output_set.h"
+#include "captured_output.h"
 #include "cli_runner.h"
 #include "support/attached_project.h"
 #include "support/track_frames.h"
@@ -136,26 +137,6 @@ TEST(LongTake, ConvertOfATakeAProjectHoldsIsUnchanged) {
   EXPECT_THAT(run.err, Not(HasSubstr("not written")));
   EXPECT_TRUE(std::filesystem::exists(dir.path("take.tlo")));
 }
-
-// A ConsoleOutput writing into a temporary file whose text the test reads.
-class CapturedOutput {
- public:
-  CapturedOutput() : file_(std::tmpfile(), &std::fclose), output_(file_.get(), false) {}
-  ConsoleOutput& output() { return output_; }
-  std::string text() {
-    std::fflush(file_.get());
-    std::rewind(file_.get());
-    std::string all;
-    char buffer[512];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file_.get())) > 0) all.append(buffer, got);
-    return all;
-  }
-
- private:
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
-  ConsoleOutput output_;
-};
 
 // `frames` frames whose pitch and volume change at every frame, so that each
 // one adds a pitch bend and a dynamics value, and a syllable of `noteFrames`
