@@ -13,9 +13,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "captured_output.h"
 #include "cli/console_host.h"
 #include "cli/output_set.h"
-#include "captured_output.h"
 #include "cli_runner.h"
 #include "support/attached_project.h"
 #include "support/track_frames.h"
