@@ -1,8 +1,8 @@
 #pragma once
-// Shared pieces of the fuzz targets: the input as a file that lives in memory,
-// and a fresh project per input, prepared as attaching prepares it, whose
-// scripted host answers every question with Cancel and closes every dialog
-// without a choice.
+// Shared pieces of the fuzz targets: the promise of every opened recording's
+// format, and a fresh project per input, prepared as attaching prepares it,
+// whose scripted host answers every question with Cancel and closes every
+// dialog without a choice.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +14,6 @@
 #include "support/scripted_host.h"
 
 namespace talvoro::fuzzing {
-
-// Replaces the contents of this process's in-memory input file by the bytes
-// and returns a path that opens it ("/proc/self/fd/N"), for readers that open
-// files by name. Every call reuses the same file.
-std::string writeInput(const std::uint8_t* data, std::size_t size);
 
 // What every opened recording's format promises: channels, frames and a rate,
 // and data bytes that are its frames' bytes.

@@ -1,7 +1,7 @@
-// Feeds arbitrary bytes to the project-file parser and the loader. A valid recording lies in
-// a fixed place, so inputs that name it get as far as the syllable records;
-// every other path is refused by the search prompt, which the scripted host
-// cancels.
+// Feeds arbitrary bytes to the project-file parser and to the loader, which
+// takes them as they are. A valid recording lies in a fixed place, so inputs
+// that name it get as far as opening it and the syllable records; every other
+// path comes back as a missing recording.
 //
 // Promises checked beyond the sanitizers: the tracks of a loaded project have
 // its frame count and no more than the file could describe, every slot is
@@ -56,12 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   writeReferenceWave();
-  const std::string path = talvoro::fuzzing::writeInput(data, size);
   const talvoro::fuzzing::DescriptorCheck descriptors;
   {
     talvoro::fuzzing::AttachedProject attached;
     talvoro::VoiceProject& project = attached.project;
-    if (project.loadProject(path)) {
+    if (project.loadProject({data, size}, "fuzz-input.tlo")) {
       require(parsed.contents.has_value(), "a loaded file parses");
       const auto frames = static_cast<std::size_t>(project.frameCount());
       require(290 + 8 * frames <= size, "frame count within the file");

@@ -1,20 +1,24 @@
-// Feeds arbitrary bytes to the recording reader and the import: what the
-// reader makes of the file (libsndfile is fuzzed on its own; this checks what
-// the system does with what it returns), the envelope pass, the streaming
-// reader and (for inputs that get that far) the pitch tracker. The reader
-// alone has recording_reader_fuzzer, the playback playback_fuzzer. The bytes
-// live in an in-memory file.
+// Feeds arbitrary bytes to the recording reader and to the import's reading
+// step, both over the bytes where they are: what the reader makes of the file
+// (libsndfile is fuzzed on its own; this checks what the system does with
+// what it returns), the envelope pass and the streaming reader. The tracker
+// does not run: no input byte steers it beyond the samples, whose cost does
+// not shrink with the file. The reader alone has recording_reader_fuzzer, the
+// playback playback_fuzzer.
 //
 // Promises checked beyond the sanitizers: the reader's sizes and frame counts
-// agree with what it reads, a refused file leaves nothing open, a successful
-// import has tracks of its frame count and an envelope inside the 130-row
-// graph, and nothing stays open once the project is gone.
+// agree with what it reads, a refusal says why, a read recording has an
+// envelope of its column count inside the 130-row graph, a PCM WAV's data
+// size is no larger than the file, and nothing stays open once the project is
+// gone.
+#include <span>
 #include <string>
 #include <vector>
 
 #include "fd_probe.h"
 #include "fuzz_support.h"
 #include "project/recording_reader.h"
+#include "project/recording_source.h"
 
 using talvoro::fuzzing::require;
 using talvoro::fuzzing::requireConsistentFormat;
@@ -24,8 +28,8 @@ namespace {
 // Reads the whole recording in runs of frames: no run yields more than it
 // asked for, and the frames read are the frames the format counts, also when
 // the decoding stops early. True for a plain PCM WAV.
-bool readThrough(const std::string& path) {
-  talvoro::RecordingOpening opening = talvoro::RecordingReader::open(path);
+bool readThrough(const talvoro::RecordingSource& source) {
+  talvoro::RecordingOpening opening = source.open();
   if (!opening.reader) {
     require(opening.fault != talvoro::RecordingOpening::Fault::none, "no reader has a reason");
     return false;
@@ -50,17 +54,16 @@ bool readThrough(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = talvoro::fuzzing::writeInput(data, size);
+  const talvoro::RecordingSource source = talvoro::RecordingSource::inMemory(
+      std::span<const std::uint8_t>(data, size), "fuzz-input.wav");
   const talvoro::fuzzing::DescriptorCheck descriptors;
-  const bool plainPcm = readThrough(path);
+  const bool plainPcm = readThrough(source);
   {
     talvoro::fuzzing::AttachedProject attached;
     talvoro::VoiceProject& project = attached.project;
-    const talvoro::fuzzing::DescriptorCheck importDescriptors;
-    if (project.importWave(path)) {
-      const auto frames = static_cast<std::size_t>(project.frameCount());
-      require(project.tracks().f0().size() == frames, "F0 track has the frame count");
-      require(project.tracks().volume().size() >= frames, "volume track covers every frame");
+    const talvoro::Outcome read = project.readRecording(source);
+    require(read.done || read.notice.has_value(), "a refused recording says why");
+    if (read) {
       const talvoro::Recording& recording = project.recording();
       const std::vector<std::uint8_t>& maxY = recording.envelopeMaxY();
       const std::vector<std::uint8_t>& minY = recording.envelopeMinY();
@@ -72,9 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       require(!plainPcm || recording.dataBytes() <= static_cast<std::int64_t>(size),
               "a PCM WAV's data size no larger than the file");
-      importDescriptors.expectNoneLeft("an import");
-    } else {
-      importDescriptors.expectNoneLeft("a refused import");
     }
     attached.destroyProject();
   }

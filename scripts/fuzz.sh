@@ -12,10 +12,7 @@
 # FUZZ_WORKERS, libFuzzer's fork mode, the log holds every worker's report and
 # count), or an input left in the findings folder, whichever counts more.
 #
-# Limits: the WAV import's inputs are at most 8 KiB (every valid one runs the
-# pitch tracker, whose cost does not shrink with the file; 8 KiB still holds
-# every sample layout above the envelope's 754-frame minimum), the others
-# 16 KiB; no single allocation may exceed 8 MiB, which no input that small
+# Limits: inputs are at most 16 KiB; no single allocation may exceed 8 MiB, which no input that small
 # justifies (the largest a valid one needs is well under 1 MiB), 32 MiB where
 # libFLAC reads the input (below). The corpus
 # grows under build/fuzz-corpus/TARGET/ from run to run; the recording
@@ -49,12 +46,6 @@ malloc_limit_of() {
   esac
 }
 
-max_len_of() {
-  case $1 in
-    wave_import_fuzzer) echo 8192 ;;
-    *) echo 16384 ;;
-  esac
-}
 
 workers=${FUZZ_WORKERS:-0}
 
@@ -70,7 +61,7 @@ run_target() {
   ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} LSAN_OPTIONS=suppressions=fuzz/lsan.supp \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
     ./build/fuzz/fuzz/"$target" "${fork[@]}" "build/fuzz-corpus/$target" -dict=fuzz/fuzz.dict \
-    -max_total_time="$seconds" -max_len="$(max_len_of "$target")" -malloc_limit_mb="$(malloc_limit_of "$target")" \
+    -max_total_time="$seconds" -max_len=16384 -malloc_limit_mb="$(malloc_limit_of "$target")" \
     -rss_limit_mb=2048 -timeout=20 -print_final_stats=1 -artifact_prefix="$artifacts/" \
     >"build/fuzz/$target.log" 2>&1
 }

@@ -32,7 +32,7 @@ bool Player::openStream(const PlaySource& source) {
   if (!device_) return false;
   // The file may have changed since the import: one that no longer opens, or
   // no longer in a layout the ring is made for, does not play.
-  RecordingOpening opening = RecordingReader::open(source.path);
+  RecordingOpening opening = source.recording.open();
   if (!opening.reader || layoutFault(opening.reader->format()) != LayoutFault::none) return false;
   stream_.emplace(std::move(opening.reader));
   ringBytes_ = 2 * stream_->layout().avgBytesPerSecond;

@@ -21,13 +21,14 @@
 
 #include "platform/clock.h"
 #include "platform/sound_device.h"
+#include "project/recording_source.h"
 #include "project/recording_stream.h"
 
 namespace talvoro {
 
 // What a playback needs of the open recording.
 struct PlaySource {
-  std::string path;  // opened again for every playback
+  RecordingSource recording;  // opened again for every playback
   // PCM data bytes the import measured; a recording measured by decoding
   // plays no further than that (0: not known, the file's own size).
   std::int32_t dataBytes = 0;

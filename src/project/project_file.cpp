@@ -377,9 +377,14 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
     if (got < 0) return readFailed(errno);
     bytes.resize(static_cast<std::size_t>(got));
   }
+  return loadProject(bytes, path);
+}
 
+OpenOutcome VoiceProject::loadProject(std::span<const std::uint8_t> bytes, const std::string& path) {
   ProjectFileParse parsed = parseProjectFile(bytes);
-  if (!parsed.contents) return refuse(refusalText(parsed, path));
+  if (!parsed.contents) {
+    return {Outcome::refused({refusalText(parsed, path), "ファイル読込", Owner::mainWindow})};
+  }
   ProjectImage& image = *parsed.contents;
   recording_.restorePath(image.wavePath);
   F0Params settings;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "platform/worker_pool.h"
 #include "project/recording.h"
 #include "project/recording_reader.h"
+#include "project/recording_source.h"
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
 #include "project/tracks.h"
@@ -104,6 +106,13 @@ class VoiceProject {
   // tracker's messages are warnings of the outcome, before its notice. The
   // run's progress goes to `progress` when one is given.
   OpenOutcome importWave(const std::string& path, ProgressListener* progress = nullptr);
+  // The same for a recording from `source` (a file, or bytes in memory).
+  OpenOutcome importWave(const RecordingSource& source, ProgressListener* progress = nullptr);
+  // The import's first step alone: the recording from `source` taken in, its
+  // envelope and the tracker's samples read, nothing tracked (the tracks stay
+  // as they were). Done, with the note of a recording that ends early and the
+  // warnings of its samples, or refused with why.
+  Outcome readRecording(const RecordingSource& source);
   // Opens the recording of the loaded project at `path` (where the user found
   // it), which must hold the project's data size; `path` becomes the
   // recording's path. Done, with the note of a recording that ends early when
@@ -155,6 +164,9 @@ class VoiceProject {
   std::vector<std::uint8_t> projectFileBytes() const;
   Outcome saveProject(const std::string& path);
   OpenOutcome loadProject(const std::string& path);
+  // The project file's `bytes`, read from `path` (which the refusals name),
+  // then its recording opened at the path the file stores.
+  OpenOutcome loadProject(std::span<const std::uint8_t> bytes, const std::string& path);
 
   // ---- the analysis' threads -------------------------------------------------
   // Threads the analysis of a recording is spread over (the envelope, the
@@ -175,7 +187,7 @@ class VoiceProject {
   // The recording at its stored path for a loaded project; nothing, and the
   // question to ask, when no file is there.
   std::optional<Outcome> openStoredRecording(std::int32_t expectedDataBytes, Notice& question);
-  Outcome takeProjectRecording(RecordingOpening opening, const std::string& path,
+  Outcome takeProjectRecording(RecordingOpening opening, const RecordingSource& source,
                                std::int32_t expectedDataBytes);
 
   WorkerPool* workerPool_ = nullptr;

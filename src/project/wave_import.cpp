@@ -20,6 +20,7 @@
 #include "project/pcm_bytes.h"
 #include "project/recording.h"
 #include "project/recording_reader.h"
+#include "project/recording_source.h"
 #include "project/recording_stream.h"
 #include "project/tracker_notice.h"
 #include "project/voice_project.h"
@@ -147,7 +148,8 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
 // samples as one read after another from the start. False, with nothing to
 // keep, when a part cannot read as `stream` would (it cannot open the file,
 // or the file stops decoding); the caller then reads in order.
-bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t columnsPerRead) {
+bool scanInParts(VoiceProject& p, const RecordingSource& source, const RecordingStream& stream,
+                 std::int32_t columnsPerRead) {
   Recording& recording = p.recording();
   const std::int32_t columnCount = recording.columnCount();
   const std::int32_t columnBytes = recording.bytesPerColumn();
@@ -156,14 +158,13 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
       std::max((columnCount + threads - 1) / threads, columnsPerRead);
   const int partCount = (columnCount + columnsPerPart - 1) / columnsPerPart;
   if (partCount < 2) return false;
-  const std::string path = recording.path();
   const std::int64_t limit = recording.dataBytes();
   std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), recording.dataBytes());
   std::vector<char> partFailed(static_cast<std::size_t>(partCount), 0);
   const auto scanPart = [&](int part) {
     const auto at = static_cast<std::size_t>(part);
     try {
-      RecordingOpening opening = RecordingReader::open(path);
+      RecordingOpening opening = source.open();
       if (!opening.reader || opening.reader->format().frames != stream.reader().format().frames) {
         partFailed[at] = 1;
         return;
@@ -213,7 +214,7 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
 
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
-Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
+Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingStream& stream) {
   auto refuse = [&p](const char* text) {
     return Outcome::refused({aboutFile(text, p.recording().path()), waveCaption, Owner::none});
   };
@@ -240,7 +241,7 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   stream.startAt(0, recording.dataBytes());
 
   if (p.workerPool() != nullptr && p.workerPool()->threads() > 1 &&
-      stream.reader().format().plainPcm && scanInParts(p, stream, columnsPerRead)) {
+      stream.reader().format().plainPcm && scanInParts(p, source, stream, columnsPerRead)) {
     return Outcome::success();
   }
   // Reading in order may stop early: the columns it does not reach are silence.
@@ -265,19 +266,21 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
 // decoding before the end it declares is measured again by what decoded, so
 // that the envelope, the time axis and playback all end where the audio does;
 // the outcome, done, says how much could be read.
-Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::string& path) {
+Outcome buildWholeEnvelope(VoiceProject& p, const RecordingSource& source,
+                           RecordingStream& stream) {
+  const std::string& path = source.name();
   const RecordingFormat& format = stream.reader().format();
   const WaveFormat& layout = p.recording().format();
   const double rate = layout.sampleRate;
   const double declaredSeconds =
       (static_cast<double>(format.dataBytes + format.missingBytes) / layout.blockAlign) / rate;
-  if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
+  if (Outcome envelope = buildEnvelope(p, source, stream); !envelope) return envelope;
   const bool stopped = stream.reader().decodeStopped();
   // Counted over the first pass: a second one reads the same samples again.
   const std::int64_t nonFinite = stream.reader().nonFiniteSamples();
   if (stopped) {
     p.recording().setDataBytes(static_cast<std::int32_t>(format.dataBytes));
-    if (Outcome envelope = buildEnvelope(p, stream); !envelope) return envelope;
+    if (Outcome envelope = buildEnvelope(p, source, stream); !envelope) return envelope;
   }
   Outcome read = Outcome::success();
   if (stopped || format.missingBytes > 0) {
@@ -293,22 +296,30 @@ Outcome buildWholeEnvelope(VoiceProject& p, RecordingStream& stream, const std::
 }  // namespace
 
 OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* progress) {
+  return importWave(RecordingSource::file(path), progress);
+}
+
+Outcome VoiceProject::readRecording(const RecordingSource& source) {
+  const std::string& path = source.name();
   recording_.forgetLayout();
   if (!recording_.setPath(path)) {
-    return {Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none})};
+    return Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none});
   }
-  RecordingOpening opening = RecordingReader::open(path);
+  RecordingOpening opening = source.open();
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    return {Outcome::refused({notOpenedText(path, opening.error), notFoundCaption, Owner::none})};
+    return Outcome::refused({notOpenedText(path, opening.error), notFoundCaption, Owner::none});
   }
   std::optional<RecordingStream> stream;
   if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
-    return {std::move(accepted)};
+    return accepted;
   }
   // Done, with the note of a recording that ends early when it does. The
-  // file is let go once the envelope pass has read it.
-  Outcome envelope = buildWholeEnvelope(*this, *stream, path);
-  stream.reset();
+  // reader is let go once the envelope pass has read the recording.
+  return buildWholeEnvelope(*this, source, *stream);
+}
+
+OpenOutcome VoiceProject::importWave(const RecordingSource& source, ProgressListener* progress) {
+  Outcome envelope = readRecording(source);
   if (!envelope) return {std::move(envelope)};
 
   // The tracking steps. The run's messages come before the note of a
@@ -331,13 +342,13 @@ Notice movedRecordingQuestion(const std::string& path, int error) {
 std::optional<Outcome> VoiceProject::openStoredRecording(std::int32_t expectedDataBytes,
                                                          Notice& question) {
   recording_.forgetLayout();
-  const std::string path = recording_.path();
-  RecordingOpening opening = RecordingReader::open(path);
+  const RecordingSource source = RecordingSource::file(recording_.path());
+  RecordingOpening opening = source.open();
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    question = movedRecordingQuestion(path, opening.error);
+    question = movedRecordingQuestion(source.name(), opening.error);
     return std::nullopt;
   }
-  return takeProjectRecording(std::move(opening), path, expectedDataBytes);
+  return takeProjectRecording(std::move(opening), source, expectedDataBytes);
 }
 
 Outcome VoiceProject::reopenWave(const std::string& path) {
@@ -349,17 +360,20 @@ Outcome VoiceProject::reopenWave(const std::string& path, std::int32_t expectedD
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
     return Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none});
   }
-  RecordingOpening opening = RecordingReader::open(path);
+  const RecordingSource source = RecordingSource::file(path);
+  RecordingOpening opening = source.open();
   if (opening.fault == RecordingOpening::Fault::notFound) {
     return Outcome::refused({notOpenedText(path, opening.error), appCaption, Owner::mainWindow});
   }
   // The stored field stays as the project file had it when it names this path.
   if (path != recording_.path()) recording_.setPath(path);
-  return takeProjectRecording(std::move(opening), path, expectedDataBytes);
+  return takeProjectRecording(std::move(opening), source, expectedDataBytes);
 }
 
-Outcome VoiceProject::takeProjectRecording(RecordingOpening opening, const std::string& path,
+Outcome VoiceProject::takeProjectRecording(RecordingOpening opening,
+                                           const RecordingSource& source,
                                            std::int32_t expectedDataBytes) {
+  const std::string& path = source.name();
   const auto refuseSize = [&path] {
     return Outcome::refused({aboutFile(sizeMismatchText, path), appCaption, Owner::mainWindow});
   };
@@ -375,7 +389,7 @@ Outcome VoiceProject::takeProjectRecording(RecordingOpening opening, const std::
     return refuseSize();
   }
   // Done, with the note of a recording that ends early when it does.
-  Outcome envelope = buildWholeEnvelope(*this, *stream, path);
+  Outcome envelope = buildWholeEnvelope(*this, source, *stream);
   if (!envelope) return envelope;
   if (recording_.dataBytes() != expectedDataBytes) return refuseSize();
   return envelope;

@@ -206,7 +206,9 @@ void EditorWindow::onCommand(int id) {
 }
 
 void EditorWindow::play(float from, float to) {
-  if (player_.play({project->recording().path(), project->recording().dataBytes()}, from, to))
+  if (player_.play(
+          {RecordingSource::file(project->recording().path()), project->recording().dataBytes()},
+          from, to))
     playing = true;
 }
 

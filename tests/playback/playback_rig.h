@@ -70,7 +70,7 @@ struct PlaybackRig {
       : clock(frequency, clockStart), data(std::move(dataBytes)) {
     path = dir.path("take.wav");
     EXPECT_TRUE(writeFile(path, makeWav(layout, data)));
-    source.path = path;
+    source.recording = RecordingSource::file(path);
   }
 
   bool play(float from, float to) { return player.play(source, from, to); }

@@ -13,6 +13,7 @@
 #include "playback_rig.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
+#include "support/instant_sound_device.h"
 #include "support/open_descriptors.h"
 #include "support/recording_writer.h"
 
@@ -200,7 +201,7 @@ TEST(StreamPlayback, DestroyingThePlayerEndsThePlayback) {
     Player player(clock, std::make_unique<VirtualSoundDevice>(clock, sound));
     WorkerPark park;
     parkWorkerAt(clock, player, park, playStart + 1'505'000);
-    ASSERT_TRUE(player.play({path, 0}, 0.0f, 4.0f));
+    ASSERT_TRUE(player.play({RecordingSource::file(path), 0}, 0.0f, 4.0f));
     ASSERT_TRUE(park.waitUntilReached());
   }
   const std::vector<std::string> expected = {"create 1", "play 1", "stop 1", "release 1"};
@@ -284,7 +285,7 @@ TEST(StreamPlayback, PlayerWithoutSoundDeviceDoesNotPlay) {
   Player player(clock);
   EXPECT_FALSE(player.hasDevice());
   const int descriptorsBefore = openDescriptorCount();
-  EXPECT_FALSE(player.play({path, 0}, 0.0f, 0.5f));
+  EXPECT_FALSE(player.play({RecordingSource::file(path), 0}, 0.0f, 0.5f));
   EXPECT_EQ(player.state(), PlayState::finished);
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
 }
@@ -309,8 +310,9 @@ TEST(StreamPlayback, PlaysAnImportedRecording) {
   const int descriptorsBefore = openDescriptorCount();
 
   ASSERT_TRUE(rig.player.play(
-      {document.project.recording().path(), document.project.recording().dataBytes()}, 0.25f,
-      0.5f));
+      {RecordingSource::file(document.project.recording().path()),
+       document.project.recording().dataBytes()},
+      0.25f, 0.5f));
   ASSERT_TRUE(waitUntilFinished(rig.player));
   rig.player.stop();
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
@@ -348,7 +350,7 @@ TEST(StreamPlayback, OtherEncodingsPlayTheSixteenBitSamples) {
     PlaybackRig rig(stereo16(), {});
     const std::string path = rig.dir.path("take.other");
     ASSERT_TRUE(writeRecording(path, c.format, 44100, 2, samples));
-    rig.source.path = path;
+    rig.source.recording = RecordingSource::file(path);
     ASSERT_TRUE(rig.play(0.75f, 1.875f));
     ASSERT_TRUE(waitUntilFinished(rig.player));
     rig.player.stop();
@@ -379,7 +381,7 @@ TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
   const std::int32_t measured = document.project.recording().dataBytes();
   ASSERT_LT(measured, 176400);
 
-  ASSERT_TRUE(rig.player.play({document.project.recording().path(), measured}, 0.0f, 2.0f));
+  ASSERT_TRUE(rig.player.play({RecordingSource::file(document.project.recording().path()), measured}, 0.0f, 2.0f));
   ASSERT_TRUE(waitUntilFinished(rig.player));
   rig.player.stop();
   EXPECT_EQ(document.project.recording().dataBytes(), measured);
@@ -387,6 +389,39 @@ TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
   ASSERT_GT(heard.size(), static_cast<std::size_t>(measured));
   EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + measured, data.begin()));
   EXPECT_TRUE(allEqual(heard, static_cast<std::size_t>(measured), 0));
+}
+
+// A recording held in memory plays as its file does. On a device that plays
+// each section as it is filled, a range shorter than a section plays
+// through without the worker sleeping once (the clock never moves): its
+// three fills (the range, silence, the stop) come one after another, as the
+// playback fuzzer drives them.
+TEST(PlaybackFromMemory, AShortRangePlaysThroughWithoutASleep) {
+  std::vector<std::uint8_t> data(176400);
+  std::uint32_t state = 99;
+  for (auto& byte : data) {
+    state = state * 1664525u + 1013904223u;
+    byte = static_cast<std::uint8_t>(state >> 24);
+  }
+  const std::vector<std::uint8_t> wav = makeWav(stereo16(), data);
+  ManualClock clock(1'000'000, playStart);
+  auto sound = std::make_shared<InstantSoundRecord>();
+  {
+    Player player(clock, std::make_unique<InstantSoundDevice>(sound));
+    ASSERT_TRUE(player.play({RecordingSource::inMemory(wav, "take.wav"), 0}, 0.25f, 0.3f));
+    sound->released.acquire();
+    player.stop();
+    EXPECT_EQ(player.state(), PlayState::finished);
+  }
+  EXPECT_EQ(clock.nowMicroseconds(), playStart);
+  EXPECT_EQ(sound->buffersMade, 1);
+  EXPECT_EQ(sound->locks, 3);
+  ASSERT_EQ(sound->filled.size(), 176400u);
+  const std::size_t rangeBytes = 8820;  // 0.05 s of 16-bit stereo at 44.1 kHz
+  EXPECT_TRUE(std::equal(sound->filled.begin(),
+                         sound->filled.begin() + static_cast<std::ptrdiff_t>(rangeBytes),
+                         data.begin() + 44100));
+  EXPECT_TRUE(allEqual(sound->filled, rangeBytes, 0));
 }
 
 }  // namespace

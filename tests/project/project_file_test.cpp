@@ -437,7 +437,29 @@ TEST(LoadProject, RefusesDamagedFiles) {
     EXPECT_TRUE(fixture.host.dialogs.empty()) << c.name;
     EXPECT_EQ(fixture.project.tracks().tracker(), nullptr) << c.name;
     EXPECT_TRUE(fixture.project.tracks().f0().empty()) << c.name;
+
+    // The same bytes loaded where they are give the same refusal.
+    AttachedProject fromBytes;
+    const OpenOutcome held = fromBytes.project.loadProject(bytes, path);
+    EXPECT_FALSE(held) << c.name;
+    ASSERT_TRUE(held.outcome.notice) << c.name;
+    EXPECT_EQ(held.outcome.notice->text, message.text) << c.name;
+    EXPECT_EQ(held.outcome.notice->caption, message.caption) << c.name;
   }
+}
+
+// A project file's bytes load as the file does, the recording opened at the
+// path they store.
+TEST(LoadProject, BytesLoadAsTheFileDoes) {
+  SavedProject saved;
+  AttachedProject fromFile;
+  ASSERT_TRUE(fromFile.load(saved.projectPath));
+  AttachedProject fromBytes;
+  ASSERT_TRUE(fromBytes.opened(fromBytes.project.loadProject(saved.bytes, saved.projectPath)));
+  EXPECT_TRUE(fromBytes.host.messages.empty());
+  EXPECT_EQ(fromBytes.project.recording().path(), saved.wavePath);
+  EXPECT_EQ(fromBytes.project.tracks().f0(), fromFile.project.tracks().f0());
+  EXPECT_EQ(fromBytes.project.projectFileBytes(), saved.bytes);
 }
 
 // Values no save writes are refused with the file, the field and the reason,

@@ -21,6 +21,7 @@
 
 #include "platform/worker_pool.h"
 #include "project/moved_recording.h"
+#include "project/recording_source.h"
 #include "project/recording_stream.h"
 #include "project/voice_project.h"
 #include "support/attached_project.h"
@@ -1047,6 +1048,86 @@ TEST(ImportTracking, TakesOverTheTrackerResult) {
     EXPECT_EQ(p.tracks().f0()[static_cast<std::size_t>(k)], 0.0f) << k;
     EXPECT_EQ(p.tracks().volume()[static_cast<std::size_t>(k)], 0) << k;
   }
+}
+
+// ---- a recording held in memory ---------------------------------------------------
+
+// The import over bytes held in memory is the import of the file that holds
+// them: the same refusals and notes (naming the name the bytes are given),
+// the same envelope, samples and tracks, on the calling thread and in parts
+// on a pool, each part reading the bytes through a reader of its own.
+TEST(ImportFromMemory, GivesWhatTheFileGives) {
+  TempDir dir;
+  VoiceRecipe voice;
+  voice.seconds = 1.5;
+  voice.f0 = gatedF0(melodyF0(), 0.1, 1.2);
+  std::vector<std::int16_t> samples;
+  for (const float v : synthVoice(voice)) samples.push_back(static_cast<std::int16_t>(std::lround(v)));
+  const std::string flacPath = dir.path("whole.flac");
+  ASSERT_TRUE(testing::writeRecording(flacPath, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+  Bytes cutFlac = testing::readFile(flacPath);
+  cutFlac.resize(cutFlac.size() * 3 / 4);
+  const Bytes text = {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'};
+  struct Case {
+    const char* name;
+    Bytes bytes;
+  };
+  for (const Case& c : {Case{"whole 16-bit WAV", makeWav16({}, samples)},
+                        Case{"FLAC cut at three quarters", cutFlac}, Case{"not a recording", text}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeTemp(dir, c.bytes, "take.rec");
+    for (const int threads : {1, 3}) {
+      SCOPED_TRACE(threads);
+      WorkerPool pool(threads);
+      AttachedProject fromFile;
+      AttachedProject fromMemory;
+      if (threads > 1) {
+        fromFile.project.useWorkerPool(&pool);
+        fromMemory.project.useWorkerPool(&pool);
+      }
+      const OpenOutcome filed = fromFile.project.importWave(path);
+      const OpenOutcome held =
+          fromMemory.project.importWave(RecordingSource::inMemory(c.bytes, path));
+      ASSERT_EQ(held.outcome.done, filed.outcome.done);
+      ASSERT_EQ(held.outcome.notice.has_value(), filed.outcome.notice.has_value());
+      if (filed.outcome.notice) {
+        EXPECT_EQ(held.outcome.notice->text, filed.outcome.notice->text);
+        EXPECT_EQ(held.outcome.notice->caption, filed.outcome.notice->caption);
+      }
+      EXPECT_EQ(held.outcome.warnings.size(), filed.outcome.warnings.size());
+      const VoiceProject& a = fromFile.project;
+      const VoiceProject& b = fromMemory.project;
+      EXPECT_EQ(b.recording().path(), a.recording().path());
+      EXPECT_EQ(b.recording().dataBytes(), a.recording().dataBytes());
+      EXPECT_EQ(b.recording().envelopeMaxY(), a.recording().envelopeMaxY());
+      EXPECT_EQ(b.recording().envelopeMinY(), a.recording().envelopeMinY());
+      EXPECT_EQ(b.recording().signal().samples, a.recording().signal().samples);
+      EXPECT_EQ(b.tracks().f0(), a.tracks().f0());
+      EXPECT_EQ(b.tracks().volume(), a.tracks().volume());
+    }
+  }
+}
+
+// The reading step alone takes the recording in as the import does and
+// tracks nothing.
+TEST(ImportFromMemory, ReadingAloneLeavesTheTracksAlone) {
+  std::vector<std::int16_t> samples(44100);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.0314 * static_cast<double>(i)));
+  }
+  const Bytes wav = makeWav16({}, samples);
+  AttachedProject imported;
+  ASSERT_TRUE(imported.project.importWave(RecordingSource::inMemory(wav, "tone.wav")));
+  AttachedProject read;
+  const Outcome outcome = read.project.readRecording(RecordingSource::inMemory(wav, "tone.wav"));
+  ASSERT_TRUE(outcome);
+  EXPECT_FALSE(outcome.notice);
+  EXPECT_EQ(read.project.frameCount(), 0);
+  EXPECT_TRUE(read.project.tracks().f0().empty());
+  EXPECT_EQ(read.project.recording().path(), "tone.wav");
+  EXPECT_EQ(read.project.recording().envelopeMaxY(), imported.project.recording().envelopeMaxY());
+  EXPECT_EQ(read.project.recording().signal().samples,
+            imported.project.recording().signal().samples);
 }
 
 }  // namespace

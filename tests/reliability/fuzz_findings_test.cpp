@@ -116,7 +116,9 @@ std::vector<std::uint8_t> forgedFile(const ForgedRateCase& c) {
 // A document and a player on the virtual sound device, as the window has them.
 struct PlayableProject {
   bool play(float from, float to) {
-    return player.play({project.recording().path(), project.recording().dataBytes()}, from, to);
+    return player.play(
+        {RecordingSource::file(project.recording().path()), project.recording().dataBytes()}, from,
+        to);
   }
   ScriptedHost host;
   ManualClock clock;

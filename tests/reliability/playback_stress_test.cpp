@@ -99,7 +99,7 @@ TEST_P(PlaybackUnderStress, ThousandsOfStartsAndStopsOnTheVirtualDevice) {
   const int descriptorsBefore = openDescriptorCount();
   {
     Player player(clock, std::make_unique<VirtualSoundDevice>(clock, sound));
-    const PlaySource source{path, 0};
+    const PlaySource source{RecordingSource::file(path), 0};
 
     Watchdog watchdog("virtual-device playback cycles");
     std::mt19937 random(GetParam().seed);
@@ -160,7 +160,7 @@ TEST(PlaybackUnderStressOnSdl, HundredsOfStartsAndStopsOnSdlsDummyDriver) {
   SteadyClock clock;
   Player player(clock, openSoundDevice(host));
   ASSERT_TRUE(player.hasDevice()) << "no SDL dummy output";
-  const PlaySource source{path, 0};
+  const PlaySource source{RecordingSource::file(path), 0};
 
   Watchdog watchdog("SDL dummy-driver playback cycles");
   std::mt19937 random(20261223);
