@@ -380,7 +380,8 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
   return loadProject(bytes, path);
 }
 
-OpenOutcome VoiceProject::loadProject(std::span<const std::uint8_t> bytes, const std::string& path) {
+OpenOutcome VoiceProject::loadProject(std::span<const std::uint8_t> bytes,
+                                      const std::string& path) {
   ProjectFileParse parsed = parseProjectFile(bytes);
   if (!parsed.contents) {
     return {Outcome::refused({refusalText(parsed, path), "ファイル読込", Owner::mainWindow})};

@@ -370,8 +370,7 @@ Outcome VoiceProject::reopenWave(const std::string& path, std::int32_t expectedD
   return takeProjectRecording(std::move(opening), source, expectedDataBytes);
 }
 
-Outcome VoiceProject::takeProjectRecording(RecordingOpening opening,
-                                           const RecordingSource& source,
+Outcome VoiceProject::takeProjectRecording(RecordingOpening opening, const RecordingSource& source,
                                            std::int32_t expectedDataBytes) {
   const std::string& path = source.name();
   const auto refuseSize = [&path] {

@@ -206,7 +206,9 @@ struct SdlPlaybackRig {
     EXPECT_TRUE(writeFile(path, makeWav(layout, data)));
     player.useDevice(openSoundDevice(host));
   }
-  bool play(float from, float to) { return player.play({RecordingSource::file(path), 0}, from, to); }
+  bool play(float from, float to) {
+    return player.play({RecordingSource::file(path), 0}, from, to);
+  }
   TempDir dir;
   std::string path;
   std::vector<std::uint8_t> data;

@@ -309,10 +309,9 @@ TEST(StreamPlayback, PlaysAnImportedRecording) {
   ASSERT_TRUE(document.import(rig.path));
   const int descriptorsBefore = openDescriptorCount();
 
-  ASSERT_TRUE(rig.player.play(
-      {RecordingSource::file(document.project.recording().path()),
-       document.project.recording().dataBytes()},
-      0.25f, 0.5f));
+  ASSERT_TRUE(rig.player.play({RecordingSource::file(document.project.recording().path()),
+                               document.project.recording().dataBytes()},
+                              0.25f, 0.5f));
   ASSERT_TRUE(waitUntilFinished(rig.player));
   rig.player.stop();
   EXPECT_EQ(openDescriptorCount(), descriptorsBefore);
@@ -381,7 +380,8 @@ TEST(StreamPlayback, ACutFlacPlaysWhatDecodes) {
   const std::int32_t measured = document.project.recording().dataBytes();
   ASSERT_LT(measured, 176400);
 
-  ASSERT_TRUE(rig.player.play({RecordingSource::file(document.project.recording().path()), measured}, 0.0f, 2.0f));
+  ASSERT_TRUE(rig.player.play(
+      {RecordingSource::file(document.project.recording().path()), measured}, 0.0f, 2.0f));
   ASSERT_TRUE(waitUntilFinished(rig.player));
   rig.player.stop();
   EXPECT_EQ(document.project.recording().dataBytes(), measured);

@@ -1062,9 +1062,11 @@ TEST(ImportFromMemory, GivesWhatTheFileGives) {
   voice.seconds = 1.5;
   voice.f0 = gatedF0(melodyF0(), 0.1, 1.2);
   std::vector<std::int16_t> samples;
-  for (const float v : synthVoice(voice)) samples.push_back(static_cast<std::int16_t>(std::lround(v)));
+  for (const float v : synthVoice(voice))
+    samples.push_back(static_cast<std::int16_t>(std::lround(v)));
   const std::string flacPath = dir.path("whole.flac");
-  ASSERT_TRUE(testing::writeRecording(flacPath, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
+  ASSERT_TRUE(
+      testing::writeRecording(flacPath, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
   Bytes cutFlac = testing::readFile(flacPath);
   cutFlac.resize(cutFlac.size() * 3 / 4);
   const Bytes text = {'n', 'o', 't', ' ', 'a', 'u', 'd', 'i', 'o', '\n'};
@@ -1072,8 +1074,9 @@ TEST(ImportFromMemory, GivesWhatTheFileGives) {
     const char* name;
     Bytes bytes;
   };
-  for (const Case& c : {Case{"whole 16-bit WAV", makeWav16({}, samples)},
-                        Case{"FLAC cut at three quarters", cutFlac}, Case{"not a recording", text}}) {
+  for (const Case& c :
+       {Case{"whole 16-bit WAV", makeWav16({}, samples)},
+        Case{"FLAC cut at three quarters", cutFlac}, Case{"not a recording", text}}) {
     SCOPED_TRACE(c.name);
     const std::string path = writeTemp(dir, c.bytes, "take.rec");
     for (const int threads : {1, 3}) {
