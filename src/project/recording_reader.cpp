@@ -136,6 +136,35 @@ std::string describe(int format) {
          formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
 }
 
+// The word a message's caption names the recording by.
+std::string kindOf(int format) {
+  const int subtype = format & SF_FORMAT_SUBMASK;
+  switch (format & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+      return "WAVE";
+    case SF_FORMAT_RF64:
+      return "RF64";
+    case SF_FORMAT_W64:
+      return "W64";
+    case SF_FORMAT_AIFF:
+      return "AIFF";
+    case SF_FORMAT_FLAC:
+      return "FLAC";
+    case SF_FORMAT_OGG:
+      return subtype == SF_FORMAT_OPUS     ? "Opus"
+             : subtype == SF_FORMAT_VORBIS ? "Ogg Vorbis"
+                                           : "Ogg";
+    case SF_FORMAT_MPEG:
+      return subtype == SF_FORMAT_MPEG_LAYER_III ? "MP3" : "MPEG";
+    default: {
+      // libsndfile's names carry their long form in brackets: "AU (Sun/NeXT)".
+      const std::string name = formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_TYPEMASK);
+      return name.substr(0, name.find(" ("));
+    }
+  }
+}
+
 // The size the chunk `id` declares, as its 32-bit field says it.
 bool declaredChunkBytes(SNDFILE* file, const char* id, std::uint32_t& bytes) {
   SF_CHUNK_INFO wanted{};
@@ -314,6 +343,7 @@ RecordingOpening RecordingReader::openSource(std::unique_ptr<Handle> handle) {
   format.channels = info.channels;
   format.eightBit = isEightBit(subtype);
   format.description = describe(info.format);
+  format.kind = kindOf(info.format);
   const std::int64_t frameBytes =
       static_cast<std::int64_t>(std::max(info.channels, 1)) * (format.eightBit ? 1 : 2);
   format.frames = std::max<sf_count_t>(info.frames, 0);

@@ -38,6 +38,10 @@ struct RecordingFormat {
   // file is measured by the frames that decode.
   bool plainPcm = false;
   std::string description;  // container and encoding, e.g. "FLAC ..., Signed 24 bit PCM"
+  // What the recording is, in a word for a message's caption: "WAVE" (any
+  // RIFF WAV), "RF64", "W64", "AIFF", "FLAC", "Ogg Vorbis", "Opus", "MP3",
+  // "MPEG" (layers I and II), else the container's name as libsndfile gives it.
+  std::string kind;
 };
 
 class RecordingReader;

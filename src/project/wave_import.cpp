@@ -36,15 +36,20 @@ constexpr std::int32_t readBlockBytes = 1 << 16;
 constexpr const char* notFoundText = "WAVEファイルが見つかりません";
 constexpr const char* notFoundCaption = "WAVE読込";
 constexpr const char* notPcmText = "WAVE(PCM)ファイルではありません";
+// The caption of what comes before a recording opens; once it has, its
+// messages are captioned by what it is (RecordingFormat::kind).
 constexpr const char* waveCaption = "WAVE";
 constexpr const char* searchQuestion = "\n\n探しますか？";
 constexpr const char* appCaption = "Talvoro";
 constexpr const char* cannotOpenText = "WAVEファイルを開けません";
 constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.wavと異なります";
-// Refusals of this program's own, all under the caption "WAVE".
 constexpr const char* pathTooLongText = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
-constexpr const char* tooShortText = "WAVEファイルのデータが短すぎます";
-constexpr const char* noMemoryText = "メモリが足りないためWAVEファイルを読み込めません";
+
+// Refusals of an opened recording, naming what it is ("WAVE", "FLAC", ...).
+std::string tooShortText(const std::string& kind) { return kind + "ファイルのデータが短すぎます"; }
+std::string noMemoryText(const std::string& kind) {
+  return "メモリが足りないため" + kind + "ファイルを読み込めません";
+}
 
 // A path with no recording to open: not there, or not a regular file, or
 // refused by the system, each named.
@@ -54,8 +59,8 @@ std::string notOpenedText(const std::string& path, int error) {
 }
 
 // One of this program's own refusals, with the file it is about.
-std::string aboutFile(const char* text, const std::string& path) {
-  return std::string(text) + "\n\n" + path;
+std::string aboutFile(const std::string& text, const std::string& path) {
+  return text + "\n\n" + path;
 }
 
 std::string unreadableText(const std::string& path, const std::string& reason) {
@@ -111,20 +116,23 @@ namespace {
 // or the message that says why not.
 Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path,
                         std::optional<RecordingStream>& stream) {
-  auto refuse = [](std::string text) {
+  const auto refuseUnopened = [](std::string text) {
     return Outcome::refused({std::move(text), waveCaption, Owner::none});
   };
   switch (opening.fault) {
     case RecordingOpening::Fault::none:
       break;
     case RecordingOpening::Fault::notFound:
-      return refuse(notOpenedText(path, opening.error));
+      return refuseUnopened(notOpenedText(path, opening.error));
     case RecordingOpening::Fault::notAudio:
-      return refuse(aboutFile(notPcmText, path));
+      return refuseUnopened(aboutFile(notPcmText, path));
     case RecordingOpening::Fault::unreadable:
-      return refuse(unreadableText(path, opening.reason));
+      return refuseUnopened(unreadableText(path, opening.reason));
   }
   const RecordingFormat& format = opening.reader->format();
+  const auto refuse = [&format](std::string text) {
+    return Outcome::refused({std::move(text), format.kind, Owner::none});
+  };
   switch (layoutFault(format)) {
     case LayoutFault::none:
       break;
@@ -215,8 +223,9 @@ bool scanInParts(VoiceProject& p, const RecordingSource& source, const Recording
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
 Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingStream& stream) {
-  auto refuse = [&p](const char* text) {
-    return Outcome::refused({aboutFile(text, p.recording().path()), waveCaption, Owner::none});
+  const std::string& kind = stream.reader().format().kind;
+  const auto refuse = [&p, &kind](const std::string& text) {
+    return Outcome::refused({aboutFile(text, p.recording().path()), kind, Owner::none});
   };
 
   Recording& recording = p.recording();
@@ -224,9 +233,9 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
     case EnvelopeFault::none:
       break;
     case EnvelopeFault::tooShort:
-      return refuse(tooShortText);
+      return refuse(tooShortText(kind));
     case EnvelopeFault::noMemory:
-      return refuse(noMemoryText);
+      return refuse(noMemoryText(kind));
   }
   const std::int32_t columnCount = recording.columnCount();
   const std::int32_t columnBytes = recording.bytesPerColumn();
@@ -236,7 +245,7 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
   try {
     block.resize(static_cast<std::size_t>(columnsPerRead) * columnBytes);
   } catch (const std::bad_alloc&) {
-    return refuse(noMemoryText);
+    return refuse(noMemoryText(kind));
   }
   stream.startAt(0, recording.dataBytes());
 
@@ -286,10 +295,10 @@ Outcome buildWholeEnvelope(VoiceProject& p, const RecordingSource& source,
   if (stopped || format.missingBytes > 0) {
     const double readSeconds = static_cast<double>(format.frames) / rate;
     read.notice =
-        Notice{truncatedText(path, readSeconds, declaredSeconds), waveCaption, Owner::none};
+        Notice{truncatedText(path, readSeconds, declaredSeconds), format.kind, Owner::none};
   }
   if (nonFinite > 0)
-    read.warnings.push_back({nonFiniteText(path, nonFinite), waveCaption, Owner::none});
+    read.warnings.push_back({nonFiniteText(path, nonFinite), format.kind, Owner::none});
   return read;
 }
 

@@ -719,8 +719,10 @@ TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
     const char* name;
     const char* file;
     bool flac;
+    const char* caption;  // what the recording is
   };
-  const Case cases[] = {{"16-bit WAV", "cut.wav", false}, {"FLAC", "cut.flac", true}};
+  const Case cases[] = {{"16-bit WAV", "cut.wav", false, "WAVE"},
+                        {"FLAC", "cut.flac", true, "FLAC"}};
   std::vector<std::int16_t> samples(88200);  // 2 s at 44.1 kHz
   for (std::size_t i = 0; i < samples.size(); ++i) {
     samples[i] = static_cast<std::int16_t>(9000 * std::sin(0.05 * static_cast<double>(i)));
@@ -747,7 +749,7 @@ TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
     EXPECT_EQ(text.rfind("ファイルが途中で終わっています\n読めた", 0), 0u) << text;
     EXPECT_NE(text.find("(全2.0秒の"), std::string::npos) << text;
     EXPECT_NE(text.find(path), std::string::npos) << text;
-    EXPECT_EQ(fixture.host.messages[0].caption, "WAVE");
+    EXPECT_EQ(fixture.host.messages[0].caption, c.caption);
 
     // About half of the take, as whole 16-bit frames.
     EXPECT_GT(p.recording().dataBytes(), 80000);
@@ -771,6 +773,59 @@ TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
     EXPECT_FALSE(whole.reopen(path, 176400));
     EXPECT_EQ(whole.host.messages.back().text,
               "Waveファイルがtloファイルの.wavと異なります\n\n" + path);
+  }
+}
+
+// Once a recording has opened, its notes and refusals are captioned by what
+// it is, and a refusal's text names it so too; a WAV's stay as they were.
+TEST(RecordingEndsEarly, NotesAndRefusalsNameWhatTheRecordingIs) {
+  struct Case {
+    const char* name;
+    int format;
+    int channels;
+    int frames;
+    bool cut;             // the file cut at three quarters
+    const char* caption;  // also what a refusal's text begins with
+    const char* text;     // its start; a refusal's is followed by the path
+    bool opens;
+  };
+  const Case cases[] = {
+      {"cut MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 44100, true, "MP3",
+       "ファイルが途中で終わっています", true},
+      {"cut AIFF", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 22050, true, "AIFF",
+       "ファイルが途中で終わっています", true},
+      {"cut 24-bit WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 22050, true, "WAVE",
+       "ファイルが途中で終わっています", true},
+      {"short FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 100, false, "FLAC",
+       "FLACファイルのデータが短すぎます", false},
+      {"short Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 100, false, "Ogg Vorbis",
+       "Ogg Vorbisファイルのデータが短すぎます", false},
+      {"short 16-bit WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 100, false, "WAVE",
+       "WAVEファイルのデータが短すぎます", false},
+      {"three-channel FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 3, 22050, false, "FLAC",
+       "このファイルのチャンネル数(3)には対応していません", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path("take.rec");
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(c.frames * c.channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      samples[i] = static_cast<std::int16_t>(9000 * std::sin(0.05 * static_cast<double>(i)));
+    }
+    ASSERT_TRUE(testing::writeRecording(path, c.format, 22050, c.channels, samples));
+    if (c.cut) {
+      Bytes bytes = testing::readFile(path);
+      bytes.resize(bytes.size() * 3 / 4);
+      ASSERT_TRUE(writeFile(path, bytes));
+    }
+    AttachedProject fixture;
+    EXPECT_EQ(fixture.import(path), c.opens);
+    ASSERT_FALSE(fixture.host.messages.empty());
+    const testing::RecordedMessage& said = fixture.host.messages.back();
+    EXPECT_EQ(said.caption, c.caption);
+    EXPECT_EQ(said.text.rfind(c.text, 0), 0u) << said.text;
+    EXPECT_NE(said.text.find(path), std::string::npos) << said.text;
   }
 }
 
