@@ -17,6 +17,10 @@ bool isSungKana(std::string_view mora);
 // The morae that are not sung kana, in their order in `morae`.
 std::vector<std::string> unsungMorae(const std::vector<std::string>& morae);
 
+// The characters of the UTF-8 `lyric` that are not kana, each once, in the
+// order they first appear: what a lyric typed for one syllable cannot sing.
+std::vector<std::string> unsungCharacters(std::string_view lyric);
+
 // Those morae for a message, one blank between them: "abc 漢 字".
 std::string joinedMorae(const std::vector<std::string>& morae);
 

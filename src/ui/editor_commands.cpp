@@ -175,6 +175,7 @@ void EditorWindow::onCommand(int id) {
       // An empty selection registers nothing and leaves the lyric unread.
       if (selStart != selEnd) {
         const std::string lyric = host_.editText(controlId::lyric);
+        if (!typedLyricIsSung(lyric)) break;
         SyllableRefusal refusal = SyllableRefusal::none;
         recordEdit(EditKind::registerSyllable,
                    [&](VoiceProject& p) { refusal = p.registerSyllable(selStart, selEnd, lyric); });

@@ -257,6 +257,9 @@ class EditorWindow : public QMainWindow {
   void showSelectedLyric();
   // A newly opened document: the box no longer shows the old one's lyric.
   void forgetShownLyric();
+  // Whether a lyric typed in the box for one syllable is kana (or empty);
+  // when it is not, says which characters cannot be sung.
+  bool typedLyricIsSung(const std::string& typed);
   void openProjectFile(const std::string& path);
   // A file dialog starting in the document's folder, else in the last folder
   // a dialog chose from (kept between runs).

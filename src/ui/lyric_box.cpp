@@ -2,11 +2,38 @@
 // another syllable is selected (or its lyric changes), it is emptied when the
 // syllable it showed is no longer selected (deleted, or another file opened)
 // unless the user has typed over it, and Enter gives the selected syllable
-// the typed lyric as one undoable step.
+// the typed lyric as one undoable step. A typed lyric that is not kana is
+// refused by name, as a poured one is, before anything changes.
+#include <QString>
+
 #include "platform/cp932.h"
+#include "project/lyric_encoding.h"
+#include "transcription/sung_kana.h"
 #include "ui/editor_window.h"
 
 namespace talvoro::ui {
+namespace {
+
+// %1: the characters, one blank between them.
+constexpr const char* japaneseUnsungText =
+    "次の文字は歌えません（かなではありません）: %1\n\n歌詞はひらがなかカタカナで入力して下さい";
+constexpr const char* chineseUnsungText =
+    "以下字符无法演唱（不是假名）: %1\n\n请用平假名或片假名输入歌词";
+
+}  // namespace
+
+bool EditorWindow::typedLyricIsSung(const std::string& typed) {
+  // As in a pour, a lyric too long for a syllable is refused as that first;
+  // one CP932 cannot write is not kana either and is named here.
+  if (encodeLyric(typed).refusal == SyllableRefusal::lyricTooLong) return true;
+  const std::vector<std::string> unsung = unsungCharacters(typed);
+  if (unsung.empty()) return true;
+  const char* text =
+      language_ == UiLanguage::simplifiedChinese ? chineseUnsungText : japaneseUnsungText;
+  const QString said = QString::fromUtf8(text).arg(QString::fromStdString(joinedMorae(unsung)));
+  host_.show({said.toStdString(), "Talvoro", Owner::mainWindow});
+  return false;
+}
 
 void EditorWindow::showSelectedLyric() {
   if (!project) return;
@@ -35,6 +62,7 @@ void EditorWindow::forgetShownLyric() {
 void EditorWindow::changeLyric() {
   if (!project) return;
   const std::string typed = host_.editText(controlId::lyric);
+  if (!typedLyricIsSung(typed)) return;
   SyllableRefusal refusal = SyllableRefusal::none;
   recordEdit(EditKind::changeLyric, [&](VoiceProject& p) { refusal = p.relyricSyllable(typed); });
   if (const auto notice = syllableRefusalNotice(refusal)) host_.show(*notice);

@@ -31,5 +31,18 @@ TEST(SungKana, ALineNamesWhatCannotBeSungInItsOrder) {
   EXPECT_TRUE(unsungMorae(splitMorae("キャンディー、ちょうだい")).empty());
 }
 
+// A lyric typed for one syllable is taken whole: a blank or a mark is no
+// kana either, and every character that is not is named once.
+TEST(SungKana, ALyricNamesEachCharacterThatCannotBeSungOnce) {
+  const struct {
+    const char* lyric;
+    std::vector<std::string> unsung;
+  } cases[] = {
+      {"きゃ", {}},         {"ラー", {}},     {"", {}},         {"ka", {"k", "a"}},
+      {"か漢か漢", {"漢"}}, {"か か", {" "}}, {"さ、", {"、"}}, {"1あa", {"1", "a"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(unsungCharacters(c.lyric), c.unsung) << c.lyric;
+}
+
 }  // namespace
 }  // namespace talvoro

@@ -89,6 +89,7 @@ class ComfortsTest : public QObject {
   void wheelScrollsAndCtrlWheelZoomsAboutThePointer();
   void lyricBoxFollowsTheSelectedSyllable();
   void lyricBoxEmptiedForADeletedSyllableAndANewFile();
+  void lyricBoxRefusesWhatIsNotKanaByName();
   void clickInTheViewsTakesTheKeysBack();
   void statusBarBelowTheClientArea();
   void dialogsStartInTheDocumentsFolder();
@@ -234,6 +235,55 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
   QVERIFY(refusal.startsWith(QString::fromUtf8("歌詞が長すぎます")));
   QCOMPARE(lyricOf(p, 0), std::string("か"));
   QCOMPARE(window.history().stack().index(), steps);
+}
+
+// A lyric typed in the box, for a syllable there or one to register, is kana
+// or refused before anything changes, naming each character that cannot be
+// sung, in the menus' language.
+void ComfortsTest::lyricBoxRefusesWhatIsNotKanaByName() {
+  for (const auto& [language, said] :
+       {std::pair{ui::UiLanguage::japanese, "次の文字は歌えません（かなではありません）: k a 漢"},
+        std::pair{ui::UiLanguage::simplifiedChinese, "以下字符无法演唱（不是假名）: k a 漢"}}) {
+    EditorWindow window(std::string(), {language, {}});
+    openTestDocument(window);
+    VoiceProject& p = *window.project;
+    registerSyllable(window, 1.0f, 1.5f, "か");
+    QCOMPARE(p.syllables().usedCount(), 1);
+    QCOMPARE(p.syllables().selected(), 0);
+    auto* box = static_cast<QLineEdit*>(window.control(controlId::lyric));
+    const int steps = window.history().stack().index();
+    {
+      // Enter in the box, for the selected syllable.
+      ModalAnswerer answerer;
+      QString message;
+      answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+      box->setText(QString::fromUtf8("ka漢"));
+      QTest::keyClick(box, Qt::Key_Return);
+      QTRY_COMPARE(answerer.pendingHandlers(), 0);
+      QVERIFY2(message.startsWith(QString::fromUtf8(said)), qPrintable(message));
+      QCOMPARE(lyricOf(p, 0), std::string("か"));
+      QCOMPARE(window.history().stack().index(), steps);
+      QCOMPARE(answerer.unexpectedModals(), 0);
+    }
+    {
+      // The register button with the typed lyric.
+      ModalAnswerer answerer;
+      QString message;
+      answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
+      registerSyllable(window, 2.0f, 2.5f, "ka漢");
+      QTRY_COMPARE(answerer.pendingHandlers(), 0);
+      QVERIFY2(message.startsWith(QString::fromUtf8(said)), qPrintable(message));
+      QCOMPARE(p.syllables().usedCount(), 1);
+      QCOMPARE(window.history().stack().index(), steps);
+      QCOMPARE(answerer.unexpectedModals(), 0);
+    }
+    // Kana, the long-vowel mark and an empty box are taken as they were.
+    box->setText(QString::fromUtf8("ラー"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(lyricOf(p, 0), std::string("ラー"));
+    registerSyllable(window, 2.0f, 2.5f, "");
+    QCOMPARE(p.syllables().usedCount(), 2);
+  }
 }
 
 void ComfortsTest::lyricBoxEmptiedForADeletedSyllableAndANewFile() {
