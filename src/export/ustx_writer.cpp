@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "export/notes_and_curves.h"
@@ -80,51 +81,92 @@ std::vector<UstxNote> ustxNotes(const Score& score) {
   return notes;
 }
 
-// The sung pitch as cents from each note's tone, at the voiced frames inside
-// the notes.
-Curve pitchDeviation(const VoiceProject& project, const Score& score,
-                     const std::vector<UstxNote>& notes) {
-  Curve curve;
-  std::int32_t lastFrame = -2;  // frame of the last point written
-  std::size_t lastNote = 0;
-  int lastValue = 0;
-  for (std::size_t i = 0; i < score.notes.size(); ++i) {
-    const ScoreNote& note = score.notes[i];
-    const std::int64_t first = ceilToGrid(notes[i].position);
-    const std::int64_t last = floorToGrid(notes[i].position + notes[i].duration - 1);
-    if (first > last) continue;  // shorter than the grid: no point falls inside
-    for (std::int32_t f = note.startFrame; f < note.endFrame; ++f) {
-      const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
-      if (!voiced(hz)) continue;
-      const std::int64_t x =
-          std::clamp(nearestGrid(frameTick(commonScoreSettings, score, f)), first, last);
-      if (!curve.xs.empty() && x <= curve.xs.back()) {
-        // Below 62.5 BPM two frames can share a grid point: the first keeps
-        // it, and the stretch goes on.
-        lastFrame = f;
-        continue;
-      }
-      const int value = centsFromTone(hz, notes[i].tone);
-      if (!curve.xs.empty() && f != lastFrame + 1) {
-        // A new voiced stretch: back to 0 just after the old one and just
-        // before this one.
-        const std::int64_t a = curve.xs.back();
-        if (a + ustxCurveGridTicks < x) curve.add(a + ustxCurveGridTicks, 0);
-        if (x - ustxCurveGridTicks > curve.xs.back()) curve.add(x - ustxCurveGridTicks, 0);
-      } else if (!curve.xs.empty() && i != lastNote) {
-        // Sung on into the next note: hold the old deviation up to the new tone.
-        if (x - ustxCurveGridTicks > curve.xs.back()) curve.add(x - ustxCurveGridTicks, lastValue);
-      } else if (curve.xs.empty() && x - ustxCurveGridTicks >= 0) {
-        curve.add(x - ustxCurveGridTicks, 0);
-      }
-      curve.add(x, value);
-      lastFrame = f;
-      lastNote = i;
-      lastValue = value;
+// The grid points that fall inside a note, the first and the last.
+struct GridSpan {
+  std::int64_t first;
+  std::int64_t last;
+};
+
+// None for a note shorter than the grid.
+std::optional<GridSpan> gridInside(const UstxNote& note) {
+  const std::int64_t first = ceilToGrid(note.position);
+  const std::int64_t last = floorToGrid(note.position + note.duration - 1);
+  if (first > last) return std::nullopt;
+  return GridSpan{first, last};
+}
+
+// The pitch-deviation curve drawn frame by frame: each voiced frame's point,
+// and before it the points that join it to the curve so far.
+class DeviationTrace {
+ public:
+  // The voiced frame `frame` of note `note`, `cents` off its tone, on grid
+  // point `x` (never before the last point: frames come in order).
+  void addFrame(std::int32_t frame, std::size_t note, std::int64_t x, int cents) {
+    if (!curve_.xs.empty() && x <= curve_.xs.back()) {
+      // Below 62.5 BPM two frames can share a grid point: the first keeps
+      // it, and the stretch goes on.
+      lastFrame_ = frame;
+      return;
+    }
+    joinTo(frame, note, x);
+    curve_.add(x, cents);
+    lastFrame_ = frame;
+    lastNote_ = note;
+    lastCents_ = cents;
+  }
+
+  // The curve, back to 0 one grid step after its last point.
+  Curve finish() && {
+    if (!curve_.xs.empty()) curve_.add(curve_.xs.back() + ustxCurveGridTicks, 0);
+    return std::move(curve_);
+  }
+
+ private:
+  // The points between the curve so far and the frame's point at `x`.
+  void joinTo(std::int32_t frame, std::size_t note, std::int64_t x) {
+    const std::int64_t stepBefore = x - ustxCurveGridTicks;
+    if (curve_.xs.empty()) {
+      // The curve rises from 0 one grid step before its first point.
+      if (stepBefore >= 0) curve_.add(stepBefore, 0);
+      return;
+    }
+    if (frame != lastFrame_ + 1) {
+      // A new voiced stretch: back to 0 just after the old one and just
+      // before this one.
+      const std::int64_t stepAfterLast = curve_.xs.back() + ustxCurveGridTicks;
+      if (stepAfterLast < x) curve_.add(stepAfterLast, 0);
+      if (stepBefore > curve_.xs.back()) curve_.add(stepBefore, 0);
+    } else if (note != lastNote_) {
+      // Sung on into the next note: the old deviation held up to the new tone.
+      if (stepBefore > curve_.xs.back()) curve_.add(stepBefore, lastCents_);
     }
   }
-  if (!curve.xs.empty()) curve.add(curve.xs.back() + ustxCurveGridTicks, 0);
-  return curve;
+
+  Curve curve_;
+  std::int32_t lastFrame_ = -2;  // frame of the last point written
+  std::size_t lastNote_ = 0;
+  int lastCents_ = 0;
+};
+
+// The sung pitch as cents from each note's tone, at the voiced frames inside
+// the notes, each on the grid point nearest it within its note.
+Curve pitchDeviation(const VoiceProject& project, const Score& score,
+                     const std::vector<UstxNote>& notes) {
+  const std::vector<float>& f0 = project.tracks().f0();
+  DeviationTrace trace;
+  for (std::size_t i = 0; i < score.notes.size(); ++i) {
+    const std::optional<GridSpan> grid = gridInside(notes[i]);
+    if (!grid) continue;
+    const ScoreNote& note = score.notes[i];
+    for (std::int32_t f = note.startFrame; f < note.endFrame; ++f) {
+      const float hz = f0[static_cast<std::size_t>(f)];
+      if (!voiced(hz)) continue;
+      const std::int64_t x = std::clamp(nearestGrid(frameTick(commonScoreSettings, score, f)),
+                                        grid->first, grid->last);
+      trace.addFrame(f, i, x, centsFromTone(hz, notes[i].tone));
+    }
+  }
+  return std::move(trace).finish();
 }
 
 // The typical sung level: the median volume of the voiced frames (of every
