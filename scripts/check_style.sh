@@ -2,7 +2,10 @@
 # Checks the C++ files changed since a base commit: the changed lines must be
 # laid out as .clang-format says (git clang-format), and the changed sources
 # must pass the .clang-tidy checks. Files nobody touched are not checked, so
-# older layouts elsewhere in the tree do not fail the run.
+# older layouts elsewhere in the tree do not fail the run; in a changed file,
+# a function above the cognitive-complexity threshold fails it unless
+# scripts/complex_functions.txt lists it (older functions, until they are
+# split).
 #
 #   bash scripts/check_style.sh [BUILD_DIR]   # default build/release (its compile_commands.json)
 #   STYLE_JOBS=N (default 4) clang-tidy processes at a time
@@ -67,9 +70,16 @@ if [ ${#headers[@]} -gt 0 ]; then
 fi
 if [ ${#compiled[@]} -gt 0 ]; then
   # -Wno-error: the build's own warnings are the compiler's business, not this check's.
-  if ! printf '%s\n' "${compiled[@]}" |
+  # A function above the cognitive-complexity threshold is a warning that
+  # listed_complexity.py passes for the older functions it lists and fails
+  # for any other.
+  tidy_failed=0
+  tidy_output=$(printf '%s\n' "${compiled[@]}" |
     xargs -P "${STYLE_JOBS:-4}" -n 4 clang-tidy -p "$build" --quiet --extra-arg=-Wno-error \
-      --header-filter="$header_filter" 2>/dev/null; then
+      --header-filter="$header_filter" 2>/dev/null) || tidy_failed=1
+  complex=0
+  python3 scripts/listed_complexity.py scripts/complex_functions.txt <<<"$tidy_output" || complex=1
+  if [ "$tidy_failed" -ne 0 ] || [ "$complex" -ne 0 ]; then
     echo "style: clang-tidy found the problems above"
     exit 1
   fi
