@@ -1,10 +1,11 @@
 #pragma once
 // Playback of a time range of the open recording: the range is streamed from
-// the recording's file, through a streaming reader of the player's own, into a
-// looping two-second sound buffer that a worker thread refills one second at a
-// time. The cursor's position is the time elapsed on the player's clock since
-// the start, added to the range's start. The window owns one Player for its
-// lifetime; a playback knows of the document only its PlaySource.
+// the recording (its file, or bytes in memory), through a streaming reader of
+// the player's own, into a looping two-second sound buffer that a worker
+// thread refills one second at a time. The cursor's position is the time
+// elapsed on the player's clock since the start, added to the range's start.
+// The window owns one Player for its lifetime; a playback knows of the
+// document only its PlaySource.
 //
 // Thread affinity: every member function runs on the user-interface thread,
 // except state(), which any thread may read. While a worker runs it alone uses
