@@ -29,8 +29,6 @@ class RecordingSource {
 
   // The path, or the name given to the bytes.
   const std::string& name() const { return name_; }
-  // Whether the bytes are held in memory (a reader then never finds nothing).
-  bool heldInMemory() const { return inMemory_; }
 
   // A reader of its own over the recording.
   RecordingOpening open() const;
