@@ -19,10 +19,13 @@
 using talvoro::fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // One record for every execution: its ring's memory is touched once.
+  static const auto sound = std::make_shared<talvoro::testing::InstantSoundRecord>();
+  sound->buffersMade = 0;
+  sound->locks = 0;
   const talvoro::fuzzing::DescriptorCheck descriptors;
   {
     talvoro::testing::ManualClock clock;
-    auto sound = std::make_shared<talvoro::testing::InstantSoundRecord>();
     talvoro::Player player{clock, std::make_unique<talvoro::testing::InstantSoundDevice>(sound)};
     const talvoro::PlaySource source{
         talvoro::RecordingSource::inMemory({data, size}, "fuzz-input.wav"), 0};
@@ -32,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       player.stop();
       require(player.state() == talvoro::PlayState::finished, "a stopped playback has no worker");
       require(sound->buffersMade == 1, "one buffer a playback");
+    } else {
+      // A buffer made for a playback that did not start is let go at once.
+      static_cast<void>(sound->released.try_acquire());
     }
   }
   descriptors.expectNoneLeft("the playback");

@@ -406,6 +406,7 @@ TEST(PlaybackFromMemory, AShortRangePlaysThroughWithoutASleep) {
   const std::vector<std::uint8_t> wav = makeWav(stereo16(), data);
   ManualClock clock(1'000'000, playStart);
   auto sound = std::make_shared<InstantSoundRecord>();
+  sound->keepFirstFill = true;
   {
     Player player(clock, std::make_unique<InstantSoundDevice>(sound));
     ASSERT_TRUE(player.play({RecordingSource::inMemory(wav, "take.wav"), 0}, 0.25f, 0.3f));

@@ -11,28 +11,31 @@ class InstantSoundBuffer final : public SoundBuffer {
                      std::shared_ptr<InstantSoundRecord> record)
       : record_(std::move(record)),
         frameBytes_(std::max<std::uint32_t>(format.blockAlign, 1)),
-        ring_(ringBytes, format.bitsPerSample == 8 ? 128 : 0) {}
+        ringBytes_(ringBytes) {
+    // The worker writes every byte it locks before anything could play it.
+    if (record_->ring.size() < ringBytes) record_->ring.resize(ringBytes);
+  }
   ~InstantSoundBuffer() override { record_->released.release(); }
   InstantSoundBuffer(const InstantSoundBuffer&) = delete;
   InstantSoundBuffer& operator=(const InstantSoundBuffer&) = delete;
 
   LockResult lock(std::uint32_t offset, std::uint32_t bytes, LockedRegions& regions) override {
     regions = LockedRegions{};
-    const auto ringBytes = static_cast<std::uint32_t>(ring_.size());
-    if (offset >= ringBytes || bytes > ringBytes) return LockResult::failed;
+    if (offset >= ringBytes_ || bytes > ringBytes_) return LockResult::failed;
     ++record_->locks;
     lastLock_ = offset;
-    regions.first = ring_.data() + offset;
-    regions.firstBytes = std::min(bytes, ringBytes - offset);
+    std::uint8_t* ring = record_->ring.data();
+    regions.first = ring + offset;
+    regions.firstBytes = std::min(bytes, ringBytes_ - offset);
     if (regions.firstBytes < bytes) {
-      regions.second = ring_.data();
+      regions.second = ring;
       regions.secondBytes = bytes - regions.firstBytes;
     }
     return LockResult::ok;
   }
 
   void unlock(const LockedRegions& regions) override {
-    if (record_->locks != 1) return;
+    if (!record_->keepFirstFill || record_->locks != 1) return;
     record_->filled.assign(regions.first, regions.first + regions.firstBytes);
     if (regions.second) {
       record_->filled.insert(record_->filled.end(), regions.second,
@@ -42,15 +45,13 @@ class InstantSoundBuffer final : public SoundBuffer {
 
   bool restore() override { return true; }
   bool playLooping() override { return true; }
-  std::uint32_t playCursor() override {
-    return static_cast<std::uint32_t>((lastLock_ + frameBytes_) % ring_.size());
-  }
+  std::uint32_t playCursor() override { return (lastLock_ + frameBytes_) % ringBytes_; }
   void stop() override {}
 
  private:
   std::shared_ptr<InstantSoundRecord> record_;
   std::uint32_t frameBytes_;
-  std::vector<std::uint8_t> ring_;
+  std::uint32_t ringBytes_;
   std::uint32_t lastLock_ = 0;
 };
 

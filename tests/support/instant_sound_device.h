@@ -19,10 +19,14 @@
 namespace talvoro::testing {
 
 struct InstantSoundRecord {
+  bool keepFirstFill = false;  // copy the first section into `filled`
   int buffersMade = 0;
   int locks = 0;
   std::vector<std::uint8_t> filled;   // the first section as the worker filled it
   std::binary_semaphore released{0};  // a buffer was let go
+  // The ring's bytes, kept for the next buffer: a record used for many
+  // playbacks (a fuzzer's) touches its memory once, not once a playback.
+  std::vector<std::uint8_t> ring;
 };
 
 class InstantSoundDevice final : public SoundDevice {
