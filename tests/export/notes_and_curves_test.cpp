@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "export_fixtures.h"
+#include "project/document_snapshot.h"
 #include "project/proposal_registration.h"
 #include "support/wav_fixture.h"
 
@@ -65,11 +66,16 @@ TEST(NotesAndCurves, UntouchedProposalsArePitchedOnTheirSteadyPart) {
   EXPECT_EQ(exportedNotes(p.project, vsqScoreSettings)[0].noteIndex, 30);
 
   // Dragging an edge makes the syllable the user's; its neighbour stays a
-  // proposal, and dragging the edge back makes it one again.
+  // proposal, and dragging the edge back, or taking the drag back (undo),
+  // makes it one again.
+  const DocumentSnapshot beforeDrag = takeSnapshot(p.project, syllablePart);
   p.project.syllables().select(0);
   p.project.syllables().moveSelectedStart(5);
   EXPECT_EQ(indices(), (std::vector<std::int32_t>{31, 30, 31}));
   p.project.syllables().moveSelectedStart(0);
+  EXPECT_EQ(indices(), (std::vector<std::int32_t>{30, 30, 31}));
+  p.project.syllables().moveSelectedStart(5);
+  restoreSnapshot(p.project, beforeDrag);
   EXPECT_EQ(indices(), (std::vector<std::int32_t>{30, 30, 31}));
 
   // A project file has no room for the mark: loaded, all are the user's.
