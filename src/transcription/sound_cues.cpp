@@ -162,6 +162,61 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   return change;
 }
 
+namespace {
+
+// One 2nd-order Butterworth section (bilinear transform), direct form I in double.
+class Biquad {
+ public:
+  static Biquad highPass(double cornerHz, double rate) { return Biquad(cornerHz, rate, true); }
+  static Biquad lowPass(double cornerHz, double rate) { return Biquad(cornerHz, rate, false); }
+
+  double operator()(double x) {
+    const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+    x2_ = x1_;
+    x1_ = x;
+    y2_ = y1_;
+    y1_ = y;
+    return y;
+  }
+
+ private:
+  Biquad(double cornerHz, double rate, bool high) {
+    const double k = std::tan(3.141592653589793 * cornerHz / rate);
+    const double q = 1.0 / std::sqrt(2.0);
+    const double norm = 1.0 / (1.0 + k / q + k * k);
+    b0_ = high ? norm : k * k * norm;
+    b1_ = high ? -2.0 * b0_ : 2.0 * b0_;
+    b2_ = b0_;
+    a1_ = 2.0 * (k * k - 1.0) * norm;
+    a2_ = (1.0 - k / q + k * k) * norm;
+  }
+  double b0_ = 0.0, b1_ = 0.0, b2_ = 0.0, a1_ = 0.0, a2_ = 0.0;
+  double x1_ = 0.0, x2_ = 0.0, y1_ = 0.0, y2_ = 0.0;
+};
+
+}  // namespace
+
+std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t frameCount) {
+  if (!signal.usable() || frameCount <= 0) return {};
+  constexpr double lowCornerHz = 1000.0;
+  constexpr double highCornerHz = 4000.0;
+  const double rate = signal.sampleRate;
+  Biquad highPass = Biquad::highPass(lowCornerHz, rate);
+  Biquad lowPass = Biquad::lowPass(std::min(highCornerHz, 0.45 * rate), rate);
+  const bool bandLimited = highCornerHz < 0.5 * rate;
+  std::vector<float> band(signal.samples.size());
+  for (std::size_t j = 0; j < band.size(); ++j) {
+    const double y = highPass(signal.samples[j]);
+    band[j] = static_cast<float>(bandLimited ? lowPass(y) : y);
+  }
+  ProposalSignal filtered = signal;
+  filtered.samples = band;
+  std::vector<float> share = frameLevels(filtered, frameCount);
+  const std::vector<float> whole = frameLevels(signal, frameCount);
+  for (std::size_t k = 0; k < share.size(); ++k) share[k] -= whole[k];
+  return share;
+}
+
 double dipWobble(std::span<const double> v, std::ptrdiff_t i, std::ptrdiff_t near,
                  std::ptrdiff_t far) {
   const auto n = static_cast<std::ptrdiff_t>(v.size());
