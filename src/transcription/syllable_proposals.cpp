@@ -71,7 +71,7 @@ struct FrameSettings {
   int murmurEndSearch;
   double murmurBandDip;
   double murmurPitch;
-  double murmurBegun = 0.5;
+  double murmurBegun;
   double quietRun;
   // The change noise alone adds to every frame's, as far as it colours the
   // voice's envelope; set once the signal is measured.
@@ -133,6 +133,7 @@ struct FrameSettings {
     murmurBandDip = s.murmurBandDipDecibels;
     murmurPitch = s.murmurPitchCents;
     quietRun = s.quietRunDecibels;
+    murmurBegun = s.murmurBegunPart;
   }
 };
 
@@ -864,7 +865,7 @@ std::ptrdiff_t endOfMurmur(const FrameRange& earlier, const FrameRange& later, s
   after /= f.vowelOnsetFrames;
   // Without lyrics the murmur must have begun by the boundary (where the
   // pitch or the spectrum turned to the new syllable): the share there has
-  // fallen at least half way to the dip's lowest, from the earlier vowel's
+  // fallen part of the way to the dip's lowest, from the earlier vowel's
   // highest or from the share sung just before. A share that falls only
   // after the boundary belongs to the new vowel, or to its glide's harmonics
   // crossing a formant.

@@ -167,6 +167,11 @@ struct ProposalSettings {
   // the boundary to two frames past the rise (a glide moves the harmonics
   // through the formants, which moves the band's share as well).
   double murmurPitchCents = 100.0;
+  // Without lyrics the murmur must have begun by the boundary (where the
+  // pitch or the spectrum turned): the share there has fallen at least this
+  // part of the way to the dip's lowest. A share that falls only after the
+  // boundary is the new vowel's own, or its glide's.
+  double murmurBegunPart = 1.0 / 3.0;
   // With the samples, a voiced run whose loudest frame stays this far below
   // the median level of the voiced frames is breath or noise in a pause that
   // the tracker took for voice, not a sung note.

@@ -1,5 +1,5 @@
 // The measures of the sound the proposals read: levels at the frames, their
-// rise, and how much a level wobbles around a dip.
+// rise, the share of the vowel band, and how much a level wobbles around a dip.
 
 #include "transcription/sound_cues.h"
 
@@ -60,6 +60,34 @@ TEST(SpectralChange, PeaksWhereTheEnvelopeChangesAndNowhereElse) {
   EXPECT_EQ(change.front(), 0.0f);
   EXPECT_EQ(change.back(), 0.0f);
   EXPECT_TRUE(spectralChange({}, frames).empty());
+}
+
+TEST(VowelBandShare, IsHighForATonInTheBandAndLowBelowIt) {
+  // A tone that moves from 250 Hz (a nasal's murmur) to 2000 Hz (a vowel's
+  // formants) at frame 50, at two rates: 16 kHz, and 8 kHz, where the band
+  // reaches the Nyquist rate and has no upper corner.
+  for (const int rate : {16000, 8000}) {
+    SCOPED_TRACE(rate);
+    const int frames = 100;
+    const int hop = rate / 100;
+    std::vector<float> samples(static_cast<std::size_t>(frames * hop));
+    double phase = 0.0;
+    for (std::size_t j = 0; j < samples.size(); ++j) {
+      phase += 2 * pi * (j < static_cast<std::size_t>(50 * hop) ? 250.0 : 2000.0) / rate;
+      samples[j] = static_cast<float>(8000.0 * std::sin(phase));
+    }
+    const std::vector<float> share =
+        vowelBandShare({samples, rate, static_cast<double>(hop)}, frames);
+    ASSERT_EQ(share.size(), static_cast<std::size_t>(frames));
+    // Two octaves below the corner a 2nd-order high-pass lets through -24 dB.
+    for (int k : {10, 30, 45}) EXPECT_LT(share[static_cast<std::size_t>(k)], -20.0f) << k;
+    for (int k : {60, 80, 95}) EXPECT_NEAR(share[static_cast<std::size_t>(k)], 0.0f, 1.0f) << k;
+  }
+  // Silence holds no share of anything: 0 dB, not a division by zero.
+  const std::vector<float> silence(16000, 0.0f);
+  for (float b : vowelBandShare({silence, 16000, 160.0}, 100)) EXPECT_EQ(b, 0.0f);
+  EXPECT_TRUE(vowelBandShare({}, 10).empty());
+  EXPECT_TRUE(vowelBandShare({silence, 16000, 160.0}, 0).empty());
 }
 
 TEST(LevelRise, IsTheDifferenceAcrossEachFrame) {
