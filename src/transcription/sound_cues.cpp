@@ -200,20 +200,62 @@ std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t fra
   if (!signal.usable() || frameCount <= 0) return {};
   constexpr double lowCornerHz = 1000.0;
   constexpr double highCornerHz = 4000.0;
-  const double rate = signal.sampleRate;
+  constexpr double windowSeconds = 0.025;
+  // The band needs no more than 10 kHz: averaging `factor` samples and
+  // keeping one of them costs the band's top at most 2 dB and the filters
+  // three quarters of their work at 44.1 kHz.
+  const int factor = std::max(1, static_cast<int>(signal.sampleRate / 10000));
+  const auto count = static_cast<std::ptrdiff_t>(signal.samples.size()) / factor;
+  const double rate = static_cast<double>(signal.sampleRate) / factor;
+  const double hop = signal.frameSamples / factor;
+  const auto half =
+      std::max<std::ptrdiff_t>(1, std::lround(0.5 * windowSeconds * std::lround(rate)));
+  // Each frame's window of averaged samples [from, to).
+  const auto frames = static_cast<std::size_t>(frameCount);
+  std::vector<std::ptrdiff_t> from(frames);
+  std::vector<std::ptrdiff_t> to(frames);
+  for (std::size_t k = 0; k < frames; ++k) {
+    const auto centre = static_cast<std::ptrdiff_t>(std::lround(static_cast<double>(k) * hop));
+    from[k] = std::clamp<std::ptrdiff_t>(centre - half, 0, count);
+    to[k] = std::clamp<std::ptrdiff_t>(centre + half, 0, count);
+  }
+  // One pass: average, filter, and note the running sums of squares (of the
+  // band and of the whole) where windows begin and end; no signal is stored.
   Biquad highPass = Biquad::highPass(lowCornerHz, rate);
   Biquad lowPass = Biquad::lowPass(std::min(highCornerHz, 0.45 * rate), rate);
   const bool bandLimited = highCornerHz < 0.5 * rate;
-  std::vector<float> band(signal.samples.size());
-  for (std::size_t j = 0; j < band.size(); ++j) {
-    const double y = highPass(signal.samples[j]);
-    band[j] = static_cast<float>(bandLimited ? lowPass(y) : y);
+  struct Sums {
+    double band = 0.0;
+    double whole = 0.0;
+  };
+  std::vector<Sums> atFrom(frames);
+  std::vector<Sums> atTo(frames);
+  Sums running;
+  std::size_t nextFrom = 0;
+  std::size_t nextTo = 0;
+  for (std::ptrdiff_t j = 0;; ++j) {
+    while (nextFrom < frames && from[nextFrom] == j) atFrom[nextFrom++] = running;
+    while (nextTo < frames && to[nextTo] == j) atTo[nextTo++] = running;
+    if (j == count) break;
+    float sum = 0.0f;
+    const float* x = signal.samples.data() + j * factor;
+    for (int i = 0; i < factor; ++i) sum += x[i];
+    const double averaged = sum / static_cast<float>(factor);
+    const double high = highPass(averaged);
+    const double band = bandLimited ? lowPass(high) : high;
+    running.band += band * band;
+    running.whole += averaged * averaged;
   }
-  ProposalSignal filtered = signal;
-  filtered.samples = band;
-  std::vector<float> share = frameLevels(filtered, frameCount);
-  const std::vector<float> whole = frameLevels(signal, frameCount);
-  for (std::size_t k = 0; k < share.size(); ++k) share[k] -= whole[k];
+  std::vector<float> share(frames, 0.0f);
+  const auto level = [](double energy, std::ptrdiff_t samples) {
+    return 10.0 * std::log10(1.0 + std::max(0.0, energy) / static_cast<double>(samples));
+  };
+  for (std::size_t k = 0; k < frames; ++k) {
+    if (to[k] <= from[k]) continue;
+    const std::ptrdiff_t n = to[k] - from[k];
+    share[k] = static_cast<float>(level(atTo[k].band - atFrom[k].band, n) -
+                                  level(atTo[k].whole - atFrom[k].whole, n));
+  }
   return share;
 }
 

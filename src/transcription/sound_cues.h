@@ -20,10 +20,13 @@
 //                 moves the envelope by; digital silence gives 0, as does a
 //                 recording without such frames); and how far F lies below
 //                 the median L of the voiced frames (the signal-to-noise ratio)
-//   vowelBandShare: B[k] = L_b[k] − L[k] dB, where L_b is L of the signal
-//                 through a 2nd-order Butterworth high-pass at 1 kHz and a
-//                 2nd-order Butterworth low-pass at 4 kHz (bilinear transform;
-//                 the low-pass left out when 4 kHz is not below the Nyquist
+//   vowelBandShare: B[k] = L_b[k] − L_a[k] dB, where L_a is L of the signal
+//                 averaged down to 10-20 kHz (means of ⌊rate / 10 kHz⌋
+//                 samples, at least one; frame k centred on its sample
+//                 round(k · frameSamples / that many)) and L_b is L of that signal through
+//                 a 2nd-order Butterworth high-pass at 1 kHz and a 2nd-order
+//                 Butterworth low-pass at 4 kHz (bilinear transform; the
+//                 low-pass left out when 4 kHz is not below the Nyquist
 //                 rate): the share of the level that lies where an open
 //                 vowel's second and third formants are, and which the murmur
 //                 of a nasal or an /l/ lacks
