@@ -58,7 +58,7 @@ def main(root):
             seeds["wave_import_fuzzer"] += list(variants(name, base, forged))
     # The envelope needs at least 754 sample frames; 1000 frames keep every
     # layout above that and the largest seed (16-bit stereo, 4044 bytes)
-    # under the 8192-byte input limit of scripts/fuzz.sh.
+    # well under the 16384-byte input limit of scripts/fuzz.sh.
     seeds["wave_import_fuzzer"].append(("wav-44100", wav(1, 16, rate=44100)))
     seeds["wave_import_fuzzer"].append(("wav-fmt18", wav(1, 16, fmt_bytes=18)))
     seeds["wave_import_fuzzer"].append(
