@@ -135,8 +135,9 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
                               WorkerPool& pool, const BlockConsumer& consume) {
   const int workerCount = pool.threads();
   const int blockCount = static_cast<int>(blocks.size());
+  // The workers' analysers, and last the caller's own.
   std::vector<std::unique_ptr<Worker>> workers;
-  for (int w = 0; w < workerCount; ++w) {
+  for (int w = 0; w <= workerCount; ++w) {
     workers.push_back(std::make_unique<Worker>(*kernels_));
     if (!workers.back()->analyser.prepare(params_, settings_, sampleRate_)) return false;
   }
@@ -146,14 +147,16 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
   // A slot's frames are kept from run to run, so their storage is had once.
   std::vector<std::vector<BlockFrames>> slots(static_cast<std::size_t>(queue.slotCount()),
                                               std::vector<BlockFrames>(perRun));
+  const auto framesOf = [&](const ItemRun& run) -> std::vector<BlockFrames>& {
+    return slots[static_cast<std::size_t>(queue.slotOf(run.index))];
+  };
 
   const auto work = [&](int w) {
     Worker& worker = *workers[static_cast<std::size_t>(w)];
     ItemRun run;
     while (queue.take(run)) {
-      std::vector<BlockFrames>& frames = slots[static_cast<std::size_t>(queue.slotOf(run.index))];
       try {
-        analyseRun(worker, run, signal, blocks, queue, frames);
+        analyseRun(worker, run, signal, blocks, queue, framesOf(run));
       } catch (const std::bad_alloc&) {
         // The caller stops at the first block of the run it has not had.
         queue.stop();
@@ -162,17 +165,28 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
     }
   };
 
+  // The caller tracks the blocks in order. A run no worker has taken yet
+  // (the workers are still waking, or all busy) it analyses itself rather
+  // than wait.
   bool completed = true;
   const auto track = [&] {
+    Worker& own = *workers.back();
     for (int b = 0; b < blockCount && completed; ++b) {
       const ItemRun run = queue.runAt(b / perRun);
+      ItemRun taken;
+      if (b == run.first && queue.takeIfNext(run.index, taken)) {
+        try {
+          analyseRun(own, taken, signal, blocks, queue, framesOf(taken));
+        } catch (const std::bad_alloc&) {
+          completed = false;
+          break;
+        }
+      }
       if (!queue.await(b)) {
         completed = false;
         break;
       }
-      const std::vector<BlockFrames>& frames =
-          slots[static_cast<std::size_t>(queue.slotOf(run.index))];
-      completed = consume(frames[static_cast<std::size_t>(b - run.first)], blocks[b]);
+      completed = consume(framesOf(run)[static_cast<std::size_t>(b - run.first)], blocks[b]);
       if (b + 1 == run.end) queue.release(run.index);
     }
     queue.stop();

@@ -27,11 +27,26 @@ bool OrderedRuns::take(ItemRun& run) {
     --waitingWorkers_;
   }
   if (stopped_) return false;
-  run = runAt(index);
+  run = handOut(index);
+  return true;
+}
+
+bool OrderedRuns::takeIfNext(int run, ItemRun& taken) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (stopped_ || run != nextRun_ || run >= runCount_ || run >= releasedRuns_ + slotCount_) {
+    return false;
+  }
+  ++nextRun_;
+  taken = handOut(run);
+  return true;
+}
+
+ItemRun OrderedRuns::handOut(int index) {
+  const ItemRun run = runAt(index);
   const auto slot = static_cast<std::size_t>(slotOf(index));
   slotRun_[slot] = index;
   finishedEnd_[slot] = run.first;
-  return true;
+  return run;
 }
 
 void OrderedRuns::finished(int item) {

@@ -3,6 +3,9 @@
 // runs in order, one consumer takes the items one by one in order, each as
 // soon as the worker on its run has finished it.
 //
+// The consumer may take the run it needs next itself when no worker has taken
+// it yet (the workers are still starting, or all busy).
+//
 // At most `runsAhead` runs are taken and not yet released by the consumer, so
 // what the workers produce ahead of the consumer stays bounded; a run's
 // results can live in slot `slotOf(run)`, which no other run uses until the
@@ -39,6 +42,10 @@ class OrderedRuns {
   // finished in order.
   void finished(int item);
 
+  // The consumer takes `run` itself when no worker has: when it is the next
+  // to be handed out (its slot is free once the runs before it are
+  // released). False when a worker has it or the queue is stopped.
+  bool takeIfNext(int run, ItemRun& taken);
   // The consumer waits until `item` is finished; false when stopped first.
   bool await(int item);
   // The consumer is done with the run and its slot.
@@ -48,6 +55,9 @@ class OrderedRuns {
   void stop();
 
  private:
+  // Hands out run `index` (its slot free); the mutex is held.
+  ItemRun handOut(int index);
+
   const int itemCount_;
   const int perRun_;
   const int runCount_;

@@ -113,6 +113,39 @@ TEST(OrderedRuns, AnItemReachesTheConsumerBeforeTheRestOfItsRun) {
   EXPECT_TRUE(consumedWhileRunOpen);
 }
 
+TEST(OrderedRuns, TheConsumerTakesTheRunItNeedsWhenNoWorkerHasIt) {
+  // No workers at all: the consumer does every run itself.
+  OrderedRuns alone(10, 3, 2);
+  std::vector<int> seen;
+  for (int item = 0; item < 10; ++item) {
+    const ItemRun run = alone.runAt(item / 3);
+    ItemRun taken;
+    if (item == run.first) {
+      ASSERT_TRUE(alone.takeIfNext(run.index, taken));
+      EXPECT_EQ(taken.first, run.first);
+      EXPECT_EQ(taken.end, run.end);
+      for (int k = taken.first; k < taken.end; ++k) alone.finished(k);
+    }
+    ASSERT_TRUE(alone.await(item));
+    seen.push_back(item);
+    if (item + 1 == run.end) alone.release(run.index);
+  }
+  EXPECT_EQ(seen.size(), 10u);
+
+  // A run a worker has, a run that is not the next, and any run after stop.
+  OrderedRuns queue(10, 3, 2);
+  ItemRun byWorker;
+  ASSERT_TRUE(queue.take(byWorker));
+  ItemRun taken;
+  EXPECT_FALSE(queue.takeIfNext(0, taken));
+  EXPECT_FALSE(queue.takeIfNext(2, taken));
+  EXPECT_TRUE(queue.takeIfNext(1, taken));
+  EXPECT_FALSE(queue.takeIfNext(2, taken));  // both slots held until run 0 is released
+  queue.stop();
+  queue.release(0);
+  EXPECT_FALSE(queue.takeIfNext(2, taken));
+}
+
 TEST(OrderedRuns, StopWakesAWorkerWaitingForASlotAndTheConsumerWaitingForAnItem) {
   OrderedRuns queue(20, 2, 1);
   ItemRun first;
