@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,7 @@ TEST(OrderedRuns, TheConsumerGetsEveryItemOnceInOrderWithTheRunsAheadBounded) {
     std::atomic<int> released{0};
     std::atomic<bool> tooFarAhead{false};
     std::vector<std::thread> workers;
+    workers.reserve(static_cast<std::size_t>(c.workers));
     for (int w = 0; w < c.workers; ++w) {
       workers.emplace_back([&, w] {
         ItemRun run;
@@ -81,8 +83,8 @@ TEST(OrderedRuns, TheConsumerGetsEveryItemOnceInOrderWithTheRunsAheadBounded) {
       }
     }
     for (std::thread& worker : workers) worker.join();
-    std::vector<int> expected;
-    for (int item = 0; item < c.items; ++item) expected.push_back(1000 + item);
+    std::vector<int> expected(static_cast<std::size_t>(c.items));
+    std::iota(expected.begin(), expected.end(), 1000);
     EXPECT_EQ(seen, expected);
     EXPECT_FALSE(tooFarAhead.load());
   }
