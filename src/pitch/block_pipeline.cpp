@@ -163,18 +163,22 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
         return;
       }
     }
+    // Each worker lets go of its own scratch, alongside the others.
+    workers[static_cast<std::size_t>(w)].reset();
   };
 
   // The caller tracks the blocks in order. A run no worker has taken yet
   // (the workers are still waking, or all busy) it analyses itself rather
-  // than wait.
+  // than wait; the first one it takes before the workers wake.
   bool completed = true;
+  ItemRun taken;
+  bool ownRun = queue.takeIfNext(0, taken);
   const auto track = [&] {
     Worker& own = *workers.back();
     for (int b = 0; b < blockCount && completed; ++b) {
       const ItemRun run = queue.runAt(b / perRun);
-      ItemRun taken;
-      if (b == run.first && queue.takeIfNext(run.index, taken)) {
+      if (b == run.first && b > 0) ownRun = queue.takeIfNext(run.index, taken);
+      if (b == run.first && ownRun) {
         try {
           analyseRun(own, taken, signal, blocks, queue, framesOf(taken));
         } catch (const std::bad_alloc&) {
@@ -187,7 +191,11 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
         break;
       }
       completed = consume(framesOf(run)[static_cast<std::size_t>(b - run.first)], blocks[b]);
-      if (b + 1 == run.end) queue.release(run.index);
+      if (b + 1 == run.end) {
+        queue.release(run.index);
+        // A slot no later run takes is let go while the workers finish.
+        if (run.index + queue.slotCount() >= queue.runCount()) framesOf(run) = {};
+      }
     }
     queue.stop();
   };
