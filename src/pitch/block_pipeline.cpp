@@ -135,7 +135,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
                               WorkerPool& pool, const BlockConsumer& consume) {
   const int workerCount = pool.threads();
   const int blockCount = static_cast<int>(blocks.size());
-  // The workers' analysers, and last the caller's own.
+  // The workers' analysers, and last the caller's own for the first run.
   std::vector<std::unique_ptr<Worker>> workers;
   for (int w = 0; w <= workerCount; ++w) {
     workers.push_back(std::make_unique<Worker>(*kernels_));
@@ -167,25 +167,23 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
     workers[static_cast<std::size_t>(w)].reset();
   };
 
-  // The caller tracks the blocks in order. A run no worker has taken yet
-  // (the workers are still waking, or all busy) it analyses itself rather
-  // than wait; the first one it takes before the workers wake.
+  // The caller tracks the blocks in order. The first run it analyses itself,
+  // taken before the workers wake, so that tracking starts at once; the
+  // workers take the others.
   bool completed = true;
-  ItemRun taken;
-  bool ownRun = queue.takeIfNext(0, taken);
+  ItemRun first;
+  const bool ownFirst = queue.takeIfNext(0, first);
   const auto track = [&] {
-    Worker& own = *workers.back();
+    if (ownFirst) {
+      try {
+        analyseRun(*workers.back(), first, signal, blocks, queue, framesOf(first));
+      } catch (const std::bad_alloc&) {
+        completed = false;
+      }
+    }
+    workers.back().reset();
     for (int b = 0; b < blockCount && completed; ++b) {
       const ItemRun run = queue.runAt(b / perRun);
-      if (b == run.first && b > 0) ownRun = queue.takeIfNext(run.index, taken);
-      if (b == run.first && ownRun) {
-        try {
-          analyseRun(own, taken, signal, blocks, queue, framesOf(taken));
-        } catch (const std::bad_alloc&) {
-          completed = false;
-          break;
-        }
-      }
       if (!queue.await(b)) {
         completed = false;
         break;

@@ -6,7 +6,8 @@
 // Over a pool the blocks are cut into short runs of consecutive blocks (an
 // OrderedRuns queue); each worker analyses whole runs with its own
 // BlockAnalyser, carrying over the memories of the block before a run it did
-// not walk itself, and the caller takes each block as soon as it is analysed.
+// not walk itself, and the caller takes each block as soon as it is analysed;
+// the first run the caller analyses itself while the workers wake.
 // At most eight runs per worker wait for the caller, so that a worker that
 // falls behind holds the others up only late, and the memory stays bounded by
 // the pool, not by the recording.
