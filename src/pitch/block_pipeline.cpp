@@ -94,9 +94,7 @@ bool BlockPipeline::runInOrder(const SignalBuffer& signal, const std::vector<Blo
 }
 
 // Carrying over costs a few frames' spectra, so the runs are short: about
-// sixteen for every worker, which keeps the workers busy to the end. At most
-// eight runs per worker wait for the caller, so that a worker that falls
-// behind holds the others up only late.
+// sixteen for every worker, which keeps the workers busy to the end.
 int BlockPipeline::blocksPerRun(int blockCount, int workerCount, int carried) {
   return std::clamp((blockCount + 16 * workerCount - 1) / (16 * workerCount), 4 * carried,
                     64 * carried);
@@ -143,6 +141,8 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
   }
   const int perRun =
       blocksPerRun(blockCount, workerCount, workers.front()->analyser.carryOverBlocks());
+  // At most eight runs per worker wait for the caller, so that a worker that
+  // falls behind holds the others up only late.
   OrderedRuns queue(blockCount, perRun, 8 * workerCount);
   // A slot's frames are kept from run to run, so their storage is had once.
   std::vector<std::vector<BlockFrames>> slots(static_cast<std::size_t>(queue.slotCount()),
