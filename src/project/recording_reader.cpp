@@ -10,10 +10,13 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/little_endian.h"
 #include "platform/regular_file.h"
 #include "project/mpeg_decoder_quiet.h"
 
@@ -26,6 +29,8 @@ struct RecordingReader::Handle {
   std::span<const std::uint8_t> bytes;
   std::int64_t size = 0;
   std::int64_t position = 0;
+  // Where the LIST chunks before the data begin, read as JUNK chunks.
+  std::vector<std::int64_t> hiddenLists;
   SNDFILE* file = nullptr;
   std::vector<float> floatScratch;
 
@@ -37,8 +42,20 @@ struct RecordingReader::Handle {
     if (fd >= 0) ::close(fd);
   }
 
-  // Up to `count` bytes from `offset`; the bytes read (fewer at the end).
+  // Up to `count` bytes from `offset`; the bytes read (fewer at the end),
+  // with each hidden LIST id read as JUNK.
   std::int64_t readAt(std::int64_t offset, void* into, std::int64_t count) const {
+    const std::int64_t got = readRawAt(offset, into, count);
+    for (const std::int64_t list : hiddenLists) {
+      for (std::int64_t i = std::max(list, offset); i < std::min(list + 4, offset + got); ++i) {
+        static_cast<std::uint8_t*>(into)[i - offset] = static_cast<std::uint8_t>("JUNK"[i - list]);
+      }
+    }
+    return got;
+  }
+
+  // The bytes as the file holds them.
+  std::int64_t readRawAt(std::int64_t offset, void* into, std::int64_t count) const {
     if (offset < 0 || count <= 0 || offset >= size) return 0;
     count = std::min(count, size - offset);
     if (fd < 0) {
@@ -134,6 +151,27 @@ std::string formatName(int command, int format) {
 std::string describe(int format) {
   return formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_TYPEMASK) + ", " +
          formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
+}
+
+// Where a RIFF or RF64 file's LIST chunks before its data chunk begin.
+// libsndfile parses a LIST's subchunks, and on some damaged ones (a few
+// dozen bytes of 0xFF) it loops for minutes without reading the file; the
+// reader shows it those chunks as JUNK, which it passes over by their size.
+// A LIST holds only text (titles, labels), which nothing here reads.
+std::vector<std::int64_t> listChunksBeforeData(const Handle& source) {
+  std::vector<std::int64_t> lists;
+  std::uint8_t head[12];
+  if (source.readAt(0, head, 12) != 12) return lists;
+  const bool riff = std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0;
+  if (!riff || std::memcmp(head + 8, "WAVE", 4) != 0) return lists;
+  for (std::int64_t at = 12; at + 8 <= source.size;) {
+    std::uint8_t chunk[8];
+    if (source.readAt(at, chunk, 8) != 8 || std::memcmp(chunk, "data", 4) == 0) break;
+    if (std::memcmp(chunk, "LIST", 4) == 0) lists.push_back(at);
+    const std::uint32_t declared = le::get32(chunk + 4);
+    at += 8 + static_cast<std::int64_t>(declared) + (declared & 1);
+  }
+  return lists;
 }
 
 // The word a message's caption names the recording by.
@@ -317,6 +355,7 @@ RecordingOpening RecordingReader::open(std::span<const std::uint8_t> bytes) {
 
 RecordingOpening RecordingReader::openSource(std::unique_ptr<Handle> handle) {
   RecordingOpening opening;
+  handle->hiddenLists = listChunksBeforeData(*handle);
   // libsndfile keeps the reason of a failed open in one place for the whole
   // process, which every open sets: opens take turns, so that the reason read
   // is this file's and not one another thread's open has just written.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -316,6 +317,54 @@ TEST(RecordingReader, LongRecordingsAreCountedWhole) {
     ASSERT_NE(opening.reader, nullptr) << opening.reason;
     EXPECT_EQ(opening.reader->format().frames, static_cast<std::int64_t>(c.dataBytes / 2));
     EXPECT_EQ(opening.reader->format().dataBytes, static_cast<std::int64_t>(c.dataBytes));
+  }
+}
+
+// A LIST chunk before the data is passed over by its size, whatever it
+// holds: libsndfile looped for minutes over the subchunks of some damaged
+// ones (0xFF bytes), in a LIST that fits the file or one that claims 4 GiB.
+// Those files have no data chunk and are refused with libsndfile's reason; a
+// WAV with a LIST of text before its data opens as before.
+TEST(RecordingReader, AListChunkBeforeTheDataIsPassedOverWhateverItHolds) {
+  std::vector<std::uint8_t> formatAndData = longHeader(2000, false);
+  formatAndData.erase(formatAndData.begin(), formatAndData.begin() + 12);
+  formatAndData.resize(formatAndData.size() + 2000, 0);
+  // The damaged LIST's contents as the fuzzer found them.
+  std::vector<std::uint8_t> damaged(62, 0xFF);
+  damaged[36] = 0xDF;
+  std::memcpy(damaged.data() + 53, "WAVELIST%", 9);
+  struct Case {
+    const char* name;
+    const char* riff;
+    std::uint32_t listBytes;  // 0: the LIST's own contents
+    std::vector<std::uint8_t> contents;
+    bool opens;
+  };
+  const std::vector<std::uint8_t> info = {'I', 'N', 'F', 'O'};
+  const Case cases[] = {
+      {"WAV, damaged LIST that fits", "RIFF", 40, damaged, false},
+      {"WAV, damaged LIST of 4 GiB", "RIFF", 0xFFFF3436u, damaged, false},
+      {"RF64, damaged LIST of 4 GiB", "RF64", 0xFFFF3436u, damaged, false},
+      {"WAV, LIST of text, then the data", "RIFF", 0, info, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes;
+    putText(bytes, c.riff);
+    putLittle(bytes, 0xFFFFFFFFu, 4);
+    putText(bytes, "WAVE");
+    putText(bytes, "LIST");
+    putLittle(bytes, c.listBytes != 0 ? c.listBytes : c.contents.size(), 4);
+    bytes.insert(bytes.end(), c.contents.begin(), c.contents.end());
+    if (c.opens) bytes.insert(bytes.end(), formatAndData.begin(), formatAndData.end());
+    const RecordingOpening opening = RecordingReader::open(std::span<const std::uint8_t>(bytes));
+    EXPECT_EQ(opening.reader != nullptr, c.opens) << opening.reason;
+    if (c.opens) {
+      EXPECT_EQ(opening.reader->format().frames, 1000);
+    } else {
+      EXPECT_EQ(opening.fault, RecordingOpening::Fault::unreadable);
+      EXPECT_FALSE(opening.reason.empty());
+    }
   }
 }
 
