@@ -229,6 +229,14 @@ std::vector<std::uint8_t> measurePlainData(Handle& source, std::int64_t frameByt
     return {};
   }
   const std::int64_t dataOffset = source.position;
+  // A file may hold more than one data chunk (recordings appended to one
+  // another); libsndfile reads the one the source now stands in, whose size
+  // field lies just before it.
+  std::uint8_t header[8];
+  if (dataOffset >= 8 && source.readAt(dataOffset - 8, header, 8) == 8 &&
+      std::memcmp(header, "data", 4) == 0) {
+    declared = le::get32(header + 4);
+  }
   const std::int64_t held = std::max<std::int64_t>(source.size - dataOffset, 0);
   const auto size = static_cast<std::int64_t>(static_cast<std::int32_t>(declared));
   if (size >= 0 && size <= held) {

@@ -320,6 +320,27 @@ TEST(RecordingReader, LongRecordingsAreCountedWhole) {
   }
 }
 
+// A WAV with a second data chunk after the first (recordings appended to
+// one another): the size and the frames are those of the chunk libsndfile
+// reads, and the samples read are that chunk's.
+TEST(RecordingReader, ASecondDataChunkIsMeasuredAsTheOneRead) {
+  std::vector<std::uint8_t> bytes = longHeader(1000, false);
+  for (int i = 0; i < 500; ++i) putLittle(bytes, 1, 2);
+  putText(bytes, "data");
+  putLittle(bytes, 2000, 4);
+  // More than the second chunk declares: libsndfile then takes the file.
+  for (int i = 0; i < 1050; ++i) putLittle(bytes, 2, 2);
+  const RecordingOpening opening = RecordingReader::open(std::span<const std::uint8_t>(bytes));
+  ASSERT_NE(opening.reader, nullptr) << opening.reason;
+  const RecordingFormat& format = opening.reader->format();
+  EXPECT_EQ(format.dataBytes, 2 * format.frames);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(format.frames));
+  ASSERT_EQ(opening.reader->readFrames(0, format.frames, samples.data()), format.frames);
+  const std::int16_t expected = format.frames == 1000 ? 2 : 1;
+  EXPECT_TRUE(std::all_of(samples.begin(), samples.end(),
+                          [expected](std::int16_t v) { return v == expected; }));
+}
+
 // A LIST chunk before the data is passed over by its size, whatever it
 // holds: libsndfile looped for minutes over the subchunks of some damaged
 // ones (0xFF bytes), in a LIST that fits the file or one that claims 4 GiB.
