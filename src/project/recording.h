@@ -12,7 +12,7 @@
 //   columnCount      = dataBytes / bytesPerColumn + 1
 //   secondsPerColumn = bytesPerColumn / avgBytesPerSecond             (float)
 //   F                = columnCount * bytesPerColumn / blockAlign sample frames
-// The signal holds F + 1500 floats, the tail left silent.
+// The signal holds F + 1500 16-bit samples, the tail left silent.
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line document); the envelope pass writes disjoint columns from the

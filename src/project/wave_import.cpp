@@ -200,11 +200,10 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
   };
   p.workerPool()->forEach(partCount, scanPart);
 
+  // A failed part leaves the rest to the read in order, which writes or
+  // silences every column again.
   const bool failed = std::any_of(partFailed.begin(), partFailed.end(), [](char f) { return f; });
-  if (failed) {
-    recording.silenceFrom(0);
-    return false;
-  }
+  if (failed) return false;
   // Columns after the one holding the data end keep no rows and no samples.
   const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
   recording.silenceFrom(static_cast<std::int32_t>(dataEnd / columnBytes) + 1);
@@ -243,9 +242,8 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
       stream.reader().format().plainPcm && scanInParts(p, stream, columnsPerRead)) {
     return Outcome::success();
   }
-  // Reading in order may stop early: the columns it does not reach are silence.
-  recording.silenceFrom(0);
-  for (std::int32_t column = 0; column < columnCount;) {
+  std::int32_t column = 0;
+  while (column < columnCount) {
     // One read covers a run of whole columns. A short read ends the pass after
     // the column it stopped in, whose missing bytes are silence, exactly as
     // reading column by column would.
@@ -258,6 +256,9 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
     column += columnsToScan;
     if (!complete) break;
   }
+  // Reading in order may stop early: the columns it does not reach are
+  // silence. Only they are cleared; the scan wrote every other sample.
+  recording.silenceFrom(column);
   return Outcome::success();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace talvoro {
@@ -16,11 +17,11 @@ constexpr double pi = 3.14159265358979323846;
 
 TEST(FrameLevels, ReadASineAtItsPowerAndSilenceAtZero) {
   const int rate = 16000;
-  std::vector<float> samples(static_cast<std::size_t>(rate), 0.0f);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(rate), 0);
   // A sine of amplitude 1000 over the first half second, silence after it.
   for (int j = 0; j < rate / 2; ++j)
     samples[static_cast<std::size_t>(j)] =
-        static_cast<float>(1000.0 * std::sin(2 * pi * 200.0 * j / rate));
+        static_cast<std::int16_t>(std::lround(1000.0 * std::sin(2 * pi * 200.0 * j / rate)));
   const ProposalSignal signal{samples, rate, 160.0};
   const std::vector<float> levels = frameLevels(signal, 120);
   ASSERT_EQ(levels.size(), 120u);
@@ -33,7 +34,7 @@ TEST(FrameLevels, ReadASineAtItsPowerAndSilenceAtZero) {
 }
 
 TEST(FrameLevels, AreEmptyWithoutAUsableSignal) {
-  const std::vector<float> samples(1000, 1.0f);
+  const std::vector<std::int16_t> samples(1000, 1);
   EXPECT_TRUE(frameLevels({}, 10).empty());
   EXPECT_TRUE(frameLevels({samples, 0, 160.0}, 10).empty());
   EXPECT_TRUE(frameLevels({samples, 16000, 0.0}, 10).empty());
@@ -44,11 +45,11 @@ TEST(SpectralChange, PeaksWhereTheEnvelopeChangesAndNowhereElse) {
   // A tone of 500 Hz that turns into one of 2000 Hz at frame 50, 44.1 kHz.
   const int rate = 44100;
   const int frames = 100;
-  std::vector<float> samples(static_cast<std::size_t>(frames * 441));
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * 441));
   double phase = 0.0;
   for (std::size_t j = 0; j < samples.size(); ++j) {
     phase += 2 * pi * (j < 50 * 441 ? 500.0 : 2000.0) / rate;
-    samples[j] = static_cast<float>(8000.0 * std::sin(phase));
+    samples[j] = static_cast<std::int16_t>(std::lround(8000.0 * std::sin(phase)));
   }
   const std::vector<float> change = spectralChange({samples, rate, 441.0}, frames);
   ASSERT_EQ(change.size(), static_cast<std::size_t>(frames));
