@@ -81,7 +81,7 @@ EnvelopeGeometry envelopeGeometry(const WaveFormat& format, std::int32_t dataByt
   return g;
 }
 
-EnvelopeFault Recording::layOutEnvelope(WorkerPool* pool) {
+EnvelopeFault Recording::layOutEnvelope() {
   geometry_ = envelopeGeometry(format_, dataBytes_);
   const EnvelopeGeometry& g = geometry_;
   if (g.bytesPerColumn < 1) return EnvelopeFault::tooShort;
@@ -101,11 +101,10 @@ EnvelopeFault Recording::layOutEnvelope(WorkerPool* pool) {
     signal_.endSample = signal_.capacity;
     const auto sampleCount = static_cast<std::size_t>(signal_.capacity);
     signal_.samples.reserve(sampleCount);
+    // Huge pages make filling the signal a few page faults instead of
+    // thousands. The samples are left unset here: the scan writes every one
+    // (over the pool, so the pages are cleared on its threads as they fill).
     adviseHugePages(signal_.samples.data(), sampleCount * sizeof(std::int16_t));
-    if (pool != nullptr && pool->threads() > 1) {
-      prefaultInParts(*pool, signal_.samples.data(), sampleCount * sizeof(std::int16_t));
-    }
-    // The samples are left unset here: the scan writes every one.
     signal_.samples.resize(sampleCount);
     std::fill(signal_.samples.begin() + envelopeFrames, signal_.samples.end(), std::int16_t{0});
   } catch (const std::bad_alloc&) {

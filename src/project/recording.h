@@ -28,7 +28,6 @@
 
 #include "pitch/signal_buffer.h"
 #include "platform/sound_device.h"
-#include "platform/worker_pool.h"
 #include "project/recording_reader.h"
 
 namespace talvoro {
@@ -104,8 +103,7 @@ class Recording {
   // ---- the envelope pass -----------------------------------------------------
   // Measures the columns for the layout and data size and allocates the rows
   // (all 0) and the signal (its silent tail set, the rest left for the scan).
-  // `pool`, when it has threads, pre-faults the signal in parts.
-  EnvelopeFault layOutEnvelope(WorkerPool* pool);
+  EnvelopeFault layOutEnvelope();
   // Scans columns [first, end) from their PCM bytes, bytesPerColumn each:
   // their rows and their samples (the right channel of a stereo frame).
   // Distinct columns may be scanned on distinct threads at once.

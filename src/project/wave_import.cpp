@@ -218,7 +218,7 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   };
 
   Recording& recording = p.recording();
-  switch (recording.layOutEnvelope(p.workerPool())) {
+  switch (recording.layOutEnvelope()) {
     case EnvelopeFault::none:
       break;
     case EnvelopeFault::tooShort:
