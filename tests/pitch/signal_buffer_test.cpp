@@ -62,9 +62,9 @@ TEST(ReadSignal, GivesTheSamplesAndZerosOutsideWhatCanBeRead) {
     readSignal(signal, c.from, c.count, out.data());
     for (std::int32_t i = 0; i < c.count; ++i) {
       const std::int64_t at = c.from + i;
-      const float expected =
-          at >= 0 && at < readable ? static_cast<float>(signal.samples[static_cast<std::size_t>(at)])
-                                   : 0.0f;
+      const float expected = at >= 0 && at < readable
+                                 ? static_cast<float>(signal.samples[static_cast<std::size_t>(at)])
+                                 : 0.0f;
       ASSERT_EQ(out[static_cast<std::size_t>(i)], expected) << "sample " << at;
     }
     EXPECT_TRUE(std::isnan(out.back()));
