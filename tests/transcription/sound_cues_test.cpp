@@ -103,7 +103,8 @@ std::vector<float> windowLevels(const std::vector<float>& x, int rate, double ho
     if (to <= from) continue;
     double energy = 0.0;
     for (std::ptrdiff_t j = from; j < to; ++j) {
-      energy += static_cast<double>(x[static_cast<std::size_t>(j)]) * x[static_cast<std::size_t>(j)];
+      energy +=
+          static_cast<double>(x[static_cast<std::size_t>(j)]) * x[static_cast<std::size_t>(j)];
     }
     levels[static_cast<std::size_t>(k)] =
         static_cast<float>(10.0 * std::log10(1.0 + energy / static_cast<double>(to - from)));
@@ -165,10 +166,9 @@ TEST(VowelBandShare, AgreesWithTheStraightforwardReading) {
       const double t = static_cast<double>(j) / rate;
       noise = noise * 1103515245u + 12345u;
       const double upper = 0.5 + 0.5 * std::sin(2 * pi * 3.0 * t);
-      samples[j] = static_cast<std::int16_t>(
-          std::lround(6000.0 * std::sin(2 * pi * 220.0 * t) +
-                      3000.0 * upper * std::sin(2 * pi * 2200.0 * t) +
-                      static_cast<double>(noise >> 16) / 65536.0 * 200.0));
+      samples[j] = static_cast<std::int16_t>(std::lround(
+          6000.0 * std::sin(2 * pi * 220.0 * t) + 3000.0 * upper * std::sin(2 * pi * 2200.0 * t) +
+          static_cast<double>(noise >> 16) / 65536.0 * 200.0));
     }
     const ProposalSignal signal{samples, rate, hop};
     const std::vector<float> fast = vowelBandShare(signal, frames);
