@@ -3,8 +3,7 @@
 against a new one, both at each of several thread counts.
 
 The runs are interleaved round by round, so that the load of a shared machine
-falls on both builds alike; each build writes its table to a file of its own
-in a temporary folder (never to a device, which an older build may replace); the figures are the median wall time and the
+falls on both builds alike; the figures are the median wall time and the
 median CPU time (user and system, the whole process) over the rounds, the
 minimum wall time beside them, and the largest peak resident size of a run.
 
@@ -13,7 +12,6 @@ minimum wall time beside them, and the largest peak resident size of a run.
 import argparse
 import os
 import subprocess
-import tempfile
 import time
 
 
@@ -37,13 +35,11 @@ def main():
     parser.add_argument("--threads", type=int, nargs="+", default=[1, 2, 4, 8, 15])
     args = parser.parse_args()
 
-    folder = tempfile.TemporaryDirectory(prefix="f0_wall_time-")
     cases = []
     for threads in args.threads:
         for name, program in (("base", args.base), ("new", args.new)):
-            table = os.path.join(folder.name, f"{name}.csv")
             cases.append((f"{name} --threads {threads}",
-                          [program, "f0", "--format", "csv", "-o", table,
+                          [program, "f0", "--format", "csv", "-o", f"/tmp/f0_wall_time_{name}_{threads}.csv",
                            "--threads", str(threads), args.take]))
     runs = {name: [] for name, _ in cases}
     for _ in range(args.rounds):
