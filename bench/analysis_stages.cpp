@@ -36,6 +36,7 @@
 #include "pitch/dp_tracker.h"
 #include "pitch/linear_prediction.h"
 #include "pitch/pitch_tracker.h"
+#include "pitch/signal_buffer.h"
 #include "pitch/stationarity.h"
 #include "platform/worker_pool.h"
 #include "project/pcm_bytes.h"
@@ -91,8 +92,8 @@ Timing measure(int runs, clockid_t cpuClock, const std::function<double()>& pass
   return {1000.0 * median(walls), 1000.0 * median(cpus), median(faults)};
 }
 
-// The take's signal with a block of zeros after it, so that every block's
-// samples are read in place.
+// The take's signal as floats with a block of zeros after it, so that every
+// block's samples are read in place (the stages after widening).
 struct Take {
   std::string path;
   std::vector<float> padded;
@@ -113,6 +114,15 @@ int blockFrames(const Take& take, const BlockSpan& span) {
 void fail(const char* what) {
   std::fprintf(stderr, "bench_analysis_stages: %s\n", what);
   std::exit(1);
+}
+
+// Every block's 16-bit samples widened to floats, as the block pipeline
+// reads them before the analysis.
+double wideningPass(const SignalBuffer& signal, const Take& take) {
+  std::vector<float> block(static_cast<std::size_t>(take.settings.blockLength));
+  for (const BlockSpan& span : take.blocks)
+    readSignal(signal, span.position, span.size, block.data());
+  return -1.0;
 }
 
 // The decimated blocks, one after another, as the analysis makes them.
@@ -351,6 +361,7 @@ int main(int argc, char** argv) {
       fail("the re-open failed");
     return -1.0;
   });
+  const Timing widening = measure(runs, thread, [&] { return wideningPass(signal, take); });
   const Timing decimation = measure(runs, thread, [&] { return decimationPass(take, nullptr); });
   const Timing stationarity = measure(runs, thread, [&] { return stationarityPass(take); });
   const Timing lpc = measure(runs, thread, [&] { return lpcPass(take); });
@@ -420,6 +431,7 @@ int main(int argc, char** argv) {
   print("opening a reader (part of reading)", opening);
   print("envelope (the envelope pass less reading)",
         {envelope.wall - reading.wall, envelope.cpu - reading.cpu, envelope.faults});
+  print("widening the blocks (16-bit to float)", widening);
   print("decimation", decimation);
   print("stationarity (less its LPC)",
         {stationarity.wall - lpc.wall, stationarity.cpu - lpc.cpu, stationarity.faults});

@@ -30,7 +30,8 @@ Take makeTake(double baseHz, float f0Floor) {
   Take take;
   take.f0Floor = f0Floor;
   const std::vector<float> synthesised = talvoro::testing::synthVoice(layout);
-  take.signal.samples.assign(synthesised.begin(), synthesised.end());
+  const std::vector<std::int16_t> pcm = talvoro::testing::pcm16(synthesised);
+  take.signal.samples.assign(pcm.begin(), pcm.end());
   take.signal.sampleRate = layout.sampleRate;
   take.signal.endSample = static_cast<std::int32_t>(take.signal.samples.size());
   take.signal.capacity = take.signal.endSample;

@@ -25,7 +25,8 @@ SignalBuffer voice(double seconds) {
   layout.f0 = talvoro::testing::melodyF0();
   SignalBuffer signal;
   const std::vector<float> synthesised = talvoro::testing::synthVoice(layout);
-  signal.samples.assign(synthesised.begin(), synthesised.end());
+  const std::vector<std::int16_t> pcm = talvoro::testing::pcm16(synthesised);
+  signal.samples.assign(pcm.begin(), pcm.end());
   signal.sampleRate = layout.sampleRate;
   signal.endSample = static_cast<std::int32_t>(signal.samples.size());
   signal.capacity = signal.endSample;
@@ -52,7 +53,7 @@ void runTracker(benchmark::State& state, double seconds, talvoro::WorkerPool* po
       benchmark::Counter(seconds, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["frames"] = frames;
   state.counters["input_MB"] =
-      static_cast<double>(signal.samples.size() * sizeof(float)) / 1048576.0;
+      static_cast<double>(signal.samples.size() * sizeof(signal.samples[0])) / 1048576.0;
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
   state.counters["run_added_rss_MB"] = peakResidentMegabytes() - before;
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "transcription/syllable_proposals.h"
 
@@ -19,7 +20,7 @@ struct Take {
   static constexpr int frameSamples = 441;
   std::vector<float> f0;
   std::vector<std::int8_t> volume;
-  std::vector<float> samples;  // a sine at the F0, its level following the volume
+  std::vector<std::int16_t> samples;  // a sine at the F0, its level following the volume
   Take() {
     const int frames = 18000;
     unsigned noise = 1;
@@ -40,7 +41,8 @@ struct Take {
       const double amplitude = 100.0 * std::pow(10.0, volume[k] / 40.0);
       for (int j = 0; j < frameSamples; ++j) {
         phase += 2 * pi * f0[k] / rate;
-        samples.push_back(f0[k] > 0.0f ? static_cast<float>(amplitude * std::sin(phase)) : 0.0f);
+        samples.push_back(
+            f0[k] > 0.0f ? static_cast<std::int16_t>(std::lround(amplitude * std::sin(phase))) : 0);
       }
     }
   }

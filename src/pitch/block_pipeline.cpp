@@ -9,18 +9,12 @@ namespace talvoro {
 
 namespace {
 
-// The block's samples: read in place when the block lies wholly inside the
-// recording, else copied into `buffer` and padded with zeros. Null when the
-// buffer cannot be had.
+// The block's samples widened to floats in `buffer`, zeros past the
+// signal's end. Null when the buffer cannot be had.
 const float* blockSamples(const SignalBuffer& signal, const BlockSpan& span, int bufferLength,
                           std::vector<float>& buffer) {
-  const std::int32_t capacity =
-      std::min(signal.capacity, static_cast<std::int32_t>(signal.samples.size()));
-  if (span.position + span.size <= capacity) return signal.samples.data() + span.position;
   if (buffer.empty() && !tryResize(buffer, static_cast<std::size_t>(bufferLength))) return nullptr;
-  const std::int32_t copied = std::max(std::min(span.size, capacity - span.position), 0);
-  std::copy_n(signal.samples.begin() + span.position, copied, buffer.begin());
-  std::fill(buffer.begin() + copied, buffer.begin() + span.size, 0.0f);
+  readSignal(signal, span.position, span.size, buffer.data());
   return buffer.data();
 }
 

@@ -352,8 +352,13 @@ OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
   return setup;
 }
 
-OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
-                                     std::int32_t frame, float f0, const SignalKernels& kernels) {
+namespace {
+
+// The evidence of one frame, read from the samples around it widened into
+// `samples` (kept from call to call).
+OctaveEvidence measureEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
+                               std::int32_t frame, float f0, const SignalKernels& kernels,
+                               std::vector<float>& samples) {
   OctaveEvidence evidence;
   const double rate = signal.sampleRate;
   if (!(f0 > 0.0f) || rate <= 0.0 || setup.stepSamples <= 0) return evidence;
@@ -365,8 +370,7 @@ OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveChe
   const double window = periods * period;
   const double longest = 2.0 * period + periodicityReach(2.0 * period) + 2.0;
   const double centre = static_cast<double>(frame) * setup.stepSamples + 0.5 * setup.windowSamples;
-  const double usable = static_cast<double>(
-      std::min<std::int64_t>(signal.capacity, static_cast<std::int64_t>(signal.samples.size())));
+  const double usable = readableSamples(signal);
   // The reference window starts (W + P)/2 before the centre; the longest lag
   // reads W + longest samples from there.
   const double from = centre - (window + period) / 2.0;
@@ -378,12 +382,25 @@ OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveChe
   // One reference window for the three lags, placed so that the pair at the
   // reported period is centred on the frame.
   const int a = static_cast<int>(centre - (window + period) / 2.0);
-  const ReferenceWindow reference = referenceWindow(kernels, signal.samples.data(), a, w);
+  const auto count = static_cast<std::int32_t>(
+      std::min(usable - a, static_cast<double>(w) + std::ceil(longest) + 4.0));
+  if (samples.size() < static_cast<std::size_t>(count))
+    samples.resize(static_cast<std::size_t>(count));
+  readSignal(signal, a, count, samples.data());
+  const ReferenceWindow reference = referenceWindow(kernels, samples.data(), 0, w);
   evidence.measured = true;
   evidence.atHalfPeriod = periodicity(kernels, reference, 0.5 * period);
   evidence.atPeriod = periodicity(kernels, reference, period);
   evidence.atDoublePeriod = periodicity(kernels, reference, 2.0 * period);
   return evidence;
+}
+
+}  // namespace
+
+OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
+                                     std::int32_t frame, float f0, const SignalKernels& kernels) {
+  std::vector<float> samples;
+  return measureEvidence(signal, setup, frame, f0, kernels, samples);
 }
 
 std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
@@ -394,6 +411,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
   end =
       static_cast<std::int32_t>(std::min<std::int64_t>(end, static_cast<std::int64_t>(f0.size())));
   if (setup.stepSamples <= 0 || first >= end) return fixes;
+  std::vector<float> samples;  // the window each measure reads
   // A voiced run that the range cuts is judged whole, so that the frames
   // outside the range are the context of those inside; only the frames
   // inside may change.
@@ -424,7 +442,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
       const bool reuse = j - measuredFrame < hop &&
                          std::fabs(f0[j] - measuredF0) <= tuning::evidenceReuseTolerance * f0[j];
       if (!reuse) {
-        evidence = measureOctaveEvidence(signal, setup, j, f0[j], kernels);
+        evidence = measureEvidence(signal, setup, j, f0[j], kernels, samples);
         measuredF0 = f0[j];
         measuredFrame = j;
       }

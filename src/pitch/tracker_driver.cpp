@@ -88,8 +88,7 @@ bool PitchTracker::appendFrames(const EmittedFrames& frames) {
 int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progress,
                          WorkerPool* pool) {
   const SignalBuffer& signal = *input_;
-  const std::int32_t capacity =
-      std::min(signal.capacity, static_cast<std::int32_t>(signal.samples.size()));
+  const std::int32_t capacity = readableSamples(signal);
   const std::int32_t first = std::max(signal.firstSample, 0);
   const std::int32_t last = std::min(signal.endSample - signal.firstSample, capacity - 1);
   if (first > last) return 0;

@@ -41,7 +41,7 @@ ProposalTracks proposalTracks(const VoiceProject& project) {
   const auto end = std::clamp<std::int32_t>(signal.endSample, 0, signal.capacity);
   if (signal.sampleRate > 0 && end > 0 && static_cast<std::size_t>(end) <= signal.samples.size()) {
     tracks.signal.samples =
-        std::span<const float>(signal.samples.data(), static_cast<std::size_t>(end));
+        std::span<const std::int16_t>(signal.samples.data(), static_cast<std::size_t>(end));
     tracks.signal.sampleRate = signal.sampleRate;
     tracks.signal.frameSamples = project.framePeriod() * signal.sampleRate;
   }

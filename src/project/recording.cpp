@@ -23,7 +23,7 @@ SampleKind chooseSampleKind(const WaveFormat& format) {
 // Walks one block of sample frames: widens max/min with every channel value
 // and appends the frame's signal value (the right channel of a stereo frame).
 template <int sampleBytes, int channels>
-void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* samples,
+void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, std::int16_t* samples,
                std::int32_t& max, std::int32_t& min) {
   constexpr std::int32_t frameBytes = sampleBytes * channels;
   auto decode = [](const std::uint8_t* bytes) {
@@ -42,7 +42,7 @@ void scanBlock(const std::uint8_t* block, std::int32_t blockBytes, float* sample
       max = std::max(max, value);
       min = std::min(min, value);
     }
-    *samples++ = static_cast<float>(value);
+    *samples++ = static_cast<std::int16_t>(value);
   }
 }
 
@@ -81,7 +81,7 @@ EnvelopeGeometry envelopeGeometry(const WaveFormat& format, std::int32_t dataByt
   return g;
 }
 
-EnvelopeFault Recording::layOutEnvelope(WorkerPool* pool) {
+EnvelopeFault Recording::layOutEnvelope() {
   geometry_ = envelopeGeometry(format_, dataBytes_);
   const EnvelopeGeometry& g = geometry_;
   if (g.bytesPerColumn < 1) return EnvelopeFault::tooShort;
@@ -101,13 +101,12 @@ EnvelopeFault Recording::layOutEnvelope(WorkerPool* pool) {
     signal_.endSample = signal_.capacity;
     const auto sampleCount = static_cast<std::size_t>(signal_.capacity);
     signal_.samples.reserve(sampleCount);
-    adviseHugePages(signal_.samples.data(), sampleCount * sizeof(float));
-    if (pool != nullptr && pool->threads() > 1) {
-      prefaultInParts(*pool, signal_.samples.data(), sampleCount * sizeof(float));
-    }
-    // The samples are left unset here: the scan writes every one.
+    // Huge pages make filling the signal a few page faults instead of
+    // thousands. The samples are left unset here: the scan writes every one
+    // (over the pool, so the pages are cleared on its threads as they fill).
+    adviseHugePages(signal_.samples.data(), sampleCount * sizeof(std::int16_t));
     signal_.samples.resize(sampleCount);
-    std::fill(signal_.samples.begin() + envelopeFrames, signal_.samples.end(), 0.0f);
+    std::fill(signal_.samples.begin() + envelopeFrames, signal_.samples.end(), std::int16_t{0});
   } catch (const std::bad_alloc&) {
     return EnvelopeFault::noMemory;
   }
@@ -118,7 +117,8 @@ void Recording::scanColumns(const std::uint8_t* bytes, std::int32_t first, std::
   const std::int32_t columnBytes = geometry_.bytesPerColumn;
   const std::int32_t framesPerColumn = columnBytes / format_.blockAlign;
   const int shift = format_.bitsPerSample == 8 ? 7 : 15;
-  float* samples = signal_.samples.data() + static_cast<std::size_t>(first) * framesPerColumn;
+  std::int16_t* samples =
+      signal_.samples.data() + static_cast<std::size_t>(first) * framesPerColumn;
   for (std::int32_t column = first; column < end; ++column) {
     std::int32_t max = 0;
     std::int32_t min = 0;
@@ -154,7 +154,7 @@ void Recording::silenceFrom(std::int32_t first) {
       signal_.samples.size(), static_cast<std::size_t>(geometry_.columnCount) * framesPerColumn);
   const std::size_t begin = std::min(end, static_cast<std::size_t>(from) * framesPerColumn);
   std::fill(signal_.samples.begin() + static_cast<std::ptrdiff_t>(begin),
-            signal_.samples.begin() + static_cast<std::ptrdiff_t>(end), 0.0f);
+            signal_.samples.begin() + static_cast<std::ptrdiff_t>(end), std::int16_t{0});
 }
 
 void Recording::setEnvelope(const EnvelopeGeometry& geometry, std::vector<std::uint8_t> maxY,

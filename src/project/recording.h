@@ -12,7 +12,7 @@
 //   columnCount      = dataBytes / bytesPerColumn + 1
 //   secondsPerColumn = bytesPerColumn / avgBytesPerSecond             (float)
 //   F                = columnCount * bytesPerColumn / blockAlign sample frames
-// The signal holds F + 1500 floats, the tail left silent.
+// The signal holds F + 1500 16-bit samples, the tail left silent.
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line document); the envelope pass writes disjoint columns from the
@@ -29,7 +29,6 @@
 
 #include "pitch/signal_buffer.h"
 #include "platform/sound_device.h"
-#include "platform/worker_pool.h"
 #include "project/recording_reader.h"
 
 namespace talvoro {
@@ -105,8 +104,7 @@ class Recording {
   // ---- the envelope pass -----------------------------------------------------
   // Measures the columns for the layout and data size and allocates the rows
   // (all 0) and the signal (its silent tail set, the rest left for the scan).
-  // `pool`, when it has threads, pre-faults the signal in parts.
-  EnvelopeFault layOutEnvelope(WorkerPool* pool);
+  EnvelopeFault layOutEnvelope();
   // Scans columns [first, end) from their PCM bytes, bytesPerColumn each:
   // their rows and their samples (the right channel of a stereo frame).
   // Distinct columns may be scanned on distinct threads at once.

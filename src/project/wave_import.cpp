@@ -235,11 +235,10 @@ bool scanInParts(VoiceProject& p, const RecordingSource& source, const Recording
   };
   p.workerPool()->forEach(partCount, scanPart);
 
+  // A failed part leaves the rest to the read in order, which writes or
+  // silences every column again.
   const bool failed = std::any_of(partFailed.begin(), partFailed.end(), [](char f) { return f; });
-  if (failed) {
-    recording.silenceFrom(0);
-    return false;
-  }
+  if (failed) return false;
   // Columns after the one holding the data end keep no rows and no samples.
   const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
   recording.silenceFrom(static_cast<std::int32_t>(dataEnd / recording.bytesPerColumn()) + 1);
@@ -255,7 +254,7 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
   };
 
   Recording& recording = p.recording();
-  switch (recording.layOutEnvelope(p.workerPool())) {
+  switch (recording.layOutEnvelope()) {
     case EnvelopeFault::none:
       break;
     case EnvelopeFault::tooShort:
@@ -279,15 +278,18 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
       stream.reader().format().plainPcm && scanInParts(p, source, stream, columnsPerRead)) {
     return Outcome::success();
   }
-  // Reading in order may stop early: the columns it does not reach are silence.
-  recording.silenceFrom(0);
   const ColumnBytesReader read = [&stream](std::int64_t, std::uint8_t* buffer,
                                            std::int32_t length) {
     const std::int32_t before = stream.position();
     stream.readData(buffer, length);
     return stream.position() - before;
   };
-  scanColumnRuns(recording, read, 0, columnCount, block);
+  // Reading in order may stop early: the columns after the one it stopped in
+  // are silence. Only they are cleared; the scan wrote every other sample.
+  const std::int64_t dataEnd = scanColumnRuns(recording, read, 0, columnCount, block);
+  if (dataEnd >= 0) {
+    recording.silenceFrom(static_cast<std::int32_t>(dataEnd / recording.bytesPerColumn()) + 1);
+  }
   return Outcome::success();
 }
 

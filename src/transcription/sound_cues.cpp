@@ -238,7 +238,7 @@ std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t fra
     while (nextTo < frames && to[nextTo] == j) atTo[nextTo++] = running;
     if (j == count) break;
     float sum = 0.0f;
-    const float* x = signal.samples.data() + j * factor;
+    const std::int16_t* x = signal.samples.data() + j * factor;
     for (int i = 0; i < factor; ++i) sum += x[i];
     const double averaged = sum / static_cast<float>(factor);
     const double high = highPass(averaged);

@@ -42,7 +42,7 @@ namespace talvoro {
 
 // The samples the proposals may listen to; empty when only the tracks are known.
 struct ProposalSignal {
-  std::span<const float> samples;  // in any fixed scale (the tracker's samples)
+  std::span<const std::int16_t> samples;  // the tracker's samples, in the PCM data's scale
   int sampleRate = 0;
   double frameSamples = 0.0;  // samples from one frame to the next
   bool usable() const { return !samples.empty() && sampleRate > 0 && frameSamples > 0.0; }

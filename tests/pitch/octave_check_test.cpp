@@ -126,8 +126,8 @@ TEST(OctaveMeasures, PeriodicityOfAVoiceAtItsPeriodHalfAndDouble) {
   const double period = rate / 200.0;
   const int w = static_cast<int>(std::lround(4 * period));
   const int a = rate / 4 - static_cast<int>((w + period) / 2);
-  const ReferenceWindow reference =
-      referenceWindow(vectorKernels(), take.signal.samples.data(), a, w);
+  const std::vector<float> x(take.signal.samples.begin(), take.signal.samples.end());
+  const ReferenceWindow reference = referenceWindow(vectorKernels(), x.data(), a, w);
   const float atPeriod = periodicity(vectorKernels(), reference, period);
   const float atDouble = periodicity(vectorKernels(), reference, 2.0 * period);
   const float atHalf = periodicity(vectorKernels(), reference, 0.5 * period);
@@ -328,7 +328,7 @@ TEST(OctaveCheck, MovesAGlitchOfAFewFramesToItsNeighbours) {
     // Noise as loud as the voice from 2.5 ms before the first bent frame's
     // centre to 2.5 ms after the last one's.
     double power = 0.0;
-    for (const float v : take.signal.samples) power += static_cast<double>(v) * v;
+    for (const std::int16_t v : take.signal.samples) power += static_cast<double>(v) * v;
     const double rms = std::sqrt(power / static_cast<double>(take.signal.samples.size()));
     std::mt19937 generator(5);
     std::normal_distribution<double> noise(0.0, rms);
@@ -336,7 +336,8 @@ TEST(OctaveCheck, MovesAGlitchOfAFewFramesToItsNeighbours) {
       return frame * take.setup.stepSamples + take.setup.windowSamples / 2;
     };
     for (int i = centre(c.first) - rate / 400; i < centre(c.end - 1) + rate / 400; ++i) {
-      take.signal.samples[static_cast<std::size_t>(i)] = static_cast<float>(noise(generator));
+      take.signal.samples[static_cast<std::size_t>(i)] =
+          static_cast<std::int16_t>(std::lround(noise(generator)));
     }
     const std::vector<float> track = bent(take.truth, c.first, c.end, c.bend);
     EXPECT_EQ(check(take, track), c.expected);

@@ -5,16 +5,19 @@
 #include <vector>
 
 #include "pitch/pitch_tracker.h"
+#include "support/synth_voice.h"
 
 namespace talvoro::testing {
 
+// The samples rounded to 16 bits, as a recording holds them.
 inline SignalBuffer makeSignal(const std::vector<float>& samples, int rate) {
   SignalBuffer signal;
   signal.sampleRate = rate;
   signal.firstSample = 0;
   signal.endSample = static_cast<std::int32_t>(samples.size());
   signal.capacity = static_cast<std::int32_t>(samples.size());
-  signal.samples.assign(samples.begin(), samples.end());
+  const std::vector<std::int16_t> pcm = pcm16(samples);
+  signal.samples.assign(pcm.begin(), pcm.end());
   return signal;
 }
 

@@ -31,7 +31,8 @@ void fillProject(AttachedProject& fixture) {
   VoiceProject& p = fixture.project;
   const std::vector<float> synthesised = testing::synthVoice(recipe);
   SignalBuffer signal;
-  signal.samples.assign(synthesised.begin(), synthesised.end());
+  const std::vector<std::int16_t> pcm = testing::pcm16(synthesised);
+  signal.samples.assign(pcm.begin(), pcm.end());
   signal.sampleRate = rate;
   signal.endSample = static_cast<std::int32_t>(signal.samples.size());
   signal.capacity = signal.endSample;

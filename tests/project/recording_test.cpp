@@ -60,7 +60,7 @@ TEST(RecordingEnvelope, NeedsAFrameForEveryColumnOfTheDeepestZoom) {
     SCOPED_TRACE(c.frames);
     Recording recording;
     recording.setLayout(WaveFormat{1, 1, 44100, 88200, 2, 16, 18}, 2 * c.frames);
-    EXPECT_EQ(recording.layOutEnvelope(nullptr), c.fault);
+    EXPECT_EQ(recording.layOutEnvelope(), c.fault);
     if (c.fault != EnvelopeFault::none) continue;
     EXPECT_EQ(recording.columnCount(), c.columns);
     EXPECT_EQ(recording.envelopeMaxY().size(), static_cast<std::size_t>(c.columns));
@@ -78,7 +78,7 @@ TEST(RecordingEnvelope, NeedsAFrameForEveryColumnOfTheDeepestZoom) {
 TEST(RecordingEnvelope, SilenceFromAColumnClearsThatColumnOn) {
   Recording recording;
   recording.setLayout(WaveFormat{1, 1, 44100, 88200, 2, 16, 18}, 2 * 754);
-  ASSERT_EQ(recording.layOutEnvelope(nullptr), EnvelopeFault::none);
+  ASSERT_EQ(recording.layOutEnvelope(), EnvelopeFault::none);
   ASSERT_EQ(recording.bytesPerColumn(), 2);
   std::vector<std::uint8_t> bytes(2 * 755);
   for (std::size_t i = 0; i < bytes.size(); i += 2) bytes[i + 1] = 0x40;  // 16384

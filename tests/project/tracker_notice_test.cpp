@@ -21,7 +21,8 @@ SignalBuffer tone(int rate, double seconds) {
   signal.sampleRate = rate;
   signal.samples.resize(static_cast<std::size_t>(rate * seconds));
   for (std::size_t i = 0; i < signal.samples.size(); ++i) {
-    signal.samples[i] = static_cast<float>(8000.0 * std::sin(0.0314 * static_cast<double>(i)));
+    signal.samples[i] =
+        static_cast<std::int16_t>(std::lround(8000.0 * std::sin(0.0314 * static_cast<double>(i))));
   }
   signal.endSample = static_cast<std::int32_t>(signal.samples.size());
   signal.capacity = signal.endSample;

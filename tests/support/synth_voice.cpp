@@ -195,15 +195,18 @@ std::vector<float> synthVoice(const VoiceRecipe& voice) {
   return samples;
 }
 
-std::vector<std::uint8_t> synthVoiceWav(const VoiceRecipe& voice) {
-  const std::vector<float> samples = synthVoice(voice);
+std::vector<std::int16_t> pcm16(const std::vector<float>& samples) {
   std::vector<std::int16_t> pcm(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    pcm[i] = static_cast<std::int16_t>(std::lround(samples[i]));
+    pcm[i] = static_cast<std::int16_t>(std::clamp(std::lround(samples[i]), -32768L, 32767L));
   }
+  return pcm;
+}
+
+std::vector<std::uint8_t> synthVoiceWav(const VoiceRecipe& voice) {
   WavFormat layout;
   layout.sampleRate = static_cast<std::uint32_t>(voice.sampleRate);
-  return makeWav16(layout, pcm);
+  return makeWav16(layout, pcm16(synthVoice(voice)));
 }
 
 F0Contour steadyF0(double hz) {

@@ -63,6 +63,10 @@ struct VoiceRecipe {
 
 std::vector<float> synthVoice(const VoiceRecipe& voice);
 
+// Samples rounded to the nearest 16-bit values (clipped to their range), as a
+// 16-bit file and the tracker's signal hold them.
+std::vector<std::int16_t> pcm16(const std::vector<float>& samples);
+
 // synthVoice rounded to 16-bit samples, as a mono PCM WAV file at its rate.
 std::vector<std::uint8_t> synthVoiceWav(const VoiceRecipe& voice);
 

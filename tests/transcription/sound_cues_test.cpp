@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace talvoro {
@@ -16,11 +17,11 @@ constexpr double pi = 3.14159265358979323846;
 
 TEST(FrameLevels, ReadASineAtItsPowerAndSilenceAtZero) {
   const int rate = 16000;
-  std::vector<float> samples(static_cast<std::size_t>(rate), 0.0f);
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(rate), 0);
   // A sine of amplitude 1000 over the first half second, silence after it.
   for (int j = 0; j < rate / 2; ++j)
     samples[static_cast<std::size_t>(j)] =
-        static_cast<float>(1000.0 * std::sin(2 * pi * 200.0 * j / rate));
+        static_cast<std::int16_t>(std::lround(1000.0 * std::sin(2 * pi * 200.0 * j / rate)));
   const ProposalSignal signal{samples, rate, 160.0};
   const std::vector<float> levels = frameLevels(signal, 120);
   ASSERT_EQ(levels.size(), 120u);
@@ -33,7 +34,7 @@ TEST(FrameLevels, ReadASineAtItsPowerAndSilenceAtZero) {
 }
 
 TEST(FrameLevels, AreEmptyWithoutAUsableSignal) {
-  const std::vector<float> samples(1000, 1.0f);
+  const std::vector<std::int16_t> samples(1000, 1);
   EXPECT_TRUE(frameLevels({}, 10).empty());
   EXPECT_TRUE(frameLevels({samples, 0, 160.0}, 10).empty());
   EXPECT_TRUE(frameLevels({samples, 16000, 0.0}, 10).empty());
@@ -44,11 +45,11 @@ TEST(SpectralChange, PeaksWhereTheEnvelopeChangesAndNowhereElse) {
   // A tone of 500 Hz that turns into one of 2000 Hz at frame 50, 44.1 kHz.
   const int rate = 44100;
   const int frames = 100;
-  std::vector<float> samples(static_cast<std::size_t>(frames * 441));
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * 441));
   double phase = 0.0;
   for (std::size_t j = 0; j < samples.size(); ++j) {
     phase += 2 * pi * (j < 50 * 441 ? 500.0 : 2000.0) / rate;
-    samples[j] = static_cast<float>(8000.0 * std::sin(phase));
+    samples[j] = static_cast<std::int16_t>(std::lround(8000.0 * std::sin(phase)));
   }
   const std::vector<float> change = spectralChange({samples, rate, 441.0}, frames);
   ASSERT_EQ(change.size(), static_cast<std::size_t>(frames));
@@ -70,11 +71,11 @@ TEST(VowelBandShare, IsHighForATonInTheBandAndLowBelowIt) {
     SCOPED_TRACE(rate);
     const int frames = 100;
     const int hop = rate / 100;
-    std::vector<float> samples(static_cast<std::size_t>(frames * hop));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(frames * hop));
     double phase = 0.0;
     for (std::size_t j = 0; j < samples.size(); ++j) {
       phase += 2 * pi * (j < static_cast<std::size_t>(50 * hop) ? 250.0 : 2000.0) / rate;
-      samples[j] = static_cast<float>(8000.0 * std::sin(phase));
+      samples[j] = static_cast<std::int16_t>(std::lround(8000.0 * std::sin(phase)));
     }
     const std::vector<float> share =
         vowelBandShare({samples, rate, static_cast<double>(hop)}, frames);
@@ -84,14 +85,35 @@ TEST(VowelBandShare, IsHighForATonInTheBandAndLowBelowIt) {
     for (int k : {60, 80, 95}) EXPECT_NEAR(share[static_cast<std::size_t>(k)], 0.0f, 1.0f) << k;
   }
   // Silence holds no share of anything: 0 dB, not a division by zero.
-  const std::vector<float> silence(16000, 0.0f);
+  const std::vector<std::int16_t> silence(16000, 0);
   for (float b : vowelBandShare({silence, 16000, 160.0}, 100)) EXPECT_EQ(b, 0.0f);
   EXPECT_TRUE(vowelBandShare({}, 10).empty());
   EXPECT_TRUE(vowelBandShare({silence, 16000, 160.0}, 0).empty());
 }
 
+// The level L[k] of each frame's window of x, summed afresh for every frame.
+std::vector<float> windowLevels(const std::vector<float>& x, int rate, double hop, int frames) {
+  const auto count = static_cast<std::ptrdiff_t>(x.size());
+  const auto half = std::max<std::ptrdiff_t>(1, std::lround(0.5 * 0.025 * rate));
+  std::vector<float> levels(static_cast<std::size_t>(frames), 0.0f);
+  for (int k = 0; k < frames; ++k) {
+    const auto centre = static_cast<std::ptrdiff_t>(std::lround(k * hop));
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(centre - half, 0, count);
+    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(centre + half, 0, count);
+    if (to <= from) continue;
+    double energy = 0.0;
+    for (std::ptrdiff_t j = from; j < to; ++j) {
+      energy +=
+          static_cast<double>(x[static_cast<std::size_t>(j)]) * x[static_cast<std::size_t>(j)];
+    }
+    levels[static_cast<std::size_t>(k)] =
+        static_cast<float>(10.0 * std::log10(1.0 + energy / static_cast<double>(to - from)));
+  }
+  return levels;
+}
+
 // The band share the straightforward way: the averaged signal and its
-// filtered copy stored whole, each read by frameLevels.
+// filtered copy stored whole, the level of each frame's window summed afresh.
 std::vector<float> referenceBandShare(const ProposalSignal& signal, std::int32_t frames) {
   const int factor = std::max(1, signal.sampleRate / 10000);
   const double rate = static_cast<double>(signal.sampleRate) / factor;
@@ -123,10 +145,10 @@ std::vector<float> referenceBandShare(const ProposalSignal& signal, std::int32_t
   };
   std::vector<float> band = filter(averaged, 1000.0, true);
   if (4000.0 < 0.5 * rate) band = filter(band, 4000.0, false);
-  const ProposalSignal whole{averaged, static_cast<int>(std::lround(rate)),
-                             signal.frameSamples / factor};
-  std::vector<float> share = frameLevels({band, whole.sampleRate, whole.frameSamples}, frames);
-  const std::vector<float> levels = frameLevels(whole, frames);
+  const auto wholeRate = static_cast<int>(std::lround(rate));
+  const double hop = signal.frameSamples / factor;
+  std::vector<float> share = windowLevels(band, wholeRate, hop, frames);
+  const std::vector<float> levels = windowLevels(averaged, wholeRate, hop, frames);
   for (std::size_t k = 0; k < share.size(); ++k) share[k] -= levels[k];
   return share;
 }
@@ -138,15 +160,15 @@ TEST(VowelBandShare, AgreesWithTheStraightforwardReading) {
     SCOPED_TRACE(rate);
     const double hop = rate / 100.0;
     const int frames = 120;
-    std::vector<float> samples(static_cast<std::size_t>(100 * hop));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(100 * hop));
     unsigned noise = 12345;
     for (std::size_t j = 0; j < samples.size(); ++j) {
       const double t = static_cast<double>(j) / rate;
       noise = noise * 1103515245u + 12345u;
       const double upper = 0.5 + 0.5 * std::sin(2 * pi * 3.0 * t);
-      samples[j] = static_cast<float>(6000.0 * std::sin(2 * pi * 220.0 * t) +
-                                      3000.0 * upper * std::sin(2 * pi * 2200.0 * t) +
-                                      static_cast<double>(noise >> 16) / 65536.0 * 200.0);
+      samples[j] = static_cast<std::int16_t>(std::lround(
+          6000.0 * std::sin(2 * pi * 220.0 * t) + 3000.0 * upper * std::sin(2 * pi * 2200.0 * t) +
+          static_cast<double>(noise >> 16) / 65536.0 * 200.0));
     }
     const ProposalSignal signal{samples, rate, hop};
     const std::vector<float> fast = vowelBandShare(signal, frames);

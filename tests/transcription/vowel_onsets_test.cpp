@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ struct Take {
   std::vector<float> f0;
   std::vector<std::int8_t> volume;
   std::vector<float> samples;
+  mutable std::vector<std::int16_t> pcm;  // the samples as a recording holds them
   Take(int frames, const std::function<double(int)>& hz,
        const std::function<double(int)>& decibels) {
     double phase = 0.0;
@@ -45,7 +47,12 @@ struct Take {
   }
   ProposalTracks tracks(bool listen) const {
     ProposalTracks t{f0, volume, 0.01};
-    if (listen) t.signal = {samples, rate, static_cast<double>(frameSamples)};
+    if (listen) {
+      pcm.resize(samples.size());
+      for (std::size_t j = 0; j < samples.size(); ++j)
+        pcm[j] = static_cast<std::int16_t>(std::clamp(std::lround(samples[j]), -32768L, 32767L));
+      t.signal = {pcm, rate, static_cast<double>(frameSamples)};
+    }
     return t;
   }
   std::vector<FrameRange> propose(bool listen) const {
