@@ -61,8 +61,7 @@ OpenOutcome EditorWindow::loadProjectFindingRecording(VoiceProject& fresh,
   OpenOutcome loaded = fresh.loadProject(path);
   if (!loaded.missingRecording) return loaded;
   const Notice& question = loaded.missingRecording->question;
-  if (host_.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
-      Answer::ok) {
+  if (host_.showNotice(question, Buttons::okCancel) != Answer::ok) {
     return loaded;
   }
   const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingDialog());
