@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "project/moved_recording.h"
 #include "ui/editor_window.h"
+#include "ui/file_dialog_requests.h"
 
 namespace talvoro::ui {
 
@@ -64,7 +64,7 @@ OpenOutcome EditorWindow::loadProjectFindingRecording(VoiceProject& fresh,
   if (host_.showNotice(question, Buttons::okCancel) != Answer::ok) {
     return loaded;
   }
-  const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingDialog());
+  const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingRequest(language_));
   if (!chosen) return loaded;
   return {fresh.reopenWave(*chosen), loaded.limits};
 }
