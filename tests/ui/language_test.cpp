@@ -8,12 +8,14 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -214,6 +216,7 @@ struct RefusalFiles {
     AttachedProject fixture;
     if (!fixture.import(take) || !fixture.save(movedProject)) qWarning("no moved project");
     std::filesystem::remove(take);
+    std::filesystem::create_symlink(dir.path("gone/take.vsq"), dir.path(unwritable));
   }
   TempDir dir;
   std::string missing = dir.path("gone.wav");
@@ -221,8 +224,8 @@ struct RefusalFiles {
   std::string highRate = dir.path("high.wav");
   std::string notAProject = dir.path("not.tlo");
   std::string movedProject = dir.path("moved.tlo");
-  // A folder the system lets nobody create files in.
-  std::string unwritable = "/proc/take.vsq";
+  // A link to a file in a folder that is not there: what it points to cannot be written.
+  std::string unwritable = "take.vsq";
 };
 
 // The refusals of the core a user meets in the window, each met in a fresh
@@ -267,7 +270,16 @@ const Refusal refusals[] = {
      [](EditorWindow& window, ModalAnswerer& answerer, QStringList& shown,
         const RefusalFiles& files) {
        openTestDocument(window);
-       answerer.expect(chooseFile(QString::fromStdString(files.unwritable)));
+       // Typed into the dialog: a link to a file in a folder that is not there.
+       answerer.expect([&files](QWidget& modal) {
+         auto* dialog = qobject_cast<QFileDialog*>(&modal);
+         if (!dialog) return;
+         dialog->setDirectory(QString::fromStdString(files.dir.path("")));
+         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+           name->setText(QString::fromStdString(files.unwritable));
+         }
+         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+       });
        readWhatFollows(answerer, shown);
        window.onCommand(menu::exportVsq);
        window.history().stack().setClean();
@@ -370,6 +382,16 @@ void LanguageTest::everyNoticeFollowsTheMenuLanguage() {
       QStringLiteral("Optimim order (102) exceeds that allowable (100); reduce Fs")));
   QVERIFY(chinese[2].contains(
       QString::fromUtf8("最佳阶数(102)超过了允许的最大值(100)；请降低采样频率")));
+  // The export names the file that could not be written; the overlap asks to try again.
+  const auto startsOne = [](const QStringList& texts, const char* start) {
+    return std::any_of(texts.begin(), texts.end(), [start](const QString& text) {
+      return text.startsWith(QString::fromUtf8(start));
+    });
+  };
+  QVERIFY(startsOne(japanese[5], "vsqファイルを作成できません: "));
+  QVERIFY(startsOne(chinese[5], "无法创建vsq文件: "));
+  QVERIFY(japanese[6].contains(QString::fromUtf8("やり直して下さい")));
+  QVERIFY(chinese[6].contains(QString::fromUtf8("请重试")));
 }
 
 std::unique_ptr<QObject> makeLanguageTest() { return std::make_unique<LanguageTest>(); }
