@@ -4,6 +4,7 @@
 // is shown as an OK box without an owner window; the caller decides where and
 // when.
 
+#include <utility>
 #include <vector>
 
 #include "platform/notice.h"
