@@ -14,6 +14,7 @@
 #include "export/musicxml_writer.h"
 #include "export/tempo_choice.h"
 #include "export/ustx_writer.h"
+#include "messages/notice_words.h"
 #include "platform/cp932.h"
 #include "project/voice_project.h"
 #include "support/scripted_host.h"
@@ -85,7 +86,11 @@ void exportsToFilesOfAThreeMinuteTake(benchmark::State& state) {
     const Outcome result = kind == 0   ? exportUstx(take().project, path, 150.0)
                            : kind == 1 ? exportMusicXml(take().project, path, 150.0)
                                        : exportLabels(take().project, path);
-    if (!result) state.SkipWithError(result.notice ? result.notice->text.c_str() : "not written");
+    if (!result) {
+      const std::string reason =
+          result.notice ? noticeWords(*result.notice, Language::japanese).text : "not written";
+      state.SkipWithError(reason.c_str());
+    }
   }
   state.SetLabel(kind == 0 ? "USTX" : kind == 1 ? "MusicXML" : "labels");
 }

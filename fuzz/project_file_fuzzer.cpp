@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(290 + 8 * parsed.contents->f0.size() + 18 * parsed.contents->syllables.size() == size,
             "a parsed file is exactly its records");
   } else {
-    require(!talvoro::refusalText(parsed, "p.tlo").empty(), "a refusal has a text");
+    require(talvoro::refusalNotice(parsed, "p.tlo").has_value(), "a refusal has a notice");
   }
 
   writeReferenceWave();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/notice_words.h"
 #include "platform/number_text.h"
 #include "project/proposal_registration.h"
 #include "project/voice_project.h"
@@ -26,8 +27,10 @@ int main(int argc, char** argv) {
   VoiceProject project;
   const OpenOutcome opened = project.importWave(argv[1]);
   if (!opened) {
-    std::fprintf(stderr, "onset_cues: %s: %s\n", argv[1],
-                 opened.outcome.notice ? opened.outcome.notice->text.c_str() : "not analysed");
+    const std::string reason = opened.outcome.notice
+                                   ? noticeWords(*opened.outcome.notice, Language::japanese).text
+                                   : "not analysed";
+    std::fprintf(stderr, "onset_cues: %s: %s\n", argv[1], reason.c_str());
     return 1;
   }
   const ProposalTracks tracks = proposalTracks(project);

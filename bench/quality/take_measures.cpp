@@ -1,4 +1,5 @@
 #include "quality/take_measures.h"
+#include "messages/notice_words.h"
 
 #include <cmath>
 #include <span>
@@ -75,8 +76,10 @@ TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
   project.useWorkerPool(pool);
   const OpenOutcome opened = project.importWave(take.recordingPath);
   if (!opened) {
-    measures.failure = take.recordingPath + ": " +
-                       (opened.outcome.notice ? opened.outcome.notice->text : "not analysed");
+    measures.failure =
+        take.recordingPath + ": " +
+        (opened.outcome.notice ? noticeWords(*opened.outcome.notice, Language::japanese).text
+                               : "not analysed");
     return measures;
   }
   measures.analysed = true;

@@ -30,10 +30,12 @@ std::string projectPathFor(const std::string& input, const AnalyzeOptions& optio
 // The first message of the step that failed names the cause best (the
 // tracker follows its own messages with a general one).
 std::string failureReason(const Outcome& failed) {
-  if (!failed.warnings.empty()) {
-    return formatMessage(failed.warnings.front().caption, failed.warnings.front().text);
-  }
-  if (failed.notice) return formatMessage(failed.notice->caption, failed.notice->text);
+  const auto line = [](const Notice& notice) {
+    const NoticeWords words = consoleWords(notice);
+    return formatMessage(words.caption, words.text);
+  };
+  if (!failed.warnings.empty()) return line(failed.warnings.front());
+  if (failed.notice) return line(*failed.notice);
   return "the project could not be written";
 }
 

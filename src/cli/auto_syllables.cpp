@@ -69,7 +69,7 @@ bool readLyricMorae(const LyricsOptions& options, ConsoleHost& host,
     const std::optional<Notice> notice = syllableRefusalNotice(refusal);
     std::string said = source;
     said.append(": ").append(mora).append(": ");
-    said.append(formatMessage({}, notice ? notice->text : ""));
+    said.append(formatMessage({}, notice ? consoleWords(*notice).text : ""));
     host.note(said);
     return false;
   }

@@ -33,6 +33,13 @@ Answer ConsoleHost::messageBox(std::string_view text, std::string_view caption, 
   return answer;
 }
 
+NoticeWords consoleWords(const Notice& notice) { return noticeWords(notice, Language::japanese); }
+
+Answer ConsoleHost::showNotice(const Notice& notice, Buttons buttons) {
+  const NoticeWords words = consoleWords(notice);
+  return messageBox(words.text, words.caption, buttons, notice.owner);
+}
+
 std::optional<std::string> ConsoleHost::openFileDialog(const FileDialogRequest& request) {
   if (!openDialogAnswer) {
     note(formatMessage(request.title, "no file given for this question"));

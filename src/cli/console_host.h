@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli/console_output.h"
+#include "messages/notice_words.h"
 #include "platform/host.h"
 
 namespace talvoro {
@@ -25,6 +26,8 @@ class ConsoleHost final : public Host {
 
   Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                     Owner owner) override;
+  // A notice of the core as a message box in the command line's words.
+  Answer showNotice(const Notice& notice, Buttons buttons) override;
   std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
   void beginProgress() override;
@@ -44,6 +47,9 @@ class ConsoleHost final : public Host {
   std::string prefix_;
   int task_;
 };
+
+// The words of a core notice on the command line: its Japanese table.
+NoticeWords consoleWords(const Notice& notice);
 
 // One line for a message box: "caption: text", line breaks of the text
 // folded into single spaces; just the text when the caption is empty.

@@ -23,7 +23,8 @@ std::string secondsText(double seconds) {
 // the refusals that show one, folded to one line; words of the command line's
 // own for the silent ones.
 std::string refusalText(SyllableRefusal refusal, std::int32_t lastFrame, double framePeriod) {
-  if (const auto notice = syllableRefusalNotice(refusal)) return formatMessage({}, notice->text);
+  if (const auto notice = syllableRefusalNotice(refusal))
+    return formatMessage({}, consoleWords(*notice).text);
   switch (refusal) {
     case SyllableRefusal::sameTime:
       return "start and end are the same time";

@@ -16,28 +16,23 @@
 namespace talvoro {
 namespace {
 
-// `text` naming the file asked for where a writer named its staging file.
-std::string withFinalName(std::string text, const StagedFile& staged) {
-  const std::string& staging = staged.stagingPath();
-  if (const std::size_t at = text.find(staging); at != std::string::npos) {
-    text.replace(at, staging.size(), staged.finalPath());
-  }
-  return text;
-}
-
-// The same in a writer's notice.
+// A writer's notices naming the file asked for where the writer named its
+// staging file.
 void nameFinalFile(Outcome& outcome, const StagedFile& staged) {
-  if (outcome.notice) outcome.notice->text = withFinalName(std::move(outcome.notice->text), staged);
+  const auto rename = [&staged](Notice& notice) {
+    if (notice.values.file == staged.stagingPath()) notice.values.file = staged.finalPath();
+  };
+  if (outcome.notice) rename(*outcome.notice);
+  for (Notice& warning : outcome.warnings) rename(warning);
 }
 
 // A text export's warnings and failure as lines of their own, without the
-// window's caption, naming the file asked for where the writer named its
-// staging file.
+// window's caption.
 OutputsWritten noteTextFailure(ConsoleHost& host, Outcome outcome, const StagedFile& staged) {
-  auto note = [&](std::string text) { host.note(withFinalName(std::move(text), staged)); };
-  for (const Notice& warning : outcome.warnings) note(warning.text);
+  nameFinalFile(outcome, staged);
+  for (const Notice& warning : outcome.warnings) host.note(consoleWords(warning).text);
   if (outcome) return {true, {}};
-  if (outcome.notice) note(outcome.notice->text);
+  if (outcome.notice) host.note(consoleWords(*outcome.notice).text);
   return {false, std::move(outcome)};
 }
 

@@ -71,8 +71,7 @@ bool ProjectSession::loadProjectFile(const std::string& projectPath) {
 
 Outcome ProjectSession::findMovedRecording(VoiceProject& project, const Notice& question) {
   // --yes or --wav answer the question, --wav the dialog (command_options.h).
-  if (host_.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
-      Answer::ok) {
+  if (host_.showNotice(question, Buttons::okCancel) != Answer::ok) {
     return Outcome::failure();
   }
   const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingDialog());

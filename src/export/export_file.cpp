@@ -5,47 +5,32 @@
 #include "export/smf_buffer.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
-#include "platform/file_error.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
 namespace {
 
-Notice exportNotice(std::string_view text) {
-  return {std::string(text), "smf保存", Owner::mainWindow};
-}
-
-// The one write of every export: done, or refused with the notice `failure`
-// gives for the system's error number.
-template <typename Failure>
+// The one write of every export: done, or refused with `failure` naming the
+// file and the system's error number.
 Outcome replaceOrRefuse(const std::string& path, std::span<const std::uint8_t> bytes,
-                        const Failure& failure) {
+                        MessageKind failure, CaptionKind caption) {
   const int error = replaceFileAtomically(path, bytes);
-  return error == 0 ? Outcome::success() : Outcome::refused(failure(error));
+  if (error == 0) return Outcome::success();
+  return Outcome::refused({failure, caption, Owner::mainWindow, {path, error, {}, {}}});
 }
 
 }  // namespace
 
 Outcome writeExportFile(const SmfBuffer& buffer, const std::string& path,
-                        std::span<const std::uint8_t> bytes, std::string_view failureText) {
-  Outcome outcome = replaceOrRefuse(path, bytes, [&](int error) {
-    return exportNotice(std::string(failureText) + ": " + path + " (" + fileErrorText(error) + ")");
-  });
+                        std::span<const std::uint8_t> bytes, MessageKind failure) {
+  Outcome outcome = replaceOrRefuse(path, bytes, failure, CaptionKind::scoreSave);
   if (buffer.overflowed()) outcome.warnings.push_back(SmfBuffer::overflowNotice());
   return outcome;
 }
 
-Outcome writeExportText(const std::string& path, std::string_view text, std::string_view format) {
+Outcome writeExportText(const std::string& path, std::string_view text, MessageKind failure) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return replaceOrRefuse(path, std::span(bytes, text.size()), [&](int error) {
-    std::string failure(format);
-    failure += "ファイルを作成できません: ";
-    failure += path;
-    failure += " (";
-    failure += fileErrorText(error);
-    failure += ")";
-    return Notice{std::move(failure), "Talvoro", Owner::mainWindow};
-  });
+  return replaceOrRefuse(path, std::span(bytes, text.size()), failure, CaptionKind::program);
 }
 
 std::string scoreTitle(const VoiceProject& project) {
@@ -61,9 +46,7 @@ void putBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 }
 
 Notice scoreTextTooLongNotice() {
-  return exportNotice(
-      "スコアが長すぎるため、vsqファイルを作成できません"
-      "（テキストイベントが10000個を超えます）");
+  return {MessageKind::vsqTextTooLong, CaptionKind::scoreSave, Owner::mainWindow, {}};
 }
 
 }  // namespace talvoro

@@ -16,27 +16,21 @@ namespace talvoro {
 class SmfBuffer;
 class VoiceProject;
 
-// The failure texts of the two writers.
-inline constexpr std::string_view smfFailureText = "midファイルを作成できません";
-inline constexpr std::string_view vsqFailureText = "vsqファイルを作成できません";
-
 // Every export writes its file in the same way: `path` is replaced by the
 // finished bytes. On any failure (the file cannot be created, a write, the
 // flush or the rename fails) an existing file is left as it was and the
 // export refuses with a notice owned by the main window.
 
-// A VSQ or SMF: refuses under the caption "smf保存" with `failureText`, the
-// file and the reason ("vsqファイルを作成できません: /path/take.vsq (No space
-// left on device)"). A buffer that overflowed adds its warning, as the file is
-// written all the same.
+// A VSQ or SMF: refuses under the score-saving caption with `failure`
+// (vsqNotWritten or smfNotWritten) naming the file and the system's error. A
+// buffer that overflowed adds its warning, as the file is written all the same.
 Outcome writeExportFile(const SmfBuffer& buffer, const std::string& path,
-                        std::span<const std::uint8_t> bytes, std::string_view failureText);
+                        std::span<const std::uint8_t> bytes, MessageKind failure);
 
 // A text format (USTX, MusicXML, labels): `text` as it is; refuses under the
-// caption "Talvoro" with the text naming the kind of file, the file and the
-// reason ("USTXファイルを作成できません: /path/take.ustx (Permission denied)"
-// for `format` "USTX").
-Outcome writeExportText(const std::string& path, std::string_view text, std::string_view format);
+// program's caption with `failure` (ustxNotWritten and the like) naming the
+// file and the system's error.
+Outcome writeExportText(const std::string& path, std::string_view text, MessageKind failure);
 
 // The name the text formats give the score: the recording's file name without
 // its folder and extension; "Talvoro" without a recording or when the name is

@@ -21,7 +21,8 @@ std::vector<Label> syllableLabels(const VoiceProject& project) {
 }
 
 Outcome exportLabels(const VoiceProject& project, const std::string& path) {
-  return writeExportText(path, formatLabelFile(syllableLabels(project)), "ラベル");
+  return writeExportText(path, formatLabelFile(syllableLabels(project)),
+                         MessageKind::labelsNotWritten);
 }
 
 }  // namespace talvoro

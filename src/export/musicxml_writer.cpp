@@ -12,7 +12,6 @@
 #include "export/notes_and_curves.h"
 #include "export/tempo.h"
 #include "platform/cp932.h"
-#include "platform/number_text.h"
 #include "project/voice_project.h"
 
 namespace talvoro {
@@ -240,15 +239,12 @@ std::string musicXmlText(const VoiceProject& project, double bpm, int gridNote) 
 
 namespace {
 
+// The syllables shorter than the grid, by the seconds where each starts.
 Notice mergedSyllablesNotice(const std::string& path, const std::vector<double>& seconds) {
-  std::string places;
-  for (std::size_t i = 0; i < seconds.size(); ++i) {
-    if (i > 0) places += ", ";
-    places += fixedText(seconds[i], 2);
-  }
-  return {path + ": グリッドより短い音節" + std::to_string(seconds.size()) +
-              "個を隣の音符の歌詞にまとめました (" + places + " 秒)",
-          "Talvoro", Owner::mainWindow};
+  return {MessageKind::musicXmlSyllablesMerged,
+          CaptionKind::program,
+          Owner::mainWindow,
+          {path, 0, {}, seconds}};
 }
 
 }  // namespace
@@ -256,7 +252,7 @@ Notice mergedSyllablesNotice(const std::string& path, const std::vector<double>&
 Outcome exportMusicXml(const VoiceProject& project, const std::string& path, double bpm,
                        int gridNote) {
   const MusicXmlScore score = musicXmlScore(project, bpm, gridNote);
-  Outcome outcome = writeExportText(path, score.text, "MusicXML");
+  Outcome outcome = writeExportText(path, score.text, MessageKind::musicXmlNotWritten);
   if (outcome && !score.mergedSeconds.empty()) {
     outcome.warnings.push_back(mergedSyllablesNotice(path, score.mergedSeconds));
   }

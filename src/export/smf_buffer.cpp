@@ -7,7 +7,7 @@ namespace talvoro {
 SmfBuffer::SmfBuffer() : bytes_(smfsize, 0) {}
 
 Notice SmfBuffer::overflowNotice() {
-  return {"smfbuf wroted over smfsize!", "Talvoro", Owner::mainWindow};
+  return {MessageKind::smfBufferFull, CaptionKind::program, Owner::mainWindow, {}};
 }
 
 bool SmfBuffer::hasRoom(std::size_t count) {

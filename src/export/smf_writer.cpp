@@ -149,7 +149,7 @@ Outcome exportSmf(const VoiceProject& project, const std::string& path, double q
   std::vector<std::uint8_t> file = std::move(header);
   file.insert(file.end(), body.begin(), body.end());
   file.insert(file.end(), std::begin(endOfTrack), std::end(endOfTrack));
-  return writeExportFile(buffer, path, file, smfFailureText);
+  return writeExportFile(buffer, path, file, MessageKind::smfNotWritten);
 }
 
 }  // namespace talvoro

@@ -343,7 +343,7 @@ std::string ustxText(const VoiceProject& project, double bpm) {
 }
 
 Outcome exportUstx(const VoiceProject& project, const std::string& path, double bpm) {
-  return writeExportText(path, ustxText(project, bpm), "USTX");
+  return writeExportText(path, ustxText(project, bpm), MessageKind::ustxNotWritten);
 }
 
 }  // namespace talvoro

@@ -192,7 +192,7 @@ Outcome exportVsq(const VoiceProject& project, const std::string& path, double q
   const std::vector<std::uint8_t> master = masterTrack(score.quartersPerMinute);
   file.insert(file.end(), master.begin(), master.end());
   file.insert(file.end(), voiceTrack->begin(), voiceTrack->end());
-  return writeExportFile(buffer, path, file, vsqFailureText);
+  return writeExportFile(buffer, path, file, MessageKind::vsqNotWritten);
 }
 
 }  // namespace talvoro

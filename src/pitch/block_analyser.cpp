@@ -62,14 +62,14 @@ bool BlockAnalyser::signalStep(TrackerMessages& messages, const float* block, in
     decimated = decimator_.downsample(messages, block, blockLength, blockStep, rate, outputCount,
                                       s.decimation, firstBlock, lastBlock);
     if (decimated == nullptr) {
-      messages.push_back({"can't get downsampled data.", ""});
+      messages.push_back(trackerMessage(MessageKind::trackerNoDownsampledData));
       return false;
     }
   }
   track = stationarity_.computeStationarity(messages, block, rate, blockLength, frames,
                                             s.stepSamples, firstBlock);
   if (track == nullptr) {
-    messages.push_back({"can't get stationarity", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerNoStationarity));
     return false;
   }
   return true;

@@ -21,7 +21,8 @@ bool Correlator::removeMean(const float* data, int n, int count) {
 void Correlator::crossf(TrackerMessages& messages, const float* data, int n, int s, int m,
                         CorrelationResult& result, float* values) {
   if (!removeMean(data, n, n + s + m)) {
-    messages.push_back({"Allocation failure in crossf()", "get_f0"});
+    messages.push_back(
+        trackerMessage(MessageKind::trackerCrossfMemory, {}, CaptionKind::trackerRoutine));
     return;
   }
   const float* x = centred_.data();
@@ -34,7 +35,8 @@ void Correlator::crossf(TrackerMessages& messages, const float* data, int n, int
     return;
   }
   if (!tryResize(products_, static_cast<std::size_t>(m))) {
-    messages.push_back({"Allocation failure in crossf()", "get_f0"});
+    messages.push_back(
+        trackerMessage(MessageKind::trackerCrossfMemory, {}, CaptionKind::trackerRoutine));
     return;
   }
   kernels_->correlateLags(x, x + s, n, m, products_.data());
@@ -62,7 +64,7 @@ void Correlator::crossfi(TrackerMessages& messages, const float* data, int n, in
                          int lagListCount) {
   if (!removeMean(data, n, n + s0 + m0) || !tryResize(products_, static_cast<std::size_t>(m0)) ||
       !tryResize(done_, static_cast<std::size_t>(m0))) {
-    messages.push_back({"Allocation failure in crossfi()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerCrossfiMemory));
     return;
   }
   std::fill(values, values + m0, 0.0f);

@@ -18,7 +18,7 @@ void Decimator::do_fir(TrackerMessages& messages, const float* in, int inputCoun
   // Prepare the filter and the memories.
   if ((flags & firStartsSignal) != 0 || static_cast<int>(full_.size()) != taps) {
     if (!buildTaps(h, half, invert)) {
-      messages.push_back({"allocation problems in do_fir()", ""});
+      messages.push_back(trackerMessage(MessageKind::trackerDoFirMemory));
       outputCount = 0;
       return;
     }
@@ -34,7 +34,7 @@ void Decimator::do_fir(TrackerMessages& messages, const float* in, int inputCoun
   const int inputsUsed = std::min(inputCount, produced * factor + h);
   if (!tryResize(ext_, static_cast<std::size_t>(std::max(extLength, h - 1 + inputsUsed))) ||
       !tryResize(sums_, static_cast<std::size_t>(total))) {
-    messages.push_back({"allocation problems in do_fir()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerDoFirMemory));
     outputCount = 0;
     return;
   }
@@ -96,7 +96,7 @@ const float* Decimator::downsample(TrackerMessages& messages, const float* in, i
                                    int advance, double rate, int& outputCount, int factor,
                                    bool firstBlock, bool lastBlock) {
   if (in == nullptr || inputCount <= 0 || factor <= 0 || outputCount == 0) {
-    messages.push_back({"Bad parameters passed to downsample()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerDownsampleParameters));
     return nullptr;
   }
   if (factor == 1) return in;
@@ -114,12 +114,12 @@ const float* Decimator::downsample(TrackerMessages& messages, const float* in, i
   const std::size_t needed =
       static_cast<std::size_t>(std::max(outputCount, inputCount / factor)) + 2 * filterLength_;
   if (output_.size() < needed && !tryResize(output_, needed)) {
-    messages.push_back({"Problems in downsamp() in downsample()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerDownsampProblems));
     return nullptr;
   }
   if (!downsamp(messages, in, output_.data(), inputCount, outputCount, advance, factor, halfLength_,
                 half_.data(), flags)) {
-    messages.push_back({"Problems in downsamp() in downsample()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerDownsampProblems));
     return nullptr;
   }
   return output_.data();
@@ -130,7 +130,7 @@ bool Decimator::designFilter(TrackerMessages& messages, int inputCount, double r
   if (!tryAssign(output_, static_cast<std::size_t>(inputCount / factor + 2 * filterLength_),
                  0.0f) ||
       !designLowpass(0.5f / static_cast<float>(factor), filterLength_, half_)) {
-    messages.push_back({"\nProblems computing interpolation filter", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerInterpolationFilter));
     output_.clear();
     half_.clear();
     return false;
@@ -142,7 +142,7 @@ bool Decimator::designFilter(TrackerMessages& messages, int inputCount, double r
 bool Decimator::carryState(TrackerMessages& messages, const float* in, int inputCount, int advance,
                            double rate, int factor) {
   if (in == nullptr || inputCount <= 0 || factor <= 0) {
-    messages.push_back({"Bad parameters passed to downsample()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerDownsampleParameters));
     return false;
   }
   if (factor == 1) return true;
@@ -150,7 +150,7 @@ bool Decimator::carryState(TrackerMessages& messages, const float* in, int input
   if (half_.empty() && !designFilter(messages, inputCount, rate, factor)) return false;
   if (static_cast<int>(full_.size()) != 2 * halfLength_ - 1 &&
       !buildTaps(halfLength_, half_.data(), false)) {
-    messages.push_back({"allocation problems in do_fir()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerDoFirMemory));
     return false;
   }
   carryInputs(in, inputCount, advance, halfLength_);

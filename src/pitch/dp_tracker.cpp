@@ -176,10 +176,8 @@ bool DpTracker::addFrame(TrackerMessages& messages, const BlockFrames& frames, i
                          bool lastFrameOfBlock) {
   if (currentNode_ == nodes_[oldestNode_].previous) {
     if (growthCount_ > 5) {
-      messages.push_back({"too many requests (" + std::to_string(growthCount_) +
-                              ") for dynamically allocating space.\n   There may be a problem in "
-                              "finding converged path.",
-                          ""});
+      messages.push_back(
+          trackerMessage(MessageKind::trackerTooManyRequests, {static_cast<double>(growthCount_)}));
       return false;
     }
     if (!growRing()) return false;

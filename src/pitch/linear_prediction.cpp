@@ -54,7 +54,7 @@ bool LinearPredictor::autocorrelation(TrackerMessages& messages, SignalWindows& 
   if (n <= 0 || in == nullptr || p > maxLpcOrder || p < 1) return false;
   if (static_cast<int>(windowed_.size()) != n &&
       !tryResize(windowed_, static_cast<std::size_t>(n))) {
-    messages.push_back({"Can't allocate scratch memory in lpc()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerLpcMemory));
     return false;
   }
   if (!windows.window(messages, in, windowed_.data(), n, preemphasis, type)) return false;

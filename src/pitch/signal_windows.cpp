@@ -39,8 +39,7 @@ bool SignalWindows::weights(int n, int type, const float*& table) {
 bool SignalWindows::window(TrackerMessages& messages, const float* in, float* out, int n,
                            float preemphasis, int type) {
   if (type < 0 || type > 3) {
-    messages.push_back(
-        {"Unknown window type (" + std::to_string(type) + ") requested in window()", ""});
+    messages.push_back(trackerMessage(MessageKind::trackerWindowType, {static_cast<double>(type)}));
     return false;
   }
   if (n <= 0) return true;
@@ -65,7 +64,7 @@ bool SignalWindows::window(TrackerMessages& messages, const float* in, float* ou
 bool SignalWindows::xget_window(TrackerMessages& messages, float* out, int n, int type) {
   if (static_cast<int>(ones_.size()) < n) {
     if (!tryAssign(ones_, static_cast<std::size_t>(n), 1.0f)) {
-      messages.push_back({"Allocation problems in xget_window()", ""});
+      messages.push_back(trackerMessage(MessageKind::trackerXgetWindowMemory));
       return false;
     }
   }
@@ -77,7 +76,7 @@ float SignalWindows::wind_energy(TrackerMessages& messages, const float* x, int 
   if (static_cast<int>(energyWindow_.size()) != n || energyType_ != type) {
     if (!tryResize(energyWindow_, static_cast<std::size_t>(n)) ||
         !tryResize(energyProduct_, static_cast<std::size_t>(n))) {
-      messages.push_back({"Can't allocate scratch memory in wind_energy()", ""});
+      messages.push_back(trackerMessage(MessageKind::trackerWindEnergyMemory));
       energyWindow_.clear();
       return 0.0f;
     }

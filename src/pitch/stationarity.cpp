@@ -111,9 +111,8 @@ StationarityAnalyser::Lengths StationarityAnalyser::lengths(TrackerMessages& mes
   l.nmem = l.a20 + l.a30;
   l.order = static_cast<int>(rate / 1000.0 + 2.0);
   if (l.order > maxLpcOrder) {
-    messages.push_back({"Optimim order (" + std::to_string(l.order) + ") exceeds that allowable (" +
-                            std::to_string(maxLpcOrder) + "); reduce Fs",
-                        ""});
+    messages.push_back(trackerMessage(MessageKind::trackerOrderTooHigh,
+                                      {static_cast<double>(l.order), maxLpcOrder}));
     l.order = maxLpcOrder;
   }
   return l;

@@ -22,8 +22,8 @@ TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& 
   input_ = &signal;
   running_ = true;
 
-  const auto fail = [&](const char* text) {
-    result.messages.push_back({text, "Get_F0"});
+  const auto fail = [&](MessageKind kind) {
+    result.messages.push_back(trackerMessage(kind, {}, CaptionKind::trackerDriver));
     running_ = false;
     input_ = nullptr;
     return result;
@@ -36,8 +36,8 @@ TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& 
   const std::int32_t n = std::isfinite(frames) && frames > 0.0 && frames < 2147483647.0
                              ? static_cast<std::int32_t>(frames)
                              : 0;
-  if (!init_out_params(n)) return fail("error: init_out_params()");
-  if (get_f0(result.messages, progress, pool) != 0) return fail("error: get_f0()");
+  if (!init_out_params(n)) return fail(MessageKind::trackerInitOutParams);
+  if (get_f0(result.messages, progress, pool) != 0) return fail(MessageKind::trackerGetF0);
 
   running_ = false;
   input_ = nullptr;

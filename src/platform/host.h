@@ -1,6 +1,7 @@
 #pragma once
-// What only a front end can do for the core: message boxes (questions, and the
-// front end's own notices), file dialogs, the analysis progress notice and
+// What only a front end can do for the core: message boxes (the core's
+// notices worded in the front end's language, questions, and the front end's
+// own messages), file dialogs, the analysis progress notice and
 // repaint requests. Implemented on Qt (ui/), on the console (cli/) and as a
 // scripted fake (tests/support).
 //
@@ -42,10 +43,11 @@ class Host {
   // Shows a message box with UTF-8 text and caption; returns the button pressed.
   virtual Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                             Owner owner) = 0;
-  // Shows a notice the core handed back, with an OK button.
-  void show(const Notice& notice) {
-    messageBox(notice.text, notice.caption, Buttons::ok, notice.owner);
-  }
+  // Shows a notice the core handed back, worded in the front end's language;
+  // returns the button pressed.
+  virtual Answer showNotice(const Notice& notice, Buttons buttons) = 0;
+  // Shows a notice with an OK button.
+  void show(const Notice& notice) { showNotice(notice, Buttons::ok); }
   // Shows the warnings and the notice of an outcome; returns whether it was done.
   bool report(const Outcome& outcome) {
     for (const Notice& warning : outcome.warnings) show(warning);

@@ -20,9 +20,8 @@
 namespace talvoro {
 namespace {
 
-constexpr const char* deviceMissingText =
-    "DirectSoundが生成できません\nDirectSoundの使用が不可能です";
-constexpr const char* deviceRefusedText = "DirectSoundの協調に失敗しました";
+// The notice of a device that cannot be opened or refuses the format.
+Notice deviceNotice(MessageKind kind) { return {kind, CaptionKind::none, Owner::none, {}}; }
 
 // Sample frames per callback: the largest power of two within 25 ms, so that
 // low rates do not wait long for the callback.
@@ -234,11 +233,11 @@ bool defaultOutputAvailable() {
 std::unique_ptr<SoundDevice> openSoundDevice(Host& host) {
   auto session = openSdlAudio();
   if (!session) {
-    host.messageBox(deviceMissingText, "", Buttons::ok, Owner::none);
+    host.show(deviceNotice(MessageKind::soundDeviceMissing));
     return nullptr;
   }
   if (!defaultOutputAvailable()) {
-    host.messageBox(deviceRefusedText, "", Buttons::ok, Owner::none);
+    host.show(deviceNotice(MessageKind::soundDeviceRefused));
     return nullptr;
   }
   return std::make_unique<SdlSoundDevice>(std::move(session));

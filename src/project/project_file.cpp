@@ -38,9 +38,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
-#include "platform/file_error.h"
 #include "platform/little_endian.h"
-#include "platform/number_text.h"
 #include "platform/regular_file.h"
 #include "project/voice_project.h"
 
@@ -195,28 +193,23 @@ std::int64_t bytesToRead(int fd, std::int64_t fileBytes, std::vector<std::uint8_
   return gotRest < 0 ? -1 : headerBytes + gotRest;
 }
 
-// The heading of every refusal of a damaged file, with the file.
-std::string damagedText(const std::string& path, const std::string& detail) {
-  return "tloファイルが壊れています\n\n" + path + "\n" + detail;
-}
-
-// The text shown for a refused file, or nothing for a read error.
-std::optional<std::string> faultText(ProjectFileFault fault, const std::string& path) {
+// The message of a refused file, or nothing for a file that parsed.
+std::optional<MessageKind> faultMessage(ProjectFileFault fault) {
   switch (fault) {
     case ProjectFileFault::wrongKind:
-      return "Talvoro用ファイルではありません\n\n" + path;
+      return MessageKind::projectNotOurs;
     case ProjectFileFault::wrongVersion:
-      return "tloファイルのバージョンが違います\n\n" + path;
+      return MessageKind::projectWrongVersion;
     case ProjectFileFault::truncated:
-      return damagedText(path, "ファイルが途中で切れています");
+      return MessageKind::projectTruncated;
     case ProjectFileFault::badFrameCount:
-      return damagedText(path, "フレーム数が正しくありません");
+      return MessageKind::projectBadFrameCount;
     case ProjectFileFault::badSyllableCount:
-      return damagedText(path, "音節数が正しくありません");
+      return MessageKind::projectBadSyllableCount;
     case ProjectFileFault::trailingBytes:
-      return damagedText(path, "最後の音節の後に余分なデータがあります");
+      return MessageKind::projectTrailingBytes;
     case ProjectFileFault::unterminatedPath:
-      return damagedText(path, "WAVEファイルのパスが終端されていません");
+      return MessageKind::projectUnterminatedPath;
     case ProjectFileFault::none:
     case ProjectFileFault::badValue:
       break;
@@ -224,49 +217,45 @@ std::optional<std::string> faultText(ProjectFileFault fault, const std::string& 
   return std::nullopt;
 }
 
-// A value as the refusals print it: "nan" and "inf" as they are, a number
-// with a point whatever the locale.
-std::string valueText(float value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  return fixedText(value, 3);
-}
-
 // The values the counts cannot check: the field that is wrong and why, or
 // nothing for a file whose values the program can work with. The tracker
 // only ever saves limits it accepted (a floor above 0 and below the ceiling),
 // F0 values that are 0 (unvoiced) or positive, and syllables of at least one
 // frame inside the track with CP932 lyrics.
-std::optional<std::string> valueFault(const ProjectImage& image) {
+std::optional<ProjectValueFault> valueFault(const ProjectImage& image) {
+  using Kind = MessageKind;
+  const auto fault = [](Kind kind, std::vector<double> numbers) {
+    return ProjectValueFault{kind, std::move(numbers)};
+  };
   const float interval = image.frameInterval;
   if (!(std::isfinite(interval) && interval > 0)) {
-    return "フレーム間隔(" + valueText(interval) + ")が正しくありません: 0より大きい数が必要です";
+    return fault(Kind::projectBadFrameInterval, {interval});
   }
   if (!(std::isfinite(image.f0Floor) && image.f0Floor > 0)) {
-    return "F0の下限(" + valueText(image.f0Floor) + ")が正しくありません: 0より大きい数が必要です";
+    return fault(Kind::projectBadF0Floor, {image.f0Floor});
   }
   if (!(std::isfinite(image.f0Ceiling) && image.f0Ceiling > image.f0Floor)) {
-    return "F0の上限(" + valueText(image.f0Ceiling) + ")が正しくありません: 下限(" +
-           valueText(image.f0Floor) + ")より大きい数が必要です";
+    return fault(Kind::projectBadF0Ceiling, {image.f0Ceiling, image.f0Floor});
   }
   for (std::size_t i = 0; i < image.f0.size(); ++i) {
     if (!(std::isfinite(image.f0[i]) && image.f0[i] >= 0)) {
-      return "フレーム" + std::to_string(i) + "のF0(" + valueText(image.f0[i]) +
-             ")が正しくありません: 0以上の数が必要です";
+      return fault(Kind::projectBadF0, {static_cast<double>(i), image.f0[i]});
     }
   }
   const auto lastFrame = static_cast<std::int64_t>(image.f0.size()) - 1;
   for (std::size_t i = 0; i < image.syllables.size(); ++i) {
     const Syllable& slot = image.syllables[i];
     if (slot.start < 0) continue;  // a free slot
-    const std::string which = "音節" + std::to_string(i + 1) + "(フレーム" +
-                              std::to_string(slot.start) + "〜" + std::to_string(slot.end) + ")";
-    if (slot.end <= slot.start) return which + ": 終わりが始まりより後にありません";
+    // The syllable from 1 and its frames.
+    std::vector<double> which{static_cast<double>(i + 1), static_cast<double>(slot.start),
+                              static_cast<double>(slot.end)};
+    if (slot.end <= slot.start) return fault(Kind::projectSyllableEndsBeforeStart, which);
     if (slot.end > lastFrame) {
-      return which + ": 最後のフレーム(" + std::to_string(lastFrame) + ")より後で終わっています";
+      which.push_back(static_cast<double>(lastFrame));
+      return fault(Kind::projectSyllablePastTrack, which);
     }
     const std::string_view lyric(slot.lyric.data());
-    if (!cp932ToUtf8(lyric)) return which + ": 歌詞がShift_JIS(CP932)として読めません";
+    if (!cp932ToUtf8(lyric)) return fault(Kind::projectSyllableLyricUnreadable, which);
   }
   return std::nullopt;
 }
@@ -278,9 +267,9 @@ ProjectFileParse parseProjectFile(std::span<const std::uint8_t> bytes) {
   ProjectImage image;
   parsed.fault = readProjectImage(bytes, image);
   if (parsed.fault == ProjectFileFault::none) {
-    if (auto detail = valueFault(image)) {
+    if (auto fault = valueFault(image)) {
       parsed.fault = ProjectFileFault::badValue;
-      parsed.detail = std::move(*detail);
+      parsed.badValue = std::move(*fault);
     } else {
       parsed.contents = std::move(image);
     }
@@ -288,15 +277,16 @@ ProjectFileParse parseProjectFile(std::span<const std::uint8_t> bytes) {
   return parsed;
 }
 
-std::string refusalText(const ProjectFileParse& parsed, const std::string& path) {
-  if (parsed.fault == ProjectFileFault::badValue) return damagedText(path, parsed.detail);
-  return faultText(parsed.fault, path).value_or(std::string());
-}
-
-std::string projectTooManySyllablesText(const std::string& path, int used) {
-  return "ファイルが保存できません: " + path + " (tloファイルの音節は" +
-         std::to_string(syllableSlotCount) + "個までです。音節が" + std::to_string(used) +
-         "個あります)";
+std::optional<Notice> refusalNotice(const ProjectFileParse& parsed, const std::string& path) {
+  const auto refusal = [&path](MessageKind kind, std::vector<double> numbers) {
+    return Notice{
+        kind, CaptionKind::projectOpen, Owner::mainWindow, {path, 0, {}, std::move(numbers)}};
+  };
+  if (parsed.fault == ProjectFileFault::badValue) {
+    return refusal(parsed.badValue.kind, parsed.badValue.numbers);
+  }
+  if (const auto kind = faultMessage(parsed.fault)) return refusal(*kind, {});
+  return std::nullopt;
 }
 
 std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
@@ -344,26 +334,27 @@ Outcome VoiceProject::saveProject(const std::string& path) {
   // The file's table has 1000 slots; a long take's widened table is refused
   // whole rather than cut.
   if (const int used = syllables_.usedCount(); used > syllableSlotCount) {
-    return Outcome::refused({projectTooManySyllablesText(path, used), "ファイル保存", Owner::none});
+    return Outcome::refused({MessageKind::projectTooManySyllables,
+                             CaptionKind::projectSave,
+                             Owner::none,
+                             {path, 0, {}, {syllableSlotCount, static_cast<double>(used)}}});
   }
   const int error = replaceFileAtomically(path, projectFileBytes());
   if (error != 0) {
-    // The number first, as it always was; then which file and why.
-    return Outcome::refused({"ファイルが保存できません:" + std::to_string(error) + " " + path +
-                                 " (" + fileErrorText(error) + ")",
-                             "ファイル保存", Owner::none});
+    return Outcome::refused({MessageKind::projectNotSaved,
+                             CaptionKind::projectSave,
+                             Owner::none,
+                             {path, error, {}, {}}});
   }
   return Outcome::success();
 }
 
 OpenOutcome VoiceProject::loadProject(const std::string& path) {
-  const auto refuse = [](const std::string& text) {
-    return OpenOutcome{Outcome::refused({text, "ファイル読込", Owner::mainWindow})};
-  };
-  // The number first, as it always was; then which file and why.
-  const auto readFailed = [&refuse, &path](int error) {
-    return refuse("ファイルが読み込めません:" + std::to_string(error) + " " + path + " (" +
-                  fileErrorText(error) + ")");
+  const auto readFailed = [&path](int error) {
+    return OpenOutcome{Outcome::refused({MessageKind::projectNotRead,
+                                         CaptionKind::projectOpen,
+                                         Owner::mainWindow,
+                                         {path, error, {}, {}}})};
   };
 
   const int fd = openRegularFile(path);
@@ -384,7 +375,11 @@ OpenOutcome VoiceProject::loadProject(std::span<const std::uint8_t> bytes,
                                       const std::string& path) {
   ProjectFileParse parsed = parseProjectFile(bytes);
   if (!parsed.contents) {
-    return {Outcome::refused({refusalText(parsed, path), "ファイル読込", Owner::mainWindow})};
+    return OpenOutcome{Outcome::refused(refusalNotice(parsed, path)
+                                            .value_or(Notice{MessageKind::projectNotOurs,
+                                                             CaptionKind::projectOpen,
+                                                             Owner::mainWindow,
+                                                             {path, 0, {}, {}}}))};
   }
   ProjectImage& image = *parsed.contents;
   recording_.restorePath(image.wavePath);

@@ -37,23 +37,27 @@ enum class ProjectFileFault {
   badSyllableCount,
   trailingBytes,
   unterminatedPath,
-  badValue,  // a value no save writes: `detail` names the field and why
+  badValue,  // a value no save writes: `badValue` names the field and why
+};
+
+// A value no save writes: the message naming the field and why (a
+// projectBad... kind), with its numbers as that kind lists them.
+struct ProjectValueFault {
+  MessageKind kind = MessageKind::projectBadFrameInterval;
+  std::vector<double> numbers;
 };
 
 struct ProjectFileParse {
   std::optional<ProjectFileContents> contents;  // when the bytes are a project file
   ProjectFileFault fault = ProjectFileFault::none;
-  std::string detail;  // for badValue: the field and the reason
+  ProjectValueFault badValue;  // for ProjectFileFault::badValue
 };
 
 ProjectFileParse parseProjectFile(std::span<const std::uint8_t> bytes);
 
-// The refusal the loader shows for `parsed` (not a project file), naming the
-// file at `path`: "tloファイルが壊れています\n\nPATH\nREASON" and the like.
-std::string refusalText(const ProjectFileParse& parsed, const std::string& path);
-
-// The refusal of a save whose table holds `used` syllables, more than the
-// file's 1000 slots: the file, the limit and the count.
-std::string projectTooManySyllablesText(const std::string& path, int used);
+// The refusal the loader shows for `parsed`, naming the file at `path` (a
+// damaged file, one of another program or version); nothing for a parse that
+// found a project file.
+std::optional<Notice> refusalNotice(const ProjectFileParse& parsed, const std::string& path);
 
 }  // namespace talvoro

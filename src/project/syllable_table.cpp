@@ -136,15 +136,13 @@ SyllableRefusal VoiceProject::relyricSyllable(std::string_view typedLyric) {
 std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
   switch (refusal) {
     case SyllableRefusal::notShiftJis:
-      return Notice{"歌詞にShift-JISで書けない文字があります", "Talvoro", Owner::mainWindow};
+      return Notice{MessageKind::lyricNotShiftJis, CaptionKind::program, Owner::mainWindow, {}};
     case SyllableRefusal::lyricTooLong:
-      return Notice{"歌詞が長すぎます\n\n歌詞はShift-JISで9バイト（全角4文字）までです", "Talvoro",
-                    Owner::mainWindow};
+      return Notice{MessageKind::lyricTooLong, CaptionKind::program, Owner::mainWindow, {}};
     case SyllableRefusal::overlaps:
-      return Notice{"すでにある音節と重なります", "やり直して下さい", Owner::mainWindow};
+      return Notice{MessageKind::syllableOverlaps, CaptionKind::tryAgain, Owner::mainWindow, {}};
     case SyllableRefusal::tableFull:
-      return Notice{"音節数が1000を越えました\n\nこれ以上の音節追加は出来ません", "Talvoro",
-                    Owner::mainWindow};
+      return Notice{MessageKind::syllableTableFull, CaptionKind::program, Owner::mainWindow, {}};
     case SyllableRefusal::none:
     case SyllableRefusal::sameTime:
     case SyllableRefusal::sameFrame:

@@ -47,7 +47,7 @@ enum class SyllableRefusal {
   tableFull,          // all 1000 slots are used
 };
 
-// The message the window shows for a refusal; nothing for the silent ones.
+// The notice the front ends show for a refusal; nothing for the silent ones.
 std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal);
 
 class SyllableTable {

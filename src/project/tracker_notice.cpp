@@ -13,9 +13,7 @@ Outcome runTrackerWithNotice(PitchTracker& tracker, const SignalBuffer& signal,
       pool);
   if (progress) progress->end();
   Outcome outcome = run.succeeded ? Outcome::success() : Outcome::failure();
-  for (TrackerMessage& m : run.messages) {
-    outcome.warnings.push_back({std::move(m.text), std::move(m.caption), Owner::none});
-  }
+  for (TrackerMessage& m : run.messages) outcome.warnings.push_back(std::move(m));
   return outcome;
 }
 

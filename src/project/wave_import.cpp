@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_error.h"
 #include "project/moved_recording.h"
 #include "project/pcm_bytes.h"
 #include "project/recording.h"
@@ -34,79 +32,34 @@ constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr std::int64_t largestDataBytes = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t readBlockBytes = 1 << 16;
 
-constexpr const char* notFoundText = "WAVEファイルが見つかりません";
-constexpr const char* notFoundCaption = "WAVE読込";
-constexpr const char* notPcmText = "WAVE(PCM)ファイルではありません";
-// The caption of what comes before a recording opens; once it has, its
-// messages are captioned by what it is (RecordingFormat::kind).
-constexpr const char* waveCaption = "WAVE";
-constexpr const char* searchQuestion = "\n\n探しますか？";
-constexpr const char* appCaption = "Talvoro";
-constexpr const char* cannotOpenText = "WAVEファイルを開けません";
-constexpr const char* sizeMismatchText = "Waveファイルがtloファイルの.wavと異なります";
-constexpr const char* pathTooLongText = "WAVEファイルのパスが長すぎます\n\n(255バイトまで)";
+// A notice about the recording at `path`.
+Notice aboutRecording(MessageKind kind, const std::string& path, CaptionKind caption,
+                      Owner owner = Owner::none, std::vector<double> numbers = {}) {
+  return {kind, caption, owner, {path, 0, {}, std::move(numbers)}};
+}
 
-// Refusals of an opened recording, naming what it is ("WAVE", "FLAC", ...).
-std::string tooShortText(const std::string& kind) { return kind + "ファイルのデータが短すぎます"; }
-std::string noMemoryText(const std::string& kind) {
-  return "メモリが足りないため" + kind + "ファイルを読み込めません";
+// A notice about an opened recording, captioned by what it is.
+Notice aboutOpened(MessageKind kind, const std::string& path, const RecordingFormat& format,
+                   std::vector<double> numbers = {}) {
+  Notice notice = aboutRecording(kind, path, CaptionKind::recording, Owner::none, std::move(numbers));
+  notice.values.recordingKind = format.kind;
+  return notice;
 }
 
 // A path with no recording to open: not there, or not a regular file, or
 // refused by the system, each named.
-std::string notOpenedText(const std::string& path, int error) {
-  if (error == ENOENT || error == ENOTDIR) return std::string(notFoundText) + "\n\n" + path;
-  return std::string(cannotOpenText) + "\n\n" + path + "\n" + fileErrorText(error);
-}
-
-// One of this program's own refusals, with the file it is about.
-std::string aboutFile(const std::string& text, const std::string& path) {
-  return text + "\n\n" + path;
-}
-
-std::string unreadableText(const std::string& path, const std::string& reason) {
-  return "音声ファイルを読み込めません\n\n" + path + "\n" + reason;
-}
-
-std::string channelsText(const std::string& path, std::int32_t channels) {
-  return "このファイルのチャンネル数(" + std::to_string(channels) +
-         ")には対応していません\n読めるのはモノラルかステレオです\n\n" + path;
-}
-
-std::string rateText(const std::string& path, std::int32_t rate) {
-  return "このファイルのサンプリング周波数(" + std::to_string(rate) +
-         " Hz)には対応していません\n\n" + path;
-}
-
-// One decimal with a point, whatever the locale.
-std::string secondsText(double seconds) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 1);
-  return std::string(text, result.ptr);
+Notice notOpened(MessageKind kind, const std::string& path, int error, CaptionKind caption,
+                 Owner owner) {
+  return {kind, caption, owner, {path, error, {}, {}}};
 }
 
 // The project holds the recording's PCM size in 32 bits: 2 GiB of 8- or
 // 16-bit frames (about 3 h 22 min of 44.1 kHz stereo).
-std::string tooLongText(const std::string& path, const RecordingFormat& format) {
+std::vector<double> hoursHeldAndLong(const RecordingFormat& format) {
   const double byteRate = static_cast<double>(format.sampleRate) * pcmLayout(format).blockAlign;
   const double heldHours = static_cast<double>(largestDataBytes) / byteRate / 3600.0;
   const double fileHours = static_cast<double>(format.dataBytes) / byteRate / 3600.0;
-  return "録音が長すぎるため開けません\nこの形式で開けるのは" + secondsText(heldHours) +
-         "時間(2 GiB)まで、このファイルは" + secondsText(fileHours) + "時間です\n\n" + path;
-}
-
-// A float recording with samples that are no numbers.
-std::string nonFiniteText(const std::string& path, std::int64_t count) {
-  return "数値でないサンプル(NaNまたは無限大)が" + std::to_string(count) +
-         "個あります\n無音として読みました\n\n" + path;
-}
-
-// How much of a recording that ends early could be read.
-std::string truncatedText(const std::string& path, double readSeconds, double declaredSeconds) {
-  const double percent = declaredSeconds > 0 ? 100.0 * readSeconds / declaredSeconds : 0.0;
-  const auto share = static_cast<long long>(std::floor(percent));
-  return "ファイルが途中で終わっています\n読めた" + secondsText(readSeconds) + "秒分(全" +
-         secondsText(declaredSeconds) + "秒の" + std::to_string(share) + "%)を開きます\n\n" + path;
+  return {heldHours, fileHours};
 }
 
 }  // namespace
@@ -117,33 +70,44 @@ namespace {
 // or the message that says why not.
 Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::string& path,
                         std::optional<RecordingStream>& stream) {
-  const auto refuseUnopened = [](std::string text) {
-    return Outcome::refused({std::move(text), waveCaption, Owner::none});
+  auto refuse = [&path](MessageKind kind, std::vector<double> numbers = {}) {
+    return Outcome::refused(
+        aboutRecording(kind, path, CaptionKind::recording, Owner::none, std::move(numbers)));
   };
   switch (opening.fault) {
     case RecordingOpening::Fault::none:
       break;
     case RecordingOpening::Fault::notFound:
-      return refuseUnopened(notOpenedText(path, opening.error));
+      return Outcome::refused(notOpened(MessageKind::recordingNotOpened, path, opening.error,
+                                        CaptionKind::recording, Owner::none));
     case RecordingOpening::Fault::notAudio:
-      return refuseUnopened(aboutFile(notPcmText, path));
-    case RecordingOpening::Fault::unreadable:
-      return refuseUnopened(unreadableText(path, opening.reason));
+      return refuse(MessageKind::recordingNotAudio);
+    case RecordingOpening::Fault::unreadable: {
+      Notice unreadable =
+          aboutRecording(MessageKind::recordingUnreadable, path, CaptionKind::recording);
+      unreadable.values.reason = opening.reason;
+      return Outcome::refused(std::move(unreadable));
+    }
   }
   const RecordingFormat& format = opening.reader->format();
-  const auto refuse = [&format](std::string text) {
-    return Outcome::refused({std::move(text), format.kind, Owner::none});
+  // Once it has opened, its refusals name what it is ("WAVE", "FLAC", ...).
+  const auto refuseOpened = [&path, &format](MessageKind kind, std::vector<double> numbers) {
+    return Outcome::refused(aboutOpened(kind, path, format, std::move(numbers)));
   };
   switch (layoutFault(format)) {
     case LayoutFault::none:
       break;
     case LayoutFault::channels:
-      return refuse(channelsText(path, format.channels));
+      return refuseOpened(MessageKind::recordingChannelCount,
+                          {static_cast<double>(format.channels)});
     case LayoutFault::sampleRate:
-      return refuse(rateText(path, format.sampleRate));
+      return refuseOpened(MessageKind::recordingSampleRate,
+                          {static_cast<double>(format.sampleRate)});
   }
   // Read whole or not at all: a longer recording is never cut.
-  if (format.dataBytes > largestDataBytes) return refuse(tooLongText(path, format));
+  if (format.dataBytes > largestDataBytes) {
+    return refuseOpened(MessageKind::recordingTooLong, hoursHeldAndLong(format));
+  }
   if (!p.recording().takeLayout(format)) return Outcome::failure();
   stream.emplace(std::move(opening.reader));
   return Outcome::success();
@@ -248,9 +212,9 @@ bool scanInParts(VoiceProject& p, const RecordingSource& source, const Recording
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
 // read of the recording block by block.
 Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingStream& stream) {
-  const std::string& kind = stream.reader().format().kind;
-  const auto refuse = [&p, &kind](const std::string& text) {
-    return Outcome::refused({aboutFile(text, p.recording().path()), kind, Owner::none});
+  const RecordingFormat& format = stream.reader().format();
+  auto refuse = [&p, &format](MessageKind kind) {
+    return Outcome::refused(aboutOpened(kind, p.recording().path(), format));
   };
 
   Recording& recording = p.recording();
@@ -258,9 +222,9 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
     case EnvelopeFault::none:
       break;
     case EnvelopeFault::tooShort:
-      return refuse(tooShortText(kind));
+      return refuse(MessageKind::recordingTooShort);
     case EnvelopeFault::noMemory:
-      return refuse(noMemoryText(kind));
+      return refuse(MessageKind::recordingNoMemory);
   }
   const std::int32_t columnCount = recording.columnCount();
   const std::int32_t columnBytes = recording.bytesPerColumn();
@@ -270,7 +234,7 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
   try {
     block.resize(static_cast<std::size_t>(columnsPerRead) * columnBytes);
   } catch (const std::bad_alloc&) {
-    return refuse(noMemoryText(kind));
+    return refuse(MessageKind::recordingNoMemory);
   }
   stream.startAt(0, recording.dataBytes());
 
@@ -317,10 +281,12 @@ Outcome buildWholeEnvelope(VoiceProject& p, const RecordingSource& source,
   if (stopped || format.missingBytes > 0) {
     const double readSeconds = static_cast<double>(format.frames) / rate;
     read.notice =
-        Notice{truncatedText(path, readSeconds, declaredSeconds), format.kind, Owner::none};
+        aboutOpened(MessageKind::recordingEndsEarly, path, format, {readSeconds, declaredSeconds});
   }
-  if (nonFinite > 0)
-    read.warnings.push_back({nonFiniteText(path, nonFinite), format.kind, Owner::none});
+  if (nonFinite > 0) {
+    read.warnings.push_back(aboutOpened(MessageKind::recordingNonFiniteSamples, path, format,
+                                        {static_cast<double>(nonFinite)}));
+  }
   return read;
 }
 
@@ -334,11 +300,13 @@ Outcome VoiceProject::readRecording(const RecordingSource& source) {
   const std::string& path = source.name();
   recording_.forgetLayout();
   if (!recording_.setPath(path)) {
-    return Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none});
+    return {Outcome::refused(
+        aboutRecording(MessageKind::recordingPathTooLong, path, CaptionKind::recording))};
   }
   RecordingOpening opening = source.open();
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    return Outcome::refused({notOpenedText(path, opening.error), notFoundCaption, Owner::none});
+    return {Outcome::refused(notOpened(MessageKind::recordingNotOpened, path, opening.error,
+                                       CaptionKind::recordingOpen, Owner::none))};
   }
   std::optional<RecordingStream> stream;
   if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {
@@ -367,7 +335,8 @@ OpenOutcome VoiceProject::importWave(const RecordingSource& source, ProgressList
 }
 
 Notice movedRecordingQuestion(const std::string& path, int error) {
-  return {notOpenedText(path, error) + searchQuestion, appCaption, Owner::mainWindow};
+  return notOpened(MessageKind::recordingNotOpenedLookFor, path, error, CaptionKind::program,
+                   Owner::mainWindow);
 }
 
 std::optional<Outcome> VoiceProject::openStoredRecording(std::int32_t expectedDataBytes,
@@ -389,12 +358,14 @@ Outcome VoiceProject::reopenWave(const std::string& path) {
 Outcome VoiceProject::reopenWave(const std::string& path, std::int32_t expectedDataBytes) {
   recording_.forgetLayout();
   if (path.size() > static_cast<std::size_t>(maxPathBytes)) {
-    return Outcome::refused({aboutFile(pathTooLongText, path), waveCaption, Owner::none});
+    return Outcome::refused(
+        aboutRecording(MessageKind::recordingPathTooLong, path, CaptionKind::recording));
   }
   const RecordingSource source = RecordingSource::file(path);
   RecordingOpening opening = source.open();
   if (opening.fault == RecordingOpening::Fault::notFound) {
-    return Outcome::refused({notOpenedText(path, opening.error), appCaption, Owner::mainWindow});
+    return Outcome::refused(notOpened(MessageKind::recordingNotOpened, path, opening.error,
+                                      CaptionKind::program, Owner::mainWindow));
   }
   // The stored field stays as the project file had it when it names this path.
   if (path != recording_.path()) recording_.setPath(path);
@@ -405,7 +376,8 @@ Outcome VoiceProject::takeProjectRecording(RecordingOpening opening, const Recor
                                            std::int32_t expectedDataBytes) {
   const std::string& path = source.name();
   const auto refuseSize = [&path] {
-    return Outcome::refused({aboutFile(sizeMismatchText, path), appCaption, Owner::mainWindow});
+    return Outcome::refused(aboutRecording(MessageKind::recordingDiffersFromProject, path,
+                                           CaptionKind::program, Owner::mainWindow));
   };
   std::optional<RecordingStream> stream;
   if (Outcome accepted = acceptRecording(*this, std::move(opening), path, stream); !accepted) {

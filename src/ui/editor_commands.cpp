@@ -241,12 +241,12 @@ void EditorWindow::openWaveFile(const std::string& path) {
     OpenOutcome opened = fresh.importWave(path, &progress);
     if (opened || !opened.outcome.notice) return opened;
     // A file that is no recording at all (a label file, a damaged MP3) is
-    // named and called so; other refusals get the file's name after them.
-    std::string& text = opened.outcome.notice->text;
-    if (RecordingReader::open(path).fault == RecordingOpening::Fault::notAudio) {
-      text = notARecordingText(language_, path);
-    } else if (text.find(path) == std::string::npos) {
-      text += "\n\n" + path;
+    // named and called so in the window's own words; the refusal is then shown.
+    if (opened.outcome.notice->kind == MessageKind::recordingNotAudio) {
+      const NoticeWords refused = host_.words(*opened.outcome.notice);
+      host_.messageBox(notARecordingText(language_, path), refused.caption, Buttons::ok,
+                       opened.outcome.notice->owner);
+      opened.outcome.notice.reset();
     }
     return opened;
   };

@@ -20,13 +20,14 @@ constexpr const char* smfLyricsKey = "export/smfLyrics";
 // What the status bar says after an export: the file written, or the file
 // that could not be and why. A refusal that names the file already is said
 // as it is, so that its reason is not pushed off the end of the bar.
-std::string exportReport(UiLanguage language, const std::string& path, const Outcome& exported) {
+std::string exportReport(const QtHost& host, UiLanguage language, const std::string& path,
+                         const Outcome& exported) {
   const bool chinese = language == UiLanguage::simplifiedChinese;
   if (exported) return chinese ? "已写出 " + path : path + " を書き出しました";
-  if (exported.notice && exported.notice->text.find(path) != std::string::npos)
-    return exported.notice->text;
+  const std::string refusal = exported.notice ? host.words(*exported.notice).text : "";
+  if (exported.notice && refusal.find(path) != std::string::npos) return refusal;
   std::string text = chinese ? "无法写出 " + path : path + " を書き出せませんでした";
-  if (exported.notice) text += " (" + exported.notice->text + ")";
+  if (exported.notice) text += " (" + refusal + ")";
   return text;
 }
 
@@ -49,7 +50,7 @@ void EditorWindow::exportThroughDialog(int id) {
     exported = exportMusicXml(*project, *path, exportTempo());
   }
   host_.report(exported);
-  showStatus(exportReport(language_, *path, exported));
+  showStatus(exportReport(host_, language_, *path, exported));
 }
 
 void EditorWindow::prepareSmfLyrics() {

@@ -1,6 +1,7 @@
 #include "ui/file_dialog_requests.h"
 
 #include "platform/command_ids.h"
+#include "project/moved_recording.h"
 #include "project/wave_layout.h"
 
 namespace talvoro::ui {
@@ -51,6 +52,13 @@ FileDialogRequest openRecordingRequest(UiLanguage language) {
       dialogRequest(chinese(language) ? "读入WAVE" : "WAVE読込", "", "", "wav", false);
   request.filters = recordingFileFilters();
   // The first filter is every recording the reader takes; its name follows the menu.
+  request.filters.front().description = chinese(language) ? "音频文件" : "音声ファイル";
+  return request;
+}
+
+FileDialogRequest movedRecordingRequest(UiLanguage language) {
+  FileDialogRequest request = movedRecordingDialog();
+  request.title = chinese(language) ? "打开WAVE文件" : "WAVEファイルを開く";
   request.filters.front().description = chinese(language) ? "音频文件" : "音声ファイル";
   return request;
 }

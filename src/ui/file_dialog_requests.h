@@ -10,6 +10,8 @@ namespace talvoro::ui {
 
 FileDialogRequest openProjectRequest(UiLanguage language);
 FileDialogRequest openRecordingRequest(UiLanguage language);
+// The open dialog that looks for a loaded project's recording that moved.
+FileDialogRequest movedRecordingRequest(UiLanguage language);
 FileDialogRequest saveProjectRequest(UiLanguage language);
 // The save dialog of the export menu item `menuId` (VSQ, SMF, USTX, MusicXML
 // or labels).

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "project/moved_recording.h"
 #include "ui/editor_window.h"
+#include "ui/file_dialog_requests.h"
 
 namespace talvoro::ui {
 
@@ -61,11 +61,10 @@ OpenOutcome EditorWindow::loadProjectFindingRecording(VoiceProject& fresh,
   OpenOutcome loaded = fresh.loadProject(path);
   if (!loaded.missingRecording) return loaded;
   const Notice& question = loaded.missingRecording->question;
-  if (host_.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
-      Answer::ok) {
+  if (host_.showNotice(question, Buttons::okCancel) != Answer::ok) {
     return loaded;
   }
-  const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingDialog());
+  const std::optional<std::string> chosen = host_.openFileDialog(movedRecordingRequest(language_));
   if (!chosen) return loaded;
   return {fresh.reopenWave(*chosen), loaded.limits};
 }

@@ -31,7 +31,7 @@ bool EditorWindow::typedLyricIsSung(const std::string& typed) {
   const char* text =
       language_ == UiLanguage::simplifiedChinese ? chineseUnsungText : japaneseUnsungText;
   const QString said = QString::fromUtf8(text).arg(QString::fromStdString(joinedMorae(unsung)));
-  host_.show({said.toStdString(), "Talvoro", Owner::mainWindow});
+  host_.messageBox(said.toStdString(), "Talvoro", Buttons::ok, Owner::mainWindow);
   return false;
 }
 

@@ -53,6 +53,11 @@ Answer QtHost::messageBox(std::string_view text, std::string_view caption, Butto
   return box.exec() == QMessageBox::Ok ? Answer::ok : Answer::cancel;
 }
 
+Answer QtHost::showNotice(const Notice& notice, Buttons buttons) {
+  const NoticeWords shown = words(notice);
+  return messageBox(shown.text, shown.caption, buttons, notice.owner);
+}
+
 std::string QtHost::editText(int controlId) {
   auto* edit = qobject_cast<QLineEdit*>(controls_[controlId].data());
   return edit ? edit->text().toStdString() : std::string();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "messages/notice_words.h"
 #include "platform/host.h"
 #include "ui/progress_notice.h"
 #include "ui/ui_language.h"
@@ -32,6 +33,9 @@ class QtHost final : public Host {
 
   Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                     Owner owner) override;
+  // A notice of the core in the words of the menu language.
+  Answer showNotice(const Notice& notice, Buttons buttons) override;
+  NoticeWords words(const Notice& notice) const { return noticeWords(notice, language_); }
   std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
   void beginProgress() override;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "export_fixtures.h"
+#include "support/notice_text.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -31,7 +32,7 @@ TEST(LabelExport, TheWrittenFileReadsBackOntoTheSameFrames) {
   }
   testing::TempDir dir;
   const Outcome result = exportLabels(p.project, dir.path("take.txt"));
-  ASSERT_TRUE(result) << (result.notice ? result.notice->text : "");
+  ASSERT_TRUE(result) << (result.notice ? testing::japaneseText(*result.notice) : "");
   const std::vector<std::uint8_t> bytes = testing::readFile(dir.path("take.txt"));
   const LabelFile read =
       parseLabelFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -60,9 +61,9 @@ TEST(LabelExport, AFailedWriteNamesTheFileAndTheReason) {
   const Outcome result = exportLabels(example->project, path);
   EXPECT_FALSE(result);
   ASSERT_TRUE(result.notice);
-  EXPECT_EQ(result.notice->text,
+  EXPECT_EQ(testing::japaneseText(*result.notice),
             "ラベルファイルを作成できません: " + path + " (No such file or directory)");
-  EXPECT_EQ(result.notice->caption, "Talvoro");
+  EXPECT_EQ(testing::japaneseCaption(*result.notice), "Talvoro");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "export/notes_and_curves.h"
 #include "export_fixtures.h"
 #include "platform/cp932.h"
+#include "support/notice_text.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -378,7 +379,7 @@ TEST(MusicXmlWriter, AMergedSyllableIsReportedWithItsPlace) {
   const Outcome written = exportMusicXml(p.project, path, 150.0);
   ASSERT_TRUE(written);
   ASSERT_EQ(written.warnings.size(), 1u);
-  EXPECT_EQ(written.warnings[0].text,
+  EXPECT_EQ(testing::japaneseText(written.warnings[0]),
             path + ": グリッドより短い音節1個を隣の音符の歌詞にまとめました (0.50 秒)");
   const auto measures = readMeasures(parse(testing::readTextFile(path)));
   std::string lyrics;
@@ -518,9 +519,9 @@ TEST(MusicXmlWriter, AFailedWriteNamesTheFileAndTheReason) {
   const Outcome result = exportMusicXml(p->project, path, 150.0);
   EXPECT_FALSE(result);
   ASSERT_TRUE(result.notice);
-  EXPECT_EQ(result.notice->text,
+  EXPECT_EQ(testing::japaneseText(*result.notice),
             "MusicXMLファイルを作成できません: " + path + " (No such file or directory)");
-  EXPECT_EQ(result.notice->caption, "Talvoro");
+  EXPECT_EQ(testing::japaneseCaption(*result.notice), "Talvoro");
   EXPECT_TRUE(exportMusicXml(p->project, dir.path("score.musicxml"), 150.0));
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export_fixtures.h"
+#include "support/notice_text.h"
 
 namespace talvoro {
 namespace {
@@ -62,8 +63,8 @@ TEST(SmfBuffer, OverflowIsMarkedAndStopsAppending) {
 
   // The warning an export then gives.
   const Notice warning = SmfBuffer::overflowNotice();
-  EXPECT_EQ(warning.text, "smfbuf wroted over smfsize!");
-  EXPECT_EQ(warning.caption, "Talvoro");
+  EXPECT_EQ(testing::japaneseText(warning), "smfbuf wroted over smfsize!");
+  EXPECT_EQ(testing::japaneseCaption(warning), "Talvoro");
   EXPECT_EQ(warning.owner, Owner::mainWindow);
 }
 

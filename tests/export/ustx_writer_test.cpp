@@ -15,6 +15,7 @@
 #include "export/notes_and_curves.h"
 #include "export/tempo.h"
 #include "export_fixtures.h"
+#include "support/notice_text.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro {
@@ -387,9 +388,9 @@ TEST(UstxWriter, AFailedWriteNamesTheFileAndTheReason) {
   const Outcome result = exportUstx(example->project, path, 150.0);
   EXPECT_FALSE(result);
   ASSERT_TRUE(result.notice);
-  EXPECT_EQ(result.notice->text,
+  EXPECT_EQ(testing::japaneseText(*result.notice),
             "USTXファイルを作成できません: " + path + " (No such file or directory)");
-  EXPECT_EQ(result.notice->caption, "Talvoro");
+  EXPECT_EQ(testing::japaneseCaption(*result.notice), "Talvoro");
   EXPECT_EQ(result.notice->owner, Owner::mainWindow);
   EXPECT_TRUE(result.warnings.empty());
   EXPECT_TRUE(example->host.messages.empty());

@@ -14,6 +14,7 @@
 #include "pitch/signal_windows.h"
 #include "pitch/tracker_messages.h"
 #include "reference_kernels.h"
+#include "support/notice_text.h"
 
 namespace talvoro::testing {
 namespace {
@@ -70,8 +71,8 @@ TEST(SignalWindows, UnknownTypeIsRefusedWithItsNumber) {
   std::vector<float> x(4, 1.0f), out(4);
   EXPECT_FALSE(windows.window(messages, x.data(), out.data(), 4, 0.0f, 7));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Unknown window type (7) requested in window()");
-  EXPECT_EQ(messages[0].caption, "");
+  EXPECT_EQ(japaneseText(messages[0]), "Unknown window type (7) requested in window()");
+  EXPECT_EQ(japaneseCaption(messages[0]), "");
 }
 
 TEST(SignalWindows, EnergyIsWindowedRms) {
@@ -399,7 +400,7 @@ TEST(Downsample, RefusesBadArgumentsAndReturnsTheInputForFactorOne) {
   EXPECT_EQ(decimator.downsample(messages, in.data(), 1000, 500, 44100, count, 22, true, false),
             nullptr);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Bad parameters passed to downsample()");
+  EXPECT_EQ(japaneseText(messages[0]), "Bad parameters passed to downsample()");
   count = 10;
   EXPECT_EQ(decimator.downsample(messages, in.data(), 1000, 500, 44100, count, 1, true, false),
             in.data());

@@ -6,6 +6,7 @@
 
 #include "pitch/stationarity.h"
 #include "pitch/tracker_messages.h"
+#include "support/notice_text.h"
 #include "support/synth_voice.h"
 
 namespace talvoro::testing {
@@ -216,8 +217,9 @@ TEST(ComputeStationarity, HighRatesCapTheOrderWithOneMessageABlock) {
   ASSERT_NE(analyser.computeStationarity(messages, x.data(), 100000, 20000, 10, 1000, true),
             nullptr);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Optimim order (102) exceeds that allowable (100); reduce Fs");
-  EXPECT_EQ(messages[0].caption, "");
+  EXPECT_EQ(japaneseText(messages[0]),
+            "Optimim order (102) exceeds that allowable (100); reduce Fs");
+  EXPECT_EQ(japaneseCaption(messages[0]), "");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "pitch/pitch_tracker.h"
 #include "pitch/tracker_settings.h"
 #include "reference_kernels.h"
+#include "support/notice_text.h"
 #include "support/synth_voice.h"
 #include "tracker_run.h"
 
@@ -33,8 +34,8 @@ std::vector<float> firstSamples(const std::vector<float>& x, std::size_t n) {
 void expectGetF0Failure(const TrackerRun& run) {
   EXPECT_FALSE(run.succeeded);
   ASSERT_EQ(run.messages.size(), 1u);
-  EXPECT_EQ(run.messages[0].text, "error: get_f0()");
-  EXPECT_EQ(run.messages[0].caption, "Get_F0");
+  EXPECT_EQ(japaneseText(run.messages[0]), "error: get_f0()");
+  EXPECT_EQ(japaneseCaption(run.messages[0]), "Get_F0");
 }
 
 TEST(PitchTracker, NewTrackerHoldsTheDefaults) {
@@ -176,8 +177,8 @@ TEST(PitchTracker, EmptyRecordingFailsInOutputSizing) {
   const TrackerRun run = tracker.run(makeSignal({}, 44100));
   EXPECT_FALSE(run.succeeded);
   ASSERT_EQ(run.messages.size(), 1u);
-  EXPECT_EQ(run.messages[0].text, "error: init_out_params()");
-  EXPECT_EQ(run.messages[0].caption, "Get_F0");
+  EXPECT_EQ(japaneseText(run.messages[0]), "error: init_out_params()");
+  EXPECT_EQ(japaneseCaption(run.messages[0]), "Get_F0");
 }
 
 TEST(PitchTracker, OutputGrowsWhenTheRoundedStepYieldsMoreFrames) {
@@ -249,7 +250,7 @@ TEST(PitchTracker, HighRateRunsWithTheOrderCap) {
   ASSERT_TRUE(run.succeeded);
   ASSERT_FALSE(run.messages.empty());
   for (const TrackerMessage& m : run.messages) {
-    EXPECT_EQ(m.text, "Optimim order (102) exceeds that allowable (100); reduce Fs");
+    EXPECT_EQ(japaneseText(m), "Optimim order (102) exceeds that allowable (100); reduce Fs");
   }
   EXPECT_NEAR(tracker.output.f0[30], 230.0f, 2.3f);
 }

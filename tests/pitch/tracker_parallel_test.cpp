@@ -14,6 +14,7 @@
 #include "pitch/pitch_tracker.h"
 #include "pitch/tracker_settings.h"
 #include "platform/worker_pool.h"
+#include "support/notice_text.h"
 #include "support/synth_voice.h"
 #include "tracker_run.h"
 
@@ -38,7 +39,7 @@ void expectSameRuns(const PitchTracker& alone, const TrackerRun& aloneRun,
   EXPECT_EQ(pooledRun.succeeded, aloneRun.succeeded);
   ASSERT_EQ(pooledRun.messages.size(), aloneRun.messages.size());
   for (std::size_t m = 0; m < aloneRun.messages.size(); ++m) {
-    EXPECT_EQ(pooledRun.messages[m].text, aloneRun.messages[m].text);
+    EXPECT_EQ(japaneseText(pooledRun.messages[m]), japaneseText(aloneRun.messages[m]));
   }
   const int count = alone.output.count;
   ASSERT_EQ(pooled.output.count, count);

@@ -14,6 +14,7 @@
 
 #include "project/project_file.h"
 #include "support/attached_project.h"
+#include "support/notice_text.h"
 #include "support/track_frames.h"
 #include "support/wav_fixture.h"
 
@@ -443,8 +444,8 @@ TEST(LoadProject, RefusesDamagedFiles) {
     const OpenOutcome held = fromBytes.project.loadProject(bytes, path);
     EXPECT_FALSE(held) << c.name;
     ASSERT_TRUE(held.outcome.notice) << c.name;
-    EXPECT_EQ(held.outcome.notice->text, message.text) << c.name;
-    EXPECT_EQ(held.outcome.notice->caption, message.caption) << c.name;
+    EXPECT_EQ(testing::japaneseText(*held.outcome.notice), message.text) << c.name;
+    EXPECT_EQ(testing::japaneseCaption(*held.outcome.notice), message.caption) << c.name;
   }
 }
 
@@ -534,7 +535,8 @@ TEST(ParseProjectFile, ReadsTheBytesWithoutTheFile) {
   const ProjectFileParse refused = parseProjectFile(damaged);
   EXPECT_FALSE(refused.contents.has_value());
   EXPECT_EQ(refused.fault, ProjectFileFault::badValue);
-  EXPECT_EQ(refusalText(refused, "song.tlo"),
+  ASSERT_TRUE(refusalNotice(refused, "song.tlo"));
+  EXPECT_EQ(testing::japaneseText(*refusalNotice(refused, "song.tlo")),
             "tloファイルが壊れています\n\nsong.tlo\nフレーム間隔(0.000)が正しくありません: "
             "0より大きい数が必要です");
   EXPECT_EQ(parseProjectFile({}).fault, ProjectFileFault::wrongKind);
@@ -655,7 +657,7 @@ TEST(LoadProject, AMovedRecordingIsReportedAndReopenedWhereTheFrontEndFindsIt) {
   EXPECT_FALSE(loaded);
   ASSERT_TRUE(loaded.missingRecording);
   EXPECT_EQ(loaded.missingRecording->path, saved.wavePath);
-  EXPECT_EQ(loaded.missingRecording->question.text,
+  EXPECT_EQ(testing::japaneseText(loaded.missingRecording->question),
             "WAVEファイルが見つかりません\n\n" + saved.wavePath + "\n\n探しますか？");
   EXPECT_EQ(loaded.missingRecording->question.owner, Owner::mainWindow);
   EXPECT_FALSE(loaded.outcome.notice);
@@ -670,7 +672,8 @@ TEST(LoadProject, AMovedRecordingIsReportedAndReopenedWhereTheFrontEndFindsIt) {
   const Outcome refused = fixture.project.reopenWave(other);
   EXPECT_FALSE(refused);
   ASSERT_TRUE(refused.notice);
-  EXPECT_EQ(refused.notice->text, "Waveファイルがtloファイルの.wavと異なります\n\n" + other);
+  EXPECT_EQ(testing::japaneseText(*refused.notice),
+            "Waveファイルがtloファイルの.wavと異なります\n\n" + other);
   ASSERT_TRUE(fixture.project.reopenWave(moved));
   EXPECT_EQ(fixture.project.recording().path(), moved);
   EXPECT_EQ(fixture.project.frameCount(), 500);

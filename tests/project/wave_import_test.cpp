@@ -24,6 +24,7 @@
 #include "project/recording_source.h"
 #include "project/recording_stream.h"
 #include "project/voice_project.h"
+#include "support/notice_text.h"
 #include "support/attached_project.h"
 #include "support/open_descriptors.h"
 #include "support/recording_writer.h"
@@ -1149,8 +1150,10 @@ TEST(ImportFromMemory, GivesWhatTheFileGives) {
       ASSERT_EQ(held.outcome.done, filed.outcome.done);
       ASSERT_EQ(held.outcome.notice.has_value(), filed.outcome.notice.has_value());
       if (filed.outcome.notice) {
-        EXPECT_EQ(held.outcome.notice->text, filed.outcome.notice->text);
-        EXPECT_EQ(held.outcome.notice->caption, filed.outcome.notice->caption);
+        EXPECT_EQ(testing::japaneseText(*held.outcome.notice),
+                  testing::japaneseText(*filed.outcome.notice));
+        EXPECT_EQ(testing::japaneseCaption(*held.outcome.notice),
+                  testing::japaneseCaption(*filed.outcome.notice));
       }
       EXPECT_EQ(held.outcome.warnings.size(), filed.outcome.warnings.size());
       const VoiceProject& a = fromFile.project;

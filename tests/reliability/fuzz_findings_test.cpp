@@ -14,6 +14,7 @@
 #include "project/voice_project.h"
 #include "support/attached_project.h"
 #include "support/manual_clock.h"
+#include "support/notice_text.h"
 #include "support/open_descriptors.h"
 #include "support/scripted_host.h"
 #include "support/virtual_sound_device.h"
@@ -146,7 +147,7 @@ TEST_P(ForgedRate, ImportSizesTheRingByTheRealLayoutOrRefuses) {
   }
   EXPECT_FALSE(imported);
   ASSERT_TRUE(imported.outcome.notice);
-  EXPECT_EQ(imported.outcome.notice->text,
+  EXPECT_EQ(japaneseText(*imported.outcome.notice),
             "このファイルのサンプリング周波数(268435456 Hz)には対応していません\n\n" + path);
 }
 

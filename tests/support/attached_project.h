@@ -57,8 +57,7 @@ struct AttachedProject {
   }
   // The question and the open dialog; the path chosen, or nothing.
   std::optional<std::string> askForMovedRecording(const Notice& question) {
-    if (host.messageBox(question.text, question.caption, Buttons::okCancel, question.owner) !=
-        Answer::ok) {
+    if (host.showNotice(question, Buttons::okCancel) != Answer::ok) {
       return std::nullopt;
     }
     return host.openFileDialog(movedRecordingDialog());

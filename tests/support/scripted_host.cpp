@@ -1,13 +1,22 @@
 #include "support/scripted_host.h"
 
+#include "messages/notice_words.h"
+
 namespace talvoro::testing {
 
 Answer ScriptedHost::messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                                 Owner owner) {
-  messages.push_back({std::string(text), std::string(caption), buttons, owner});
+  messages.push_back({std::string(text), std::string(caption), buttons, owner, std::nullopt});
   if (answers.empty()) return Answer::ok;
   const Answer answer = answers.front();
   answers.pop_front();
+  return answer;
+}
+
+Answer ScriptedHost::showNotice(const Notice& notice, Buttons buttons) {
+  const NoticeWords words = noticeWords(notice, Language::japanese);
+  const Answer answer = messageBox(words.text, words.caption, buttons, notice.owner);
+  messages.back().notice = notice;
   return answer;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A Host for tests: records every call and answers message boxes and file
-// dialogs from a script.
+// dialogs from a script. The core's notices are recorded in the Japanese words
+// the command line prints (and the window's Japanese menu shows), with the
+// notice itself beside them.
 
 #include <deque>
 #include <optional>
@@ -16,6 +18,7 @@ struct RecordedMessage {
   std::string caption;
   Buttons buttons;
   Owner owner;
+  std::optional<Notice> notice;  // the notice worded, for the core's messages
 };
 
 struct RecordedDialog {
@@ -27,6 +30,7 @@ class ScriptedHost : public Host {
  public:
   Answer messageBox(std::string_view text, std::string_view caption, Buttons buttons,
                     Owner owner) override;
+  Answer showNotice(const Notice& notice, Buttons buttons) override;
   std::optional<std::string> openFileDialog(const FileDialogRequest& request) override;
   std::optional<std::string> saveFileDialog(const FileDialogRequest& request) override;
   void beginProgress() override;

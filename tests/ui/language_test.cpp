@@ -5,17 +5,26 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <set>
 
 #include "modal_answerer.h"
+#include "platform/command_ids.h"
+#include "support/attached_project.h"
+#include "support/wav_fixture.h"
 #include "test_document.h"
 #include "ui/editor_window.h"
 #include "ui/file_dialog_requests.h"
@@ -85,7 +94,7 @@ QStringList windowTexts(UiLanguage language) {
 
   for (const FileDialogRequest& request :
        {ui::openProjectRequest(language), ui::openRecordingRequest(language),
-        ui::saveProjectRequest(language)}) {
+        ui::movedRecordingRequest(language), ui::saveProjectRequest(language)}) {
     addRequestTexts(request, texts);
   }
   for (const int id : {menu::exportVsq, menu::exportSmf, menu::exportUstx, menu::exportMusicXml,
@@ -153,12 +162,169 @@ bool neutral(const QString& text) {
   return allowed.match(text).hasMatch();
 }
 
+// Characters of Simplified Chinese that Japanese writes otherwise (無, 読,
+// 損, 開 ...): none of them belongs in a Japanese message.
+bool hasSimplifiedOnly(const QString& text) {
+  static const QString simplified =
+      QString::fromUtf8("无找读损开创帧错误请选择删录设对应这个们时长为样频网缓间标签谱类于结试");
+  for (const QChar c : text) {
+    if (simplified.contains(c)) return true;
+  }
+  return false;
+}
+
+// Reads every box and dialog the window shows: a message box's text and
+// title (a question is answered OK, so that what follows it is seen too), a
+// file dialog's title and filters (then closed without a choice).
+ModalAnswerer::Handler readModal(QStringList& shown) {
+  return [&shown](QWidget& modal) {
+    if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+      shown << box->text() << box->windowTitle();
+      box->button(QMessageBox::Ok)->click();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(&modal)) {
+      shown << dialog->windowTitle() << dialog->nameFilters();
+      dialog->reject();
+    } else if (auto* other = qobject_cast<QDialog*>(&modal)) {
+      other->reject();
+    }
+  };
+}
+
+// Reads the boxes and dialogs that follow, up to more than any refusal shows.
+void readWhatFollows(ModalAnswerer& answerer, QStringList& shown) {
+  for (int i = 0; i < 6; ++i) answerer.expect(readModal(shown));
+}
+
+// The files the refusals are met with, the same for both languages.
+struct RefusalFiles {
+  RefusalFiles() {
+    WavFormat three;
+    three.channels = 3;
+    writeFile(threeChannels, makeWav16(three, std::vector<std::int16_t>(3 * 4410, 0)));
+    // Above 98 kHz the tracker's stationarity order exceeds its limit and says so.
+    WavFormat high;
+    high.sampleRate = 100000;
+    std::vector<std::int16_t> tone(50000);
+    for (std::size_t i = 0; i < tone.size(); ++i) {
+      tone[i] = static_cast<std::int16_t>(8000.0 * std::sin(0.0314 * static_cast<double>(i)));
+    }
+    writeFile(highRate, makeWav16(high, tone));
+    writeFile(notAProject, {'n', 'o', 't', ' ', 'a', ' ', 't', 'l', 'o'});
+    // A project whose recording is no longer where it was saved.
+    const std::string take = dir.path("take.wav");
+    writeFile(take, steadyNoteWav(1.0));
+    AttachedProject fixture;
+    if (!fixture.import(take) || !fixture.save(movedProject)) qWarning("no moved project");
+    std::filesystem::remove(take);
+    std::filesystem::create_symlink(dir.path("gone/take.vsq"), dir.path(unwritable));
+  }
+  TempDir dir;
+  std::string missing = dir.path("gone.wav");
+  std::string threeChannels = dir.path("three.wav");
+  std::string highRate = dir.path("high.wav");
+  std::string notAProject = dir.path("not.tlo");
+  std::string movedProject = dir.path("moved.tlo");
+  // A link to a file in a folder that is not there: what it points to cannot be written.
+  std::string unwritable = "take.vsq";
+};
+
+// The refusals of the core a user meets in the window, each met in a fresh
+// window; the answerer reads what it shows.
+struct Refusal {
+  const char* name;
+  std::function<void(EditorWindow&, ModalAnswerer&, QStringList&, const RefusalFiles&)> meet;
+};
+
+const Refusal refusals[] = {
+    {"a missing recording",
+     [](EditorWindow& window, ModalAnswerer& answerer, QStringList& shown,
+        const RefusalFiles& files) {
+       readWhatFollows(answerer, shown);
+       window.openPath(files.missing);
+     }},
+    {"a recording of three channels",
+     [](EditorWindow& window, ModalAnswerer& answerer, QStringList& shown,
+        const RefusalFiles& files) {
+       readWhatFollows(answerer, shown);
+       window.openPath(files.threeChannels);
+     }},
+    {"a tracker warning",
+     [](EditorWindow& window, ModalAnswerer& answerer, QStringList& shown,
+        const RefusalFiles& files) {
+       readWhatFollows(answerer, shown);
+       window.openPath(files.highRate);
+     }},
+    {"a file that is no project",
+     [](EditorWindow& window, ModalAnswerer& answerer, QStringList& shown,
+        const RefusalFiles& files) {
+       readWhatFollows(answerer, shown);
+       window.openPath(files.notAProject);
+     }},
+    {"a project whose recording moved",
+     [](EditorWindow& window, ModalAnswerer& answerer, QStringList& shown,
+        const RefusalFiles& files) {
+       readWhatFollows(answerer, shown);
+       window.openPath(files.movedProject);
+     }},
+    {"an export that cannot be written",
+     [](EditorWindow& window, ModalAnswerer& answerer, QStringList& shown,
+        const RefusalFiles& files) {
+       openTestDocument(window);
+       // Typed into the dialog: a link to a file in a folder that is not there.
+       answerer.expect([&files](QWidget& modal) {
+         auto* dialog = qobject_cast<QFileDialog*>(&modal);
+         if (!dialog) return;
+         dialog->setDirectory(QString::fromStdString(files.dir.path("")));
+         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+           name->setText(QString::fromStdString(files.unwritable));
+         }
+         QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+       });
+       readWhatFollows(answerer, shown);
+       window.onCommand(menu::exportVsq);
+       window.history().stack().setClean();
+     }},
+    {"a syllable over another",
+     [](EditorWindow& window, ModalAnswerer& answerer, QStringList& shown, const RefusalFiles&) {
+       openTestDocument(window);
+       readWhatFollows(answerer, shown);
+       // A drag over the F0 view selects a time; the register button, twice.
+       window.onPointerMove(300, 360);
+       window.onButtonDown();
+       window.onPointerMove(400, 360);
+       window.onButtonUp();
+       window.host().setEditText(controlId::lyric, "か");
+       window.onCommand(controlId::registerSyllable);
+       window.onCommand(controlId::registerSyllable);
+       window.history().stack().setClean();
+     }},
+};
+
+// What the window shows for each refusal in `language`, by refusal.
+std::vector<QStringList> refusalTexts(UiLanguage language, const RefusalFiles& files) {
+  std::vector<QStringList> shown;
+  for (const Refusal& refusal : refusals) {
+    QStringList texts;
+    {
+      EditorWindow window(std::string(), {language, {}});
+      ModalAnswerer answerer;
+      refusal.meet(window, answerer, texts, files);
+      QCoreApplication::processEvents();
+      if (answerer.unexpectedModals() != 0) texts << QStringLiteral("a box was not read");
+    }
+    texts.removeAll(QString());
+    shown.push_back(texts);
+  }
+  return shown;
+}
+
 }  // namespace
 
 class LanguageTest : public QObject {
   Q_OBJECT
  private slots:
   void everyTextFollowsTheMenuLanguage();
+  void everyNoticeFollowsTheMenuLanguage();
 };
 
 void LanguageTest::everyTextFollowsTheMenuLanguage() {
@@ -183,6 +349,49 @@ void LanguageTest::everyTextFollowsTheMenuLanguage() {
     }
   }
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The core's refusals, warnings and questions in the window: each in the
+// menu's language, none left in the other.
+void LanguageTest::everyNoticeFollowsTheMenuLanguage() {
+  const RefusalFiles files;
+  const std::vector<QStringList> japanese = refusalTexts(UiLanguage::japanese, files);
+  const std::vector<QStringList> chinese = refusalTexts(UiLanguage::simplifiedChinese, files);
+  QStringList faults;
+  for (std::size_t i = 0; i < std::size(refusals); ++i) {
+    const QString name = QString::fromUtf8(refusals[i].name);
+    if (japanese[i].isEmpty() || chinese[i].isEmpty())
+      faults << name + QStringLiteral(": nothing shown");
+    for (const QString& text : japanese[i]) {
+      if (hasSimplifiedOnly(text))
+        faults << name + QStringLiteral(": Japanese shows \"%1\"").arg(text);
+      if (hasCjk(text) && chinese[i].contains(text) && !sharedTexts.contains(text))
+        faults << name + QStringLiteral(": both show \"%1\"").arg(text);
+    }
+    for (const QString& text : chinese[i]) {
+      if (hasKana(text)) faults << name + QStringLiteral(": Chinese shows \"%1\"").arg(text);
+    }
+  }
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  // What the window shows of a refusal in Japanese is what the command line prints.
+  QVERIFY(japanese[0].contains(
+      QString::fromStdString("WAVEファイルが見つかりません\n\n" + files.missing)));
+  QVERIFY(chinese[0].contains(QString::fromStdString("找不到WAVE文件\n\n" + files.missing)));
+  // The tracker's routines name themselves in English in Japanese, as they always did.
+  QVERIFY(japanese[2].contains(
+      QStringLiteral("Optimim order (102) exceeds that allowable (100); reduce Fs")));
+  QVERIFY(chinese[2].contains(
+      QString::fromUtf8("最佳阶数(102)超过了允许的最大值(100)；请降低采样频率")));
+  // The export names the file that could not be written; the overlap asks to try again.
+  const auto startsOne = [](const QStringList& texts, const char* start) {
+    return std::any_of(texts.begin(), texts.end(), [start](const QString& text) {
+      return text.startsWith(QString::fromUtf8(start));
+    });
+  };
+  QVERIFY(startsOne(japanese[5], "vsqファイルを作成できません: "));
+  QVERIFY(startsOne(chinese[5], "无法创建vsq文件: "));
+  QVERIFY(japanese[6].contains(QString::fromUtf8("やり直して下さい")));
+  QVERIFY(chinese[6].contains(QString::fromUtf8("请重试")));
 }
 
 std::unique_ptr<QObject> makeLanguageTest() { return std::make_unique<LanguageTest>(); }
