@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "transcription/lyric_alignment.h"
 #include "transcription/sound_cues.h"
@@ -372,91 +373,145 @@ struct LevelReading {
   }
 };
 
-// Boundaries between pitch levels inside one run, judged on two readings: the
-// vibrato-averaged contour (any note), and the contour itself where it is flat
-// (a note without vibrato, whose steps the averaging would smear: fast
+// Follows the pitch level sung along one run, frame by frame, on two readings:
+// the vibrato-averaged contour (any note), and the contour itself where it is
+// flat (a note without vibrato, whose steps the averaging would smear: fast
 // notes). The current level follows the reading it was found on over the
 // recent past; a new level starts once a reading has stayed `step` away from
 // it, on one side, for `hold` frames and moved less than the reading's spread
 // during them (a glide still under way is not yet a level).
+class LevelFollower {
+ public:
+  LevelFollower(const std::vector<double>& averaged, const std::vector<double>& contour,
+                const RunVolume& volume, const FrameSettings& f)
+      : averaged_(averaged),
+        contour_(contour),
+        volume_(volume),
+        f_(f),
+        readings_{{contour, f.flatSpread}, {averaged, f.spread}},
+        followed_(readings_[0].steady(f.hold - 1, f.hold) ? &readings_[0] : &readings_[1]),
+        current_(followed_->sums.mean(0, f.hold)) {}
+
+  // Reads frame k (in order from 0); the boundary before a new level that
+  // frame k confirms, if any.
+  std::optional<Boundary> read(std::ptrdiff_t k) {
+    if (takeUpFlatReading(k)) return std::nullopt;
+    const std::ptrdiff_t learned = learnedFrom();
+    if (k < learned) {
+      current_ = followed_->sums.mean(settled_, k + 1);
+      return std::nullopt;
+    }
+    const std::optional<Boundary> boundary = newLevel(k);
+    if (!boundary && !awayOnFollowed(k)) followDrift(k, learned);
+    return boundary;
+  }
+
+ private:
+  bool followingAveraged() const { return followed_ == &readings_[1]; }
+
+  // A level found on the averaged contour that turns out flat is followed on
+  // the contour itself from then on: the averaging smears the steps of fast
+  // notes, and had caught this level on its way. True when it switched.
+  bool takeUpFlatReading(std::ptrdiff_t k) {
+    const LevelReading& flat = readings_[0];
+    if (!followingAveraged() || k - f_.flatHold + 1 < settled_ || !flat.steady(k, f_.flatHold))
+      return false;
+    const double level = flat.sums.mean(k - f_.flatHold + 1, k + 1);
+    if (std::fabs(level - current_) >= f_.step) return false;
+    followed_ = &flat;
+    settled_ = k - f_.flatHold + 1;
+    current_ = level;
+    departure_[0] = departure_[1] = -1;
+    return true;
+  }
+
+  // A level read off the averaged contour is known well only once it has
+  // been followed for a whole averaging window: a wide vibrato's crest still
+  // weighs on a shorter mean.
+  std::ptrdiff_t learnedFrom() const {
+    return followingAveraged() ? settled_ + 2 * f_.vibratoHalf : settled_;
+  }
+
+  bool awayOnFollowed(std::ptrdiff_t k) const {
+    return std::fabs(followed_->contour[static_cast<std::size_t>(k)] - current_) >= f_.step;
+  }
+
+  // Notes on each reading how long it has stayed away from the current level,
+  // and starts a new level on the first one that has held it long enough.
+  std::optional<Boundary> newLevel(std::ptrdiff_t k) {
+    for (int r = 0; r < 2; ++r) {
+      const LevelReading& reading = readings_[r];
+      const double away = reading.contour[static_cast<std::size_t>(k)] - current_;
+      if (std::fabs(away) < f_.step) {
+        departure_[r] = -1;
+        continue;
+      }
+      const double thisSide = away > 0.0 ? 1.0 : -1.0;
+      if (departure_[r] < 0 || thisSide != side_[r]) {
+        departure_[r] = k;
+        side_[r] = thisSide;
+      }
+      if (k - departure_[r] + 1 < f_.hold || !reading.steady(k, f_.hold)) continue;
+      // A level on the contour itself counts only where the averaged contour
+      // has moved to that side too: the crest of a slow, wide vibrato is
+      // flat for a while, but averages out.
+      if (r == 0 && (averaged_[static_cast<std::size_t>(k)] - current_) * thisSide < f_.step)
+        continue;
+      return startLevel(k, r);
+    }
+    return std::nullopt;
+  }
+
+  // Reading r has held a new level up to frame k: the boundary lies where
+  // the change happened, and that level is followed from then on.
+  Boundary startLevel(std::ptrdiff_t k, int r) {
+    const LevelReading& reading = readings_[r];
+    const double next = reading.sums.mean(k - f_.hold + 1, k + 1);
+    const std::ptrdiff_t lo = std::max(segmentStart_ + 1, departure_[r] - 2 * f_.vibratoHalf);
+    const std::ptrdiff_t at =
+        placeBoundary(reading.contour, contour_, volume_, lo, k, current_, next, f_);
+    const Boundary boundary{at, std::fabs(next - current_) / f_.step};
+    segmentStart_ = at;
+    followed_ = &reading;
+    // The averaged contour still carries the previous level for half a
+    // window after the boundary.
+    settled_ =
+        r == 1 ? std::min(k, std::max(k - f_.hold + 1, at + f_.vibratoHalf)) : k - f_.hold + 1;
+    current_ = next;
+    departure_[0] = departure_[1] = -1;
+    return boundary;
+  }
+
+  // The current level follows drift. The latest frames are left out: they
+  // may be the start of a change, which must not drag the level along.
+  void followDrift(std::ptrdiff_t k, std::ptrdiff_t learned) {
+    const std::ptrdiff_t to = std::clamp(k - f_.hold + 1, learned + 1, k + 1);
+    current_ = followed_->sums.mean(std::max(settled_, k - f_.drift + 1), to);
+  }
+
+  const std::vector<double>& averaged_;
+  const std::vector<double>& contour_;
+  const RunVolume& volume_;
+  const FrameSettings& f_;
+  const LevelReading readings_[2];  // the contour itself, then the averaged one
+  const LevelReading* followed_;
+  std::ptrdiff_t segmentStart_ = 0;
+  std::ptrdiff_t settled_ = 0;  // frames from here on tell the current level
+  double current_;
+  std::ptrdiff_t departure_[2] = {-1, -1};  // where each reading left the level
+  double side_[2] = {0.0, 0.0};             // to which side
+};
+
+// Boundaries between pitch levels inside one run (LevelFollower).
 std::vector<Boundary> levelBoundaries(const std::vector<double>& averaged,
                                       const std::vector<double>& contour, const RunVolume& volume,
                                       const FrameSettings& f) {
   std::vector<Boundary> boundaries;
   const auto n = static_cast<std::ptrdiff_t>(contour.size());
   if (n < 2 * f.hold) return boundaries;
-  const LevelReading readings[2] = {{contour, f.flatSpread}, {averaged, f.spread}};
-  const LevelReading* followed =
-      readings[0].steady(f.hold - 1, f.hold) ? &readings[0] : &readings[1];
-  std::ptrdiff_t segmentStart = 0;
-  std::ptrdiff_t settled = 0;  // frames from here on tell the current level
-  double current = followed->sums.mean(0, f.hold);
-  std::ptrdiff_t departure[2] = {-1, -1};
-  double side[2] = {0.0, 0.0};
-  for (std::ptrdiff_t k = 0; k < n; ++k) {
-    // A level read off the averaged contour is known well only once it has
-    // been followed for a whole averaging window: a wide vibrato's crest
-    // still weighs on a shorter mean.
-    // A level found on the averaged contour that turns out flat is followed
-    // on the contour itself from then on: the averaging smears the steps of
-    // fast notes, and had caught this level on its way.
-    if (followed == &readings[1] && k - f.flatHold + 1 >= settled &&
-        readings[0].steady(k, f.flatHold)) {
-      const double flat = readings[0].sums.mean(k - f.flatHold + 1, k + 1);
-      if (std::fabs(flat - current) < f.step) {
-        followed = &readings[0];
-        settled = k - f.flatHold + 1;
-        current = flat;
-        departure[0] = departure[1] = -1;
-        continue;
-      }
-    }
-    const std::ptrdiff_t learned = followed == &readings[1] ? settled + 2 * f.vibratoHalf : settled;
-    if (k < learned) {
-      current = followed->sums.mean(settled, k + 1);
-      continue;
-    }
-    bool departed = false;
-    for (int r = 0; r < 2; ++r) {
-      const LevelReading& reading = readings[r];
-      const double away = reading.contour[static_cast<std::size_t>(k)] - current;
-      if (std::fabs(away) < f.step) {
-        departure[r] = -1;
-        continue;
-      }
-      departed = departed || &reading == followed;
-      const double thisSide = away > 0.0 ? 1.0 : -1.0;
-      if (departure[r] < 0 || thisSide != side[r]) {
-        departure[r] = k;
-        side[r] = thisSide;
-      }
-      if (k - departure[r] + 1 < f.hold || !reading.steady(k, f.hold)) continue;
-      // A level on the contour itself counts only where the averaged contour
-      // has moved to that side too: the crest of a slow, wide vibrato is
-      // flat for a while, but averages out.
-      if (r == 0 && (averaged[static_cast<std::size_t>(k)] - current) * thisSide < f.step) continue;
-      const double next = reading.sums.mean(k - f.hold + 1, k + 1);
-      const std::ptrdiff_t lo = std::max(segmentStart + 1, departure[r] - 2 * f.vibratoHalf);
-      const std::ptrdiff_t at =
-          placeBoundary(reading.contour, contour, volume, lo, k, current, next, f);
-      boundaries.push_back({at, std::fabs(next - current) / f.step});
-      segmentStart = at;
-      followed = &reading;
-      // The averaged contour still carries the previous level for half a
-      // window after the boundary.
-      settled = r == 1 ? std::min(k, std::max(k - f.hold + 1, at + f.vibratoHalf)) : k - f.hold + 1;
-      current = next;
-      departure[0] = departure[1] = -1;
-      departed = true;
-      break;
-    }
-    // The latest frames are left out: they may be the start of a change,
-    // which must not drag the level along.
-    if (!departed) {
-      const std::ptrdiff_t to = std::clamp(k - f.hold + 1, learned + 1, k + 1);
-      current = followed->sums.mean(std::max(settled, k - f.drift + 1), to);
-    }
-  }
+  LevelFollower follower(averaged, contour, volume, f);
+  for (std::ptrdiff_t k = 0; k < n; ++k)
+    if (const std::optional<Boundary> b = follower.read(k)) boundaries.push_back(*b);
   return boundaries;
 }
 
@@ -567,18 +622,28 @@ void addDipBoundaries(std::vector<Boundary>& boundaries, const RunVolume& volume
   }
 }
 
-// Cuts one voiced run into pieces.
-void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack, FrameRange run,
-            const FrameSettings& f, std::vector<Piece>& pieces) {
+// The run's pitch as the levels are judged on it: octave errors folded back,
+// jitter removed.
+std::vector<double> cleanContour(std::span<const float> f0, FrameRange run,
+                                 const FrameSettings& f) {
   std::vector<double> contour = runContour(f0, run);
   foldOctaveErrors(contour, f);
-  contour = runningMedian(contour, f.jitterHalf);
-  const std::vector<double> level = runningMean(contour, f.vibratoHalf);
-  const RunVolume volume(volumeTrack, run);
+  return runningMedian(contour, f.jitterHalf);
+}
 
+// The boundaries where the pitch settles on a new level, in time order.
+std::vector<Boundary> pitchBoundaries(const std::vector<double>& contour, const RunVolume& volume,
+                                      const FrameSettings& f) {
+  const std::vector<double> level = runningMean(contour, f.vibratoHalf);
   std::vector<Boundary> pitch = levelBoundaries(level, contour, volume, f);
   settleBoundaries(pitch, contour, volume, f);
   addPlateauBoundaries(pitch, contour, volume, f);
+  return pitch;
+}
+
+// The pitch boundaries with the repeats on one pitch between them.
+std::vector<Boundary> withRepeatBoundaries(const std::vector<Boundary>& pitch,
+                                           const RunVolume& volume, const FrameSettings& f) {
   std::vector<Boundary> all;
   std::ptrdiff_t from = 0;
   for (const Boundary& b : pitch) {
@@ -587,11 +652,38 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
     from = b.at;
   }
   addDipBoundaries(all, volume, from, volume.size(), f);
+  return all;
+}
 
-  // Pieces. One shorter than a note joins the neighbour it is parted from
-  // least clearly. One between long notes, shorter than an averaging window
-  // and without a flat stretch, is a vibrato swing read as a note at a
-  // change: it joins the neighbour whose level it is nearer.
+// The pieces of a run of `length` frames that the boundaries part, relative
+// to the run.
+std::vector<Piece> piecesBetween(const std::vector<Boundary>& boundaries, std::ptrdiff_t length) {
+  std::vector<Piece> pieces;
+  std::ptrdiff_t start = 0;
+  double strength = gapStrength;
+  for (const Boundary& b : boundaries) {
+    pieces.push_back(
+        {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(b.at)}, strength});
+    start = b.at;
+    strength = b.strength;
+  }
+  pieces.push_back(
+      {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(length)}, strength});
+  return pieces;
+}
+
+// The median level of a piece of the run.
+double levelOf(const std::vector<double>& contour, const FrameRange& range) {
+  return medianOf(contour, range.start, range.end);
+}
+
+// Joins the pieces that are no notes of their own. One shorter than a note
+// joins the neighbour it is parted from least clearly. One between long
+// notes, shorter than an averaging window and without a flat stretch, is a
+// vibrato swing read as a note at a change: it joins the neighbour whose
+// level it is nearer.
+void joinShortPiecesAndSwings(std::vector<Piece>& pieces, const std::vector<double>& contour,
+                              const FrameSettings& f) {
   const std::vector<Plateau> plateaus = plateausOf(contour, f);
   const auto swing = [&](const FrameRange& range) {
     if (range.end - range.start >= 2 * f.vibratoHalf) return false;
@@ -601,67 +693,71 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
              f.hold;
     });
   };
-  const auto levelOf = [&](const FrameRange& range) {
-    return medianOf(contour, range.start, range.end);
+  const auto longPiece = [&](std::size_t j) {
+    return pieces[j].range.end - pieces[j].range.start >= 2 * f.vibratoHalf;
   };
-  std::vector<Piece> local;
-  std::ptrdiff_t start = 0;
-  double strength = gapStrength;
-  for (const Boundary& b : all) {
-    local.push_back(
-        {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(b.at)}, strength});
-    start = b.at;
-    strength = b.strength;
-  }
-  local.push_back({{static_cast<std::int32_t>(start), run.end - run.start}, strength});
-  for (std::size_t i = 0; i < local.size() && local.size() > 1;) {
-    const bool tooShort = local[i].range.end - local[i].range.start < f.shortest;
-    const auto longNeighbour = [&](std::size_t j) {
-      return local[j].range.end - local[j].range.start >= 2 * f.vibratoHalf;
-    };
+  for (std::size_t i = 0; i < pieces.size() && pieces.size() > 1;) {
+    const bool tooShort = pieces[i].range.end - pieces[i].range.start < f.shortest;
     const bool amongLongNotes =
-        (i == 0 || longNeighbour(i - 1)) && (i + 1 == local.size() || longNeighbour(i + 1));
-    if (!tooShort && !(amongLongNotes && swing(local[i].range))) {
+        (i == 0 || longPiece(i - 1)) && (i + 1 == pieces.size() || longPiece(i + 1));
+    if (!tooShort && !(amongLongNotes && swing(pieces[i].range))) {
       ++i;
       continue;
     }
-    bool intoPrevious = i + 1 == local.size();
+    bool intoPrevious = i + 1 == pieces.size();
     if (i > 0 && !intoPrevious) {
       if (tooShort) {
-        intoPrevious = local[i].strengthBefore <= local[i + 1].strengthBefore;
+        intoPrevious = pieces[i].strengthBefore <= pieces[i + 1].strengthBefore;
       } else {
-        const double here = levelOf(local[i].range);
-        intoPrevious = std::fabs(levelOf(local[i - 1].range) - here) <=
-                       std::fabs(levelOf(local[i + 1].range) - here);
+        const double here = levelOf(contour, pieces[i].range);
+        intoPrevious = std::fabs(levelOf(contour, pieces[i - 1].range) - here) <=
+                       std::fabs(levelOf(contour, pieces[i + 1].range) - here);
       }
     }
     if (intoPrevious) {
-      local[i - 1].range.end = local[i].range.end;
-      local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+      pieces[i - 1].range.end = pieces[i].range.end;
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
       i = i > 0 ? i - 1 : 0;
     } else {
-      local[i + 1].range.start = local[i].range.start;
-      local[i + 1].strengthBefore = local[i].strengthBefore;
-      local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+      pieces[i + 1].range.start = pieces[i].range.start;
+      pieces[i + 1].strengthBefore = pieces[i].strengthBefore;
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
-  // Two pieces that end up on one pitch with no dip between them were one
-  // note whose level was read on its way (a long glide): the earlier one's
-  // pitch is the one it arrives at, over its later half.
-  for (std::size_t i = 1; i < local.size();) {
-    const FrameRange& earlier = local[i - 1].range;
-    const FrameRange& later = local[i].range;
+}
+
+// Two pieces that end up on one pitch with no dip between them were one note
+// whose level was read on its way (a long glide): the earlier one's pitch is
+// the one it arrives at, over its later half.
+void joinPiecesOnOnePitch(std::vector<Piece>& pieces, const std::vector<double>& contour,
+                          const RunVolume& volume, const FrameSettings& f) {
+  for (std::size_t i = 1; i < pieces.size();) {
+    const FrameRange& earlier = pieces[i - 1].range;
+    const FrameRange& later = pieces[i].range;
     const double arrived = medianOf(contour, (earlier.start + earlier.end) / 2, earlier.end);
     const std::ptrdiff_t quiet =
         volume.quietest(later.start - f.vowelBack, later.start + f.vibratoHalf / 2 + 1);
     const bool dip = quiet >= 0 && volume.clearDip(quiet, f);
-    if (dip || std::fabs(levelOf(later) - arrived) >= f.step) {
+    if (dip || std::fabs(levelOf(contour, later) - arrived) >= f.step) {
       ++i;
       continue;
     }
-    local[i - 1].range.end = later.end;
-    local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+    pieces[i - 1].range.end = later.end;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+// Cuts one voiced run into pieces: at the pitch's new levels and at the
+// repeats between them, then joins what is no note of its own.
+void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack, FrameRange run,
+            const FrameSettings& f, std::vector<Piece>& pieces) {
+  const std::vector<double> contour = cleanContour(f0, run, f);
+  const RunVolume volume(volumeTrack, run);
+  const std::vector<Boundary> boundaries =
+      withRepeatBoundaries(pitchBoundaries(contour, volume, f), volume, f);
+  std::vector<Piece> local = piecesBetween(boundaries, volume.size());
+  joinShortPiecesAndSwings(local, contour, f);
+  joinPiecesOnOnePitch(local, contour, volume, f);
   for (Piece& piece : local) {
     piece.range.start += run.start;
     piece.range.end += run.start;
