@@ -280,8 +280,11 @@ class RunVolume {
     return sides == std::numeric_limits<int>::min() ? 0.0 : std::max(0, sides - at(i));
   }
 
-  // A clear dip at i: a local minimum at least `units` below both sides, and
-  // that far below them for `length` frames or more.
+  // A clear dip at i: a local minimum at least `units` below both sides, that
+  // far below them for `length` frames or more, and one the voice comes out
+  // of: the level rises that much above it again within the time a voiced
+  // consonant's vowel takes to set in. A quieter vowel held between louder
+  // notes is no dip, however much louder they are.
   bool clearDip(std::ptrdiff_t i, const FrameSettings& f) const {
     if (i <= 0 || i >= size() - 1 || at(i) > at(i - 1) || at(i) > at(i + 1)) return false;
     const double d = depth(i, f.dipReach);
@@ -291,7 +294,8 @@ class RunVolume {
     std::ptrdiff_t to = i;
     while (from > 0 && at(from - 1) <= floor) --from;
     while (to < size() - 1 && at(to + 1) <= floor) ++to;
-    return to - from + 1 >= f.dipLength;
+    if (to - from + 1 < f.dipLength) return false;
+    return loudest(i + 1, i + 1 + f.vowelBack) >= at(i) + f.dipUnits;
   }
 
   // A clear dip that is deeper than the level wobbles anyway around it: the
@@ -299,6 +303,14 @@ class RunVolume {
   bool repeatDip(std::ptrdiff_t i, const FrameSettings& f) const {
     return clearDip(i, f) && depth(i, f.dipReach) >=
                                  f.wobbleFactor * dipWobble(values_, i, f.wobbleNear, f.wobbleFar);
+  }
+
+  // The loudest volume of [from, to); the lowest int when empty.
+  int loudest(std::ptrdiff_t from, std::ptrdiff_t to) const {
+    int best = std::numeric_limits<int>::min();
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(from, 0); i < std::min(to, size()); ++i)
+      best = std::max(best, at(i));
+    return best;
   }
 
   // The quietest frame of [from, to), the first of equals; -1 when empty.
