@@ -66,6 +66,7 @@ struct FrameSettings {
   double settledChange;
   double murmurRise;
   double repeatDip;
+  double stepContrast;
   double noiseShare;
   double noiseFullBelow;
   double noiseHeardBelow;
@@ -122,6 +123,7 @@ struct FrameSettings {
     settledChange = s.settledChangeDecibels;
     murmurRise = s.murmurRiseDecibels;
     repeatDip = s.heardRepeatDipDecibels;
+    stepContrast = s.heardRepeatStepContrast;
     noiseShare = s.noiseShareOfChange;
     noiseFullBelow = s.noiseFullBelowVoiceDecibels;
     noiseHeardBelow = std::max(s.noiseHeardBelowVoiceDecibels, noiseFullBelow + 1.0);
@@ -967,6 +969,28 @@ double medianPitch(std::span<const float> f0, std::ptrdiff_t from, std::ptrdiff_
   return *middle;
 }
 
+// How far the signal's level steps at a change of spectrum at frame k: from
+// the level held before it to the level held after it (dB, either way), each
+// read away from the change and held steady, within `repeatDip`, over the
+// frames it is read on; 0 when either side is not held (a fade, a swell).
+// Two vowels sung on one pitch differ in loudness as their formants do, often
+// more than a legato join dips between them.
+double levelStep(std::span<const float> levels, std::ptrdiff_t k, const FrameSettings& f) {
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  const auto held = [&](std::ptrdiff_t from, std::ptrdiff_t to) -> std::optional<double> {
+    if (from < 0 || to > frames || to - from < 2) return std::nullopt;
+    std::vector<float> part(levels.begin() + from, levels.begin() + to);
+    const auto [low, high] = std::minmax_element(part.begin(), part.end());
+    if (*high - *low >= f.repeatDip) return std::nullopt;
+    const auto middle = part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2);
+    std::nth_element(part.begin(), middle, part.end());
+    return *middle;
+  };
+  const std::optional<double> before = held(k - f.vowelBack, k - f.vowelOnsetFrames);
+  const std::optional<double> after = held(k + f.vowelOnsetFrames, k + f.vowelBack);
+  return before && after ? std::fabs(*after - *before) : 0.0;
+}
+
 // Splits pieces sung on one pitch where the sound marks a new syllable: a
 // clear peak of spectral change (the consonant or the new vowel, as for a
 // change of vowel above) inside a dip of the signal's level at least
@@ -1023,11 +1047,19 @@ void splitAtHeardRepeats(std::vector<Piece>& pieces, std::span<const float> leve
       for (std::ptrdiff_t j = lowest; j < std::min(end, lowest + f.vowelBack); ++j)
         vowel = std::max(vowel, level(j));
       const double depth = std::min(sungOut, vowel) - level(lowest);
-      if (depth < f.repeatDip || sungOut < usualLevel - f.repeatDip) continue;
+      const bool dip = depth >= f.repeatDip && sungOut >= usualLevel - f.repeatDip;
+      // Without a dip, a step of the level marks a new vowel only with a
+      // clearer change of spectrum that takes more than one frame: a held
+      // note's level and envelope also jump where its recording is joined
+      // from pieces.
+      const bool lasting = changeAt(k - 1) >= 0.5f * d || changeAt(k + 1) >= 0.5f * d;
+      const bool clearer = d >= f.stepContrast * f.standOut(usual);
+      const double step = lasting && clearer ? levelStep(levels, k, f) : 0.0;
+      if (!dip && step < f.repeatDip) continue;
       split.push_back(
           {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(onset)}, strength});
       start = onset;
-      strength = depth / f.repeatDip;
+      strength = std::max(depth, step) / f.repeatDip;
     }
     split.push_back({{static_cast<std::int32_t>(start), piece.range.end}, strength});
   }

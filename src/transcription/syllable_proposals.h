@@ -137,8 +137,15 @@ struct ProposalSettings {
   double noiseHeardBelowVoiceDecibels = 30.0;
   // With the samples, a repeat on one pitch is also heard: a clear peak of
   // spectral change (as a change of vowel is found above) inside a dip of the
-  // signal's level this deep below the syllable before and the vowel after.
+  // signal's level this deep below the syllable before and the vowel after,
+  // or where the level steps this far between the two vowels (held steady
+  // within it on either side: vowels differ in loudness, often by more than
+  // a legato join dips) ...
   double heardRepeatDipDecibels = 3.0;
+  // ... the step with a peak this many times as clear as a change of vowel
+  // needs, lasting more than one frame (the seams where a held note's
+  // recording is joined from pieces jump in level and envelope at once).
+  double heardRepeatStepContrast = 2.0;
   // With lyrics, a note after a pause whose mora starts with a voiced
   // consonant (な ま ら) starts at its vowel, not where the consonant's
   // murmur sets the voice in: the vowel starts where the

@@ -203,16 +203,23 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
   // One held pitch; a 5 dB dip (too shallow for the volume track alone) that
   // falls smoothly over frames 140 .. 148 and rises again by frame 150, and
   // from frame 148 on, in some cases, a new vowel (a second partial moving
-  // from 900 to 2400 Hz).
+  // from 900 to 2400 Hz) and a level that steps by some decibels over two
+  // frames (vowels differ in loudness).
   const auto dip = [](double frame, double decibels) {
     if (frame < 140.0 || frame >= 150.0) return 0.0;
     if (frame >= 148.0) return -decibels * (150.0 - frame) / 2.0;
     return -decibels * 0.5 * (1.0 - std::cos(pi * (frame - 140.0) / 8.0));
   };
-  const auto sing = [&dip](double dipDecibels, bool newVowel) {
+  const auto step = [](double frame, double decibels) {
+    return decibels * std::clamp((frame - 148.0) / 2.0, 0.0, 1.0);
+  };
+  const auto sing = [&dip, &step](double dipDecibels, bool newVowel, double stepDecibels) {
+    const auto level = [&](double frame) {
+      return dip(frame, dipDecibels) + step(frame, stepDecibels);
+    };
     Take take(
         300, [](int k) { return k < 10 || k >= 290 ? 0.0 : note(62); },
-        [&](int k) { return dip(k, dipDecibels); });
+        [&](int k) { return level(k); });
     // The samples follow the dip sample by sample (a level that steps at
     // every frame would click).
     double phase = 0.0;
@@ -222,7 +229,7 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
       const double frame = static_cast<double>(j) / frameSamples;
       phase += 2.0 * pi * hz / rate;
       second += 2.0 * pi * (newVowel && frame >= 148.0 ? 2400.0 : 900.0) / rate;
-      const double gain = hz > 0.0 ? std::pow(10.0, dip(frame, dipDecibels) / 20.0) : 0.0;
+      const double gain = hz > 0.0 ? std::pow(10.0, level(frame) / 20.0) : 0.0;
       take.samples[j] =
           static_cast<float>(gain * (10000.0 * std::sin(phase) + 3000.0 * std::sin(second)));
     }
@@ -232,15 +239,19 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
     std::string name;
     double dipDecibels;
     bool newVowel;
+    double stepDecibels;
     std::size_t notes;
   } cases[] = {
-      {"a dip and a new vowel", 5.0, true, 2},
-      {"a dip on one vowel", 5.0, false, 1},
-      {"a new vowel without a dip", 0.0, true, 1},
+      {"a dip and a new vowel", 5.0, true, 0.0, 2},
+      {"a dip on one vowel", 5.0, false, 0.0, 1},
+      {"a new vowel without a dip", 0.0, true, 0.0, 1},
+      {"a new vowel 6 dB quieter, without a dip", 0.0, true, -6.0, 2},
+      {"a new vowel 6 dB louder, without a dip", 0.0, true, 6.0, 2},
+      {"one vowel that turns 6 dB quieter", 0.0, false, -6.0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Take take = sing(c.dipDecibels, c.newVowel);
+    const Take take = sing(c.dipDecibels, c.newVowel, c.stepDecibels);
     const std::vector<FrameRange> heard = take.propose(true);
     ASSERT_EQ(heard.size(), c.notes);
     if (c.notes == 2) {
