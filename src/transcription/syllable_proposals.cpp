@@ -67,6 +67,8 @@ struct FrameSettings {
   double murmurRise;
   double repeatDip;
   double stepContrast;
+  double consonantDipUnits;
+  double repeatContrast;
   double noiseShare;
   double noiseFullBelow;
   double noiseHeardBelow;
@@ -124,6 +126,8 @@ struct FrameSettings {
     murmurRise = s.murmurRiseDecibels;
     repeatDip = s.heardRepeatDipDecibels;
     stepContrast = s.heardRepeatStepContrast;
+    consonantDipUnits = s.consonantDipDecibels * s.volumeUnitsPerDecibel;
+    repeatContrast = s.shallowRepeatChangeContrast;
     noiseShare = s.noiseShareOfChange;
     noiseFullBelow = s.noiseFullBelowVoiceDecibels;
     noiseHeardBelow = std::max(s.noiseHeardBelowVoiceDecibels, noiseFullBelow + 1.0);
@@ -135,6 +139,8 @@ struct FrameSettings {
 struct Piece {
   FrameRange range;
   double strengthBefore = gapStrength;
+  // Parted from the one before only by a volume dip on one pitch.
+  bool repeatBefore = false;
 };
 
 // Voiced runs of `within`, bridging gaps shorter than `gap` frames, without
@@ -334,6 +340,7 @@ class RunVolume {
 struct Boundary {
   std::ptrdiff_t at;  // first frame of the later piece, relative to the run
   double strength;
+  bool repeat = false;  // a volume dip on one pitch
 };
 
 // Where the change from level `from` to level `to` happens: where `level`
@@ -631,7 +638,7 @@ void addDipBoundaries(std::vector<Boundary>& boundaries, const RunVolume& volume
   std::ptrdiff_t last = from;
   for (std::ptrdiff_t i = from + f.shortest; i <= to - f.shortest; ++i) {
     if (i - last < f.shortest || !volume.repeatDip(i, f)) continue;
-    boundaries.push_back({i, volume.depth(i, f.dipReach) / f.dipUnits});
+    boundaries.push_back({i, volume.depth(i, f.dipReach) / f.dipUnits, true});
     last = i;
   }
 }
@@ -675,14 +682,16 @@ std::vector<Piece> piecesBetween(const std::vector<Boundary>& boundaries, std::p
   std::vector<Piece> pieces;
   std::ptrdiff_t start = 0;
   double strength = gapStrength;
+  bool repeat = false;
   for (const Boundary& b : boundaries) {
     pieces.push_back(
-        {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(b.at)}, strength});
+        {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(b.at)}, strength, repeat});
     start = b.at;
     strength = b.strength;
+    repeat = b.repeat;
   }
   pieces.push_back(
-      {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(length)}, strength});
+      {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(length)}, strength, repeat});
   return pieces;
 }
 
@@ -735,6 +744,7 @@ void joinShortPiecesAndSwings(std::vector<Piece>& pieces, const std::vector<doub
     } else {
       pieces[i + 1].range.start = pieces[i].range.start;
       pieces[i + 1].strengthBefore = pieces[i].strengthBefore;
+      pieces[i + 1].repeatBefore = pieces[i].repeatBefore;
       pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
@@ -1066,6 +1076,45 @@ void splitAtHeardRepeats(std::vector<Piece>& pieces, std::span<const float> leve
   pieces = std::move(split);
 }
 
+// Joins the pieces that only a shallow volume dip on one pitch parts from the
+// one before, where the sound shows no new syllable: no peak of spectral
+// change near the dip stands out of the change within the two pieces (by
+// `repeatContrast`, the noise's share taken out as for a change of vowel). A
+// dip as deep as a consonant's is one by itself; a shallower one without a
+// change is a sustained sample's tremolo or the level of its release.
+void joinUnheardRepeats(std::vector<Piece>& pieces, std::span<const float> change,
+                        const FrameSettings& f) {
+  const auto frames = static_cast<std::ptrdiff_t>(change.size());
+  for (std::size_t i = 1; i < pieces.size();) {
+    Piece& earlier = pieces[i - 1];
+    const Piece& later = pieces[i];
+    const bool shallowRepeat = later.repeatBefore && earlier.range.end == later.range.start &&
+                               later.strengthBefore * f.dipUnits < f.consonantDipUnits;
+    if (!shallowRepeat || later.range.end > frames) {
+      ++i;
+      continue;
+    }
+    std::vector<float> within(change.begin() + earlier.range.start,
+                              change.begin() + later.range.end);
+    const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
+    std::nth_element(within.begin(), middle, within.end());
+    const double needed =
+        std::max(f.changeDecibels, f.repeatContrast / f.changeContrast * f.standOut(*middle));
+    const std::ptrdiff_t from =
+        std::max<std::ptrdiff_t>(earlier.range.start, later.range.start - f.vowelBack);
+    const std::ptrdiff_t to =
+        std::min<std::ptrdiff_t>(later.range.end, later.range.start + f.vowelBack);
+    const bool heard = std::any_of(change.begin() + from, change.begin() + to,
+                                   [&](float d) { return d >= needed; });
+    if (heard) {
+      ++i;
+      continue;
+    }
+    earlier.range.end = later.range.end;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 // Every frame where a syllable may begin, for aligning morae: the starts of
 // the pieces found (voiced runs after a gap, pitch changes, repeats), the
 // ends of dips in the signal's level and the starts of changes of vowel;
@@ -1201,6 +1250,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   const std::vector<float> rise = levelRise(levels);
   const std::vector<float> change = spectralChange(tracks.signal, frames);
   f.hearNoise(noiseFloor(levels, change, f0));
+  if (!levels.empty()) joinUnheardRepeats(pieces, change, f);
   if (!morae.empty() && !levels.empty()) {
     placeAtVowels(pieces, levels, rise, change, f0, f);
     const std::vector<BoundaryCandidate> candidates =

@@ -146,6 +146,13 @@ struct ProposalSettings {
   // needs, lasting more than one frame (the seams where a held note's
   // recording is joined from pieces jump in level and envelope at once).
   double heardRepeatStepContrast = 2.0;
+  // With the samples, a volume dip on one pitch shallower than a consonant's
+  // (above) parts a repeat only with a peak of spectral change within
+  // `vowelSearchBackSeconds` of it that reaches `vowelChangeDecibels` and
+  // this many times the median change of the two notes: the tremolo of a
+  // sustained sample and the level of its release change the spectrum no
+  // more than the held note does.
+  double shallowRepeatChangeContrast = 2.0;
   // With lyrics, a note after a pause whose mora starts with a voiced
   // consonant (な ま ら) starts at its vowel, not where the consonant's
   // murmur sets the voice in: the vowel starts where the

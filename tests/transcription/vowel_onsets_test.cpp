@@ -158,7 +158,22 @@ TEST(VowelOnsets, WithoutADipTheBoundaryStaysWhereThePitchPutsIt) {
                                 : k < 60           ? note(60)
                                                    : note(64); },
         c.decibels);
-    EXPECT_EQ(take.propose(true), take.propose(false));
+    // Listening moves no boundary and adds none; it may only take back a
+    // volume dip of the tracks that the sound shows no syllable at (the
+    // swing's troughs).
+    const std::vector<FrameRange> heard = take.propose(true);
+    const std::vector<FrameRange> tracked = take.propose(false);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front().start, tracked.front().start);
+    EXPECT_EQ(heard.back().end, tracked.back().end);
+    for (std::size_t i = 1; i < heard.size(); ++i) {
+      EXPECT_TRUE(std::any_of(tracked.begin(), tracked.end(),
+                              [&](const FrameRange& r) { return r.start == heard[i].start; }))
+          << "a boundary at " << heard[i].start << " the tracks alone do not have";
+    }
+    // The pitch's boundary stays.
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(),
+                            [](const FrameRange& r) { return std::abs(r.start - 60) <= 4; }));
   }
 }
 
@@ -241,13 +256,19 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
     bool newVowel;
     double stepDecibels;
     std::size_t notes;
+    std::size_t tracksAlone;  // notes the tracks alone give
   } cases[] = {
-      {"a dip and a new vowel", 5.0, true, 0.0, 2},
-      {"a dip on one vowel", 5.0, false, 0.0, 1},
-      {"a new vowel without a dip", 0.0, true, 0.0, 1},
-      {"a new vowel 6 dB quieter, without a dip", 0.0, true, -6.0, 2},
-      {"a new vowel 6 dB louder, without a dip", 0.0, true, 6.0, 2},
-      {"one vowel that turns 6 dB quieter", 0.0, false, -6.0, 1},
+      {"a dip and a new vowel", 5.0, true, 0.0, 2, 1},
+      {"a dip on one vowel", 5.0, false, 0.0, 1, 1},
+      {"a new vowel without a dip", 0.0, true, 0.0, 1, 1},
+      {"a new vowel 6 dB quieter, without a dip", 0.0, true, -6.0, 2, 1},
+      {"a new vowel 6 dB louder, without a dip", 0.0, true, 6.0, 2, 1},
+      {"one vowel that turns 6 dB quieter", 0.0, false, -6.0, 1, 1},
+      // Deep enough for the volume track, shallower than a consonant's: a
+      // sustained sample's tremolo or release unless the spectrum changes.
+      {"a 7 dB dip on one vowel", 7.0, false, 0.0, 1, 2},
+      {"a 7 dB dip and a new vowel", 7.0, true, 0.0, 2, 2},
+      {"a dip as deep as a consonant's on one vowel", 12.0, false, 0.0, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -257,8 +278,7 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
     if (c.notes == 2) {
       EXPECT_NEAR(heard[1].start, 148, 2);
     }
-    // The tracks alone cannot hear a dip this shallow.
-    EXPECT_EQ(take.propose(false).size(), 1u);
+    EXPECT_EQ(take.propose(false).size(), c.tracksAlone);
   }
 }
 
