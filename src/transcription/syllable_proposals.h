@@ -118,9 +118,11 @@ struct ProposalSettings {
   double vowelBeforeSeconds = 0.200;
   // A dip this deep is a consonant's; a shallower one yields to a change of
   // vowel: the first frame of the strongest peak of spectral change from
-  // this much before the boundary to this much after it ...
+  // this much before the boundary to this much after it (a glide of up to
+  // 200 ms from the new note's start crosses between the two levels up to
+  // 100 ms after the vowel changed, and its level is read a little later) ...
   double consonantDipDecibels = 9.0;
-  double vowelChangeBackSeconds = 0.100;
+  double vowelChangeBackSeconds = 0.150;
   double vowelChangeAheadSeconds = 0.050;
   // ... that reaches this many dB and this many times the median change of
   // the two notes (steady singing changes little from frame to frame).
