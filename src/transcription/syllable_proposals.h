@@ -100,10 +100,12 @@ struct ProposalSettings {
   // A repeat on one pitch needs a dip this many times deeper than the level
   // wobbles anyway between these distances on either side of it (the
   // narrower side counts): a sustained sample's slow wobble of the level is
-  // no new syllable.
+  // no new syllable. Out to 200 ms a side holds a whole period of a 5 Hz
+  // swing (a sampled voice's tremolo, the level a vibrato moves through the
+  // formants), so that its own crests and troughs are measured.
   double dipOverWobble = 1.5;
   double wobbleNearSeconds = 0.060;
-  double wobbleFarSeconds = 0.160;
+  double wobbleFarSeconds = 0.200;
   // A note starts where its vowel starts. A boundary between touching notes
   // moves to the end of a voiced consonant's dip: the steepest rise of the
   // signal's level from this much before it to this much after it ...

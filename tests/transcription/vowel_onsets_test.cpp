@@ -158,22 +158,9 @@ TEST(VowelOnsets, WithoutADipTheBoundaryStaysWhereThePitchPutsIt) {
                                 : k < 60           ? note(60)
                                                    : note(64); },
         c.decibels);
-    // Listening moves no boundary and adds none; it may only take back a
-    // volume dip of the tracks that the sound shows no syllable at (the
-    // swing's troughs).
-    const std::vector<FrameRange> heard = take.propose(true);
-    const std::vector<FrameRange> tracked = take.propose(false);
-    ASSERT_FALSE(heard.empty());
-    EXPECT_EQ(heard.front().start, tracked.front().start);
-    EXPECT_EQ(heard.back().end, tracked.back().end);
-    for (std::size_t i = 1; i < heard.size(); ++i) {
-      EXPECT_TRUE(std::any_of(tracked.begin(), tracked.end(),
-                              [&](const FrameRange& r) { return r.start == heard[i].start; }))
-          << "a boundary at " << heard[i].start << " the tracks alone do not have";
-    }
-    // The pitch's boundary stays.
-    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(),
-                            [](const FrameRange& r) { return std::abs(r.start - 60) <= 4; }));
+    EXPECT_EQ(take.propose(true), take.propose(false));
+    // The swing's troughs part no note.
+    EXPECT_EQ(take.propose(false).size(), 2u);
   }
 }
 
