@@ -887,12 +887,36 @@ std::ptrdiff_t endOfConsonantDip(const FrameRange& earlier, const FrameRange& la
   return depth >= f.vowelRise ? steepest : -1;
 }
 
+// True when the pitch moves more than `glidingCents` over the 40 ms around
+// frame k (both ends voiced).
+bool glidingAt(std::span<const float> f0, std::ptrdiff_t k, const FrameSettings& f) {
+  const std::ptrdiff_t a = std::max<std::ptrdiff_t>(0, k - 2);
+  const std::ptrdiff_t b =
+      std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(f0.size()) - 1, k + 2);
+  const float fa = f0[static_cast<std::size_t>(a)];
+  const float fb = f0[static_cast<std::size_t>(b)];
+  return voiced(fa) && voiced(fb) &&
+         std::fabs(centsPerOctave * std::log2(fb / fa)) > f.glidingCents;
+}
+
+// Which peak of spectral change near a boundary is its change of vowel.
+enum class VowelPeak {
+  strongest,
+  // The strongest, unless it lies in a fast glide of the pitch and a clear
+  // peak of its own comes before it: then that one.
+  beforeGlide,
+};
+
 // Where the boundary at `at` moves to by the start of a change of vowel: the
-// first frame of the strongest peak of spectral change near it that stands
-// out of the change within both pieces; -1 when there is none.
+// first frame of the peak of spectral change near it (as `choice` says) when
+// the strongest stands out of the change within both pieces; -1 when there
+// is none. A vowel that sets in with the glide to a high note is followed by
+// the harmonics sweeping through the formants, which can change the
+// spectrum more than the new vowel did.
 std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& later,
                                   std::ptrdiff_t at, std::span<const float> change,
-                                  const FrameSettings& f) {
+                                  std::span<const float> f0, const FrameSettings& f,
+                                  VowelPeak choice) {
   const auto frames = static_cast<std::ptrdiff_t>(change.size());
   const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(
       {at - f.changeBack, static_cast<std::ptrdiff_t>(earlier.start) + f.shortest, 1});
@@ -908,9 +932,24 @@ std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& l
   const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
   std::nth_element(within.begin(), middle, within.end());
   if (strongest < f.standOut(*middle)) return -1;
-  std::ptrdiff_t start = peak;
-  while (start > lo && change[static_cast<std::size_t>(start - 1)] >= 0.5f * strongest) --start;
-  return start;
+  const auto startOf = [&](std::ptrdiff_t k) {
+    std::ptrdiff_t start = k;
+    const float height = change[static_cast<std::size_t>(k)];
+    while (start > lo && change[static_cast<std::size_t>(start - 1)] >= 0.5f * height) --start;
+    return start;
+  };
+  const std::ptrdiff_t strongestStart = startOf(peak);
+  if (choice == VowelPeak::strongest || !glidingAt(f0, peak, f)) return strongestStart;
+  // An abrupt change shows as two peaks two frames apart (the frames on
+  // either side of it are compared): one of its own lies further back.
+  const double needed = std::max(f.changeDecibels, f.standOut(*middle));
+  for (std::ptrdiff_t k = lo; k + 3 < strongestStart; ++k) {
+    const float d = change[static_cast<std::size_t>(k)];
+    if (d >= needed && d >= change[static_cast<std::size_t>(k - 1)] &&
+        d > change[static_cast<std::size_t>(k + 1)])
+      return startOf(k);
+  }
+  return strongestStart;
 }
 
 // Moves each boundary between two pieces that touch to where the later vowel
@@ -921,7 +960,7 @@ std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& l
 // cue (one vowel carried over a melisma, vibrato) where the pitch put it.
 void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
                    std::span<const float> rise, std::span<const float> change,
-                   std::span<const float> f0, const FrameSettings& f) {
+                   std::span<const float> f0, const FrameSettings& f, VowelPeak choice) {
   if (levels.empty() || change.size() != levels.size()) return;
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     FrameRange& earlier = pieces[i - 1].range;
@@ -930,7 +969,8 @@ void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
     double depth = 0.0;
     const std::ptrdiff_t dip =
         endOfConsonantDip(earlier, later, later.start, levels, rise, f0, f, depth);
-    const std::ptrdiff_t vowel = startOfVowelChange(earlier, later, later.start, change, f);
+    const std::ptrdiff_t vowel =
+        startOfVowelChange(earlier, later, later.start, change, f0, f, choice);
     // A deep dip is a consonant's for sure; a shallow one yields to a clear
     // change of vowel (a join sung legato may dip a little as the vowel turns).
     std::ptrdiff_t to = dip >= 0 && depth >= f.consonantDip ? dip : vowel >= 0 ? vowel : dip;
@@ -1404,7 +1444,9 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   f.hearNoise(noiseFloor(levels, change, f0));
   if (!levels.empty()) joinUnheardRepeats(pieces, change, f);
   if (!morae.empty() && !levels.empty()) {
-    placeAtVowels(pieces, levels, rise, change, f0, f);
+    // Every clear peak of change is a candidate of its own: the alignment
+    // chooses among them.
+    placeAtVowels(pieces, levels, rise, change, f0, f, VowelPeak::strongest);
     std::vector<BoundaryCandidate> candidates =
         boundaryCandidates(pieces, levels, rise, change, f0, f);
     // Only a voiced consonant (な ま ら) brings a murmur before its vowel.
@@ -1424,7 +1466,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   }
   splitAtHeardRepeats(pieces, levels, change, f0, f);
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
-  placeAtVowels(pieces, levels, rise, change, f0, f);
+  placeAtVowels(pieces, levels, rise, change, f0, f, VowelPeak::beforeGlide);
   placeAfterMurmurs(pieces, band, f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
   return result;

@@ -111,6 +111,34 @@ TEST(VowelOnsets, AChangeOfVowelStartsTheNextNote) {
   EXPECT_NEAR(heard[1].start, 64, 2);
 }
 
+TEST(VowelOnsets, AVowelStartsBeforeTheHarmonicsSweepOfAFastGlide) {
+  // A leap of ten semitones over frames 64 .. 72, its new vowel (a second
+  // partial moving from 900 to 2400 Hz) from frame 64 on, and from frame 70,
+  // late in the glide, a stronger change of the spectrum still (a
+  // loud partial at 3500 Hz, as harmonics sweeping through a formant): the
+  // note starts where its vowel does.
+  Take take(
+      170,
+      [](int k) {
+        if (k < 10 || k >= 160) return 0.0;
+        return note(60 + 10.0 * std::clamp((k - 64) / 8.0, 0.0, 1.0));
+      },
+      [](int) { return 0.0; });
+  double second = 0.0;
+  double sweep = 0.0;
+  for (std::size_t j = 0; j < take.samples.size(); ++j) {
+    if (take.f0[j / frameSamples] <= 0.0f) continue;
+    second += 2.0 * pi * (j < 64 * frameSamples ? 900.0 : 2400.0) / rate;
+    take.samples[j] += static_cast<float>(3000.0 * std::sin(second));
+    if (j < 70 * frameSamples) continue;
+    sweep += 2.0 * pi * 3500.0 / rate;
+    take.samples[j] += static_cast<float>(9000.0 * std::sin(sweep));
+  }
+  const std::vector<FrameRange> heard = take.propose(true);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_NEAR(heard[1].start, 64, 2);
+}
+
 TEST(VowelOnsets, NoiseDoesNotHideAChangeOfVowel) {
   // The same join with white noise about 20 dB below the voice over the
   // whole take, pauses included: the noise moves every frame's envelope and
