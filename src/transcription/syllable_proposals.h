@@ -23,10 +23,12 @@
 // split a note), or where the volume dips clearly inside one pitch (a repeated
 // syllable sung legato; a dip no deeper than the level wobbles around it, as
 // a sustained sample's does, is none, nor is a quieter vowel held between
-// louder notes, which the voice does not rise out of soon), or, with the samples, where a
-// smaller dip of the signal's level on one pitch comes with a change of
-// spectrum (a consonant or a new vowel). Short octave errors of the tracker are folded back
-// before the levels are judged. With a target count the proposals are merged
+// louder notes, which the voice does not rise out of soon; with the samples,
+// one shallower than a consonant's counts only with a change of spectrum),
+// or, with the samples, where a smaller dip of the signal's level on one
+// pitch, or a step of it between two vowels, comes with a change of spectrum
+// (a consonant or a new vowel). Short octave errors of the tracker are
+// folded back before the levels are judged. With a target count the proposals are merged
 // across their weakest boundaries or split at their deepest volume dips until
 // the count matches, when it can.
 
