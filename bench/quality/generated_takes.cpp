@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <random>
 
+#include "platform/number_text.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::quality {
@@ -206,6 +208,15 @@ QualityTake writeGeneratedTake(const GeneratedCondition& condition, const std::s
     take.notes.push_back({note.onsetSeconds, note.offsetSeconds,
                           note.midiNote + note.detuneCents / 100.0,
                           testing::sungLineLyric(condition.recipe, k)});
+  }
+  // The known notes beside it, in the corpus's columns, so that the folder
+  // kept with --generated-dir is a corpus folder any scorer reads.
+  std::ofstream known(std::filesystem::path(folder) / (condition.name + ".notes.csv"),
+                      std::ios::binary | std::ios::trunc);
+  known << "onset,offset,midi,kana\n";
+  for (const TakeNote& note : take.notes) {
+    known << fixedText(note.onsetSeconds, 4) << ',' << fixedText(note.offsetSeconds, 4) << ','
+          << fixedText(note.midi, 2) << ',' << note.lyric << '\n';
   }
   const testing::F0Contour truth = testing::sungLineFrameTruth(condition.recipe);
   take.truth = [truth](double seconds) { return static_cast<float>(truth(seconds)); };

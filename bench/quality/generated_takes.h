@@ -25,8 +25,9 @@ struct GeneratedCondition {
 // The same list, the same samples, every time.
 std::vector<GeneratedCondition> generatedConditions();
 
-// Writes the condition's line as `folder`/NAME.wav (16-bit PCM) and returns
-// the take, its notes and frame truth.
+// Writes the condition's line as `folder`/NAME.wav (16-bit PCM) with its
+// known notes as NAME.notes.csv, and returns the take, its notes and frame
+// truth.
 QualityTake writeGeneratedTake(const GeneratedCondition& condition, const std::string& folder);
 
 }  // namespace talvoro::quality

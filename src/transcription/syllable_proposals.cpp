@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "transcription/lyric_alignment.h"
 #include "transcription/sound_cues.h"
@@ -65,6 +66,9 @@ struct FrameSettings {
   double settledChange;
   double murmurRise;
   double repeatDip;
+  double stepContrast;
+  double consonantDipUnits;
+  double repeatContrast;
   double noiseShare;
   double noiseFullBelow;
   double noiseHeardBelow;
@@ -126,6 +130,9 @@ struct FrameSettings {
     settledChange = s.settledChangeDecibels;
     murmurRise = s.murmurRiseDecibels;
     repeatDip = s.heardRepeatDipDecibels;
+    stepContrast = s.heardRepeatStepContrast;
+    consonantDipUnits = s.consonantDipDecibels * s.volumeUnitsPerDecibel;
+    repeatContrast = s.shallowRepeatChangeContrast;
     noiseShare = s.noiseShareOfChange;
     noiseFullBelow = s.noiseFullBelowVoiceDecibels;
     noiseHeardBelow = std::max(s.noiseHeardBelowVoiceDecibels, noiseFullBelow + 1.0);
@@ -142,6 +149,8 @@ struct FrameSettings {
 struct Piece {
   FrameRange range;
   double strengthBefore = gapStrength;
+  // Parted from the one before only by a volume dip on one pitch.
+  bool repeatBefore = false;
 };
 
 // Voiced runs of `within`, bridging gaps shorter than `gap` frames, without
@@ -289,8 +298,11 @@ class RunVolume {
     return sides == std::numeric_limits<int>::min() ? 0.0 : std::max(0, sides - at(i));
   }
 
-  // A clear dip at i: a local minimum at least `units` below both sides, and
-  // that far below them for `length` frames or more.
+  // A clear dip at i: a local minimum at least `units` below both sides, that
+  // far below them for `length` frames or more, and one the voice comes out
+  // of: the level rises that much above it again within the time a voiced
+  // consonant's vowel takes to set in. A quieter vowel held between louder
+  // notes is no dip, however much louder they are.
   bool clearDip(std::ptrdiff_t i, const FrameSettings& f) const {
     if (i <= 0 || i >= size() - 1 || at(i) > at(i - 1) || at(i) > at(i + 1)) return false;
     const double d = depth(i, f.dipReach);
@@ -300,7 +312,8 @@ class RunVolume {
     std::ptrdiff_t to = i;
     while (from > 0 && at(from - 1) <= floor) --from;
     while (to < size() - 1 && at(to + 1) <= floor) ++to;
-    return to - from + 1 >= f.dipLength;
+    if (to - from + 1 < f.dipLength) return false;
+    return loudest(i + 1, i + 1 + f.vowelBack) >= at(i) + f.dipUnits;
   }
 
   // A clear dip that is deeper than the level wobbles anyway around it: the
@@ -308,6 +321,14 @@ class RunVolume {
   bool repeatDip(std::ptrdiff_t i, const FrameSettings& f) const {
     return clearDip(i, f) && depth(i, f.dipReach) >=
                                  f.wobbleFactor * dipWobble(values_, i, f.wobbleNear, f.wobbleFar);
+  }
+
+  // The loudest volume of [from, to); the lowest int when empty.
+  int loudest(std::ptrdiff_t from, std::ptrdiff_t to) const {
+    int best = std::numeric_limits<int>::min();
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(from, 0); i < std::min(to, size()); ++i)
+      best = std::max(best, at(i));
+    return best;
   }
 
   // The quietest frame of [from, to), the first of equals; -1 when empty.
@@ -329,6 +350,7 @@ class RunVolume {
 struct Boundary {
   std::ptrdiff_t at;  // first frame of the later piece, relative to the run
   double strength;
+  bool repeat = false;  // a volume dip on one pitch
 };
 
 // Where the change from level `from` to level `to` happens: where `level`
@@ -382,91 +404,145 @@ struct LevelReading {
   }
 };
 
-// Boundaries between pitch levels inside one run, judged on two readings: the
-// vibrato-averaged contour (any note), and the contour itself where it is flat
-// (a note without vibrato, whose steps the averaging would smear: fast
+// Follows the pitch level sung along one run, frame by frame, on two readings:
+// the vibrato-averaged contour (any note), and the contour itself where it is
+// flat (a note without vibrato, whose steps the averaging would smear: fast
 // notes). The current level follows the reading it was found on over the
 // recent past; a new level starts once a reading has stayed `step` away from
 // it, on one side, for `hold` frames and moved less than the reading's spread
 // during them (a glide still under way is not yet a level).
+class LevelFollower {
+ public:
+  LevelFollower(const std::vector<double>& averaged, const std::vector<double>& contour,
+                const RunVolume& volume, const FrameSettings& f)
+      : averaged_(averaged),
+        contour_(contour),
+        volume_(volume),
+        f_(f),
+        readings_{{contour, f.flatSpread}, {averaged, f.spread}},
+        followed_(readings_[0].steady(f.hold - 1, f.hold) ? &readings_[0] : &readings_[1]),
+        current_(followed_->sums.mean(0, f.hold)) {}
+
+  // Reads frame k (in order from 0); the boundary before a new level that
+  // frame k confirms, if any.
+  std::optional<Boundary> read(std::ptrdiff_t k) {
+    if (takeUpFlatReading(k)) return std::nullopt;
+    const std::ptrdiff_t learned = learnedFrom();
+    if (k < learned) {
+      current_ = followed_->sums.mean(settled_, k + 1);
+      return std::nullopt;
+    }
+    const std::optional<Boundary> boundary = newLevel(k);
+    if (!boundary && !awayOnFollowed(k)) followDrift(k, learned);
+    return boundary;
+  }
+
+ private:
+  bool followingAveraged() const { return followed_ == &readings_[1]; }
+
+  // A level found on the averaged contour that turns out flat is followed on
+  // the contour itself from then on: the averaging smears the steps of fast
+  // notes, and had caught this level on its way. True when it switched.
+  bool takeUpFlatReading(std::ptrdiff_t k) {
+    const LevelReading& flat = readings_[0];
+    if (!followingAveraged() || k - f_.flatHold + 1 < settled_ || !flat.steady(k, f_.flatHold))
+      return false;
+    const double level = flat.sums.mean(k - f_.flatHold + 1, k + 1);
+    if (std::fabs(level - current_) >= f_.step) return false;
+    followed_ = &flat;
+    settled_ = k - f_.flatHold + 1;
+    current_ = level;
+    departure_[0] = departure_[1] = -1;
+    return true;
+  }
+
+  // A level read off the averaged contour is known well only once it has
+  // been followed for a whole averaging window: a wide vibrato's crest still
+  // weighs on a shorter mean.
+  std::ptrdiff_t learnedFrom() const {
+    return followingAveraged() ? settled_ + 2 * f_.vibratoHalf : settled_;
+  }
+
+  bool awayOnFollowed(std::ptrdiff_t k) const {
+    return std::fabs(followed_->contour[static_cast<std::size_t>(k)] - current_) >= f_.step;
+  }
+
+  // Notes on each reading how long it has stayed away from the current level,
+  // and starts a new level on the first one that has held it long enough.
+  std::optional<Boundary> newLevel(std::ptrdiff_t k) {
+    for (int r = 0; r < 2; ++r) {
+      const LevelReading& reading = readings_[r];
+      const double away = reading.contour[static_cast<std::size_t>(k)] - current_;
+      if (std::fabs(away) < f_.step) {
+        departure_[r] = -1;
+        continue;
+      }
+      const double thisSide = away > 0.0 ? 1.0 : -1.0;
+      if (departure_[r] < 0 || thisSide != side_[r]) {
+        departure_[r] = k;
+        side_[r] = thisSide;
+      }
+      if (k - departure_[r] + 1 < f_.hold || !reading.steady(k, f_.hold)) continue;
+      // A level on the contour itself counts only where the averaged contour
+      // has moved to that side too: the crest of a slow, wide vibrato is
+      // flat for a while, but averages out.
+      if (r == 0 && (averaged_[static_cast<std::size_t>(k)] - current_) * thisSide < f_.step)
+        continue;
+      return startLevel(k, r);
+    }
+    return std::nullopt;
+  }
+
+  // Reading r has held a new level up to frame k: the boundary lies where
+  // the change happened, and that level is followed from then on.
+  Boundary startLevel(std::ptrdiff_t k, int r) {
+    const LevelReading& reading = readings_[r];
+    const double next = reading.sums.mean(k - f_.hold + 1, k + 1);
+    const std::ptrdiff_t lo = std::max(segmentStart_ + 1, departure_[r] - 2 * f_.vibratoHalf);
+    const std::ptrdiff_t at =
+        placeBoundary(reading.contour, contour_, volume_, lo, k, current_, next, f_);
+    const Boundary boundary{at, std::fabs(next - current_) / f_.step};
+    segmentStart_ = at;
+    followed_ = &reading;
+    // The averaged contour still carries the previous level for half a
+    // window after the boundary.
+    settled_ =
+        r == 1 ? std::min(k, std::max(k - f_.hold + 1, at + f_.vibratoHalf)) : k - f_.hold + 1;
+    current_ = next;
+    departure_[0] = departure_[1] = -1;
+    return boundary;
+  }
+
+  // The current level follows drift. The latest frames are left out: they
+  // may be the start of a change, which must not drag the level along.
+  void followDrift(std::ptrdiff_t k, std::ptrdiff_t learned) {
+    const std::ptrdiff_t to = std::clamp(k - f_.hold + 1, learned + 1, k + 1);
+    current_ = followed_->sums.mean(std::max(settled_, k - f_.drift + 1), to);
+  }
+
+  const std::vector<double>& averaged_;
+  const std::vector<double>& contour_;
+  const RunVolume& volume_;
+  const FrameSettings& f_;
+  const LevelReading readings_[2];  // the contour itself, then the averaged one
+  const LevelReading* followed_;
+  std::ptrdiff_t segmentStart_ = 0;
+  std::ptrdiff_t settled_ = 0;  // frames from here on tell the current level
+  double current_;
+  std::ptrdiff_t departure_[2] = {-1, -1};  // where each reading left the level
+  double side_[2] = {0.0, 0.0};             // to which side
+};
+
+// Boundaries between pitch levels inside one run (LevelFollower).
 std::vector<Boundary> levelBoundaries(const std::vector<double>& averaged,
                                       const std::vector<double>& contour, const RunVolume& volume,
                                       const FrameSettings& f) {
   std::vector<Boundary> boundaries;
   const auto n = static_cast<std::ptrdiff_t>(contour.size());
   if (n < 2 * f.hold) return boundaries;
-  const LevelReading readings[2] = {{contour, f.flatSpread}, {averaged, f.spread}};
-  const LevelReading* followed =
-      readings[0].steady(f.hold - 1, f.hold) ? &readings[0] : &readings[1];
-  std::ptrdiff_t segmentStart = 0;
-  std::ptrdiff_t settled = 0;  // frames from here on tell the current level
-  double current = followed->sums.mean(0, f.hold);
-  std::ptrdiff_t departure[2] = {-1, -1};
-  double side[2] = {0.0, 0.0};
-  for (std::ptrdiff_t k = 0; k < n; ++k) {
-    // A level read off the averaged contour is known well only once it has
-    // been followed for a whole averaging window: a wide vibrato's crest
-    // still weighs on a shorter mean.
-    // A level found on the averaged contour that turns out flat is followed
-    // on the contour itself from then on: the averaging smears the steps of
-    // fast notes, and had caught this level on its way.
-    if (followed == &readings[1] && k - f.flatHold + 1 >= settled &&
-        readings[0].steady(k, f.flatHold)) {
-      const double flat = readings[0].sums.mean(k - f.flatHold + 1, k + 1);
-      if (std::fabs(flat - current) < f.step) {
-        followed = &readings[0];
-        settled = k - f.flatHold + 1;
-        current = flat;
-        departure[0] = departure[1] = -1;
-        continue;
-      }
-    }
-    const std::ptrdiff_t learned = followed == &readings[1] ? settled + 2 * f.vibratoHalf : settled;
-    if (k < learned) {
-      current = followed->sums.mean(settled, k + 1);
-      continue;
-    }
-    bool departed = false;
-    for (int r = 0; r < 2; ++r) {
-      const LevelReading& reading = readings[r];
-      const double away = reading.contour[static_cast<std::size_t>(k)] - current;
-      if (std::fabs(away) < f.step) {
-        departure[r] = -1;
-        continue;
-      }
-      departed = departed || &reading == followed;
-      const double thisSide = away > 0.0 ? 1.0 : -1.0;
-      if (departure[r] < 0 || thisSide != side[r]) {
-        departure[r] = k;
-        side[r] = thisSide;
-      }
-      if (k - departure[r] + 1 < f.hold || !reading.steady(k, f.hold)) continue;
-      // A level on the contour itself counts only where the averaged contour
-      // has moved to that side too: the crest of a slow, wide vibrato is
-      // flat for a while, but averages out.
-      if (r == 0 && (averaged[static_cast<std::size_t>(k)] - current) * thisSide < f.step) continue;
-      const double next = reading.sums.mean(k - f.hold + 1, k + 1);
-      const std::ptrdiff_t lo = std::max(segmentStart + 1, departure[r] - 2 * f.vibratoHalf);
-      const std::ptrdiff_t at =
-          placeBoundary(reading.contour, contour, volume, lo, k, current, next, f);
-      boundaries.push_back({at, std::fabs(next - current) / f.step});
-      segmentStart = at;
-      followed = &reading;
-      // The averaged contour still carries the previous level for half a
-      // window after the boundary.
-      settled = r == 1 ? std::min(k, std::max(k - f.hold + 1, at + f.vibratoHalf)) : k - f.hold + 1;
-      current = next;
-      departure[0] = departure[1] = -1;
-      departed = true;
-      break;
-    }
-    // The latest frames are left out: they may be the start of a change,
-    // which must not drag the level along.
-    if (!departed) {
-      const std::ptrdiff_t to = std::clamp(k - f.hold + 1, learned + 1, k + 1);
-      current = followed->sums.mean(std::max(settled, k - f.drift + 1), to);
-    }
-  }
+  LevelFollower follower(averaged, contour, volume, f);
+  for (std::ptrdiff_t k = 0; k < n; ++k)
+    if (const std::optional<Boundary> b = follower.read(k)) boundaries.push_back(*b);
   return boundaries;
 }
 
@@ -572,23 +648,33 @@ void addDipBoundaries(std::vector<Boundary>& boundaries, const RunVolume& volume
   std::ptrdiff_t last = from;
   for (std::ptrdiff_t i = from + f.shortest; i <= to - f.shortest; ++i) {
     if (i - last < f.shortest || !volume.repeatDip(i, f)) continue;
-    boundaries.push_back({i, volume.depth(i, f.dipReach) / f.dipUnits});
+    boundaries.push_back({i, volume.depth(i, f.dipReach) / f.dipUnits, true});
     last = i;
   }
 }
 
-// Cuts one voiced run into pieces.
-void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack, FrameRange run,
-            const FrameSettings& f, std::vector<Piece>& pieces) {
+// The run's pitch as the levels are judged on it: octave errors folded back,
+// jitter removed.
+std::vector<double> cleanContour(std::span<const float> f0, FrameRange run,
+                                 const FrameSettings& f) {
   std::vector<double> contour = runContour(f0, run);
   foldOctaveErrors(contour, f);
-  contour = runningMedian(contour, f.jitterHalf);
-  const std::vector<double> level = runningMean(contour, f.vibratoHalf);
-  const RunVolume volume(volumeTrack, run);
+  return runningMedian(contour, f.jitterHalf);
+}
 
+// The boundaries where the pitch settles on a new level, in time order.
+std::vector<Boundary> pitchBoundaries(const std::vector<double>& contour, const RunVolume& volume,
+                                      const FrameSettings& f) {
+  const std::vector<double> level = runningMean(contour, f.vibratoHalf);
   std::vector<Boundary> pitch = levelBoundaries(level, contour, volume, f);
   settleBoundaries(pitch, contour, volume, f);
   addPlateauBoundaries(pitch, contour, volume, f);
+  return pitch;
+}
+
+// The pitch boundaries with the repeats on one pitch between them.
+std::vector<Boundary> withRepeatBoundaries(const std::vector<Boundary>& pitch,
+                                           const RunVolume& volume, const FrameSettings& f) {
   std::vector<Boundary> all;
   std::ptrdiff_t from = 0;
   for (const Boundary& b : pitch) {
@@ -597,11 +683,40 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
     from = b.at;
   }
   addDipBoundaries(all, volume, from, volume.size(), f);
+  return all;
+}
 
-  // Pieces. One shorter than a note joins the neighbour it is parted from
-  // least clearly. One between long notes, shorter than an averaging window
-  // and without a flat stretch, is a vibrato swing read as a note at a
-  // change: it joins the neighbour whose level it is nearer.
+// The pieces of a run of `length` frames that the boundaries part, relative
+// to the run.
+std::vector<Piece> piecesBetween(const std::vector<Boundary>& boundaries, std::ptrdiff_t length) {
+  std::vector<Piece> pieces;
+  std::ptrdiff_t start = 0;
+  double strength = gapStrength;
+  bool repeat = false;
+  for (const Boundary& b : boundaries) {
+    pieces.push_back(
+        {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(b.at)}, strength, repeat});
+    start = b.at;
+    strength = b.strength;
+    repeat = b.repeat;
+  }
+  pieces.push_back(
+      {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(length)}, strength, repeat});
+  return pieces;
+}
+
+// The median level of a piece of the run.
+double levelOf(const std::vector<double>& contour, const FrameRange& range) {
+  return medianOf(contour, range.start, range.end);
+}
+
+// Joins the pieces that are no notes of their own. One shorter than a note
+// joins the neighbour it is parted from least clearly. One between long
+// notes, shorter than an averaging window and without a flat stretch, is a
+// vibrato swing read as a note at a change: it joins the neighbour whose
+// level it is nearer.
+void joinShortPiecesAndSwings(std::vector<Piece>& pieces, const std::vector<double>& contour,
+                              const FrameSettings& f) {
   const std::vector<Plateau> plateaus = plateausOf(contour, f);
   const auto swing = [&](const FrameRange& range) {
     if (range.end - range.start >= 2 * f.vibratoHalf) return false;
@@ -611,67 +726,72 @@ void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack,
              f.hold;
     });
   };
-  const auto levelOf = [&](const FrameRange& range) {
-    return medianOf(contour, range.start, range.end);
+  const auto longPiece = [&](std::size_t j) {
+    return pieces[j].range.end - pieces[j].range.start >= 2 * f.vibratoHalf;
   };
-  std::vector<Piece> local;
-  std::ptrdiff_t start = 0;
-  double strength = gapStrength;
-  for (const Boundary& b : all) {
-    local.push_back(
-        {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(b.at)}, strength});
-    start = b.at;
-    strength = b.strength;
-  }
-  local.push_back({{static_cast<std::int32_t>(start), run.end - run.start}, strength});
-  for (std::size_t i = 0; i < local.size() && local.size() > 1;) {
-    const bool tooShort = local[i].range.end - local[i].range.start < f.shortest;
-    const auto longNeighbour = [&](std::size_t j) {
-      return local[j].range.end - local[j].range.start >= 2 * f.vibratoHalf;
-    };
+  for (std::size_t i = 0; i < pieces.size() && pieces.size() > 1;) {
+    const bool tooShort = pieces[i].range.end - pieces[i].range.start < f.shortest;
     const bool amongLongNotes =
-        (i == 0 || longNeighbour(i - 1)) && (i + 1 == local.size() || longNeighbour(i + 1));
-    if (!tooShort && !(amongLongNotes && swing(local[i].range))) {
+        (i == 0 || longPiece(i - 1)) && (i + 1 == pieces.size() || longPiece(i + 1));
+    if (!tooShort && !(amongLongNotes && swing(pieces[i].range))) {
       ++i;
       continue;
     }
-    bool intoPrevious = i + 1 == local.size();
+    bool intoPrevious = i + 1 == pieces.size();
     if (i > 0 && !intoPrevious) {
       if (tooShort) {
-        intoPrevious = local[i].strengthBefore <= local[i + 1].strengthBefore;
+        intoPrevious = pieces[i].strengthBefore <= pieces[i + 1].strengthBefore;
       } else {
-        const double here = levelOf(local[i].range);
-        intoPrevious = std::fabs(levelOf(local[i - 1].range) - here) <=
-                       std::fabs(levelOf(local[i + 1].range) - here);
+        const double here = levelOf(contour, pieces[i].range);
+        intoPrevious = std::fabs(levelOf(contour, pieces[i - 1].range) - here) <=
+                       std::fabs(levelOf(contour, pieces[i + 1].range) - here);
       }
     }
     if (intoPrevious) {
-      local[i - 1].range.end = local[i].range.end;
-      local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+      pieces[i - 1].range.end = pieces[i].range.end;
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
       i = i > 0 ? i - 1 : 0;
     } else {
-      local[i + 1].range.start = local[i].range.start;
-      local[i + 1].strengthBefore = local[i].strengthBefore;
-      local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+      pieces[i + 1].range.start = pieces[i].range.start;
+      pieces[i + 1].strengthBefore = pieces[i].strengthBefore;
+      pieces[i + 1].repeatBefore = pieces[i].repeatBefore;
+      pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
-  // Two pieces that end up on one pitch with no dip between them were one
-  // note whose level was read on its way (a long glide): the earlier one's
-  // pitch is the one it arrives at, over its later half.
-  for (std::size_t i = 1; i < local.size();) {
-    const FrameRange& earlier = local[i - 1].range;
-    const FrameRange& later = local[i].range;
+}
+
+// Two pieces that end up on one pitch with no dip between them were one note
+// whose level was read on its way (a long glide): the earlier one's pitch is
+// the one it arrives at, over its later half.
+void joinPiecesOnOnePitch(std::vector<Piece>& pieces, const std::vector<double>& contour,
+                          const RunVolume& volume, const FrameSettings& f) {
+  for (std::size_t i = 1; i < pieces.size();) {
+    const FrameRange& earlier = pieces[i - 1].range;
+    const FrameRange& later = pieces[i].range;
     const double arrived = medianOf(contour, (earlier.start + earlier.end) / 2, earlier.end);
     const std::ptrdiff_t quiet =
         volume.quietest(later.start - f.vowelBack, later.start + f.vibratoHalf / 2 + 1);
     const bool dip = quiet >= 0 && volume.clearDip(quiet, f);
-    if (dip || std::fabs(levelOf(later) - arrived) >= f.step) {
+    if (dip || std::fabs(levelOf(contour, later) - arrived) >= f.step) {
       ++i;
       continue;
     }
-    local[i - 1].range.end = later.end;
-    local.erase(local.begin() + static_cast<std::ptrdiff_t>(i));
+    pieces[i - 1].range.end = later.end;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+// Cuts one voiced run into pieces: at the pitch's new levels and at the
+// repeats between them, then joins what is no note of its own.
+void cutRun(std::span<const float> f0, std::span<const std::int8_t> volumeTrack, FrameRange run,
+            const FrameSettings& f, std::vector<Piece>& pieces) {
+  const std::vector<double> contour = cleanContour(f0, run, f);
+  const RunVolume volume(volumeTrack, run);
+  const std::vector<Boundary> boundaries =
+      withRepeatBoundaries(pitchBoundaries(contour, volume, f), volume, f);
+  std::vector<Piece> local = piecesBetween(boundaries, volume.size());
+  joinShortPiecesAndSwings(local, contour, f);
+  joinPiecesOnOnePitch(local, contour, volume, f);
   for (Piece& piece : local) {
     piece.range.start += run.start;
     piece.range.end += run.start;
@@ -767,12 +887,36 @@ std::ptrdiff_t endOfConsonantDip(const FrameRange& earlier, const FrameRange& la
   return depth >= f.vowelRise ? steepest : -1;
 }
 
+// True when the pitch moves more than `glidingCents` over the 40 ms around
+// frame k (both ends voiced).
+bool glidingAt(std::span<const float> f0, std::ptrdiff_t k, const FrameSettings& f) {
+  const std::ptrdiff_t a = std::max<std::ptrdiff_t>(0, k - 2);
+  const std::ptrdiff_t b =
+      std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(f0.size()) - 1, k + 2);
+  const float fa = f0[static_cast<std::size_t>(a)];
+  const float fb = f0[static_cast<std::size_t>(b)];
+  return voiced(fa) && voiced(fb) &&
+         std::fabs(centsPerOctave * std::log2(fb / fa)) > f.glidingCents;
+}
+
+// Which peak of spectral change near a boundary is its change of vowel.
+enum class VowelPeak {
+  strongest,
+  // The strongest, unless it lies in a fast glide of the pitch and a clear
+  // peak of its own comes before it: then that one.
+  beforeGlide,
+};
+
 // Where the boundary at `at` moves to by the start of a change of vowel: the
-// first frame of the strongest peak of spectral change near it that stands
-// out of the change within both pieces; -1 when there is none.
+// first frame of the peak of spectral change near it (as `choice` says) when
+// the strongest stands out of the change within both pieces; -1 when there
+// is none. A vowel that sets in with the glide to a high note is followed by
+// the harmonics sweeping through the formants, which can change the
+// spectrum more than the new vowel did.
 std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& later,
                                   std::ptrdiff_t at, std::span<const float> change,
-                                  const FrameSettings& f) {
+                                  std::span<const float> f0, const FrameSettings& f,
+                                  VowelPeak choice) {
   const auto frames = static_cast<std::ptrdiff_t>(change.size());
   const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(
       {at - f.changeBack, static_cast<std::ptrdiff_t>(earlier.start) + f.shortest, 1});
@@ -788,9 +932,24 @@ std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& l
   const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
   std::nth_element(within.begin(), middle, within.end());
   if (strongest < f.standOut(*middle)) return -1;
-  std::ptrdiff_t start = peak;
-  while (start > lo && change[static_cast<std::size_t>(start - 1)] >= 0.5f * strongest) --start;
-  return start;
+  const auto startOf = [&](std::ptrdiff_t k) {
+    std::ptrdiff_t start = k;
+    const float height = change[static_cast<std::size_t>(k)];
+    while (start > lo && change[static_cast<std::size_t>(start - 1)] >= 0.5f * height) --start;
+    return start;
+  };
+  const std::ptrdiff_t strongestStart = startOf(peak);
+  if (choice == VowelPeak::strongest || !glidingAt(f0, peak, f)) return strongestStart;
+  // An abrupt change shows as two peaks two frames apart (the frames on
+  // either side of it are compared): one of its own lies further back.
+  const double needed = std::max(f.changeDecibels, f.standOut(*middle));
+  for (std::ptrdiff_t k = lo; k + 3 < strongestStart; ++k) {
+    const float d = change[static_cast<std::size_t>(k)];
+    if (d >= needed && d >= change[static_cast<std::size_t>(k - 1)] &&
+        d > change[static_cast<std::size_t>(k + 1)])
+      return startOf(k);
+  }
+  return strongestStart;
 }
 
 // Moves each boundary between two pieces that touch to where the later vowel
@@ -801,7 +960,7 @@ std::ptrdiff_t startOfVowelChange(const FrameRange& earlier, const FrameRange& l
 // cue (one vowel carried over a melisma, vibrato) where the pitch put it.
 void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
                    std::span<const float> rise, std::span<const float> change,
-                   std::span<const float> f0, const FrameSettings& f) {
+                   std::span<const float> f0, const FrameSettings& f, VowelPeak choice) {
   if (levels.empty() || change.size() != levels.size()) return;
   for (std::size_t i = 1; i < pieces.size(); ++i) {
     FrameRange& earlier = pieces[i - 1].range;
@@ -810,7 +969,8 @@ void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
     double depth = 0.0;
     const std::ptrdiff_t dip =
         endOfConsonantDip(earlier, later, later.start, levels, rise, f0, f, depth);
-    const std::ptrdiff_t vowel = startOfVowelChange(earlier, later, later.start, change, f);
+    const std::ptrdiff_t vowel =
+        startOfVowelChange(earlier, later, later.start, change, f0, f, choice);
     // A deep dip is a consonant's for sure; a shallow one yields to a clear
     // change of vowel (a join sung legato may dip a little as the vowel turns).
     std::ptrdiff_t to = dip >= 0 && depth >= f.consonantDip ? dip : vowel >= 0 ? vowel : dip;
@@ -991,6 +1151,28 @@ double medianPitch(std::span<const float> f0, std::ptrdiff_t from, std::ptrdiff_
   return *middle;
 }
 
+// How far the signal's level steps at a change of spectrum at frame k: from
+// the level held before it to the level held after it (dB, either way), each
+// read away from the change and held steady, within `repeatDip`, over the
+// frames it is read on; 0 when either side is not held (a fade, a swell).
+// Two vowels sung on one pitch differ in loudness as their formants do, often
+// more than a legato join dips between them.
+double levelStep(std::span<const float> levels, std::ptrdiff_t k, const FrameSettings& f) {
+  const auto frames = static_cast<std::ptrdiff_t>(levels.size());
+  const auto held = [&](std::ptrdiff_t from, std::ptrdiff_t to) -> std::optional<double> {
+    if (from < 0 || to > frames || to - from < 2) return std::nullopt;
+    std::vector<float> part(levels.begin() + from, levels.begin() + to);
+    const auto [low, high] = std::minmax_element(part.begin(), part.end());
+    if (*high - *low >= f.repeatDip) return std::nullopt;
+    const auto middle = part.begin() + static_cast<std::ptrdiff_t>(part.size() / 2);
+    std::nth_element(part.begin(), middle, part.end());
+    return *middle;
+  };
+  const std::optional<double> before = held(k - f.vowelBack, k - f.vowelOnsetFrames);
+  const std::optional<double> after = held(k + f.vowelOnsetFrames, k + f.vowelBack);
+  return before && after ? std::fabs(*after - *before) : 0.0;
+}
+
 // Splits pieces sung on one pitch where the sound marks a new syllable: a
 // clear peak of spectral change (the consonant or the new vowel, as for a
 // change of vowel above) inside a dip of the signal's level at least
@@ -1047,15 +1229,62 @@ void splitAtHeardRepeats(std::vector<Piece>& pieces, std::span<const float> leve
       for (std::ptrdiff_t j = lowest; j < std::min(end, lowest + f.vowelBack); ++j)
         vowel = std::max(vowel, level(j));
       const double depth = std::min(sungOut, vowel) - level(lowest);
-      if (depth < f.repeatDip || sungOut < usualLevel - f.repeatDip) continue;
+      const bool dip = depth >= f.repeatDip && sungOut >= usualLevel - f.repeatDip;
+      // Without a dip, a step of the level marks a new vowel only with a
+      // clearer change of spectrum that takes more than one frame: a held
+      // note's level and envelope also jump where its recording is joined
+      // from pieces.
+      const bool lasting = changeAt(k - 1) >= 0.5f * d || changeAt(k + 1) >= 0.5f * d;
+      const bool clearer = d >= f.stepContrast * f.standOut(usual);
+      const double step = lasting && clearer ? levelStep(levels, k, f) : 0.0;
+      if (!dip && step < f.repeatDip) continue;
       split.push_back(
           {{static_cast<std::int32_t>(start), static_cast<std::int32_t>(onset)}, strength});
       start = onset;
-      strength = depth / f.repeatDip;
+      strength = std::max(depth, step) / f.repeatDip;
     }
     split.push_back({{static_cast<std::int32_t>(start), piece.range.end}, strength});
   }
   pieces = std::move(split);
+}
+
+// Joins the pieces that only a shallow volume dip on one pitch parts from the
+// one before, where the sound shows no new syllable: no peak of spectral
+// change near the dip stands out of the change within the two pieces (by
+// `repeatContrast`, the noise's share taken out as for a change of vowel). A
+// dip as deep as a consonant's is one by itself; a shallower one without a
+// change is a sustained sample's tremolo or the level of its release.
+void joinUnheardRepeats(std::vector<Piece>& pieces, std::span<const float> change,
+                        const FrameSettings& f) {
+  const auto frames = static_cast<std::ptrdiff_t>(change.size());
+  for (std::size_t i = 1; i < pieces.size();) {
+    Piece& earlier = pieces[i - 1];
+    const Piece& later = pieces[i];
+    const bool shallowRepeat = later.repeatBefore && earlier.range.end == later.range.start &&
+                               later.strengthBefore * f.dipUnits < f.consonantDipUnits;
+    if (!shallowRepeat || later.range.end > frames) {
+      ++i;
+      continue;
+    }
+    std::vector<float> within(change.begin() + earlier.range.start,
+                              change.begin() + later.range.end);
+    const auto middle = within.begin() + static_cast<std::ptrdiff_t>(within.size() / 2);
+    std::nth_element(within.begin(), middle, within.end());
+    const double needed =
+        std::max(f.changeDecibels, f.repeatContrast / f.changeContrast * f.standOut(*middle));
+    const std::ptrdiff_t from =
+        std::max<std::ptrdiff_t>(earlier.range.start, later.range.start - f.vowelBack);
+    const std::ptrdiff_t to =
+        std::min<std::ptrdiff_t>(later.range.end, later.range.start + f.vowelBack);
+    const bool heard = std::any_of(change.begin() + from, change.begin() + to,
+                                   [&](float d) { return d >= needed; });
+    if (heard) {
+      ++i;
+      continue;
+    }
+    earlier.range.end = later.range.end;
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+  }
 }
 
 // Every frame where a syllable may begin, for aligning morae: the starts of
@@ -1213,8 +1442,11 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   const std::vector<float> change = spectralChange(tracks.signal, frames);
   const std::vector<float> band = vowelBandShare(tracks.signal, frames);
   f.hearNoise(noiseFloor(levels, change, f0));
+  if (!levels.empty()) joinUnheardRepeats(pieces, change, f);
   if (!morae.empty() && !levels.empty()) {
-    placeAtVowels(pieces, levels, rise, change, f0, f);
+    // Every clear peak of change is a candidate of its own: the alignment
+    // chooses among them.
+    placeAtVowels(pieces, levels, rise, change, f0, f, VowelPeak::strongest);
     std::vector<BoundaryCandidate> candidates =
         boundaryCandidates(pieces, levels, rise, change, f0, f);
     // Only a voiced consonant (な ま ら) brings a murmur before its vowel.
@@ -1234,7 +1466,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   }
   splitAtHeardRepeats(pieces, levels, change, f0, f);
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
-  placeAtVowels(pieces, levels, rise, change, f0, f);
+  placeAtVowels(pieces, levels, rise, change, f0, f, VowelPeak::beforeGlide);
   placeAfterMurmurs(pieces, band, f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
   return result;

@@ -22,10 +22,13 @@
 // with the vibrato averaged out, so vibrato, glides, drift and jitter do not
 // split a note), or where the volume dips clearly inside one pitch (a repeated
 // syllable sung legato; a dip no deeper than the level wobbles around it, as
-// a sustained sample's does, is none), or, with the samples, where a
-// smaller dip of the signal's level on one pitch comes with a change of
-// spectrum (a consonant or a new vowel). Short octave errors of the tracker are folded back
-// before the levels are judged. With a target count the proposals are merged
+// a sustained sample's does, is none, nor is a quieter vowel held between
+// louder notes, which the voice does not rise out of soon; with the samples,
+// one shallower than a consonant's counts only with a change of spectrum),
+// or, with the samples, where a smaller dip of the signal's level on one
+// pitch, or a step of it between two vowels, comes with a change of spectrum
+// (a consonant or a new vowel). Short octave errors of the tracker are
+// folded back before the levels are judged. With a target count the proposals are merged
 // across their weakest boundaries or split at their deepest volume dips until
 // the count matches, when it can.
 
@@ -99,10 +102,12 @@ struct ProposalSettings {
   // A repeat on one pitch needs a dip this many times deeper than the level
   // wobbles anyway between these distances on either side of it (the
   // narrower side counts): a sustained sample's slow wobble of the level is
-  // no new syllable.
+  // no new syllable. Out to 200 ms a side holds a whole period of a 5 Hz
+  // swing (a sampled voice's tremolo, the level a vibrato moves through the
+  // formants), so that its own crests and troughs are measured.
   double dipOverWobble = 1.5;
   double wobbleNearSeconds = 0.060;
-  double wobbleFarSeconds = 0.160;
+  double wobbleFarSeconds = 0.200;
   // A note starts where its vowel starts. A boundary between touching notes
   // moves to the end of a voiced consonant's dip: the steepest rise of the
   // signal's level from this much before it to this much after it ...
@@ -119,9 +124,11 @@ struct ProposalSettings {
   double vowelBeforeSeconds = 0.200;
   // A dip this deep is a consonant's; a shallower one yields to a change of
   // vowel: the first frame of the strongest peak of spectral change from
-  // this much before the boundary to this much after it ...
+  // this much before the boundary to this much after it (a glide of up to
+  // 200 ms from the new note's start crosses between the two levels up to
+  // 100 ms after the vowel changed, and its level is read a little later) ...
   double consonantDipDecibels = 9.0;
-  double vowelChangeBackSeconds = 0.100;
+  double vowelChangeBackSeconds = 0.150;
   double vowelChangeAheadSeconds = 0.050;
   // ... that reaches this many dB and this many times the median change of
   // the two notes (steady singing changes little from frame to frame).
@@ -138,8 +145,22 @@ struct ProposalSettings {
   double noiseHeardBelowVoiceDecibels = 30.0;
   // With the samples, a repeat on one pitch is also heard: a clear peak of
   // spectral change (as a change of vowel is found above) inside a dip of the
-  // signal's level this deep below the syllable before and the vowel after.
+  // signal's level this deep below the syllable before and the vowel after,
+  // or where the level steps this far between the two vowels (held steady
+  // within it on either side: vowels differ in loudness, often by more than
+  // a legato join dips) ...
   double heardRepeatDipDecibels = 3.0;
+  // ... the step with a peak this many times as clear as a change of vowel
+  // needs, lasting more than one frame (the seams where a held note's
+  // recording is joined from pieces jump in level and envelope at once).
+  double heardRepeatStepContrast = 2.0;
+  // With the samples, a volume dip on one pitch shallower than a consonant's
+  // (above) parts a repeat only with a peak of spectral change within
+  // `vowelSearchBackSeconds` of it that reaches `vowelChangeDecibels` and
+  // this many times the median change of the two notes: the tremolo of a
+  // sustained sample and the level of its release change the spectrum no
+  // more than the held note does.
+  double shallowRepeatChangeContrast = 2.0;
   // With lyrics, a note after a pause whose mora starts with a voiced
   // consonant (な ま ら) starts at its vowel, not where the consonant's
   // murmur sets the voice in: the vowel starts where the

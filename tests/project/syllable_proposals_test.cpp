@@ -126,6 +126,12 @@ std::vector<ShapeCase> shapeCases() {
                    Tracks(120, voicedBetween(10, 110, note(62)),
                           [](int k) { return std::abs(k - 60) <= 1 ? 32 : 40; }),
                    {{10, 110}}});
+  cases.push_back({"a quieter vowel held between louder notes on one pitch is no repeat",
+                   Tracks(140, voicedBetween(10, 130, note(62)),
+                          [](int k) { return k < 46 || k >= 85 ? 40
+                                             : k == 65         ? 25
+                                                               : 26; }),
+                   {{10, 130}}});
   cases.push_back({"nothing voiced proposes nothing", Tracks(50, [](int) { return 0.0; }), {}});
   return cases;
 }

@@ -118,6 +118,34 @@ TEST(VowelOnsets, AChangeOfVowelStartsTheNextNote) {
   EXPECT_NEAR(heard[1].start, 64, 2);
 }
 
+TEST(VowelOnsets, AVowelStartsBeforeTheHarmonicsSweepOfAFastGlide) {
+  // A leap of ten semitones over frames 64 .. 72, its new vowel (a second
+  // partial moving from 900 to 2400 Hz) from frame 64 on, and from frame 70,
+  // late in the glide, a stronger change of the spectrum still (a
+  // loud partial at 3500 Hz, as harmonics sweeping through a formant): the
+  // note starts where its vowel does.
+  Take take(
+      170,
+      [](int k) {
+        if (k < 10 || k >= 160) return 0.0;
+        return note(60 + 10.0 * std::clamp((k - 64) / 8.0, 0.0, 1.0));
+      },
+      [](int) { return 0.0; });
+  double second = 0.0;
+  double sweep = 0.0;
+  for (std::size_t j = 0; j < take.samples.size(); ++j) {
+    if (take.f0[j / frameSamples] <= 0.0f) continue;
+    second += 2.0 * pi * (j < 64 * frameSamples ? 900.0 : 2400.0) / rate;
+    take.samples[j] += static_cast<float>(3000.0 * std::sin(second));
+    if (j < 70 * frameSamples) continue;
+    sweep += 2.0 * pi * 3500.0 / rate;
+    take.samples[j] += static_cast<float>(9000.0 * std::sin(sweep));
+  }
+  const std::vector<FrameRange> heard = take.propose(true);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_NEAR(heard[1].start, 64, 2);
+}
+
 TEST(VowelOnsets, NoiseDoesNotHideAChangeOfVowel) {
   // The same join with white noise about 20 dB below the voice over the
   // whole take, pauses included: the noise moves every frame's envelope and
@@ -166,6 +194,8 @@ TEST(VowelOnsets, WithoutADipTheBoundaryStaysWhereThePitchPutsIt) {
                                                    : note(64); },
         c.decibels);
     EXPECT_EQ(take.propose(true), take.propose(false));
+    // The swing's troughs part no note.
+    EXPECT_EQ(take.propose(false).size(), 2u);
   }
 }
 
@@ -210,16 +240,23 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
   // One held pitch; a 5 dB dip (too shallow for the volume track alone) that
   // falls smoothly over frames 140 .. 148 and rises again by frame 150, and
   // from frame 148 on, in some cases, a new vowel (a second partial moving
-  // from 900 to 2400 Hz).
+  // from 900 to 2400 Hz) and a level that steps by some decibels over two
+  // frames (vowels differ in loudness).
   const auto dip = [](double frame, double decibels) {
     if (frame < 140.0 || frame >= 150.0) return 0.0;
     if (frame >= 148.0) return -decibels * (150.0 - frame) / 2.0;
     return -decibels * 0.5 * (1.0 - std::cos(pi * (frame - 140.0) / 8.0));
   };
-  const auto sing = [&dip](double dipDecibels, bool newVowel) {
+  const auto step = [](double frame, double decibels) {
+    return decibels * std::clamp((frame - 148.0) / 2.0, 0.0, 1.0);
+  };
+  const auto sing = [&dip, &step](double dipDecibels, bool newVowel, double stepDecibels) {
+    const auto level = [&](double frame) {
+      return dip(frame, dipDecibels) + step(frame, stepDecibels);
+    };
     Take take(
         300, [](int k) { return k < 10 || k >= 290 ? 0.0 : note(62); },
-        [&](int k) { return dip(k, dipDecibels); });
+        [&](int k) { return level(k); });
     // The samples follow the dip sample by sample (a level that steps at
     // every frame would click).
     double phase = 0.0;
@@ -229,7 +266,7 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
       const double frame = static_cast<double>(j) / frameSamples;
       phase += 2.0 * pi * hz / rate;
       second += 2.0 * pi * (newVowel && frame >= 148.0 ? 2400.0 : 900.0) / rate;
-      const double gain = hz > 0.0 ? std::pow(10.0, dip(frame, dipDecibels) / 20.0) : 0.0;
+      const double gain = hz > 0.0 ? std::pow(10.0, level(frame) / 20.0) : 0.0;
       take.samples[j] =
           static_cast<float>(gain * (10000.0 * std::sin(phase) + 3000.0 * std::sin(second)));
     }
@@ -239,22 +276,31 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
     std::string name;
     double dipDecibels;
     bool newVowel;
+    double stepDecibels;
     std::size_t notes;
+    std::size_t tracksAlone;  // notes the tracks alone give
   } cases[] = {
-      {"a dip and a new vowel", 5.0, true, 2},
-      {"a dip on one vowel", 5.0, false, 1},
-      {"a new vowel without a dip", 0.0, true, 1},
+      {"a dip and a new vowel", 5.0, true, 0.0, 2, 1},
+      {"a dip on one vowel", 5.0, false, 0.0, 1, 1},
+      {"a new vowel without a dip", 0.0, true, 0.0, 1, 1},
+      {"a new vowel 6 dB quieter, without a dip", 0.0, true, -6.0, 2, 1},
+      {"a new vowel 6 dB louder, without a dip", 0.0, true, 6.0, 2, 1},
+      {"one vowel that turns 6 dB quieter", 0.0, false, -6.0, 1, 1},
+      // Deep enough for the volume track, shallower than a consonant's: a
+      // sustained sample's tremolo or release unless the spectrum changes.
+      {"a 7 dB dip on one vowel", 7.0, false, 0.0, 1, 2},
+      {"a 7 dB dip and a new vowel", 7.0, true, 0.0, 2, 2},
+      {"a dip as deep as a consonant's on one vowel", 12.0, false, 0.0, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Take take = sing(c.dipDecibels, c.newVowel);
+    const Take take = sing(c.dipDecibels, c.newVowel, c.stepDecibels);
     const std::vector<FrameRange> heard = take.propose(true);
     ASSERT_EQ(heard.size(), c.notes);
     if (c.notes == 2) {
       EXPECT_NEAR(heard[1].start, 148, 2);
     }
-    // The tracks alone cannot hear a dip this shallow.
-    EXPECT_EQ(take.propose(false).size(), 1u);
+    EXPECT_EQ(take.propose(false).size(), c.tracksAlone);
   }
 }
 
