@@ -1173,6 +1173,18 @@ std::vector<Piece> alignedPieces(const std::vector<Piece>& found,
   return pieces;
 }
 
+// Where each stretch of touching pieces ends.
+std::vector<std::int32_t> stretchEnds(const std::vector<Piece>& pieces) {
+  std::vector<std::int32_t> ends;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i == 0 || pieces[i - 1].range.end != pieces[i].range.start)
+      ends.push_back(pieces[i].range.end);
+    else
+      ends.back() = pieces[i].range.end;
+  }
+  return ends;
+}
+
 // The runs whose loudest frame reaches within the quiet-run distance of the
 // median level of the voiced frames; all of them without the levels.
 std::vector<FrameRange> loudRuns(std::vector<FrameRange> runs, std::span<const float> levels,
@@ -1220,7 +1232,10 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
     // Only a voiced consonant (な ま ら) brings a murmur before its vowel.
     if (std::find(morae.begin(), morae.end(), MoraOnset::voicedConsonant) != morae.end())
       addMurmurCandidates(candidates, pieces, band, f0, f);
-    if (const auto chosen = alignMorae(candidates, morae, f.shortest)) {
+    const std::vector<std::int32_t> ends = stretchEnds(pieces);
+    dropMurmurCues(candidates, ends, levels, f.shortest);
+    addFaintDips(candidates, ends, levels, rise, f.shortest);
+    if (const auto chosen = alignMorae(candidates, morae, f.shortest, ends)) {
       const std::vector<Piece> aligned = alignedPieces(pieces, candidates, *chosen);
       for (std::size_t i = 0; i < aligned.size(); ++i) {
         FrameRange range = aligned[i].range;
