@@ -199,21 +199,4 @@ std::int32_t audibleStart(std::span<const float> levels, std::int32_t start, std
   return frame <= end - shortestFrames ? frame : start;
 }
 
-void dropMurmurCues(std::vector<BoundaryCandidate>& candidates,
-                    std::span<const std::int32_t> stretchEnds, std::span<const float> levels,
-                    std::int32_t shortestFrames) {
-  std::size_t stretch = 0;
-  std::int32_t murmurEnd = 0;
-  std::erase_if(candidates, [&](const BoundaryCandidate& c) {
-    if (c.gap) {
-      murmurEnd = stretch < stretchEnds.size()
-                      ? audibleStart(levels, c.frame, stretchEnds[stretch], shortestFrames) + 2
-                      : c.frame;
-      ++stretch;
-      return false;
-    }
-    return c.frame <= murmurEnd;
-  });
-}
-
 }  // namespace talvoro

@@ -94,19 +94,13 @@ void addFaintDips(std::vector<BoundaryCandidate>& candidates,
 // first frame whose level comes within `murmurBelowVowelDecibels` of the
 // loudest level over the stretch's first `murmurReachFrames`. A murmur that
 // much quieter than the vowel after it (the voiced consonant a phrase begins
-// with) holds no syllable of its own, so the cues inside it are none. `start`
-// when less than a shortest note would be left of the stretch.
+// with) holds no syllable of its own: the proposals start the stretch's
+// first syllable there, so that neither the cues inside the murmur nor its
+// length count. `start` when less than a shortest note would be left of the
+// stretch.
 inline constexpr double murmurBelowVowelDecibels = 30.0;
 inline constexpr std::int32_t murmurReachFrames = 50;
 std::int32_t audibleStart(std::span<const float> levels, std::int32_t start, std::int32_t end,
                           std::int32_t shortestFrames);
-
-// Leaves out the candidates (other than the gaps) from the start of each
-// stretch (alignMorae) up to two frames past its audible start: the cues of
-// the murmur and of the vowel it leads into belong to the stretch's first
-// syllable.
-void dropMurmurCues(std::vector<BoundaryCandidate>& candidates,
-                    std::span<const std::int32_t> stretchEnds, std::span<const float> levels,
-                    std::int32_t shortestFrames);
 
 }  // namespace talvoro

@@ -1173,6 +1173,37 @@ std::vector<Piece> alignedPieces(const std::vector<Piece>& found,
   return pieces;
 }
 
+// Starts each stretch of touching pieces where its voice is audible
+// (audibleStart): the pieces that lie wholly in a murmur far below the vowel
+// after it go, the one the vowel starts in starts there.
+void startWhereAudible(std::vector<Piece>& pieces, std::span<const float> levels,
+                       std::int32_t shortest) {
+  std::vector<Piece> kept;
+  kept.reserve(pieces.size());
+  for (std::size_t i = 0; i < pieces.size();) {
+    std::size_t last = i;
+    while (last + 1 < pieces.size() && pieces[last].range.end == pieces[last + 1].range.start)
+      ++last;
+    const std::int32_t audible =
+        audibleStart(levels, pieces[i].range.start, pieces[last].range.end, shortest);
+    std::size_t first = i;
+    while (first < last && pieces[first].range.end <= audible + shortest) ++first;
+    Piece opening = pieces[first];
+    opening.range.start = std::max(opening.range.start, audible);
+    opening.strengthBefore = pieces[i].strengthBefore;
+    if (opening.range.end - opening.range.start >= shortest) {
+      kept.push_back(opening);
+    } else {
+      first = i;
+      kept.push_back(pieces[i]);
+    }
+    kept.insert(kept.end(), pieces.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                pieces.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    i = last + 1;
+  }
+  pieces = std::move(kept);
+}
+
 // Where each stretch of touching pieces ends.
 std::vector<std::int32_t> stretchEnds(const std::vector<Piece>& pieces) {
   std::vector<std::int32_t> ends;
@@ -1226,6 +1257,8 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   const std::vector<float> band = vowelBandShare(tracks.signal, frames);
   f.hearNoise(noiseFloor(levels, change, f0));
   if (!morae.empty() && !levels.empty()) {
+    // A murmur far quieter than the vowel after it holds no syllable.
+    startWhereAudible(pieces, levels, f.shortest);
     placeAtVowels(pieces, levels, rise, change, f0, f);
     std::vector<BoundaryCandidate> candidates =
         boundaryCandidates(pieces, levels, rise, change, f0, f);
@@ -1233,7 +1266,6 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
     if (std::find(morae.begin(), morae.end(), MoraOnset::voicedConsonant) != morae.end())
       addMurmurCandidates(candidates, pieces, band, f0, f);
     const std::vector<std::int32_t> ends = stretchEnds(pieces);
-    dropMurmurCues(candidates, ends, levels, f.shortest);
     addFaintDips(candidates, ends, levels, rise, f.shortest);
     if (const auto chosen = alignMorae(candidates, morae, f.shortest, ends)) {
       const std::vector<Piece> aligned = alignedPieces(pieces, candidates, *chosen);

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -177,8 +176,7 @@ TEST(LyricAlignment, FallsBackOnFaintDipsInsideAStretch) {
 
 TEST(LyricAlignment, HearsNoSyllableInAMurmurFarBelowItsVowel) {
   // A stretch from frame 10 to 100 whose first 20 frames are a murmur 40 dB
-  // below the vowel: the cues inside it and where it turns into the vowel
-  // go; the gap and the cues after the vowel's start stay.
+  // below the vowel: its first syllable can begin where the vowel does.
   std::vector<float> levels(100, 0.0f);
   for (std::size_t k = 10; k < 100; ++k) levels[k] = k < 30 ? 30.0f : 70.0f;
   EXPECT_EQ(audibleStart(levels, 10, 100, 6), 30);
@@ -189,13 +187,6 @@ TEST(LyricAlignment, HearsNoSyllableInAMurmurFarBelowItsVowel) {
   // Less than a shortest note left after the murmur: the stretch starts
   // where it did.
   EXPECT_EQ(audibleStart(levels, 10, 34, 6), 10);
-
-  std::vector<BoundaryCandidate> candidates{gapAt(10), dipAt(20), dipAt(31), dipAt(33), dipAt(60)};
-  dropMurmurCues(candidates, std::vector<std::int32_t>{100}, levels, 6);
-  std::vector<std::int32_t> frames(candidates.size());
-  std::transform(candidates.begin(), candidates.end(), frames.begin(),
-                 [](const BoundaryCandidate& c) { return c.frame; });
-  EXPECT_EQ(frames, (std::vector<std::int32_t>{10, 33, 60}));
 }
 
 }  // namespace
