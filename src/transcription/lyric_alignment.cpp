@@ -99,7 +99,8 @@ std::optional<std::vector<std::size_t>> alignMorae(std::span<const BoundaryCandi
   std::vector<std::vector<std::uint32_t>> from(needed, std::vector<std::uint32_t>(count, 0));
   best[0][0] = static_cast<float>(cueFit(candidates[0], morae[0]));
   for (std::size_t i = 1; i < needed; ++i) {
-    for (std::size_t j = 1; j < count; ++j) {
+    // Mora i has i candidates before it and needed − 1 − i after it.
+    for (std::size_t j = i; j <= count - needed + i; ++j) {
       if (gapsUpTo[j] > i + 1) break;
       if (gaps - gapsUpTo[j] > needed - 1 - i) continue;
       float top = none;
