@@ -107,6 +107,7 @@ TEST(LyricAlignment, WeighsHowLongEachSyllableLasts) {
   } cases[] = {
       {"without the ends", {}, {0, 1, 2}},
       {"ends of another count", {100}, {0, 1, 2}},
+      {"stretches of no length", {0, 200}, {0, 1, 2}},
       {"with the ends", ends, {0, 2, 3}},
   };
   for (const auto& c : cases) {
