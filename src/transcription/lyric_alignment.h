@@ -14,6 +14,18 @@
 //   maximises Σ fit over the chosen candidates, each chosen candidate at
 //   least `shortestFrames` after the one before, every gap chosen.
 //
+// Given where the voiced stretches end, the alignment also has a sense of
+// time: a syllable lasts from its candidate to the next chosen one (or to the
+// end of its stretch), and one whose length d strays from the typical length
+// T = (Σ stretch lengths) / (mora count) costs
+//
+//   durationWeight · (log2(d / T))²
+//
+// so that a mora without any clear cue of its own does not push the rest of
+// its phrase onto the cues of the next syllables: a note three times as long
+// as the typical one and one a fifth as long both cost more than a faint cue
+// is worth.
+//
 // A gap (the voice stops) always parts two syllables: the alignment cannot
 // hold fewer syllables than voiced stretches.
 
@@ -41,6 +53,7 @@ struct BoundaryCandidate {
 double cueFit(const BoundaryCandidate& candidate, MoraOnset onset);
 
 inline constexpr double foundWeight = 1.0;
+inline constexpr double durationWeight = 0.25;
 
 // The candidates (in time order; the first must be a gap: where the first
 // syllable starts) chosen as the starts of `morae.size()` syllables, mora i
@@ -49,5 +62,45 @@ inline constexpr double foundWeight = 1.0;
 std::optional<std::vector<std::size_t>> alignMorae(std::span<const BoundaryCandidate> candidates,
                                                    std::span<const MoraOnset> morae,
                                                    std::int32_t shortestFrames);
+
+// As above, with the end frame of each voiced stretch (one for each gap
+// candidate, in order) for the cost of the syllables' lengths; without them
+// (an empty span, or one of another size) lengths cost nothing.
+std::optional<std::vector<std::size_t>> alignMorae(std::span<const BoundaryCandidate> candidates,
+                                                   std::span<const MoraOnset> morae,
+                                                   std::int32_t shortestFrames,
+                                                   std::span<const std::int32_t> stretchEnds);
+
+// Faint dips in the level inside the voiced stretches, as candidates the
+// alignment falls back on where the mora count demands a boundary that no
+// clear cue marks (a voiced consonant joined on one pitch may dip the level
+// by only 2-4 dB). A frame k inside a stretch, at least a shortest note
+// from its ends, whose level L[k] is the lowest over the `faintBeforeFrames`
+// before it and the `faintAfterFrames` after it and lies at least
+// `faintDipDecibels` below the loudest level on each side there, gives a
+// candidate at the steepest rise R (sound_cues.h) within `faintAfterFrames`
+// after it (where the vowel comes back), its dip = min(½, depth / 8 dB).
+// The stretches start at the gap candidates and end at `stretchEnds`
+// (alignMorae); a candidate within two frames of one already there is
+// left out.
+inline constexpr double faintDipDecibels = 1.5;
+inline constexpr std::int32_t faintBeforeFrames = 15;
+inline constexpr std::int32_t faintAfterFrames = 8;
+void addFaintDips(std::vector<BoundaryCandidate>& candidates,
+                  std::span<const std::int32_t> stretchEnds, std::span<const float> levels,
+                  std::span<const float> rise, std::int32_t shortestFrames);
+
+// Where the first syllable of a voiced stretch [start, end) can begin: the
+// first frame whose level comes within `murmurBelowVowelDecibels` of the
+// loudest level over the stretch's first `murmurReachFrames`. A murmur that
+// much quieter than the vowel after it (the voiced consonant a phrase begins
+// with) holds no syllable of its own: the proposals start the stretch's
+// first syllable there, so that neither the cues inside the murmur nor its
+// length count. `start` when less than a shortest note would be left of the
+// stretch.
+inline constexpr double murmurBelowVowelDecibels = 30.0;
+inline constexpr std::int32_t murmurReachFrames = 50;
+std::int32_t audibleStart(std::span<const float> levels, std::int32_t start, std::int32_t end,
+                          std::int32_t shortestFrames);
 
 }  // namespace talvoro

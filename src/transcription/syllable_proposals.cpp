@@ -1402,6 +1402,49 @@ std::vector<Piece> alignedPieces(const std::vector<Piece>& found,
   return pieces;
 }
 
+// Starts each stretch of touching pieces where its voice is audible
+// (audibleStart): the pieces that lie wholly in a murmur far below the vowel
+// after it go, the one the vowel starts in starts there.
+void startWhereAudible(std::vector<Piece>& pieces, std::span<const float> levels,
+                       std::int32_t shortest) {
+  std::vector<Piece> kept;
+  kept.reserve(pieces.size());
+  for (std::size_t i = 0; i < pieces.size();) {
+    std::size_t last = i;
+    while (last + 1 < pieces.size() && pieces[last].range.end == pieces[last + 1].range.start)
+      ++last;
+    const std::int32_t audible =
+        audibleStart(levels, pieces[i].range.start, pieces[last].range.end, shortest);
+    std::size_t first = i;
+    while (first < last && pieces[first].range.end <= audible + shortest) ++first;
+    Piece opening = pieces[first];
+    opening.range.start = std::max(opening.range.start, audible);
+    opening.strengthBefore = pieces[i].strengthBefore;
+    if (opening.range.end - opening.range.start >= shortest) {
+      kept.push_back(opening);
+    } else {
+      first = i;
+      kept.push_back(pieces[i]);
+    }
+    kept.insert(kept.end(), pieces.begin() + static_cast<std::ptrdiff_t>(first + 1),
+                pieces.begin() + static_cast<std::ptrdiff_t>(last + 1));
+    i = last + 1;
+  }
+  pieces = std::move(kept);
+}
+
+// Where each stretch of touching pieces ends.
+std::vector<std::int32_t> stretchEnds(const std::vector<Piece>& pieces) {
+  std::vector<std::int32_t> ends;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i == 0 || pieces[i - 1].range.end != pieces[i].range.start)
+      ends.push_back(pieces[i].range.end);
+    else
+      ends.back() = pieces[i].range.end;
+  }
+  return ends;
+}
+
 // The runs whose loudest frame reaches within the quiet-run distance of the
 // median level of the voiced frames; all of them without the levels.
 std::vector<FrameRange> loudRuns(std::vector<FrameRange> runs, std::span<const float> levels,
@@ -1444,6 +1487,8 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   f.hearNoise(noiseFloor(levels, change, f0));
   if (!levels.empty()) joinUnheardRepeats(pieces, change, f);
   if (!morae.empty() && !levels.empty()) {
+    // A murmur far quieter than the vowel after it holds no syllable.
+    startWhereAudible(pieces, levels, f.shortest);
     // Every clear peak of change is a candidate of its own: the alignment
     // chooses among them.
     placeAtVowels(pieces, levels, rise, change, f0, f, VowelPeak::strongest);
@@ -1452,7 +1497,9 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
     // Only a voiced consonant (な ま ら) brings a murmur before its vowel.
     if (std::find(morae.begin(), morae.end(), MoraOnset::voicedConsonant) != morae.end())
       addMurmurCandidates(candidates, pieces, band, f0, f);
-    if (const auto chosen = alignMorae(candidates, morae, f.shortest)) {
+    const std::vector<std::int32_t> ends = stretchEnds(pieces);
+    addFaintDips(candidates, ends, levels, rise, f.shortest);
+    if (const auto chosen = alignMorae(candidates, morae, f.shortest, ends)) {
       const std::vector<Piece> aligned = alignedPieces(pieces, candidates, *chosen);
       for (std::size_t i = 0; i < aligned.size(); ++i) {
         FrameRange range = aligned[i].range;

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace talvoro {
@@ -86,6 +87,107 @@ TEST(LyricAlignment, PrefersABoundaryFoundWithoutTheLyrics) {
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, (std::vector<std::size_t>{0, 1}));
   EXPECT_GT(cueFit(found, vowel), cueFit(changeAt(80), vowel));
+}
+
+TEST(LyricAlignment, WeighsHowLongEachSyllableLasts) {
+  // Two stretches of 0-100 and 200-300 frames and three morae: the second
+  // stretch holds a second syllable only at a faint dip (half a dip's cue),
+  // the first one has a clear dip at frame 10. Without the stretches' ends
+  // the clear dip wins; with them a 10-frame syllable beside 90- and
+  // 100-frame ones costs more than the faint dip is worth.
+  BoundaryCandidate faint = dipAt(250);
+  faint.dip = 0.5;
+  const std::vector<BoundaryCandidate> candidates{gapAt(0), dipAt(10), gapAt(200), faint};
+  const std::vector<MoraOnset> morae{unvoiced, voiced, voiced};
+  const std::vector<std::int32_t> ends{100, 300};
+  const struct {
+    std::string name;
+    std::vector<std::int32_t> ends;
+    std::vector<std::size_t> chosen;
+  } cases[] = {
+      {"without the ends", {}, {0, 1, 2}},
+      {"ends of another count", {100}, {0, 1, 2}},
+      {"stretches of no length", {0, 200}, {0, 1, 2}},
+      {"with the ends", ends, {0, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto chosen = alignMorae(candidates, morae, 6, c.ends);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, c.chosen);
+  }
+  // Even lengths cost nothing more than the cues decide: the clear dip at 50
+  // halves the first stretch.
+  const std::vector<BoundaryCandidate> even{gapAt(0), dipAt(50), gapAt(200), faint};
+  EXPECT_EQ(alignMorae(even, morae, 6, ends), (std::vector<std::size_t>{0, 1, 2}));
+  // Every gap is still chosen, and what cannot be held is refused.
+  EXPECT_EQ(alignMorae(candidates, std::vector{unvoiced, unvoiced}, 6, ends),
+            (std::vector<std::size_t>{0, 2}));
+  EXPECT_EQ(alignMorae(candidates, std::vector{unvoiced}, 6, ends), std::nullopt);
+}
+
+// Levels of a voiced stretch from frame 0 to `frames`: 70 dB, with the
+// given frames set apart.
+std::vector<float> levelsOf(std::size_t frames,
+                            const std::vector<std::pair<std::size_t, float>>& set) {
+  std::vector<float> levels(frames, 70.0f);
+  for (const auto& [frame, level] : set) levels[frame] = level;
+  return levels;
+}
+
+std::vector<float> riseOf(const std::vector<float>& levels) {
+  std::vector<float> rise(levels.size(), 0.0f);
+  for (std::size_t k = 1; k + 1 < levels.size(); ++k) rise[k] = levels[k + 1] - levels[k - 1];
+  return rise;
+}
+
+TEST(LyricAlignment, FallsBackOnFaintDipsInsideAStretch) {
+  const struct {
+    std::string name;
+    std::vector<std::pair<std::size_t, float>> set;
+    std::vector<std::int32_t> faintFrames;
+  } cases[] = {
+      {"a 3 dB dip rising back at 41", {{39, 68.0f}, {40, 67.0f}, {41, 68.5f}}, {41}},
+      {"a 1 dB dip is none", {{40, 69.0f}}, {}},
+      {"too near the stretch's start", {{3, 66.0f}}, {}},
+      {"too near its end", {{96, 66.0f}}, {}},
+      {"two dips", {{30, 66.0f}, {70, 66.0f}}, {31, 71}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float> levels = levelsOf(100, c.set);
+    std::vector<BoundaryCandidate> candidates{gapAt(0)};
+    addFaintDips(candidates, std::vector<std::int32_t>{100}, levels, riseOf(levels), 6);
+    std::vector<std::int32_t> frames;
+    for (const BoundaryCandidate& candidate : candidates) {
+      if (candidate.gap) continue;
+      frames.push_back(candidate.frame);
+      EXPECT_GT(candidate.dip, 0.0);
+      EXPECT_LE(candidate.dip, 0.5);
+      EXPECT_FALSE(candidate.found);
+    }
+    EXPECT_EQ(frames, c.faintFrames);
+  }
+  // A dip beside a candidate already there adds none.
+  const std::vector<float> levels = levelsOf(100, {{40, 66.0f}});
+  std::vector<BoundaryCandidate> candidates{gapAt(0), dipAt(42)};
+  addFaintDips(candidates, std::vector<std::int32_t>{100}, levels, riseOf(levels), 6);
+  EXPECT_EQ(candidates.size(), 2u);
+}
+
+TEST(LyricAlignment, HearsNoSyllableInAMurmurFarBelowItsVowel) {
+  // A stretch from frame 10 to 100 whose first 20 frames are a murmur 40 dB
+  // below the vowel: its first syllable can begin where the vowel does.
+  std::vector<float> levels(100, 0.0f);
+  for (std::size_t k = 10; k < 100; ++k) levels[k] = k < 30 ? 30.0f : 70.0f;
+  EXPECT_EQ(audibleStart(levels, 10, 100, 6), 30);
+  // A quieter note (20 dB down) is sung, not a murmur.
+  std::vector<float> quiet = levels;
+  for (std::size_t k = 10; k < 30; ++k) quiet[k] = 50.0f;
+  EXPECT_EQ(audibleStart(quiet, 10, 100, 6), 10);
+  // Less than a shortest note left after the murmur: the stretch starts
+  // where it did.
+  EXPECT_EQ(audibleStart(levels, 10, 34, 6), 10);
 }
 
 }  // namespace

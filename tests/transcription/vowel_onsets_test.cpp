@@ -411,5 +411,37 @@ TEST(VowelOnsets, AfterAPauseAVoicedConsonantsMoraStartsAtItsVowel) {
   EXPECT_EQ(heard[0].start, 20);
 }
 
+TEST(VowelOnsets, WithLyricsAJoinWithoutAClearCueKeepsItsPhraseInPlace) {
+  // Three syllables sung on one pitch over frames 10 .. 159, joined at 60 and
+  // 110 by voiced consonants that dip the level by only 3 dB, then a pause
+  // and a phrase that sets in at frame 200 with a murmur 40 dB below its
+  // vowel, on a lower pitch, until the vowel starts at frame 220. The murmur
+  // is no syllable, and the faint dips are where the first phrase's morae go
+  // (within a few frames of the joins: such a dip marks no exact frame).
+  const Take take(
+      300,
+      [](int k) {
+        return k < 10 || (k >= 160 && k < 200) || k >= 290 ? 0.0
+               : k < 160                                   ? note(60)
+               : k < 220                                   ? note(55)
+                                                           : note(62);
+      },
+      [](int k) {
+        if (k >= 200) return k < 220 ? -40.0 : 0.0;
+        const int fromJoin = std::min(std::abs(k - 58), std::abs(k - 108));
+        return fromJoin < 3 ? -3.0 : 0.0;
+      });
+  const std::vector<MoraOnset> morae(4, MoraOnset::voicedConsonant);
+  const std::vector<FrameRange> sung = take.propose(morae);
+  ASSERT_EQ(sung.size(), 4u);
+  const int starts[] = {10, 58, 108, 220};
+  for (std::size_t i = 0; i < sung.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(sung[i].start, starts[i], 4);
+  }
+  EXPECT_EQ(sung[2].end, 160);
+  EXPECT_EQ(sung[3].end, 290);
+}
+
 }  // namespace
 }  // namespace talvoro
