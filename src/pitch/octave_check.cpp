@@ -353,7 +353,7 @@ OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
 }
 
 OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
-                                     std::int32_t frame, float f0, const SignalKernels& kernels) {
+                                     std::int32_t frame, float f0) {
   OctaveEvidence evidence;
   const double rate = signal.sampleRate;
   if (!(f0 > 0.0f) || rate <= 0.0 || setup.stepSamples <= 0) return evidence;
@@ -378,17 +378,17 @@ OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveChe
   // One reference window for the three lags, placed so that the pair at the
   // reported period is centred on the frame.
   const int a = static_cast<int>(centre - (window + period) / 2.0);
-  const ReferenceWindow reference = referenceWindow(kernels, signal.samples.data(), a, w);
+  const OctavePeriodicities p = octavePeriodicities(signal.samples.data() + a, w, period);
   evidence.measured = true;
-  evidence.atHalfPeriod = periodicity(kernels, reference, 0.5 * period);
-  evidence.atPeriod = periodicity(kernels, reference, period);
-  evidence.atDoublePeriod = periodicity(kernels, reference, 2.0 * period);
+  evidence.atHalfPeriod = p.atHalfPeriod;
+  evidence.atPeriod = p.atPeriod;
+  evidence.atDoublePeriod = p.atDoublePeriod;
   return evidence;
 }
 
 std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
                                         const OctaveCheckSetup& setup, std::int32_t first,
-                                        std::int32_t end, const SignalKernels& kernels) {
+                                        std::int32_t end) {
   std::vector<OctaveFix> fixes;
   first = std::max(first, 0);
   end =
@@ -424,7 +424,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
       const bool reuse = j - measuredFrame < hop &&
                          std::fabs(f0[j] - measuredF0) <= tuning::evidenceReuseTolerance * f0[j];
       if (!reuse) {
-        evidence = measureOctaveEvidence(signal, setup, j, f0[j], kernels);
+        evidence = measureOctaveEvidence(signal, setup, j, f0[j]);
         measuredF0 = f0[j];
         measuredFrame = j;
       }
