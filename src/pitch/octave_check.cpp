@@ -336,6 +336,18 @@ void appendRunFixes(const std::vector<State>& states, std::int32_t runFirst, std
   }
 }
 
+// The frames after a measured one read the signal a few steps further on. A
+// long take is far larger than the processor's caches, and the frames read
+// mostly samples no frame has read before: asking for those of the next few
+// frames while one is measured hides the memory's latency (about a quarter
+// of the check's time on a three-minute take). Only a hint: nothing is read.
+constexpr int prefetchedFrames = 4;
+void prefetchSamples(const SignalBuffer& signal, std::int64_t from, std::int64_t end) {
+  constexpr auto perLine =
+      static_cast<std::int64_t>(64 / sizeof(decltype(SignalBuffer::samples)::value_type));
+  for (std::int64_t i = from; i < end; i += perLine) __builtin_prefetch(signal.samples.data() + i);
+}
+
 }  // namespace
 
 OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
@@ -378,6 +390,10 @@ OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveChe
   // One reference window for the three lags, placed so that the pair at the
   // reported period is centred on the frame.
   const int a = static_cast<int>(centre - (window + period) / 2.0);
+  const auto readEnd = static_cast<std::int64_t>(from + window + longest);
+  prefetchSamples(signal, readEnd,
+                  std::min(readEnd + prefetchedFrames * std::int64_t{setup.stepSamples},
+                           static_cast<std::int64_t>(usable)));
   const OctavePeriodicities p = octavePeriodicities(signal.samples.data() + a, w, period);
   evidence.measured = true;
   evidence.atHalfPeriod = p.atHalfPeriod;
