@@ -76,13 +76,45 @@ TALVORO_INLINE void energies(const float* const (&x)[E], int n, float* out) {
   }
 }
 
+// products<C> and energies<C> of the windows lagged[0 .. C) in one loop, so
+// that the products' chains of running sums, each waiting on its last
+// addition, leave the processor room for the energies' sums.
 template <int C>
 TALVORO_INLINE void lagSums(const float* ref, int n, int lag, float* productsOut,
                             float* energiesOut) {
   const float* lagged[C];
   for (int i = 0; i < C; ++i) lagged[i] = ref + lag + i;
-  products<C>(ref, lagged, n, productsOut);
-  energies<C>(lagged, n, energiesOut);
+  Float8 product[C] = {};
+  Float8 energy[C][4] = {};
+  int j = 0;
+  for (; j + 32 <= n; j += 32) {
+    for (int q = 0; q < 4; ++q) {
+      const Float8 r = load8(ref + j + 8 * q);
+      for (int i = 0; i < C; ++i) {
+        const Float8 v = load8(lagged[i] + j + 8 * q);
+        product[i] += r * v;
+        energy[i][q] += v * v;
+      }
+    }
+  }
+  for (; j + 8 <= n; j += 8) {
+    const Float8 r = load8(ref + j);
+    for (int i = 0; i < C; ++i) {
+      const Float8 v = load8(lagged[i] + j);
+      product[i] += r * v;
+      energy[i][0] += v * v;
+    }
+  }
+  for (int i = 0; i < C; ++i) {
+    float p = lanes(product[i]);
+    float e = lanes((energy[i][0] + energy[i][1]) + (energy[i][2] + energy[i][3]));
+    for (int t = j; t < n; ++t) {
+      p += ref[t] * lagged[i][t];
+      e += lagged[i][t] * lagged[i][t];
+    }
+    productsOut[i] = p;
+    energiesOut[i] = e;
+  }
 }
 
 }  // namespace
