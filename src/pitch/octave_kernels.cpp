@@ -119,22 +119,40 @@ TALVORO_INLINE void lagSums(const float* ref, int n, int lag, float* productsOut
 
 }  // namespace
 
+// The reference's energy rides along with the nine products, whose loads
+// of the reference it shares; the three first windows' energies take a
+// second loop, as all of them together would not fit the registers.
 TALVORO_KERNEL OctaveFrameSums octaveFrameSums(const float* ref, int n, const int lags[3]) {
-  OctaveFrameSums sums;
   const float* lagged[9];
   for (int g = 0; g < 3; ++g) {
     for (int i = 0; i < 3; ++i) lagged[3 * g + i] = ref + lags[g] + i;
   }
-  float p[9];
-  products<9>(ref, lagged, n, p);
-  for (int g = 0; g < 3; ++g) {
-    for (int i = 0; i < 3; ++i) sums.products[g][i] = p[3 * g + i];
+  Float8 product[9] = {};
+  Float8 energy[4] = {};
+  int j = 0;
+  for (; j + 32 <= n; j += 32) {
+    for (int q = 0; q < 4; ++q) {
+      const Float8 r = load8(ref + j + 8 * q);
+      energy[q] += r * r;
+      for (int g = 0; g < 9; ++g) product[g] += r * load8(lagged[g] + j + 8 * q);
+    }
   }
-  const float* windows[4] = {ref, lagged[0], lagged[3], lagged[6]};
-  float e[4];
-  energies<4>(windows, n, e);
-  sums.referenceEnergy = e[0];
-  for (int g = 0; g < 3; ++g) sums.firstEnergy[g] = e[1 + g];
+  for (; j + 8 <= n; j += 8) {
+    const Float8 r = load8(ref + j);
+    energy[0] += r * r;
+    for (int g = 0; g < 9; ++g) product[g] += r * load8(lagged[g] + j);
+  }
+  OctaveFrameSums sums;
+  for (int g = 0; g < 9; ++g) {
+    float p = lanes(product[g]);
+    for (int t = j; t < n; ++t) p += ref[t] * lagged[g][t];
+    sums.products[g / 3][g % 3] = p;
+  }
+  float e = lanes((energy[0] + energy[1]) + (energy[2] + energy[3]));
+  for (int t = j; t < n; ++t) e += ref[t] * ref[t];
+  sums.referenceEnergy = e;
+  const float* firsts[3] = {lagged[0], lagged[3], lagged[6]};
+  energies<3>(firsts, n, sums.firstEnergy);
   return sums;
 }
 
