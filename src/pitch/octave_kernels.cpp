@@ -2,7 +2,9 @@
 // as the tracker's kernels are, for x86-64-v3 (AVX2 and FMA) and for the
 // baseline x86-64. A product's eight running sums and an energy's four groups
 // of eight are those of correlateLags and dotProduct in signal_kernels.cpp,
-// summed in their order; the tests hold the two to the same bits.
+// summed in their order; the tests hold the two to the same bits. There is
+// no x86-64-v4 (AVX-512) build: what GCC makes of the scalar tails there
+// gives other bits than the tracker's kernels.
 
 #include "pitch/octave_kernels.h"
 
@@ -30,23 +32,6 @@ TALVORO_INLINE Float8 load8(const float* p) {
 
 TALVORO_INLINE float lanes(Float8 v) {
   return ((v[0] + v[4]) + (v[1] + v[5])) + ((v[2] + v[6]) + (v[3] + v[7]));
-}
-
-// out[g] = Σ ref[j]·lagged[g][j], j < n: one vector of running sums a lag,
-// the n mod 8 last terms added one by one.
-template <int L>
-TALVORO_INLINE void products(const float* ref, const float* const (&lagged)[L], int n, float* out) {
-  Float8 acc[L] = {};
-  int j = 0;
-  for (; j + 8 <= n; j += 8) {
-    const Float8 r = load8(ref + j);
-    for (int g = 0; g < L; ++g) acc[g] += r * load8(lagged[g] + j);
-  }
-  for (int g = 0; g < L; ++g) {
-    float s = lanes(acc[g]);
-    for (int t = j; t < n; ++t) s += ref[t] * lagged[g][t];
-    out[g] = s;
-  }
 }
 
 // out[e] = Σ x[e][j]², j < n: four vectors of running sums taking turns a
@@ -165,11 +150,8 @@ TALVORO_KERNEL void octaveLagSums(const float* ref, int n, int lag, int count, f
     case 2:
       lagSums<2>(ref, n, lag, products, energies);
       break;
-    case 3:
-      lagSums<3>(ref, n, lag, products, energies);
-      break;
     default:
-      lagSums<4>(ref, n, lag, products, energies);
+      lagSums<3>(ref, n, lag, products, energies);
       break;
   }
 }

@@ -25,8 +25,10 @@ struct OctaveFrameSums {
 OctaveFrameSums octaveFrameSums(const float* ref, int n, const int lags[3]);
 
 // products[i] = Σ ref[j]·ref[lag + i + j] and energies[i] = Σ ref[lag + i + j]²
-// for i < count, 1 ≤ count ≤ octaveLagSumsMost. Reads ref[0 .. lag + count + n − 2].
-inline constexpr int octaveLagSumsMost = 4;
+// for i < count, 1 ≤ count ≤ octaveLagSumsMost (three lags' running sums
+// are as many as the registers of an x86-64-v3 processor hold). Reads
+// ref[0 .. lag + count + n − 2].
+inline constexpr int octaveLagSumsMost = 3;
 void octaveLagSums(const float* ref, int n, int lag, int count, float* products, float* energies);
 
 }  // namespace talvoro
