@@ -339,7 +339,7 @@ void appendRunFixes(const std::vector<State>& states, std::int32_t runFirst, std
 // The frames after a measured one read the signal a few steps further on. A
 // long take is far larger than the processor's caches, and the frames read
 // mostly samples no frame has read before: asking for those of the next few
-// frames while one is measured hides the memory's latency (about a quarter
+// frames while one is measured hides the memory's latency (a fifth to a quarter
 // of the check's time on a three-minute take). Only a hint: nothing is read.
 constexpr int prefetchedFrames = 4;
 void prefetchSamples(const SignalBuffer& signal, std::int64_t from, std::int64_t end) {
