@@ -336,6 +336,18 @@ void appendRunFixes(const std::vector<State>& states, std::int32_t runFirst, std
   }
 }
 
+// The frames after a measured one read the signal a few steps further on. A
+// long take is far larger than the processor's caches, and the frames read
+// mostly samples no frame has read before: asking for those of the next few
+// frames while one is measured hides the memory's latency (a fifth to a quarter
+// of the check's time on a three-minute take). Only a hint: nothing is read.
+constexpr int prefetchedFrames = 4;
+void prefetchSamples(const SignalBuffer& signal, std::int64_t from, std::int64_t end) {
+  constexpr auto perLine =
+      static_cast<std::int64_t>(64 / sizeof(decltype(SignalBuffer::samples)::value_type));
+  for (std::int64_t i = from; i < end; i += perLine) __builtin_prefetch(signal.samples.data() + i);
+}
+
 }  // namespace
 
 OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
@@ -357,8 +369,7 @@ namespace {
 // The evidence of one frame, read from the samples around it widened into
 // `samples` (kept from call to call).
 OctaveEvidence measureEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
-                               std::int32_t frame, float f0, const SignalKernels& kernels,
-                               std::vector<float>& samples) {
+                               std::int32_t frame, float f0, std::vector<float>& samples) {
   OctaveEvidence evidence;
   const double rate = signal.sampleRate;
   if (!(f0 > 0.0f) || rate <= 0.0 || setup.stepSamples <= 0) return evidence;
@@ -382,30 +393,36 @@ OctaveEvidence measureEvidence(const SignalBuffer& signal, const OctaveCheckSetu
   // One reference window for the three lags, placed so that the pair at the
   // reported period is centred on the frame.
   const int a = static_cast<int>(centre - (window + period) / 2.0);
+  const auto readEnd = static_cast<std::int64_t>(from + window + longest);
+  prefetchSamples(signal, readEnd,
+                  std::min(readEnd + prefetchedFrames * std::int64_t{setup.stepSamples},
+                           static_cast<std::int64_t>(usable)));
+  // The widened window covers every lag a climb reaches, with room to spare
+  // for the lags a pass sums beyond it.
   const auto count = static_cast<std::int32_t>(
-      std::min(usable - a, static_cast<double>(w) + std::ceil(longest) + 4.0));
+      std::min(usable - a, static_cast<double>(w) + std::ceil(longest) + 8.0));
   if (samples.size() < static_cast<std::size_t>(count))
     samples.resize(static_cast<std::size_t>(count));
   readSignal(signal, a, count, samples.data());
-  const ReferenceWindow reference = referenceWindow(kernels, samples.data(), 0, w);
+  const OctavePeriodicities p = octavePeriodicities(samples.data(), w, period);
   evidence.measured = true;
-  evidence.atHalfPeriod = periodicity(kernels, reference, 0.5 * period);
-  evidence.atPeriod = periodicity(kernels, reference, period);
-  evidence.atDoublePeriod = periodicity(kernels, reference, 2.0 * period);
+  evidence.atHalfPeriod = p.atHalfPeriod;
+  evidence.atPeriod = p.atPeriod;
+  evidence.atDoublePeriod = p.atDoublePeriod;
   return evidence;
 }
 
 }  // namespace
 
 OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
-                                     std::int32_t frame, float f0, const SignalKernels& kernels) {
+                                     std::int32_t frame, float f0) {
   std::vector<float> samples;
-  return measureEvidence(signal, setup, frame, f0, kernels, samples);
+  return measureEvidence(signal, setup, frame, f0, samples);
 }
 
 std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
                                         const OctaveCheckSetup& setup, std::int32_t first,
-                                        std::int32_t end, const SignalKernels& kernels) {
+                                        std::int32_t end) {
   std::vector<OctaveFix> fixes;
   first = std::max(first, 0);
   end =
@@ -442,7 +459,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
       const bool reuse = j - measuredFrame < hop &&
                          std::fabs(f0[j] - measuredF0) <= tuning::evidenceReuseTolerance * f0[j];
       if (!reuse) {
-        evidence = measureEvidence(signal, setup, j, f0[j], kernels, samples);
+        evidence = measureEvidence(signal, setup, j, f0[j], samples);
         measuredF0 = f0[j];
         measuredFrame = j;
       }

@@ -32,7 +32,6 @@
 
 #include "pitch/f0_params.h"
 #include "pitch/signal_buffer.h"
-#include "pitch/signal_kernels.h"
 
 namespace talvoro {
 
@@ -68,8 +67,7 @@ struct OctaveEvidence {
 };
 
 OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveCheckSetup& setup,
-                                     std::int32_t frame, float f0,
-                                     const SignalKernels& kernels = vectorKernels());
+                                     std::int32_t frame, float f0);
 
 // The fixes for frames first .. end − 1 of `f0` (Hz, 0 unvoiced), clamped to
 // the track, in frame order, never overlapping. Runs are judged whole: a
@@ -77,8 +75,7 @@ OctaveEvidence measureOctaveEvidence(const SignalBuffer& signal, const OctaveChe
 // as context, and only its frames inside the range are fixed.
 std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::vector<float>& f0,
                                         const OctaveCheckSetup& setup, std::int32_t first,
-                                        std::int32_t end,
-                                        const SignalKernels& kernels = vectorKernels());
+                                        std::int32_t end);
 
 // Frames and runs that `fixes` change.
 struct OctaveFixCount {

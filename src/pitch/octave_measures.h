@@ -1,43 +1,35 @@
 #pragma once
 // The signal measures the octave check weighs, each on the samples around one
-// analysis frame. x is the signal, c the frame's centre sample, W a window
-// length in samples, L a lag in samples. The inner products run through a
-// SignalKernels table, so the vectorised and the plain loops give the same
-// measure.
-
-#include "pitch/signal_kernels.h"
+// analysis frame. A reference window ref[0 .. W) of the signal is compared
+// with the windows L samples later, L a lag in samples:
+//   r(L) = Σ ref[j]·ref[L+j] / √(Σ ref[j]² · Σ ref[L+j]²),  j < W,
+// 0 when either window is silent. The energy of the window at the first lag
+// of a run of neighbouring lags is summed afresh and slides on one sample a
+// lag (in double precision) to the next three.
 
 namespace talvoro {
 
-// A W-sample reference window of the signal x starting at sample a, and
-// its energy Σ x[a+j]², j < W.
-struct ReferenceWindow {
-  const float* start = nullptr;  // x + a
-  int length = 0;                // W
-  double energy = 0.0;
-};
-ReferenceWindow referenceWindow(const SignalKernels& kernels, const float* x, int a, int w);
-
-// Normalised correlation between the reference window and the one L samples
-// later:
-//   r_a(L) = Σ x[a+j]·x[a+L+j] / √(Σ x[a+j]² · Σ x[a+L+j]²),  j < W,
-// 0 when either window is silent. `lagCorrelations` gives r_a at the lags
-// first .. first + count − 1 in `out` and reads x[a .. a + first + count + W − 2].
-void lagCorrelations(const SignalKernels& kernels, const ReferenceWindow& reference, int first,
-                     int count, float* out);
-
 // How well the signal repeats after a (fractional) period P: from
-// L0 = round(P) the search climbs to the local maximum of r_a, at most
+// L0 = round(P) the search climbs to the local maximum of r, at most
 // 1 + P/50 lags away, and refines it by the parabola through it and its
 // neighbours:
-//   ρ(P) = vertex value of (r_a(L−1), r_a(L), r_a(L+1)), at most 1,
-// or the best r_a reached when there is no peak within reach, or the best of
-// the first three when none of them is above 0 (no climb).
+//   ρ(P) = vertex value of (r(L−1), r(L), r(L+1)), at most 1,
+// or the best r reached when there is no peak within reach, or the best of
+// the first three when none of them is above 0 (no climb). The lags
+// round(P) − 1 .. round(P) + 2 form one run; every other lag the climb
+// reaches has its energy summed afresh.
 // Reads the lags round(P) ± periodicityReach(P), at least lag 1.
-float periodicity(const SignalKernels& kernels, const ReferenceWindow& reference, double period);
-
-// Lags periodicity(P) may read on either side of round(P).
 int periodicityReach(double period);
+
+// ρ at half a period P, at P and at twice P of one reference window of w
+// samples, in one pass over the signal for the first lags of all three.
+// Reads ref[0 .. w + round(2P) + periodicityReach(2P)).
+struct OctavePeriodicities {
+  float atHalfPeriod = 0.0f;
+  float atPeriod = 0.0f;
+  float atDoublePeriod = 0.0f;
+};
+OctavePeriodicities octavePeriodicities(const float* ref, int w, double period);
 
 // Share of the energy of a voice of period P that lies in the odd harmonics
 // of 1/P. For a periodic signal r(P/2) = (E_even − E_odd)/E and r(P) = 1;

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "octave_reference.h"
 #include "pitch/octave_check.h"
+#include "pitch/octave_kernels.h"
 #include "pitch/octave_measures.h"
 #include "reference_kernels.h"
 #include "support/synth_voice.h"
@@ -127,31 +129,109 @@ TEST(OctaveMeasures, PeriodicityOfAVoiceAtItsPeriodHalfAndDouble) {
   const int w = static_cast<int>(std::lround(4 * period));
   const int a = rate / 4 - static_cast<int>((w + period) / 2);
   const std::vector<float> x(take.signal.samples.begin(), take.signal.samples.end());
-  const ReferenceWindow reference = referenceWindow(vectorKernels(), x.data(), a, w);
-  const float atPeriod = periodicity(vectorKernels(), reference, period);
-  const float atDouble = periodicity(vectorKernels(), reference, 2.0 * period);
-  const float atHalf = periodicity(vectorKernels(), reference, 0.5 * period);
-  EXPECT_GT(atPeriod, 0.99f);
-  EXPECT_GT(atDouble, 0.99f);
+  const float* ref = x.data() + a;
+  const OctavePeriodicities p = octavePeriodicities(ref, w, period);
+  EXPECT_GT(p.atPeriod, 0.99f);
+  EXPECT_GT(p.atDoublePeriod, 0.99f);
   // A voice at 200 Hz has its odd harmonics; one reported at 100 Hz has none.
-  EXPECT_GT(oddShare(atPeriod, atHalf), 0.1f);
-  EXPECT_LT(oddShare(atDouble, atPeriod), 0.01f);
-  // An off-by-some-samples period climbs to the same peak.
-  EXPECT_NEAR(periodicity(vectorKernels(), reference, period + 2.4), atPeriod, 1e-6f);
+  EXPECT_GT(oddShare(p.atPeriod, p.atHalfPeriod), 0.1f);
+  EXPECT_LT(oddShare(p.atDoublePeriod, p.atPeriod), 0.01f);
+  // An off-by-some-samples period climbs to the same peak, from above and
+  // from below.
+  EXPECT_NEAR(octavePeriodicities(ref, w, period + 2.4).atPeriod, p.atPeriod, 1e-6f);
+  EXPECT_NEAR(octavePeriodicities(ref, w, period - 2.4).atPeriod, p.atPeriod, 1e-6f);
 }
 
-TEST(OctaveMeasures, VectorAndPlainKernelsGiveTheSameEvidence) {
-  const Take take = makeTake(vibratoF0(330.0, 0.03, 5.5), 0.6);
-  for (int frame = 5; frame < 50; frame += 7) {
-    const OctaveEvidence vector =
-        measureOctaveEvidence(take.signal, take.setup, frame, take.truth[frame]);
-    const OctaveEvidence plain =
-        measureOctaveEvidence(take.signal, take.setup, frame, take.truth[frame], plainKernels());
-    ASSERT_TRUE(vector.measured);
-    EXPECT_NEAR(vector.atHalfPeriod, plain.atHalfPeriod, 1e-4f) << frame;
-    EXPECT_NEAR(vector.atPeriod, plain.atPeriod, 1e-4f) << frame;
-    EXPECT_NEAR(vector.atDoublePeriod, plain.atDoublePeriod, 1e-4f) << frame;
+// The sums of one pass are those of the tracker's vectorised kernels, taken
+// one at a time, to the bit: for windows of whole vectors, whole blocks of
+// 32 and neither, and every count of lags a pass takes.
+TEST(OctaveMeasures, OnePassSumsHaveTheBitsOfTheKernelsSumsOneByOne) {
+  const SignalKernels& kernels = vectorKernels();
+  std::mt19937 generator(3);
+  std::uniform_real_distribution<float> value(-3000.0f, 3000.0f);
+  std::vector<float> x(4000);
+  for (float& v : x) v = value(generator);
+  for (const int n : {5, 8, 13, 32, 45, 64, 71, 662, 900}) {
+    SCOPED_TRACE(n);
+    const int lags[3] = {1, 37, 150};
+    const OctaveFrameSums sums = octaveFrameSums(x.data(), n, lags);
+    EXPECT_EQ(sums.referenceEnergy, kernels.dotProduct(x.data(), x.data(), n));
+    for (int g = 0; g < 3; ++g) {
+      const float* lagged = x.data() + lags[g];
+      float products[3];
+      kernels.correlateLags(x.data(), lagged, n, 3, products);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(sums.products[g][i], products[i]) << g << " " << i;
+      EXPECT_EQ(sums.firstEnergy[g], kernels.dotProduct(lagged, lagged, n)) << g;
+    }
+    for (int count = 1; count <= octaveLagSumsMost; ++count) {
+      constexpr int lag = 211;
+      float products[octaveLagSumsMost];
+      float energies[octaveLagSumsMost];
+      octaveLagSums(x.data(), n, lag, count, products, energies);
+      for (int i = 0; i < count; ++i) {
+        const float* lagged = x.data() + lag + i;
+        float product = 0.0f;
+        kernels.correlateLags(x.data(), lagged, n, 1, &product);
+        EXPECT_EQ(products[i], product) << count << " " << i;
+        EXPECT_EQ(energies[i], kernels.dotProduct(lagged, lagged, n)) << count << " " << i;
+      }
+    }
   }
+}
+
+// The one-pass periodicities against the straightforward climb: the same
+// bits with the vectorised kernels, the same figures within rounding with
+// the plain loops. Voices at their period, an octave off it and a few
+// samples off, and noise, so that the climbs run up and down, through
+// several passes of lags, and stop where nothing correlates.
+TEST(OctaveMeasures, OnePassPeriodicitiesAreTheStraightforwardOnes) {
+  struct Case {
+    const char* name;
+    Take take;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"vibrato 330 Hz /i/", makeTake(vibratoF0(330.0, 0.03, 5.5), 0.6)});
+  cases.push_back({"low /a/ 98 Hz", makeTake(steadyF0(98.0), 0.6, vowelA())});
+  cases.push_back(
+      {"bright /e/ 225 Hz", makeTake(steadyF0(225.0), 0.6, vowelFormants(Vowel::e), 400.0)});
+  Take noisy = makeTake(steadyF0(180.0), 0.6);
+  std::mt19937 generator(17);
+  std::normal_distribution<float> noise(0.0f, 3000.0f);
+  for (std::size_t i = noisy.signal.samples.size() / 2; i < noisy.signal.samples.size(); ++i) {
+    noisy.signal.samples[i] = static_cast<std::int16_t>(std::lround(noise(generator)));
+  }
+  cases.push_back({"a note running into noise", std::move(noisy)});
+  int compared = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<float> samples(c.take.signal.samples.begin(), c.take.signal.samples.end());
+    for (int frame = 3; frame < 55; frame += 4) {
+      const float truth = c.take.truth[static_cast<std::size_t>(frame)];
+      for (const double factor : {1.0, 0.5, 2.0, 1.013, 0.987}) {
+        const double period = rate / (truth * factor);
+        const int w =
+            static_cast<int>(std::lround(std::max(2.0, std::ceil(0.015 * rate / period)) * period));
+        const int a = frame * c.take.setup.stepSamples;
+        const float* ref = samples.data() + a;
+        ASSERT_LT(static_cast<std::size_t>(a + w) + 2 * static_cast<std::size_t>(period) + 40,
+                  samples.size());
+        const OctavePeriodicities p = octavePeriodicities(ref, w, period);
+        const float vector[3] = {referencePeriodicity(vectorKernels(), ref, w, 0.5 * period),
+                                 referencePeriodicity(vectorKernels(), ref, w, period),
+                                 referencePeriodicity(vectorKernels(), ref, w, 2.0 * period)};
+        const float plain[3] = {referencePeriodicity(plainKernels(), ref, w, 0.5 * period),
+                                referencePeriodicity(plainKernels(), ref, w, period),
+                                referencePeriodicity(plainKernels(), ref, w, 2.0 * period)};
+        const float got[3] = {p.atHalfPeriod, p.atPeriod, p.atDoublePeriod};
+        for (int g = 0; g < 3; ++g) {
+          EXPECT_EQ(got[g], vector[g]) << frame << " x" << factor << " lag group " << g;
+          EXPECT_NEAR(got[g], plain[g], 1e-4f) << frame << " x" << factor << " lag group " << g;
+        }
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GT(compared, 200);
 }
 
 struct DecisionCase {
@@ -291,7 +371,7 @@ TEST(OctaveCheck, AStretchRunningIntoNoiseIsFixedToItsEnd) {
   const int from = noiseFrom * take.setup.stepSamples + take.setup.windowSamples / 2 -
                    3 * take.setup.stepSamples / 2;
   for (std::size_t i = static_cast<std::size_t>(from); i < take.signal.samples.size(); ++i) {
-    take.signal.samples[i] = static_cast<float>(noise(generator));
+    take.signal.samples[i] = static_cast<std::int16_t>(std::lround(noise(generator)));
   }
   std::vector<float> track = bent(take.truth, 20, noiseFrom, 2.0f);
   for (int k = noiseFrom; k < noiseFrom + 10; ++k) track[static_cast<std::size_t>(k)] = 165.0f;
