@@ -9,9 +9,10 @@
 namespace talvoro::ui {
 
 void EditorWindow::showSelectedLyric() {
-  if (!project) return;
-  const std::int32_t slot = project->syllables().selected();
-  if (slot < 0 || slot >= syllableSlotCount || !project->syllables()[slot].used()) {
+  const VoiceProject* open = document();
+  if (open == nullptr) return;
+  const std::int32_t slot = open->syllables().selected();
+  if (slot < 0 || slot >= syllableSlotCount || !open->syllables()[slot].used()) {
     // The box keeps what was typed, for the next registration; the lyric of
     // a syllable no longer selected goes.
     if (lyricShownSlot_ >= 0 && host_.editText(controlId::lyric) == cp932ToUtf8Lossy(lyricShown_))
@@ -19,7 +20,7 @@ void EditorWindow::showSelectedLyric() {
     lyricShownSlot_ = -1;
     return;
   }
-  const std::string lyric(project->syllables()[slot].lyric.data());
+  const std::string lyric(open->syllables()[slot].lyric.data());
   if (slot == lyricShownSlot_ && lyric == lyricShown_) return;
   lyricShownSlot_ = slot;
   lyricShown_ = lyric;
@@ -33,7 +34,7 @@ void EditorWindow::forgetShownLyric() {
 }
 
 void EditorWindow::changeLyric() {
-  if (!project) return;
+  if (!session_.isOpen()) return;
   const std::string typed = host_.editText(controlId::lyric);
   SyllableRefusal refusal = SyllableRefusal::none;
   recordEdit(EditKind::changeLyric, [&](VoiceProject& p) { refusal = p.relyricSyllable(typed); });
