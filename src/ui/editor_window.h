@@ -276,6 +276,8 @@ class EditorWindow : public QMainWindow {
                       const DocumentSource& source);
   // Back to the no-document state after a failed menu load.
   void loadFailed();
+  // ---- the command table's handlers: those of commands that need a document
+  // run only with one open.
   void play(float from, float to);
   void stopPlaying();
   // Asks the edit's question, then runs it as one undoable step.
