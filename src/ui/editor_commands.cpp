@@ -51,6 +51,20 @@ std::string octaveCheckReport(UiLanguage language, const OctaveFixCount& count) 
                  : runs + " 区間の " + frames + " フレームを補正しました";
 }
 
+// The edits of the 編集 menu over the selected time range.
+struct RangeEdit {
+  int id;
+  EditKind kind;
+  bool (VoiceProject::*change)(float startSeconds, float endSeconds);
+};
+
+constexpr RangeEdit rangeEdits[] = {
+    {menu::clearF0, EditKind::clearF0, &VoiceProject::clearF0},
+    {menu::clearVolume, EditKind::clearVolume, &VoiceProject::clearVolume},
+    {menu::doubleF0, EditKind::doubleF0, &VoiceProject::doubleF0},
+    {menu::halveF0, EditKind::halveF0, &VoiceProject::halveF0},
+};
+
 // The refusal of a file the recording reader does not take as sound.
 std::string notARecordingText(UiLanguage language, const std::string& path) {
   return language == UiLanguage::simplifiedChinese
@@ -141,36 +155,20 @@ void EditorWindow::undoOrRedo(int id) {
 }
 
 void EditorWindow::editF0OrVolume(int id) {
-  const Selection s = selection_;
   view::ViewState& v = view();
-  switch (id) {
-    case menu::clearF0:
-      confirmThen(id, EditKind::clearF0, [s, &v](VoiceProject& p) {
-        if (p.clearF0(s.startSeconds, s.endSeconds)) view::refresh(p, v);
-      });
-      break;
-    case menu::clearVolume:
-      confirmThen(id, EditKind::clearVolume, [s, &v](VoiceProject& p) {
-        if (p.clearVolume(s.startSeconds, s.endSeconds)) view::refresh(p, v);
-      });
-      break;
-    case menu::doubleF0:
-      confirmThen(id, EditKind::doubleF0, [s, &v](VoiceProject& p) {
-        if (p.doubleF0(s.startSeconds, s.endSeconds)) view::refresh(p, v);
-      });
-      break;
-    case menu::halveF0:
-      confirmThen(id, EditKind::halveF0, [s, &v](VoiceProject& p) {
-        if (p.halveF0(s.startSeconds, s.endSeconds)) view::refresh(p, v);
-      });
-      break;
-    default:
-      confirmThen(id, EditKind::recalcVolume, [&v](VoiceProject& p) {
-        p.recalcVolume();
-        view::refresh(p, v);
-      });
-      break;
+  if (id == menu::recalcVolume) {
+    confirmThen(id, EditKind::recalcVolume, [&v](VoiceProject& p) {
+      p.recalcVolume();
+      view::refresh(p, v);
+    });
+    return;
   }
+  const auto edit = std::find_if(std::begin(rangeEdits), std::end(rangeEdits),
+                                 [id](const RangeEdit& e) { return e.id == id; });
+  const Selection s = selection_;
+  confirmThen(id, edit->kind, [edit, s, &v](VoiceProject& p) {
+    if ((p.*edit->change)(s.startSeconds, s.endSeconds)) view::refresh(p, v);
+  });
 }
 
 void EditorWindow::registerSelection() {

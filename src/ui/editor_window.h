@@ -282,7 +282,7 @@ class EditorWindow : public QMainWindow {
   void stopPlaying();
   // Asks the edit's question, then runs it as one undoable step.
   void confirmThen(int id, EditKind kind, const std::function<void(VoiceProject&)>& edit);
-  // The F0 edits of the 編集 menu over the selection, after their question.
+  // The F0 and volume edits of the 編集 menu, after their question.
   void editF0OrVolume(int id);
   // The octave check over the selection (or everything), then its report.
   void fixOctaves();
