@@ -162,6 +162,103 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   return change;
 }
 
+namespace {
+
+// One 2nd-order Butterworth section (bilinear transform), direct form I in double.
+class Biquad {
+ public:
+  static Biquad highPass(double cornerHz, double rate) { return Biquad(cornerHz, rate, true); }
+  static Biquad lowPass(double cornerHz, double rate) { return Biquad(cornerHz, rate, false); }
+
+  double operator()(double x) {
+    const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
+    x2_ = x1_;
+    x1_ = x;
+    y2_ = y1_;
+    y1_ = y;
+    return y;
+  }
+
+ private:
+  Biquad(double cornerHz, double rate, bool high) {
+    const double k = std::tan(3.141592653589793 * cornerHz / rate);
+    const double q = 1.0 / std::sqrt(2.0);
+    const double norm = 1.0 / (1.0 + k / q + k * k);
+    b0_ = high ? norm : k * k * norm;
+    b1_ = high ? -2.0 * b0_ : 2.0 * b0_;
+    b2_ = b0_;
+    a1_ = 2.0 * (k * k - 1.0) * norm;
+    a2_ = (1.0 - k / q + k * k) * norm;
+  }
+  double b0_ = 0.0, b1_ = 0.0, b2_ = 0.0, a1_ = 0.0, a2_ = 0.0;
+  double x1_ = 0.0, x2_ = 0.0, y1_ = 0.0, y2_ = 0.0;
+};
+
+}  // namespace
+
+std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t frameCount) {
+  if (!signal.usable() || frameCount <= 0) return {};
+  constexpr double lowCornerHz = 1000.0;
+  constexpr double highCornerHz = 4000.0;
+  constexpr double windowSeconds = 0.025;
+  // The band needs no more than 10 kHz: averaging `factor` samples and
+  // keeping one of them costs the band's top at most 2 dB and the filters
+  // three quarters of their work at 44.1 kHz.
+  const int factor = std::max(1, static_cast<int>(signal.sampleRate / 10000));
+  const auto count = static_cast<std::ptrdiff_t>(signal.samples.size()) / factor;
+  const double rate = static_cast<double>(signal.sampleRate) / factor;
+  const double hop = signal.frameSamples / factor;
+  const auto half =
+      std::max<std::ptrdiff_t>(1, std::lround(0.5 * windowSeconds * std::lround(rate)));
+  // Each frame's window of averaged samples [from, to).
+  const auto frames = static_cast<std::size_t>(frameCount);
+  std::vector<std::ptrdiff_t> from(frames);
+  std::vector<std::ptrdiff_t> to(frames);
+  for (std::size_t k = 0; k < frames; ++k) {
+    const auto centre = static_cast<std::ptrdiff_t>(std::lround(static_cast<double>(k) * hop));
+    from[k] = std::clamp<std::ptrdiff_t>(centre - half, 0, count);
+    to[k] = std::clamp<std::ptrdiff_t>(centre + half, 0, count);
+  }
+  // One pass: average, filter, and note the running sums of squares (of the
+  // band and of the whole) where windows begin and end; no signal is stored.
+  Biquad highPass = Biquad::highPass(lowCornerHz, rate);
+  Biquad lowPass = Biquad::lowPass(std::min(highCornerHz, 0.45 * rate), rate);
+  const bool bandLimited = highCornerHz < 0.5 * rate;
+  struct Sums {
+    double band = 0.0;
+    double whole = 0.0;
+  };
+  std::vector<Sums> atFrom(frames);
+  std::vector<Sums> atTo(frames);
+  Sums running;
+  std::size_t nextFrom = 0;
+  std::size_t nextTo = 0;
+  for (std::ptrdiff_t j = 0;; ++j) {
+    while (nextFrom < frames && from[nextFrom] == j) atFrom[nextFrom++] = running;
+    while (nextTo < frames && to[nextTo] == j) atTo[nextTo++] = running;
+    if (j == count) break;
+    float sum = 0.0f;
+    const float* x = signal.samples.data() + j * factor;
+    for (int i = 0; i < factor; ++i) sum += x[i];
+    const double averaged = sum / static_cast<float>(factor);
+    const double high = highPass(averaged);
+    const double band = bandLimited ? lowPass(high) : high;
+    running.band += band * band;
+    running.whole += averaged * averaged;
+  }
+  std::vector<float> share(frames, 0.0f);
+  const auto level = [](double energy, std::ptrdiff_t samples) {
+    return 10.0 * std::log10(1.0 + std::max(0.0, energy) / static_cast<double>(samples));
+  };
+  for (std::size_t k = 0; k < frames; ++k) {
+    if (to[k] <= from[k]) continue;
+    const std::ptrdiff_t n = to[k] - from[k];
+    share[k] = static_cast<float>(level(atTo[k].band - atFrom[k].band, n) -
+                                  level(atTo[k].whole - atFrom[k].whole, n));
+  }
+  return share;
+}
+
 double dipWobble(std::span<const double> v, std::ptrdiff_t i, std::ptrdiff_t near,
                  std::ptrdiff_t far) {
   const auto n = static_cast<std::ptrdiff_t>(v.size());

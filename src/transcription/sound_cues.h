@@ -20,6 +20,16 @@
 //                 moves the envelope by; digital silence gives 0, as does a
 //                 recording without such frames); and how far F lies below
 //                 the median L of the voiced frames (the signal-to-noise ratio)
+//   vowelBandShare: B[k] = L_b[k] − L_a[k] dB, where L_a is L of the signal
+//                 averaged down to 10-20 kHz (means of ⌊rate / 10 kHz⌋
+//                 samples, at least one; frame k centred on its sample
+//                 round(k · frameSamples / that many)) and L_b is L of that signal through
+//                 a 2nd-order Butterworth high-pass at 1 kHz and a 2nd-order
+//                 Butterworth low-pass at 4 kHz (bilinear transform; the
+//                 low-pass left out when 4 kHz is not below the Nyquist
+//                 rate): the share of the level that lies where an open
+//                 vowel's second and third formants are, and which the murmur
+//                 of a nasal or an /l/ lacks
 //   dipWobble:    W(i, near, far) = min over both sides s of
 //                 (max − min of v over frames i ± near .. i ± far on side s);
 //                 how much a level wobbles anyway around a dip at i
@@ -43,6 +53,9 @@ std::vector<float> frameLevels(const ProposalSignal& signal, std::int32_t frameC
 
 // D[k] for frames 0 .. frameCount − 1; empty when the signal is not usable.
 std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t frameCount);
+
+// B[k] for frames 0 .. frameCount − 1; empty when the signal is not usable.
+std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t frameCount);
 
 struct NoiseFloor {
   double change = 0.0;      // N, dB

@@ -68,6 +68,11 @@ struct FrameSettings {
   double noiseShare;
   double noiseFullBelow;
   double noiseHeardBelow;
+  int murmurEndSearch;
+  double murmurBandDip;
+  double murmurPitch;
+  double murmurBegun;
+  double quietRun;
   // The change noise alone adds to every frame's, as far as it colours the
   // voice's envelope; set once the signal is measured.
   double changeNoise = 0.0;
@@ -124,6 +129,11 @@ struct FrameSettings {
     noiseShare = s.noiseShareOfChange;
     noiseFullBelow = s.noiseFullBelowVoiceDecibels;
     noiseHeardBelow = std::max(s.noiseHeardBelowVoiceDecibels, noiseFullBelow + 1.0);
+    murmurEndSearch = frames(s.murmurEndSearchSeconds);
+    murmurBandDip = s.murmurBandDipDecibels;
+    murmurPitch = s.murmurPitchCents;
+    quietRun = s.quietRunDecibels;
+    murmurBegun = s.murmurBegunPart;
   }
 };
 
@@ -815,6 +825,128 @@ void placeAtVowels(std::vector<Piece>& pieces, std::span<const float> levels,
   }
 }
 
+// Where the vowel after a nasal's or an /l/'s murmur starts, the boundary
+// before the murmur lying at `at` between `earlier` and `later`: the steepest
+// rise of the vowel band's share `band` from two frames before `at` on, when
+// it lies after `at` and ends a dip of the share (its lowest point from three
+// frames before `at` on lies below both the earlier vowel's highest share and
+// the new vowel's first 40 ms), with the dip's depth; -1 when there is none.
+std::ptrdiff_t endOfMurmur(const FrameRange& earlier, const FrameRange& later, std::ptrdiff_t at,
+                           std::span<const float> band, std::span<const float> f0,
+                           const FrameSettings& f, bool murmurKnown, double& depth) {
+  const auto frames = static_cast<std::ptrdiff_t>(band.size());
+  const auto share = [&](std::ptrdiff_t k) { return band[static_cast<std::size_t>(k)]; };
+  const std::ptrdiff_t lo = std::max<std::ptrdiff_t>(at - 2, 1);
+  const std::ptrdiff_t hi = std::min<std::ptrdiff_t>(
+      {at + f.murmurEndSearch, static_cast<std::ptrdiff_t>(later.end) - f.shortest,
+       frames - f.vowelOnsetFrames - 1});
+  if (hi <= at) return -1;
+  std::ptrdiff_t steepest = lo;
+  for (std::ptrdiff_t k = lo; k <= hi; ++k)
+    if (share(k + 1) - share(k - 1) > share(steepest + 1) - share(steepest - 1)) steepest = k;
+  if (steepest <= at) return -1;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (std::ptrdiff_t k = steepest - 2; k <= std::min<std::ptrdiff_t>(steepest + 2, later.end - 1);
+       ++k) {
+    const float hz = f0[static_cast<std::size_t>(k)];
+    if (!voiced(hz)) continue;
+    low = std::min(low, centsAbove55(hz));
+    high = std::max(high, centsAbove55(hz));
+  }
+  if (high - low >= f.murmurPitch) return -1;
+  const std::ptrdiff_t dipFrom = std::max<std::ptrdiff_t>(at - 3, earlier.start);
+  const float lowest = *std::min_element(band.begin() + dipFrom, band.begin() + steepest + 1);
+  const std::ptrdiff_t vowelFrom = std::max<std::ptrdiff_t>(earlier.start, dipFrom - f.vowelBefore);
+  if (vowelFrom >= dipFrom) return -1;
+  const float before = *std::max_element(band.begin() + vowelFrom, band.begin() + dipFrom);
+  double after = 0.0;
+  for (std::ptrdiff_t k = steepest; k < steepest + f.vowelOnsetFrames; ++k) after += share(k);
+  after /= f.vowelOnsetFrames;
+  // Without lyrics the murmur must have begun by the boundary (where the
+  // pitch or the spectrum turned to the new syllable): the share there has
+  // fallen part of the way to the dip's lowest, from the earlier vowel's
+  // highest or from the share sung just before. A share that falls only
+  // after the boundary belongs to the new vowel, or to its glide's harmonics
+  // crossing a formant.
+  if (!murmurKnown) {
+    const std::ptrdiff_t justBefore = std::max(vowelFrom, dipFrom - f.vowelOnsetFrames);
+    double sung = 0.0;
+    for (std::ptrdiff_t k = justBefore; k < dipFrom; ++k) sung += share(k);
+    sung /= static_cast<double>(dipFrom - justBefore);
+    const auto fallen = [&](double from) {
+      return from - share(at) >= f.murmurBegun * (from - lowest);
+    };
+    if (!fallen(before) && !fallen(sung)) return -1;
+  }
+  depth = std::min<double>(before, after) - lowest;
+  return depth >= f.murmurBandDip ? steepest : -1;
+}
+
+// Moves each boundary between touching pieces that lies before a nasal's or
+// an /l/'s murmur to where its vowel starts (endOfMurmur).
+void placeAfterMurmurs(std::vector<Piece>& pieces, std::span<const float> band,
+                       std::span<const float> f0, const FrameSettings& f) {
+  if (band.empty()) return;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    FrameRange& earlier = pieces[i - 1].range;
+    FrameRange& later = pieces[i].range;
+    if (earlier.end != later.start) continue;
+    double depth = 0.0;
+    const std::ptrdiff_t vowel =
+        endOfMurmur(earlier, later, later.start, band, f0, f, false, depth);
+    if (vowel >= 0) earlier.end = later.start = static_cast<std::int32_t>(vowel);
+  }
+}
+
+// Adds the ends of murmurs (endOfMurmur, the lyrics telling where one may
+// come) after the boundaries between touching pieces to the candidates, as
+// the end of a dip: a candidate within two frames takes the cue, else the
+// end of the murmur becomes a candidate of its own. The boundary's own
+// cues (found without the lyrics, the change of pitch) move along with it.
+void addMurmurCandidates(std::vector<BoundaryCandidate>& candidates,
+                         const std::vector<Piece>& pieces, std::span<const float> band,
+                         std::span<const float> f0, const FrameSettings& f) {
+  if (band.empty()) return;
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    const FrameRange& earlier = pieces[i - 1].range;
+    const FrameRange& later = pieces[i].range;
+    if (earlier.end != later.start) continue;
+    double depth = 0.0;
+    const std::ptrdiff_t vowel = endOfMurmur(earlier, later, later.start, band, f0, f, true, depth);
+    if (vowel < 0) continue;
+    const double dip = std::min(2.0, depth / f.murmurBandDip);
+    // The boundary's own cues move along to the end of the murmur: the
+    // start of the murmur is no second syllable.
+    double pitch = std::min(2.0, pieces[i].strengthBefore);
+    for (BoundaryCandidate& c : candidates) {
+      if (c.gap || std::abs(c.frame - later.start) > 2) continue;
+      pitch = std::max(pitch, c.pitch);
+      c.pitch = 0.0;
+      c.found = false;
+    }
+    const auto near = std::find_if(candidates.begin(), candidates.end(),
+                                   [&](const auto& c) { return std::abs(c.frame - vowel) <= 2; });
+    if (near != candidates.end()) {
+      near->dip = std::max(near->dip, dip);
+      near->pitch = std::max(near->pitch, pitch);
+      near->found = true;
+      continue;
+    }
+    // The note that starts at the boundary starts at its vowel when a
+    // voiced consonant begins it: the boundary's own cues move along.
+    BoundaryCandidate c;
+    c.frame = static_cast<std::int32_t>(vowel);
+    c.dip = dip;
+    c.pitch = pitch;
+    c.found = true;
+    candidates.insert(
+        std::upper_bound(candidates.begin(), candidates.end(), c,
+                         [](const auto& a, const auto& b) { return a.frame < b.frame; }),
+        c);
+  }
+}
+
 // Where the vowel starts in a piece [start, end) that starts at a voicing
 // onset after a pause: one frame before the spectral change settles below
 // its threshold on two frames in a row (the murmur-to-vowel transition
@@ -1041,6 +1173,24 @@ std::vector<Piece> alignedPieces(const std::vector<Piece>& found,
   return pieces;
 }
 
+// The runs whose loudest frame reaches within the quiet-run distance of the
+// median level of the voiced frames; all of them without the levels.
+std::vector<FrameRange> loudRuns(std::vector<FrameRange> runs, std::span<const float> levels,
+                                 std::span<const float> f0, const FrameSettings& f) {
+  if (levels.empty()) return runs;
+  std::vector<float> voicedLevels;
+  for (std::size_t k = 0; k < std::min(levels.size(), f0.size()); ++k)
+    if (voiced(f0[k])) voicedLevels.push_back(levels[k]);
+  if (voicedLevels.empty()) return runs;
+  const auto middle = voicedLevels.begin() + static_cast<std::ptrdiff_t>(voicedLevels.size() / 2);
+  std::nth_element(voicedLevels.begin(), middle, voicedLevels.end());
+  const double quietest = *middle - f.quietRun;
+  std::erase_if(runs, [&](const FrameRange& run) {
+    return *std::max_element(levels.begin() + run.start, levels.begin() + run.end) < quietest;
+  });
+  return runs;
+}
+
 // The proposals with a target count, and with the morae when they are known.
 ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
                        std::optional<int> targetCount, std::span<const MoraOnset> morae,
@@ -1054,17 +1204,22 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   const std::span<const float> f0 = tracks.f0.first(static_cast<std::size_t>(frames));
   const std::span<const std::int8_t> volume = tracks.volume.first(static_cast<std::size_t>(frames));
 
-  std::vector<Piece> pieces;
-  for (const FrameRange& run : voicedRuns(f0, within, f)) cutRun(f0, volume, run, f, pieces);
-  result.foundCount = static_cast<int>(pieces.size());
   const std::vector<float> levels = frameLevels(tracks.signal, frames);
+  std::vector<Piece> pieces;
+  for (const FrameRange& run : loudRuns(voicedRuns(f0, within, f), levels, f0, f))
+    cutRun(f0, volume, run, f, pieces);
+  result.foundCount = static_cast<int>(pieces.size());
   const std::vector<float> rise = levelRise(levels);
   const std::vector<float> change = spectralChange(tracks.signal, frames);
+  const std::vector<float> band = vowelBandShare(tracks.signal, frames);
   f.hearNoise(noiseFloor(levels, change, f0));
   if (!morae.empty() && !levels.empty()) {
     placeAtVowels(pieces, levels, rise, change, f0, f);
-    const std::vector<BoundaryCandidate> candidates =
+    std::vector<BoundaryCandidate> candidates =
         boundaryCandidates(pieces, levels, rise, change, f0, f);
+    // Only a voiced consonant (な ま ら) brings a murmur before its vowel.
+    if (std::find(morae.begin(), morae.end(), MoraOnset::voicedConsonant) != morae.end())
+      addMurmurCandidates(candidates, pieces, band, f0, f);
     if (const auto chosen = alignMorae(candidates, morae, f.shortest)) {
       const std::vector<Piece> aligned = alignedPieces(pieces, candidates, *chosen);
       for (std::size_t i = 0; i < aligned.size(); ++i) {
@@ -1080,6 +1235,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   splitAtHeardRepeats(pieces, levels, change, f0, f);
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
   placeAtVowels(pieces, levels, rise, change, f0, f);
+  placeAfterMurmurs(pieces, band, f0, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
   return result;
 }

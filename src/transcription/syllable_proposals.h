@@ -7,7 +7,8 @@
 // A note starts where its vowel starts: singing synthesizers sing a note's
 // consonant before the note, so that its vowel falls on the note's time. A
 // boundary between notes sung without a break lies after the dip of a voiced
-// consonant (な ま ら), else at the start of a change of vowel, and only where
+// consonant (な ま ら: where the vowel band comes back after a nasal's or an
+// /l/'s murmur), else at the start of a change of vowel, and only where
 // neither the vowel nor the volume changes (one vowel carried over a melisma)
 // where the pitch crosses between the two levels. After an unvoiced consonant
 // or a pause a note starts where the voice does; where the lyrics say a
@@ -15,7 +16,8 @@
 // transition instead (where the spectral change settles and the level has
 // risen).
 //
-// A proposal ends where the voice stops (an unvoiced gap of two frames or
+// Voiced runs far quieter than the voice (breath or noise in a pause) are
+// no notes. A proposal ends where the voice stops (an unvoiced gap of two frames or
 // more), where the sung pitch settles on a new level (judged on the contour
 // with the vibrato averaged out, so vibrato, glides, drift and jitter do not
 // split a note), or where the volume dips clearly inside one pitch (a repeated
@@ -151,6 +153,29 @@ struct ProposalSettings {
   double shortestMurmurSeconds = 0.030;
   // ... and the vowel's first 40 ms are this much louder than the murmur.
   double murmurRiseDecibels = 4.0;
+  // A boundary between touching notes before a nasal or an /l/ lies at the
+  // start of its murmur, which keeps the level and the pitch of a vowel but
+  // little of its share in the vowel band (sound_cues.h: vowelBandShare). The
+  // vowel starts where that share comes back: the steepest rise of the share
+  // from two frames before the boundary to this much after it ...
+  double murmurEndSearchSeconds = 0.100;
+  // ... when the lowest share from three frames before the boundary up to the
+  // rise lies this far below both the highest share of the earlier vowel
+  // (over vowelBeforeSeconds) and the mean share of the vowel's first 40 ms.
+  double murmurBandDipDecibels = 2.0;
+  // The murmur is sung on the new note: the pitch moves less than this from
+  // the boundary to two frames past the rise (a glide moves the harmonics
+  // through the formants, which moves the band's share as well).
+  double murmurPitchCents = 100.0;
+  // Without lyrics the murmur must have begun by the boundary (where the
+  // pitch or the spectrum turned): the share there has fallen at least this
+  // part of the way to the dip's lowest. A share that falls only after the
+  // boundary is the new vowel's own, or its glide's.
+  double murmurBegunPart = 1.0 / 3.0;
+  // With the samples, a voiced run whose loudest frame stays this far below
+  // the median level of the voiced frames is breath or noise in a pause that
+  // the tracker took for voice, not a sung note.
+  double quietRunDecibels = 25.0;
   // The volume track counts 40 log10 of the envelope's excursion: two units
   // for every decibel of amplitude.
   double volumeUnitsPerDecibel = 2.0;

@@ -1,5 +1,5 @@
 // The measures of the sound the proposals read: levels at the frames, their
-// rise, and how much a level wobbles around a dip.
+// rise, the share of the vowel band, and how much a level wobbles around a dip.
 
 #include "transcription/sound_cues.h"
 
@@ -60,6 +60,100 @@ TEST(SpectralChange, PeaksWhereTheEnvelopeChangesAndNowhereElse) {
   EXPECT_EQ(change.front(), 0.0f);
   EXPECT_EQ(change.back(), 0.0f);
   EXPECT_TRUE(spectralChange({}, frames).empty());
+}
+
+TEST(VowelBandShare, IsHighForATonInTheBandAndLowBelowIt) {
+  // A tone that moves from 250 Hz (a nasal's murmur) to 2000 Hz (a vowel's
+  // formants) at frame 50, at two rates: 16 kHz, and 8 kHz, where the band
+  // reaches the Nyquist rate and has no upper corner.
+  for (const int rate : {16000, 8000}) {
+    SCOPED_TRACE(rate);
+    const int frames = 100;
+    const int hop = rate / 100;
+    std::vector<float> samples(static_cast<std::size_t>(frames * hop));
+    double phase = 0.0;
+    for (std::size_t j = 0; j < samples.size(); ++j) {
+      phase += 2 * pi * (j < static_cast<std::size_t>(50 * hop) ? 250.0 : 2000.0) / rate;
+      samples[j] = static_cast<float>(8000.0 * std::sin(phase));
+    }
+    const std::vector<float> share =
+        vowelBandShare({samples, rate, static_cast<double>(hop)}, frames);
+    ASSERT_EQ(share.size(), static_cast<std::size_t>(frames));
+    // Two octaves below the corner a 2nd-order high-pass lets through -24 dB.
+    for (int k : {10, 30, 45}) EXPECT_LT(share[static_cast<std::size_t>(k)], -20.0f) << k;
+    for (int k : {60, 80, 95}) EXPECT_NEAR(share[static_cast<std::size_t>(k)], 0.0f, 1.0f) << k;
+  }
+  // Silence holds no share of anything: 0 dB, not a division by zero.
+  const std::vector<float> silence(16000, 0.0f);
+  for (float b : vowelBandShare({silence, 16000, 160.0}, 100)) EXPECT_EQ(b, 0.0f);
+  EXPECT_TRUE(vowelBandShare({}, 10).empty());
+  EXPECT_TRUE(vowelBandShare({silence, 16000, 160.0}, 0).empty());
+}
+
+// The band share the straightforward way: the averaged signal and its
+// filtered copy stored whole, each read by frameLevels.
+std::vector<float> referenceBandShare(const ProposalSignal& signal, std::int32_t frames) {
+  const int factor = std::max(1, signal.sampleRate / 10000);
+  const double rate = static_cast<double>(signal.sampleRate) / factor;
+  std::vector<float> averaged(signal.samples.size() / static_cast<std::size_t>(factor));
+  for (std::size_t j = 0; j < averaged.size(); ++j) {
+    float sum = 0.0f;
+    for (int i = 0; i < factor; ++i)
+      sum += signal.samples[j * static_cast<std::size_t>(factor) + i];
+    averaged[j] = sum / static_cast<float>(factor);
+  }
+  // 2nd-order Butterworth sections by the bilinear transform, direct form I.
+  const auto filter = [rate](std::vector<float> x, double cornerHz, bool high) {
+    const double k = std::tan(pi * cornerHz / rate);
+    const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
+    const double b0 = high ? norm : k * k * norm;
+    const double b1 = high ? -2.0 * b0 : 2.0 * b0;
+    const double a1 = 2.0 * (k * k - 1.0) * norm;
+    const double a2 = (1.0 - std::sqrt(2.0) * k + k * k) * norm;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (float& v : x) {
+      const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1;
+      x1 = v;
+      y2 = y1;
+      y1 = y;
+      v = static_cast<float>(y);
+    }
+    return x;
+  };
+  std::vector<float> band = filter(averaged, 1000.0, true);
+  if (4000.0 < 0.5 * rate) band = filter(band, 4000.0, false);
+  const ProposalSignal whole{averaged, static_cast<int>(std::lround(rate)),
+                             signal.frameSamples / factor};
+  std::vector<float> share = frameLevels({band, whole.sampleRate, whole.frameSamples}, frames);
+  const std::vector<float> levels = frameLevels(whole, frames);
+  for (std::size_t k = 0; k < share.size(); ++k) share[k] -= levels[k];
+  return share;
+}
+
+TEST(VowelBandShare, AgreesWithTheStraightforwardReading) {
+  // A voice-like sum of partials whose upper ones come and go, with noise,
+  // at the rates recordings come in; frames run past the end of the samples.
+  for (const int rate : {16000, 22050, 44100, 48000}) {
+    SCOPED_TRACE(rate);
+    const double hop = rate / 100.0;
+    const int frames = 120;
+    std::vector<float> samples(static_cast<std::size_t>(100 * hop));
+    unsigned noise = 12345;
+    for (std::size_t j = 0; j < samples.size(); ++j) {
+      const double t = static_cast<double>(j) / rate;
+      noise = noise * 1103515245u + 12345u;
+      const double upper = 0.5 + 0.5 * std::sin(2 * pi * 3.0 * t);
+      samples[j] = static_cast<float>(6000.0 * std::sin(2 * pi * 220.0 * t) +
+                                      3000.0 * upper * std::sin(2 * pi * 2200.0 * t) +
+                                      static_cast<double>(noise >> 16) / 65536.0 * 200.0);
+    }
+    const ProposalSignal signal{samples, rate, hop};
+    const std::vector<float> fast = vowelBandShare(signal, frames);
+    const std::vector<float> reference = referenceBandShare(signal, frames);
+    ASSERT_EQ(fast.size(), reference.size());
+    for (std::size_t k = 0; k < fast.size(); ++k) EXPECT_NEAR(fast[k], reference[k], 0.01) << k;
+  }
 }
 
 TEST(LevelRise, IsTheDifferenceAcrossEachFrame) {

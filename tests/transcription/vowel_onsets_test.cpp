@@ -251,6 +251,70 @@ TEST(VowelOnsets, ARepeatOnOnePitchIsHeardByItsDipAndItsNewVowel) {
   }
 }
 
+// Two notes joined as a nasal or an /l/ joins them: the pitch moves to the
+// second note at frame 58, where the murmur starts; the vowels carry a
+// strong partial at 2 kHz (their upper formants), which the murmur over
+// frames 58 .. `vowelAt` - 1 lacks, on a level `dipDecibels` lower.
+Take murmurJoin(int vowelAt, double dipDecibels, bool murmurLacksTheBand = true) {
+  Take take(
+      130, [](int k) { return k < 10 || k >= 120 ? 0.0
+                              : k < 58           ? note(60)
+                                                 : note(64); },
+      [=](int k) { return k >= 58 && k < vowelAt ? -dipDecibels : 0.0; });
+  double phase = 0.0;
+  for (std::size_t j = 0; j < take.samples.size(); ++j) {
+    const auto k = static_cast<int>(j / frameSamples);
+    if (take.f0[static_cast<std::size_t>(k)] <= 0.0f) continue;
+    phase += 2.0 * pi * 2000.0 / rate;
+    if (murmurLacksTheBand && k >= 58 && k < vowelAt) continue;
+    take.samples[j] += static_cast<float>(6000.0 * std::sin(phase));
+  }
+  return take;
+}
+
+TEST(VowelOnsets, AfterANasalsMurmurTheNoteStartsWhereTheVowelBandComesBack) {
+  const struct {
+    std::string name;
+    int vowelAt;
+    double dipDecibels;
+    bool murmurLacksTheBand;
+    int start;  // of the second note
+  } cases[] = {
+      {"a murmur of 80 ms on an even level", 66, 0.0, true, 66},
+      {"a murmur of 50 ms, 2 dB quieter", 63, 2.0, true, 63},
+      {"no murmur: the band goes on", 66, 0.0, false, 58},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Take take = murmurJoin(c.vowelAt, c.dipDecibels, c.murmurLacksTheBand);
+    const std::vector<FrameRange> heard = take.propose(true);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NEAR(heard[1].start, c.start, 2);
+    EXPECT_EQ(heard[0].end, heard[1].start);
+    // The lyrics (ら な) say a murmur comes, and find it as well.
+    const std::vector<FrameRange> sung =
+        take.propose({MoraOnset::voicedConsonant, MoraOnset::voicedConsonant});
+    ASSERT_EQ(sung.size(), 2u);
+    EXPECT_NEAR(sung[1].start, c.start, 2);
+  }
+}
+
+TEST(VowelOnsets, AVoicedRunFarQuieterThanTheVoiceIsNoNote) {
+  // Breath the tracker takes for voice over frames 10 .. 29, 35 dB below the
+  // note sung over frames 50 .. 149; one 20 dB below is a soft note.
+  for (const double breath : {-35.0, -20.0}) {
+    SCOPED_TRACE(breath);
+    const Take take(
+        160, [](int k) { return (k >= 10 && k < 30) || (k >= 50 && k < 150) ? note(60) : 0.0; },
+        [breath](int k) { return k < 30 ? breath : 0.0; });
+    const std::vector<FrameRange> heard = take.propose(true);
+    ASSERT_EQ(heard.size(), breath < -25.0 ? 1u : 2u);
+    EXPECT_EQ(heard.back().start, 50);
+    // From the tracks alone nothing tells breath from a soft note.
+    EXPECT_EQ(take.propose(false).size(), 2u);
+  }
+}
+
 TEST(VowelOnsets, AfterAPauseAVoicedConsonantsMoraStartsAtItsVowel) {
   // The voice sets in at frame 20 with a murmur 12 dB below the vowel whose
   // second partial glides from 300 to 1200 Hz until the vowel starts at
