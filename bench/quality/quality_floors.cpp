@@ -152,9 +152,9 @@ std::vector<QualityBound> tightenedBounds(const QualityFloors& floors,
 std::string formatFloors(const std::vector<QualityBound>& bounds) {
   std::string text =
       "# take<TAB>metric<TAB>bound: the quality report's floors (onset_f, note_f, lyric_note_f,\n"
-      "# steady_note_f; octave_fixed in percent) and ceilings (gpe_rise in percentage points,\n"
-      "# correct_changed in percent). Only ever tighten them: raise a floor (lower a ceiling)\n"
-      "# when a change lifts its row.\n";
+      "# plain_note_f, fixed_note_f; octave_fixed in percent) and ceilings (gpe_rise in\n"
+      "# percentage points, correct_changed in percent). Only ever tighten them: raise a floor\n"
+      "# (lower a ceiling) when a change lifts its row.\n";
   for (const QualityBound& b : bounds) {
     text += joined({b.take, "\t", b.metric, "\t", fixedText(b.bound, 2), "\n"});
   }

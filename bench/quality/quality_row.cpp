@@ -11,10 +11,11 @@ struct MetricDirection {
   bool floor;
 };
 
-constexpr std::array<MetricDirection, 7> metrics{{{"onset_f", true},
+constexpr std::array<MetricDirection, 8> metrics{{{"onset_f", true},
                                                   {"note_f", true},
                                                   {"lyric_note_f", true},
-                                                  {"steady_note_f", true},
+                                                  {"plain_note_f", true},
+                                                  {"fixed_note_f", true},
                                                   {"gpe_rise", false},
                                                   {"correct_changed", false},
                                                   {"octave_fixed", true}}};
@@ -26,7 +27,8 @@ std::optional<double> QualityRow::figure(const std::string& metric) const {
   if (metric == "onset_f") return measures.onsets.fMeasure();
   if (metric == "note_f") return measures.notes.fMeasure();
   if (metric == "lyric_note_f") return measures.lyricNotes.fMeasure();
-  if (metric == "steady_note_f") return measures.steadyNotes.fMeasure();
+  if (metric == "plain_note_f") return measures.plainNotes.fMeasure();
+  if (metric == "fixed_note_f") return measures.fixedNotes.fMeasure();
   if (!measures.octaveCheckScored) return std::nullopt;
   const testing::FrameCheckScore& octave = measures.octaveCheck;
   if (metric == "gpe_rise") return octave.gpeAfterPercent() - octave.gpeBeforePercent();
@@ -56,9 +58,10 @@ const std::vector<std::string>& metricNames() {
 
 void printTableHeader(std::FILE* out) {
   std::fprintf(
-      out, "%-28s %5s %5s | %6s %6s %6s | %6s %6s %6s | %8s | %6s %6s %6s %6s %6s %6s %5s %5s\n",
-      "take", "notes", "prop", "on P", "on R", "on F", "note F", "lyr F", "std F", "onset ms",
-      "GPE %", "after", "chg ok", "chg %", "oct", "fixed", "off", "after");
+      out,
+      "%-28s %5s %5s | %6s %6s %6s | %6s %6s %6s %6s | %8s | %6s %6s %6s %6s %6s %6s %5s %5s\n",
+      "take", "notes", "prop", "on P", "on R", "on F", "note F", "lyr F", "plainF", "fix F",
+      "onset ms", "GPE %", "after", "chg ok", "chg %", "oct", "fixed", "off", "after");
 }
 
 void printTableRow(std::FILE* out, const QualityRow& row) {
@@ -67,10 +70,10 @@ void printTableRow(std::FILE* out, const QualityRow& row) {
     std::fprintf(out, "%-28s not analysed: %s\n", row.take.c_str(), m.failure.c_str());
     return;
   }
-  std::fprintf(out, "%-28s %5d %5d | %6.3f %6.3f %6.3f | %6.3f %6.3f %6.3f | %+8.1f |",
+  std::fprintf(out, "%-28s %5d %5d | %6.3f %6.3f %6.3f | %6.3f %6.3f %6.3f %6.3f | %+8.1f |",
                row.take.c_str(), m.notes.trueNotes, m.notes.estimated, m.onsets.precision(),
                m.onsets.recall(), m.onsets.fMeasure(), m.notes.fMeasure(), m.lyricNotes.fMeasure(),
-               m.steadyNotes.fMeasure(), m.onsets.medianOnsetErrorMs());
+               m.plainNotes.fMeasure(), m.fixedNotes.fMeasure(), m.onsets.medianOnsetErrorMs());
   if (m.octaveCheckScored) {
     const testing::FrameCheckScore& o = m.octaveCheck;
     std::fprintf(out, " %6.2f %6.2f %6d %6.2f %6d %6d %5d %5d\n", o.gpeBeforePercent(),

@@ -5,6 +5,10 @@
 //   onset_f          onset F-measure of the proposals (no lyrics)      floor
 //   note_f           note F-measure, onset and pitch (no lyrics)      floor
 //   lyric_note_f     note F-measure with the true lyrics               floor
+//   plain_note_f     note F-measure of the proposals pitched by the
+//                    plain vote, as syllables the user marked          floor
+//   fixed_note_f     note F-measure of the proposals made after the
+//                    octave check (convert --fix-octaves)              floor
 //   gpe_rise         gross pitch error after minus before the octave
 //                    check, in percentage points                       ceiling
 //   correct_changed  frames right before the check that it changed,

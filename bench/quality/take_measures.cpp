@@ -24,26 +24,23 @@ std::vector<testing::ScoredNote> trueNotes(const QualityTake& take) {
 }
 
 std::vector<testing::ScoredNote> scored(const std::vector<ExportedNote>& exported,
-                                        bool steady = false) {
+                                        bool plain = false) {
   std::vector<testing::ScoredNote> notes;
   notes.reserve(exported.size());
   for (const ExportedNote& note : exported) {
-    notes.push_back({note.onsetSeconds, static_cast<double>(steady ? note.steadyMidi : note.midi)});
+    notes.push_back({note.onsetSeconds, static_cast<double>(plain ? note.plainMidi : note.midi)});
   }
   return notes;
 }
 
-// The note's pitch read off its steady part, averaging the vibrato over the
-// window the proposals average it over; the export's vote where that has none.
-int steadyMidi(const VoiceProject& project, const ScoreNote& note) {
-  const ProposalSettings settings;
-  const int halfWindow =
-      static_cast<int>(std::lround(settings.vibratoWindowSeconds / project.framePeriod())) / 2;
+// The note's pitch by the plain vote over all its frames, as the export
+// pitches a syllable the user marked; the export's own where that has none.
+int plainMidi(const VoiceProject& project, const ScoreNote& note) {
   const std::span<const float> f0 =
       std::span<const float>(project.tracks().f0())
           .subspan(static_cast<std::size_t>(note.startFrame),
                    static_cast<std::size_t>(note.endFrame - note.startFrame));
-  const auto index = steadySemitone(f0, invLn2, commonScoreSettings.histogramBins, halfWindow);
+  const auto index = mostFrequentSemitone(f0, invLn2, commonScoreSettings.histogramBins);
   return (index ? *index : note.noteIndex) + midiNoteOfIndex0;
 }
 
@@ -58,15 +55,14 @@ std::vector<ExportedNote> exportedNotes(VoiceProject& project,
   const ProposalResult proposals =
       morae ? proposeSyllables(tracks, {0, project.frameCount()}, moraOnsets(*morae))
             : proposeSyllables(tracks, {0, project.frameCount()});
-  registerProposals(project.syllables(), proposals.syllables, project.frameCount(),
-                    shortestNoteFrames(project.framePeriod()), placeholderLyric);
+  registerProposals(project, proposals.syllables, placeholderLyric);
   if (morae) flowLyrics(project.syllables(), -1, *morae);
   // The writers place a frame at frame x period.
   const double period = project.framePeriod();
   std::vector<ExportedNote> notes;
   for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
     notes.push_back({note.startFrame * period, note.endFrame * period,
-                     note.noteIndex + midiNoteOfIndex0, steadyMidi(project, note)});
+                     note.noteIndex + midiNoteOfIndex0, plainMidi(project, note)});
   }
   return notes;
 }
@@ -89,15 +85,17 @@ TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
   measures.exported = exportedNotes(project, nullptr);
   measures.onsets = testing::matchNotes(truth, scored(measures.exported), false);
   measures.notes = testing::matchNotes(truth, scored(measures.exported), true);
-  measures.steadyNotes = testing::matchNotes(truth, scored(measures.exported, true), true);
+  measures.plainNotes = testing::matchNotes(truth, scored(measures.exported, true), true);
   std::vector<std::string> morae;
   for (const TakeNote& note : take.notes) morae.push_back(note.lyric);
   measures.lyricExported = exportedNotes(project, &morae);
   measures.lyricNotes = testing::matchNotes(truth, scored(measures.lyricExported), true);
 
+  const std::vector<float> before(project.tracks().f0().begin(), project.tracks().f0().end());
+  project.fixOctaves(0.0f, 0.0f);
+  measures.fixedExported = exportedNotes(project, nullptr);
+  measures.fixedNotes = testing::matchNotes(truth, scored(measures.fixedExported), true);
   if (take.truth) {
-    const std::vector<float> before(project.tracks().f0().begin(), project.tracks().f0().end());
-    project.fixOctaves(0.0f, 0.0f);
     const std::span<const float> after = project.tracks().f0();
     std::vector<float> truthFrames(before.size());
     for (std::size_t i = 0; i < truthFrames.size(); ++i) {

@@ -4,8 +4,10 @@
 // proposals registered as `convert --auto-syllables` registers them, the notes
 // the SMF export writes for them (onset and Note#), once without lyrics and
 // once with the take's true lyrics (one mora a note: the proposals are matched
-// to their count and the lyrics poured in), and the octave check of
-// `--fix-octaves` over the whole track, scored frame by frame.
+// to their count and the lyrics poured in), the octave check of
+// `--fix-octaves` over the whole track, scored frame by frame, and the notes
+// of the proposals made after it, as `convert --auto-syllables --fix-octaves`
+// writes them.
 
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ struct ExportedNote {
   double onsetSeconds = 0.0;
   double offsetSeconds = 0.0;
   int midi = 60;
-  int steadyMidi = 60;  // the note pitched on its steady part
+  int plainMidi = 60;  // the note pitched by the plain vote, as a syllable the user marked
 };
 
 struct TakeMeasures {
@@ -34,11 +36,16 @@ struct TakeMeasures {
   testing::NoteMatch onsets;                // proposals without lyrics, onset alone
   testing::NoteMatch notes;                 // ... onset and pitch
   testing::NoteMatch lyricNotes;            // with the true lyrics, onset and pitch
-  // The proposals without lyrics pitched on their steady part
-  // (transcription/note_choice.h: steadySemitone) instead of the export's vote.
-  testing::NoteMatch steadyNotes;
+  // The proposals without lyrics pitched by the plain vote over all their
+  // frames (transcription/note_choice.h: mostFrequentSemitone), as the export
+  // pitches them once the user has marked them (or loaded them from a file),
+  // instead of on their steady part.
+  testing::NoteMatch plainNotes;
+  // The proposals without lyrics made after the octave check, onset and pitch.
+  testing::NoteMatch fixedNotes;
   std::vector<ExportedNote> exported;       // without lyrics
   std::vector<ExportedNote> lyricExported;  // with the true lyrics
+  std::vector<ExportedNote> fixedExported;  // without lyrics, after the octave check
   testing::FrameCheckScore octaveCheck;
   // True notes heard more than 6 semitones off (median of the track over the
   // note) before and after the octave check.

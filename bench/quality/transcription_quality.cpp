@@ -42,17 +42,18 @@ struct ReportOptions {
 };
 
 // NAME.proposed.csv and NAME.lyrics.csv: the notes the export writes, in the
-// columns of the corpus's notes files, for any other scorer; NAME.steady.csv
-// the proposals pitched on their steady part.
+// columns of the corpus's notes files, for any other scorer; NAME.plain.csv
+// the proposals pitched by the plain vote, NAME.fixed.csv those made after
+// the octave check.
 bool writeNotes(const std::string& folder, const QualityRow& row) {
   const auto write = [&](const char* suffix, const std::vector<ExportedNote>& notes,
-                         bool steady = false) {
+                         bool plain = false) {
     const std::string path = (std::filesystem::path(folder) / (row.take + suffix)).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "onset,offset,midi\n";
     for (const ExportedNote& n : notes) {
       out << fixedText(n.onsetSeconds, 4) << ',' << fixedText(n.offsetSeconds, 4) << ','
-          << (steady ? n.steadyMidi : n.midi) << '\n';
+          << (plain ? n.plainMidi : n.midi) << '\n';
     }
     if (out.flush()) return true;
     std::fprintf(stderr, "transcription_quality: %s: cannot be written\n", path.c_str());
@@ -60,7 +61,8 @@ bool writeNotes(const std::string& folder, const QualityRow& row) {
   };
   return write(".proposed.csv", row.measures.exported) &&
          write(".lyrics.csv", row.measures.lyricExported) &&
-         write(".steady.csv", row.measures.exported, true);
+         write(".plain.csv", row.measures.exported, true) &&
+         write(".fixed.csv", row.measures.fixedExported);
 }
 
 bool wanted(const ReportOptions& options, const std::string& take) {
@@ -158,8 +160,9 @@ int reportMain(int argc, char** argv) {
                  "keep the generated takes in this folder (default: a temporary one)")
       ->type_name("DIR");
   app.add_option("--notes-out", options.notesDir,
-                 "write each take's exported notes as NAME.proposed.csv and NAME.lyrics.csv, and "
-                 "the proposals pitched on their steady part as NAME.steady.csv")
+                 "write each take's exported notes as NAME.proposed.csv and NAME.lyrics.csv, the "
+                 "proposals pitched by the plain vote as NAME.plain.csv and those made after the "
+                 "octave check as NAME.fixed.csv")
       ->type_name("DIR");
   auto* takes = app.add_option("--take", options.takes,
                                "measure only the takes whose name holds this (repeatable)")

@@ -52,8 +52,7 @@ bool registerAutoSyllables(VoiceProject& project,
   project.syllables().widen(project.syllables().usedCount() +
                           static_cast<int>(proposals.syllables.size()));
   const ProposalRegistration registration =
-      registerProposals(project.syllables(), proposals.syllables, project.frameCount(),
-                        shortestNoteFrames(project.framePeriod()), placeholderLyric);
+      registerProposals(project, proposals.syllables, placeholderLyric);
   host.note("registered " + std::to_string(registration.registered) + " syllables");
   if (!morae) return true;
   const LyricFlowResult flow = flowLyrics(project.syllables(), -1, *morae);

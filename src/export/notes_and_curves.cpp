@@ -9,6 +9,7 @@
 
 #include "export/tempo.h"
 #include "project/voice_project.h"
+#include "transcription/syllable_proposals.h"
 
 namespace talvoro {
 namespace {
@@ -171,11 +172,15 @@ std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSett
   const std::span<const float> f0 = project.tracks().f0();
   std::vector<std::optional<std::int32_t>> votes;
   votes.reserve(notes.size());
+  const int steadyHalf = vibratoHalfWindowFrames(project.framePeriod());
   for (const ScoreNote& note : notes) {
     const auto frames = static_cast<std::size_t>(note.endFrame - note.startFrame);
-    votes.push_back(
-        mostFrequentSemitone(f0.subspan(static_cast<std::size_t>(note.startFrame), frames), invLn2,
-                             settings.histogramBins));
+    const std::span<const float> sung =
+        f0.subspan(static_cast<std::size_t>(note.startFrame), frames);
+    const Syllable& syllable = project.syllables()[static_cast<std::size_t>(note.slot)];
+    votes.push_back(project.isUntouchedProposal(syllable)
+                        ? steadySemitone(sung, invLn2, settings.histogramBins, steadyHalf)
+                        : mostFrequentSemitone(sung, invLn2, settings.histogramBins));
   }
   const std::vector<std::int32_t> indices = pitchUnsungNotes(votes);
   for (std::size_t i = 0; i < notes.size(); ++i) notes[i].noteIndex = indices[i];

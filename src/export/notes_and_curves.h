@@ -1,7 +1,10 @@
 #pragma once
 // Turns the syllables and tracks of a project into the score the writers
 // emit: one note per used syllable, pitched by the note choice
-// (transcription/note_choice.h: the most frequent semitone of its frames),
+// (transcription/note_choice.h): a syllable the user marked or moved by the
+// most frequent semitone of its frames, an untouched proposal
+// (VoiceProject::isUntouchedProposal) by the same vote on its steady part,
+// which a wide vibrato does not split between neighbouring semitones;
 // the pitch-bend and dynamics curves per segment, and each segment's
 // pitch-bend range.
 //

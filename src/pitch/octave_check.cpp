@@ -69,6 +69,10 @@ constexpr float settledCost = 0.5f;
 // Below this periodicity at the reported period a frame carries no vote for
 // doubling, below it at twice the period none for halving.
 constexpr float minimumPeriodicity = 0.5f;
+// Below this periodicity at the reported period the reported F0 is no pitch
+// of the signal at all (noise, a consonant); a jump from such a frame to a
+// neighbour it is not an octave relation of costs nothing (jumpCostBetween).
+constexpr float pitchedAbovePeriodicity = 0.3f;
 // Path costs: entering or leaving a state, and each octave the corrected
 // contour jumps between neighbouring frames. A jump costs more than a switch,
 // so a run an octave off its neighbours is pulled back; a sung leap keeps its
@@ -99,12 +103,14 @@ struct FrameVotes {
   std::array<float, stateCount> share{};
   std::array<float, stateCount> repeat{};
   bool halvingAllowed = true;  // f/2 lies on or above the floor
+  bool pitched = false;        // the signal repeats after the reported period at all
 };
 
 FrameVotes frameVotes(const OctaveEvidence& e, float f0, const OctaveCheckSetup& setup) {
   FrameVotes votes;
   votes.halvingAllowed = f0 * 0.5f >= setup.f0Floor;
   if (!e.measured) return votes;
+  votes.pitched = e.atPeriod >= tuning::pitchedAbovePeriodicity;
   // A voice whose period is T/2 repeats after T too.
   if (e.atPeriod >= tuning::minimumPeriodicity) {
     const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
@@ -143,9 +149,21 @@ std::array<float, stateCount> localCosts(const FrameVotes& votes) {
   return cost;
 }
 
+// The cost per octave of a jump between neighbouring frames: none where one
+// of them reports an F0 that is no period of the signal and unrelated to
+// its neighbour's by octaves (noise or a consonant reported at some other
+// pitch): it says nothing about which octave the neighbour belongs in.
+float jumpCostBetween(const std::vector<FrameVotes>& votes, const std::vector<float>& f0,
+                      std::size_t a, std::size_t b) {
+  if (votes[a].pitched && votes[b].pitched) return tuning::jumpCostPerOctave;
+  const float octaves = std::log2(f0[b] / f0[a]);
+  const bool related = std::fabs(octaves - std::round(octaves)) <= tuning::octaveTolerance;
+  return related ? tuning::jumpCostPerOctave : 0.0f;
+}
+
 // The cheapest state sequence over one voiced run (Viterbi).
 std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& costs,
-                            const std::vector<float>& f0) {
+                            const std::vector<FrameVotes>& votes, const std::vector<float>& f0) {
   const std::size_t n = costs.size();
   std::vector<std::array<std::uint8_t, stateCount>> from(n);
   // A run that starts changed pays for the switch as well: a short run
@@ -156,6 +174,7 @@ std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& co
   }
   for (std::size_t k = 1; k < n; ++k) {
     const float reportedJump = std::log2(f0[k] / f0[k - 1]);
+    const float jumpCost = jumpCostBetween(votes, f0, k - 1, k);
     std::array<float, stateCount> next{};
     for (int s = 0; s < stateCount; ++s) {
       float best = impossible;
@@ -163,8 +182,7 @@ std::vector<State> bestPath(const std::vector<std::array<float, stateCount>>& co
       for (int p = 0; p < stateCount; ++p) {
         if (total[p] == impossible) continue;
         const float jump = std::fabs(reportedJump + stateOctaves[s] - stateOctaves[p]);
-        const float c =
-            total[p] + (s == p ? 0.0f : tuning::switchCost) + tuning::jumpCostPerOctave * jump;
+        const float c = total[p] + (s == p ? 0.0f : tuning::switchCost) + jumpCost * jump;
         if (c < best) {
           best = c;
           bestFrom = p;
@@ -204,7 +222,8 @@ bool measuresAgree(const std::vector<FrameVotes>& votes, std::size_t first, std:
 // What changing frames first .. end − 1 of a run to `state` gains the path
 // over leaving them as reported, its neighbours as reported.
 float stretchGain(const std::vector<std::array<float, stateCount>>& costs,
-                  const std::vector<float>& f0, std::size_t first, std::size_t end, State state) {
+                  const std::vector<FrameVotes>& votes, const std::vector<float>& f0,
+                  std::size_t first, std::size_t end, State state) {
   float gain = 0.0f;
   for (std::size_t k = first; k < end; ++k) gain -= costs[k][state];
   // Entering costs a switch at the run's start too; leaving one at its end
@@ -212,7 +231,8 @@ float stretchGain(const std::vector<std::array<float, stateCount>>& costs,
   gain -= tuning::switchCost * (end < f0.size() ? 2.0f : 1.0f);
   const auto jumpSaved = [&](std::size_t before, std::size_t after, float octaves) {
     const float jump = std::log2(f0[after] / f0[before]);
-    return tuning::jumpCostPerOctave * (std::fabs(jump) - std::fabs(jump + octaves));
+    return jumpCostBetween(votes, f0, before, after) *
+           (std::fabs(jump) - std::fabs(jump + octaves));
   };
   if (first > 0) gain += jumpSaved(first - 1, first, stateOctaves[state]);
   if (end < f0.size()) gain += jumpSaved(end - 1, end, -stateOctaves[state]);
@@ -231,7 +251,7 @@ std::vector<State> agreedStates(const std::vector<State>& path,
     std::size_t e = k;
     while (e < path.size() && path[e] == path[k]) ++e;
     if (path[k] != asReported && measuresAgree(votes, k, e, path[k]) &&
-        stretchGain(costs, f0, k, e, path[k]) >= tuning::minimumGain) {
+        stretchGain(costs, votes, f0, k, e, path[k]) >= tuning::minimumGain) {
       std::fill(states.begin() + static_cast<std::ptrdiff_t>(k),
                 states.begin() + static_cast<std::ptrdiff_t>(e), path[k]);
     }
@@ -413,7 +433,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
         hop = leavesNoDoubt(votes.back()) ? tuning::clearEvidenceHop : tuning::evidenceHop;
       costs.push_back(localCosts(votes.back()));
     }
-    std::vector<State> states = agreedStates(bestPath(costs, runF0), votes, costs, runF0);
+    std::vector<State> states = agreedStates(bestPath(costs, votes, runF0), votes, costs, runF0);
     moveGlitches(states, costs, runF0);
     appendRunFixes(states, k, first, end, fixes);
     k = runEnd;

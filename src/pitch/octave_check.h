@@ -12,16 +12,20 @@
 // shorter of two lags repeats after it about as well as after the longer,
 // while a formant on an even harmonic, which lowers the odd share of a
 // correct note, leaves the signal repeating clearly worse after half its
-// period. A path search over each voiced run then chooses one of three
-// octave states per frame (as reported, doubled, halved); its switching cost
-// keeps a note in one octave and lets a sung octave leap with its harmonics
-// intact through. A stretch it changes is kept only when each measure on its
-// own favours the change and the change gains the path a clear margin; when
-// the measures disagree the frames stay as reported. Last, a glitch of up to
-// three frames an octave off its neighbours on both sides, which agree with
-// each other and whose own measures (or an agreed change) hold them where
-// they are, is moved to their octave: a voice does not leap an octave and
-// back so quickly, and such frames straddle a consonant or a rough onset.
+// period. A path search over each voiced run then chooses one of three octave
+// states per frame (as reported, doubled, halved); its switching cost keeps a
+// note in one octave and lets a sung octave leap with its harmonics intact
+// through. A jump between neighbouring frames costs nothing where one of them
+// does not repeat after its reported period at all and reports a pitch
+// unrelated to the other's by octaves (noise or a consonant): such a frame
+// does not hold the end of a stretch in the wrong octave. A stretch it
+// changes is kept only when each measure on its own favours the change and
+// the change gains the path a clear margin; when the measures disagree the
+// frames stay as reported. Last, a glitch of up to three frames an octave off
+// its neighbours on both sides, which agree with each other and whose own
+// measures (or an agreed change) hold them where they are, is moved to their
+// octave: a voice does not leap an octave and back so quickly, and such
+// frames straddle a consonant or a rough onset.
 
 #include <cstdint>
 #include <vector>

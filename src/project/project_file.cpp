@@ -391,6 +391,7 @@ OpenOutcome VoiceProject::loadProject(const std::string& path) {
 
   // The used syllables come back contiguous from slot 0.
   syllables_.restore(image.syllables);
+  proposedRanges_.clear();  // a loaded project's syllables are the user's
   projectDataBytes_ = image.dataBytes;
 
   // The limits are the project's from here on, even when its recording fails.

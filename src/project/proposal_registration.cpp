@@ -78,6 +78,15 @@ ProposalRegistration registerProposals(SyllableTable& syllables,
   return report;
 }
 
+ProposalRegistration registerProposals(VoiceProject& project, std::span<const FrameRange> proposals,
+                                       std::string_view utf8Lyric) {
+  ProposalRegistration report =
+      registerProposals(project.syllables(), proposals, project.frameCount(),
+                        shortestNoteFrames(project.framePeriod()), utf8Lyric);
+  project.markProposedSyllables(report.ranges);
+  return report;
+}
+
 bool realignProposalsToMorae(VoiceProject& project, FrameRange within,
                              std::span<const FrameRange> registered,
                              const std::vector<std::string>& morae) {
@@ -95,8 +104,7 @@ bool realignProposalsToMorae(VoiceProject& project, FrameRange within,
       proposeSyllables(proposalTracks(project), within, moraOnsets(morae));
   for (const std::size_t slot : slots) syllables.put(slot, Syllable{});
   const ProposalRegistration added =
-      registerProposals(syllables, aligned.syllables, project.frameCount(),
-                        shortestNoteFrames(project.framePeriod()), placeholderLyric);
+      registerProposals(project, aligned.syllables, placeholderLyric);
   std::int32_t first = -1;
   if (!added.ranges.empty()) {
     const auto slot = std::find_if(syllables.begin(), syllables.end(), [&](const Syllable& s) {

@@ -37,6 +37,12 @@ ProposalRegistration registerProposals(SyllableTable& syllables,
                                        std::int32_t frameCount, std::int32_t shortestFrames,
                                        std::string_view utf8Lyric);
 
+// The same on the project's table, over its frames and with the shortest
+// note of the proposals; the syllables registered are marked as the
+// project's untouched proposals (VoiceProject::markProposedSyllables).
+ProposalRegistration registerProposals(VoiceProject& project, std::span<const FrameRange> proposals,
+                                       std::string_view utf8Lyric);
+
 // Aligns the syllables one proposal pass registered over `within` (its
 // `ranges`) to the morae of a lyric line, the way the command line's --lyrics
 // proposes them: when every one of them is still in the table as registered,

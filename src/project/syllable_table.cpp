@@ -157,6 +157,34 @@ std::optional<Notice> syllableRefusalNotice(SyllableRefusal refusal) {
 
 void VoiceProject::deleteSyllable() { syllables_.removeSelected(); }
 
+namespace {
+
+bool rangeBefore(const FrameRange& a, const FrameRange& b) {
+  return a.start != b.start ? a.start < b.start : a.end < b.end;
+}
+
+}  // namespace
+
+void VoiceProject::markProposedSyllables(std::span<const FrameRange> registered) {
+  proposedRanges_.insert(proposedRanges_.end(), registered.begin(), registered.end());
+  std::sort(proposedRanges_.begin(), proposedRanges_.end(), rangeBefore);
+  proposedRanges_.erase(std::unique(proposedRanges_.begin(), proposedRanges_.end()),
+                        proposedRanges_.end());
+  std::vector<FrameRange> held;
+  for (const Syllable& syllable : syllables_) {
+    if (isUntouchedProposal(syllable)) held.push_back({syllable.start, syllable.end});
+  }
+  std::sort(held.begin(), held.end(), rangeBefore);
+  held.erase(std::unique(held.begin(), held.end()), held.end());
+  proposedRanges_ = std::move(held);
+}
+
+bool VoiceProject::isUntouchedProposal(const Syllable& syllable) const {
+  return syllable.used() &&
+         std::binary_search(proposedRanges_.begin(), proposedRanges_.end(),
+                            FrameRange{syllable.start, syllable.end}, rangeBefore);
+}
+
 std::optional<SecondsRange> VoiceProject::pickSyllable(float seconds) {
   const std::int32_t slot = syllables_.slotAtFrame(secondsToFrame(seconds));
   if (slot != syllables_.selected() || slot < 0) {

@@ -17,14 +17,14 @@ namespace talvoro {
 namespace {
 
 // Frames c .. d - 1 of a selection, or nothing when the edit is a no-op.
-struct FrameRange {
+struct EditRange {
   bool apply = false;
   std::int32_t first = 0;
   std::int32_t end = 0;
 };
 
-FrameRange editRange(const VoiceProject& project, float a, float b) {
-  FrameRange range;
+EditRange editRange(const VoiceProject& project, float a, float b) {
+  EditRange range;
   if (a == b) return range;
   const std::int32_t c = project.secondsToFrame(a);
   const std::int32_t d = project.secondsToFrame(b);
@@ -38,7 +38,7 @@ FrameRange editRange(const VoiceProject& project, float a, float b) {
 // One F0 edit: the operation over the range.
 template <typename Operation>
 bool editF0(VoiceProject& project, float a, float b, Operation operation) {
-  const FrameRange range = editRange(project, a, b);
+  const EditRange range = editRange(project, a, b);
   if (!range.apply) return false;
   project.tracks().editF0(range.first, range.end, operation);
   return true;
@@ -60,7 +60,7 @@ bool VoiceProject::halveF0(float a, float b) {
 
 OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
   if (!tracks_.tracker()) return {};
-  FrameRange range{true, 0, frameCount()};
+  EditRange range{true, 0, frameCount()};
   if (a != b) range = editRange(*this, a, b);
   if (!range.apply) return {};
   const SignalBuffer& signal = recording_.signal();
@@ -75,7 +75,7 @@ OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
 }
 
 bool VoiceProject::clearVolume(float a, float b) {
-  const FrameRange range = editRange(*this, a, b);
+  const EditRange range = editRange(*this, a, b);
   if (!range.apply) return false;
   tracks_.editVolume(range.first, range.end, [](std::int8_t) { return std::int8_t{0}; });
   return true;

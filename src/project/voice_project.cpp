@@ -12,6 +12,7 @@ VoiceProject::~VoiceProject() { destroy(); }
 void VoiceProject::destroy() {
   recording_.releaseSamples();
   tracks_.clear();
+  proposedRanges_.clear();
 }
 
 std::int32_t VoiceProject::frameCount() const { return tracks_.frameCount(); }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "project/syllable_table.h"
 #include "project/time_axis.h"
 #include "project/tracks.h"
+#include "transcription/syllable_proposals.h"
 
 namespace talvoro {
 
@@ -133,6 +135,15 @@ class VoiceProject {
   // Drags the selected syllable's start or end to the frame of `seconds`.
   void moveSyllableStart(float seconds);
   void moveSyllableEnd(float seconds);
+  // Marks the syllables just registered from proposals, each range as it was
+  // registered (project/proposal_registration.h does it). A syllable still at
+  // one of these ranges is an untouched proposal, whose note the writers pitch
+  // on its steady part; one whose edge was moved is the user's. Kept in memory
+  // only (a project file has no room for the mark): a loaded project's
+  // syllables are all the user's. Marks no syllable holds any more are
+  // forgotten here.
+  void markProposedSyllables(std::span<const FrameRange> registered);
+  bool isUntouchedProposal(const Syllable& syllable) const;
 
   // ---- track edits and re-analysis ----------------------------------------
   // Each returns whether the selection a..b covered any frame; the front end
@@ -184,6 +195,8 @@ class VoiceProject {
   Recording recording_;
   // The data size the loaded project file holds for its recording.
   std::int32_t projectDataBytes_ = 0;
+  // The ranges of the proposals registered, sorted (markProposedSyllables).
+  std::vector<FrameRange> proposedRanges_;
 };
 
 }  // namespace talvoro

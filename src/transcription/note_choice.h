@@ -10,7 +10,8 @@
 // first voted note's, and 27 (MIDI note 60) when no note has a vote. Writers
 // whose notes may not go above an index take the previous note's instead.
 //
-// A proposed note's pitch may instead be read off its steady part, where a
+// A proposed note's pitch (one the user has not moved) is instead read off
+// its steady part, where a
 // wide vibrato makes the plain vote pick a neighbour (the contour dwells at
 // the vibrato's crests, which round to the semitones on either side). The
 // plain vote stands unless it is split that way: no bin holds most of the

@@ -96,7 +96,7 @@ struct FrameSettings {
     hold = frames(s.levelHoldSeconds);
     flatHold = frames(s.flatNoteSeconds);
     plateau = frames(s.plateauSeconds);
-    vibratoHalf = std::max(0, frames(s.vibratoWindowSeconds) / 2);
+    vibratoHalf = vibratoHalfWindowFrames(frameSeconds, s);
     drift = frames(s.driftWindowSeconds);
     jitterHalf = std::max(0, s.jitterMedianFrames / 2);
     octaveReturn = frames(s.octaveReturnSeconds);
@@ -1244,6 +1244,10 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
 
 std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
   return framesOf(settings.shortestNoteSeconds, frameSeconds);
+}
+
+int vibratoHalfWindowFrames(double frameSeconds, const ProposalSettings& settings) {
+  return std::max(0, framesOf(settings.vibratoWindowSeconds, frameSeconds) / 2);
 }
 
 ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,

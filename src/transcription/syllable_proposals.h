@@ -200,6 +200,10 @@ struct ProposalResult {
 
 // The shortest note of the settings in frames of `frameSeconds`, at least 1.
 std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings = {});
+// Half the window the vibrato is averaged out over, in frames of
+// `frameSeconds`: the half window of the steady-part pitch of a proposed
+// note (note_choice.h: steadySemitone).
+int vibratoHalfWindowFrames(double frameSeconds, const ProposalSettings& settings = {});
 
 // Proposes syllables over the frames of `within` (clamped to the tracks).
 ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,

@@ -71,8 +71,7 @@ void EditorWindow::proposeSyllablesInSelection() {
   // However many syllables it registers, one undoable step.
   ProposalRegistration registration;
   recordEdit(EditKind::proposeSyllables, [&](VoiceProject& p) {
-    registration = registerProposals(p.syllables(), proposals.syllables, p.frameCount(),
-                                     shortestNoteFrames(p.framePeriod()), placeholderLyric);
+    registration = registerProposals(p, proposals.syllables, placeholderLyric);
   });
   proposedWithin_ = range;
   proposedRanges_ = registration.ranges;

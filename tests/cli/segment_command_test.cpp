@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -160,6 +161,58 @@ TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {
   EXPECT_EQ(run.exitCode, 2);
   run = runCli({"convert", wav, "--labels", lyrics, "--lyrics", "か", "--mid", dir.path("x.mid")});
   EXPECT_EQ(run.exitCode, 2);
+}
+
+// The tones of the notes of a USTX text, in order.
+std::vector<int> ustxTones(const std::string& text) {
+  std::vector<int> tones;
+  const std::regex tone("\\btone: ([0-9]+)");
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), tone); m != std::sregex_iterator();
+       ++m) {
+    tones.push_back(std::stoi((*m)[1].str()));
+  }
+  return tones;
+}
+
+// Notes sung with a wide vibrato a quarter of a semitone sharp: its crests
+// split the plain vote, and the proposals are pitched at its centre, the
+// note sung. Once the syllables are the user's (the project saved and
+// exported again) the plain vote decides.
+TEST(CliConvert, AutoSyllablesPitchAWideVibratoAtItsCentre) {
+  TempDir dir;
+  SungLineRecipe recipe;
+  recipe.sampleRate = 44100;
+  recipe.vibratoCents = 90.0;
+  recipe.vibratoHz = 5.5;
+  const int sung[] = {62, 65, 60, 67};
+  for (int i = 0; i < 4; ++i) {
+    const double onset = 0.2 + 0.9 * i;
+    recipe.notes.push_back({onset, onset + 0.7, sung[i], 25.0});
+  }
+  const SungLine line = synthSungLine(recipe);
+  std::vector<std::int16_t> pcm(line.samples.size());
+  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
+                 [](float v) { return static_cast<std::int16_t>(std::lround(v)); });
+  WavFormat layout;
+  layout.sampleRate = 44100;
+  const std::string wav = dir.path("vibrato.wav");
+  writeFile(wav, makeWav16(layout, pcm));
+
+  const std::string ustx = dir.path("vibrato.ustx");
+  const std::string project = dir.path("vibrato.tlo");
+  CliRun run = runCli({"convert", wav, "--auto-syllables", "--ustx", ustx, "-o", project});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::uint8_t> proposed = readFile(ustx);
+  EXPECT_EQ(ustxTones(std::string(proposed.begin(), proposed.end())),
+            (std::vector<int>{62, 65, 60, 67}));
+
+  const std::string reloaded = dir.path("reloaded.ustx");
+  run = runCli({"export", project, "--ustx", reloaded});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::uint8_t> marked = readFile(reloaded);
+  const std::vector<int> tones = ustxTones(std::string(marked.begin(), marked.end()));
+  ASSERT_EQ(tones.size(), 4u);
+  EXPECT_NE(tones, (std::vector<int>{62, 65, 60, 67}));
 }
 
 // A take sung on the sixteenth grid of `bpm` in the voice of `recipe`,

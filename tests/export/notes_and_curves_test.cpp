@@ -6,6 +6,9 @@
 #include <cmath>
 
 #include "export_fixtures.h"
+#include "project/document_snapshot.h"
+#include "project/proposal_registration.h"
+#include "support/wav_fixture.h"
 
 namespace talvoro {
 namespace {
@@ -34,6 +37,53 @@ TEST(NotesAndCurves, WorkedExampleGivesOneNoteOneSegment) {
   EXPECT_EQ(segment.dynamics[0].value, 0);
   EXPECT_EQ(segment.dynamics[1].frame, 10);
   EXPECT_EQ(segment.dynamics[1].value, 100);
+}
+
+// A proposal the user has not moved is pitched on its steady part, where a
+// wide vibrato's crests would split the plain vote to the neighbour above;
+// a syllable the user moved, and every syllable of a loaded project, by the
+// plain vote.
+TEST(NotesAndCurves, UntouchedProposalsArePitchedOnTheirSteadyPart) {
+  constexpr float pi = 3.14159265f;
+  ExportProject p(200);
+  // A ±90 cent vibrato at 5.5 Hz a quarter above semitone 30 dwells more at
+  // its upper crest, which rounds to 31; its centre is 30.
+  for (std::int32_t f = 0; f < 200; ++f) {
+    const float semitones =
+        30.25f + 0.9f * std::sin(2.0f * pi * 5.5f * 0.01f * static_cast<float>(f));
+    p.setF0(f, f + 1, hzAt(semitones));
+  }
+  const std::vector<FrameRange> proposals = {{0, 60}, {60, 120}};
+  registerProposals(p.project, proposals, "あ");
+  p.addSyllable(130, 190, "い");  // marked by hand
+  const auto indices = [&p] {
+    std::vector<std::int32_t> found;
+    for (const ScoreNote& note : deriveScore(p.project, commonScoreSettings).notes)
+      found.push_back(note.noteIndex);
+    return found;
+  };
+  EXPECT_EQ(indices(), (std::vector<std::int32_t>{30, 30, 31}));
+  EXPECT_EQ(exportedNotes(p.project, vsqScoreSettings)[0].noteIndex, 30);
+
+  // Dragging an edge makes the syllable the user's; its neighbour stays a
+  // proposal, and dragging the edge back, or taking the drag back (undo),
+  // makes it one again.
+  const DocumentSnapshot beforeDrag = takeSnapshot(p.project, syllablePart);
+  p.project.syllables().select(0);
+  p.project.syllables().moveSelectedStart(5);
+  EXPECT_EQ(indices(), (std::vector<std::int32_t>{31, 30, 31}));
+  p.project.syllables().moveSelectedStart(0);
+  EXPECT_EQ(indices(), (std::vector<std::int32_t>{30, 30, 31}));
+  p.project.syllables().moveSelectedStart(5);
+  restoreSnapshot(p.project, beforeDrag);
+  EXPECT_EQ(indices(), (std::vector<std::int32_t>{30, 30, 31}));
+
+  // A project file has no room for the mark: loaded, all are the user's.
+  testing::TempDir dir;
+  const std::string path = dir.path("marked.tlo");
+  testing::writeFile(path, p.project.projectFileBytes());
+  p.project.loadProject(path);
+  EXPECT_EQ(indices(), (std::vector<std::int32_t>{31, 31, 31}));
 }
 
 TEST(NotesAndCurves, NoteChoiceTiesGoHigherAndUnvoicedTakesThePreviousNote) {

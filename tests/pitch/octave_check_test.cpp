@@ -276,6 +276,29 @@ TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
 // A few frames an octave off both neighbours, where a burst of noise (a
 // consonant, a glottal irregularity) leaves the measures nothing to say:
 // the neighbours, which do not leap an octave and back, decide.
+// A stretch an octave high that runs into noise is fixed to its end: its
+// last frames, whose windows reach into the noise, still follow their
+// neighbours' octave, and the frames of noise reported at an unrelated pitch
+// after them are left as reported.
+TEST(OctaveCheck, AStretchRunningIntoNoiseIsFixedToItsEnd) {
+  Take take = makeTake(steadyF0(110.0), 1.0, vowelA());
+  constexpr int noiseFrom = 60;
+  double power = 0.0;
+  for (const float v : take.signal.samples) power += static_cast<double>(v) * v;
+  const double rms = std::sqrt(power / static_cast<double>(take.signal.samples.size()));
+  std::mt19937 generator(11);
+  std::normal_distribution<double> noise(0.0, rms);
+  const int from = noiseFrom * take.setup.stepSamples + take.setup.windowSamples / 2 -
+                   3 * take.setup.stepSamples / 2;
+  for (std::size_t i = static_cast<std::size_t>(from); i < take.signal.samples.size(); ++i) {
+    take.signal.samples[i] = static_cast<float>(noise(generator));
+  }
+  std::vector<float> track = bent(take.truth, 20, noiseFrom, 2.0f);
+  for (int k = noiseFrom; k < noiseFrom + 10; ++k) track[static_cast<std::size_t>(k)] = 165.0f;
+  track.resize(noiseFrom + 10);
+  EXPECT_EQ(check(take, track), (std::vector<OctaveFix>{{20, noiseFrom, 0.5f}}));
+}
+
 TEST(OctaveCheck, MovesAGlitchOfAFewFramesToItsNeighbours) {
   struct Case {
     const char* name;

@@ -28,7 +28,8 @@ QualityRow rowOf(const std::string& take, int trueNotes, int onsetHits, int note
   row.measures.onsets = match(onsetHits);
   row.measures.notes = match(noteHits);
   row.measures.lyricNotes = match(noteHits);
-  row.measures.steadyNotes = match(noteHits);
+  row.measures.plainNotes = match(noteHits);
+  row.measures.fixedNotes = match(noteHits);
   if (octave) {
     row.measures.octaveCheck = *octave;
     row.measures.octaveCheckScored = true;
@@ -81,14 +82,15 @@ TEST(QualityFloors, ARowBelowItsFloorOrAboveItsCeilingBreaksThem) {
   const QualityFloors holding = floorsOf({{"take", "onset_f", 0.95},
                                           {"take", "note_f", 0.95},
                                           {"take", "lyric_note_f", 0.95},
-                                          {"take", "steady_note_f", 0.95},
+                                          {"take", "plain_note_f", 0.95},
+                                          {"take", "fixed_note_f", 0.95},
                                           {"take", "gpe_rise", 0.20},
                                           {"take", "correct_changed", 0.0}});
   EXPECT_TRUE(checkFloors(holding, rows).empty());
 
   QualityFloors raised = holding;
   raised.bounds[1].bound = 0.96;
-  raised.bounds[4].bound = 0.19;
+  raised.bounds[5].bound = 0.19;
   const std::vector<std::string> breaks = checkFloors(raised, rows);
   ASSERT_EQ(breaks.size(), 2u);
   EXPECT_EQ(breaks[0], "take gpe_rise 0.2000 above its ceiling 0.19");
@@ -101,7 +103,8 @@ TEST(QualityFloors, EveryRowAndEveryBoundMustMeet) {
   const std::vector<QualityRow> rows = {rowOf("kept", 10, 10, 10)};
   const QualityFloors floors = floorsOf({{"kept", "onset_f", 0.5},
                                          {"kept", "note_f", 0.5},
-                                         {"kept", "steady_note_f", 0.5},
+                                         {"kept", "plain_note_f", 0.5},
+                                         {"kept", "fixed_note_f", 0.5},
                                          {"kept", "gpe_rise", 0.0},
                                          {"kept", "pitch_f", 0.5},
                                          {"dropped", "note_f", 0.5}});
@@ -144,7 +147,7 @@ TEST(QualityFloors, TightenedBoundsRoundSafelyAndNeverLoosen) {
   const QualityFloors old =
       floorsOf({{"take", "note_f", 0.94}, {"take", "gpe_rise", 0.30}, {"gone", "onset_f", 0.5}});
   const std::vector<QualityBound> bounds = tightenedBounds(old, rows);
-  ASSERT_EQ(bounds.size(), 7u);
+  ASSERT_EQ(bounds.size(), 8u);
   EXPECT_EQ(bounds.back().take, "gone");  // not measured: kept as it was
   EXPECT_DOUBLE_EQ(bounds.back().bound, 0.5);
   const auto bound = [&](const std::string& metric) {
@@ -156,7 +159,8 @@ TEST(QualityFloors, TightenedBoundsRoundSafelyAndNeverLoosen) {
   EXPECT_DOUBLE_EQ(bound("onset_f"), 0.96);
   EXPECT_DOUBLE_EQ(bound("note_f"), 0.94);  // kept: today's 0.93 would loosen it
   EXPECT_DOUBLE_EQ(bound("lyric_note_f"), 0.93);
-  EXPECT_DOUBLE_EQ(bound("steady_note_f"), 0.93);
+  EXPECT_DOUBLE_EQ(bound("plain_note_f"), 0.93);
+  EXPECT_DOUBLE_EQ(bound("fixed_note_f"), 0.93);
   EXPECT_DOUBLE_EQ(bound("gpe_rise"), 0.30);  // kept: today's 0.34 would loosen it
   EXPECT_DOUBLE_EQ(bound("correct_changed"), 0.0);
   EXPECT_NE(formatFloors(bounds).find("take\tonset_f\t0.96\n"), std::string::npos);
