@@ -340,6 +340,10 @@ int main(int argc, char** argv) {
   const clockid_t thread = CLOCK_THREAD_CPUTIME_ID;
   const Timing reading =
       measure(runs, thread, [&] { return readingPass(take, project.recording().format()); });
+  const Timing opening = measure(runs, thread, [&] {
+    if (!RecordingReader::open(take.path).reader) fail("the take could not be opened");
+    return -1.0;
+  });
   const Timing envelope = measure(runs, thread, [&] {
     VoiceProject reopened;
     reopened.useWorkerPool(&single);
@@ -413,6 +417,7 @@ int main(int argc, char** argv) {
   if (getloadavg(load, 3) == 3) std::printf("%.1f %.1f %.1f", load[0], load[1], load[2]);
   std::printf("\n%-42s %9s %9s %9s\n", "one thread", "wall ms", "cpu ms", "faults");
   print("reading", reading);
+  print("opening a reader (part of reading)", opening);
   print("envelope (the envelope pass less reading)",
         {envelope.wall - reading.wall, envelope.cpu - reading.cpu, envelope.faults});
   print("decimation", decimation);

@@ -39,7 +39,7 @@ def main():
     for threads in args.threads:
         for name, program in (("base", args.base), ("new", args.new)):
             cases.append((f"{name} --threads {threads}",
-                          [program, "f0", "--format", "csv", "-o", "/dev/null",
+                          [program, "f0", "--format", "csv", "-o", f"/tmp/f0_wall_time_{name}_{threads}.csv",
                            "--threads", str(threads), args.take]))
     runs = {name: [] for name, _ in cases}
     for _ in range(args.rounds):

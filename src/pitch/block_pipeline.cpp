@@ -1,8 +1,6 @@
 #include "pitch/block_pipeline.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <new>
 
 #include "pitch/scratch_storage.h"
@@ -26,15 +24,15 @@ const float* blockSamples(const SignalBuffer& signal, const BlockSpan& span, int
   return buffer.data();
 }
 
+}  // namespace
+
 // One worker's analyser and where it stopped.
-struct Worker {
+struct BlockPipeline::Worker {
   explicit Worker(const SignalKernels& kernels) : analyser(kernels) {}
   BlockAnalyser analyser;
   std::vector<float> buffer;
   int nextBlock = 0;  // the block after the last one it analysed
 };
-
-}  // namespace
 
 bool planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity, int blockLength,
                 int blockStep, std::vector<BlockSpan>& blocks) {
@@ -95,125 +93,109 @@ bool BlockPipeline::runInOrder(const SignalBuffer& signal, const std::vector<Blo
   return true;
 }
 
+// Carrying over costs a few frames' spectra, so the runs are short: about
+// sixteen for every worker, which keeps the workers busy to the end.
+int BlockPipeline::blocksPerRun(int blockCount, int workerCount, int carried) {
+  return std::clamp((blockCount + 16 * workerCount - 1) / (16 * workerCount), 4 * carried,
+                    64 * carried);
+}
+
+void BlockPipeline::analyseRun(Worker& worker, const ItemRun& run, const SignalBuffer& signal,
+                               const std::vector<BlockSpan>& blocks, OrderedRuns& queue,
+                               std::vector<BlockFrames>& frames) const {
+  const int bufferLength = std::max(settings_.blockLength, settings_.blockStep);
+  if (worker.nextBlock != run.first) {
+    const int carried = worker.analyser.carryOverBlocks();
+    for (int b = std::max(run.first - carried, 0); b < run.first; ++b) {
+      const float* samples = blockSamples(signal, blocks[b], bufferLength, worker.buffer);
+      if (samples != nullptr) {
+        worker.analyser.carryOver(samples, blocks[b].size, settings_.blockStep, sampleRate_,
+                                  b == 0);
+      }
+    }
+  }
+  for (int b = run.first; b < run.end; ++b) {
+    BlockFrames& out = frames[static_cast<std::size_t>(b - run.first)];
+    const float* samples = blockSamples(signal, blocks[b], bufferLength, worker.buffer);
+    if (samples == nullptr) {
+      out = BlockFrames{};
+      out.signalFailed = true;
+    } else {
+      worker.analyser.analyse(samples, blocks[b].size, settings_.blockStep, sampleRate_, b == 0,
+                              blocks[b].last, out);
+    }
+    queue.finished(b);
+  }
+  worker.nextBlock = run.end;
+}
+
 bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<BlockSpan>& blocks,
                               WorkerPool& pool, const BlockConsumer& consume) {
   const int workerCount = pool.threads();
   const int blockCount = static_cast<int>(blocks.size());
-  const int bufferLength = std::max(settings_.blockLength, settings_.blockStep);
-
+  // The workers' analysers, and last the caller's own for the first run.
   std::vector<std::unique_ptr<Worker>> workers;
-  for (int w = 0; w < workerCount; ++w) {
+  for (int w = 0; w <= workerCount; ++w) {
     workers.push_back(std::make_unique<Worker>(*kernels_));
     if (!workers.back()->analyser.prepare(params_, settings_, sampleRate_)) return false;
   }
-  // Carrying over costs a few frames' spectra, so the runs are short: about
-  // sixteen for every worker, which keeps the workers busy to the end.
-  const int carried = workers.front()->analyser.carryOverBlocks();
-  const int perRun = std::clamp((blockCount + 16 * workerCount - 1) / (16 * workerCount),
-                                4 * carried, 64 * carried);
-  const int runCount = (blockCount + perRun - 1) / perRun;
-  const int slotCount = 8 * workerCount;
-  std::vector<std::vector<BlockFrames>> slots(static_cast<std::size_t>(slotCount));
-  std::vector<int> slotRun(static_cast<std::size_t>(slotCount), -1);
-
-  // The caller sleeps until the run it tracks next is done, a worker until
-  // a slot is free; each is woken only for what it waits for.
-  std::mutex mutex;
-  std::condition_variable runDone;
-  std::condition_variable slotFreed;
-  int nextRun = 0;
-  int consumedRuns = 0;
-  int awaitedRun = -1;
-  int waitingWorkers = 0;
-  bool stop = false;
-
-  const auto analyseRun = [&](Worker& worker, int run, std::vector<BlockFrames>& frames) {
-    const int first = run * perRun;
-    const int end = std::min(first + perRun, blockCount);
-    if (!tryResize(frames, static_cast<std::size_t>(end - first))) return;
-    if (worker.nextBlock != first) {
-      for (int b = std::max(first - carried, 0); b < first; ++b) {
-        const float* samples = blockSamples(signal, blocks[b], bufferLength, worker.buffer);
-        if (samples != nullptr) {
-          worker.analyser.carryOver(samples, blocks[b].size, settings_.blockStep, sampleRate_,
-                                    b == 0);
-        }
-      }
-    }
-    for (int b = first; b < end; ++b) {
-      BlockFrames& out = frames[static_cast<std::size_t>(b - first)];
-      const float* samples = blockSamples(signal, blocks[b], bufferLength, worker.buffer);
-      if (samples == nullptr) {
-        out = BlockFrames{};
-        out.signalFailed = true;
-        continue;
-      }
-      worker.analyser.analyse(samples, blocks[b].size, settings_.blockStep, sampleRate_, b == 0,
-                              blocks[b].last, out);
-    }
-    worker.nextBlock = end;
+  const int perRun =
+      blocksPerRun(blockCount, workerCount, workers.front()->analyser.carryOverBlocks());
+  // At most eight runs per worker wait for the caller, so that a worker that
+  // falls behind holds the others up only late.
+  OrderedRuns queue(blockCount, perRun, 8 * workerCount);
+  // A slot's frames are kept from run to run, so their storage is had once.
+  std::vector<std::vector<BlockFrames>> slots(static_cast<std::size_t>(queue.slotCount()),
+                                              std::vector<BlockFrames>(perRun));
+  const auto framesOf = [&](const ItemRun& run) -> std::vector<BlockFrames>& {
+    return slots[static_cast<std::size_t>(queue.slotOf(run.index))];
   };
 
   const auto work = [&](int w) {
     Worker& worker = *workers[static_cast<std::size_t>(w)];
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      if (stop || nextRun >= runCount) return;
-      const int run = nextRun++;
-      if (!(run < consumedRuns + slotCount)) {
-        ++waitingWorkers;
-        slotFreed.wait(lock, [&] { return stop || run < consumedRuns + slotCount; });
-        --waitingWorkers;
-      }
-      if (stop) return;
-      const auto slot = static_cast<std::size_t>(run % slotCount);
-      lock.unlock();
+    ItemRun run;
+    while (queue.take(run)) {
       try {
-        analyseRun(worker, run, slots[slot]);
+        analyseRun(worker, run, signal, blocks, queue, framesOf(run));
       } catch (const std::bad_alloc&) {
-        slots[slot].clear();  // the caller stops at this run
-        worker.nextBlock = -1;
-      }
-      lock.lock();
-      slotRun[slot] = run;
-      if (run == awaitedRun) {
-        // Woken after the unlock, the caller finds the mutex free.
-        lock.unlock();
-        runDone.notify_one();
-        lock.lock();
+        // The caller stops at the first block of the run it has not had.
+        queue.stop();
+        return;
       }
     }
+    // Each worker lets go of its own scratch, alongside the others.
+    workers[static_cast<std::size_t>(w)].reset();
   };
 
-  BlockFrames unstored;
-  unstored.signalFailed = true;
+  // The caller tracks the blocks in order. The first run it analyses itself,
+  // taken before the workers wake, so that tracking starts at once; the
+  // workers take the others.
   bool completed = true;
+  ItemRun first;
+  const bool ownFirst = queue.takeIfNext(0, first);
   const auto track = [&] {
-    for (int run = 0; run < runCount && completed; ++run) {
-      const auto slot = static_cast<std::size_t>(run % slotCount);
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        awaitedRun = run;
-        runDone.wait(lock, [&] { return slotRun[slot] == run; });
-        awaitedRun = -1;
+    if (ownFirst) {
+      try {
+        analyseRun(*workers.back(), first, signal, blocks, queue, framesOf(first));
+      } catch (const std::bad_alloc&) {
+        completed = false;
       }
-      const int first = run * perRun;
-      const auto count = static_cast<std::size_t>(std::min(perRun, blockCount - first));
-      // A run whose frames could not be stored fails at its first block.
-      const bool stored = slots[slot].size() == count;
-      for (std::size_t k = 0; k < count && completed; ++k) {
-        const BlockFrames& frames = stored ? slots[slot][k] : unstored;
-        completed = consume(frames, blocks[static_cast<std::size_t>(first) + k]) && stored;
-      }
-      bool wake = false;
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        ++consumedRuns;
-        if (!completed) stop = true;
-        wake = waitingWorkers > 0;
-      }
-      if (wake) slotFreed.notify_all();
     }
+    workers.back().reset();
+    for (int b = 0; b < blockCount && completed; ++b) {
+      const ItemRun run = queue.runAt(b / perRun);
+      if (!queue.await(b)) {
+        completed = false;
+        break;
+      }
+      completed = consume(framesOf(run)[static_cast<std::size_t>(b - run.first)], blocks[b]);
+      if (b + 1 == run.end) {
+        queue.release(run.index);
+        // A slot no later run takes is let go while the workers finish.
+        if (run.index + queue.slotCount() >= queue.runCount()) framesOf(run) = {};
+      }
+    }
+    queue.stop();
   };
 
   pool.runAlongside(workerCount, work, track);

@@ -3,12 +3,14 @@
 // WorkerPool. Either way the blocks' frames reach the caller one block at a
 // time, in order, on the calling thread, with the same bits.
 //
-// Over a pool the blocks are cut into short runs of consecutive blocks; each
-// worker analyses whole runs with its own BlockAnalyser, carrying over the
-// memories of the block before a run it did not walk itself. At most eight
-// runs per worker wait for the caller, so that a worker that falls behind
-// holds the others up only late, and the memory stays bounded by the pool,
-// not by the recording.
+// Over a pool the blocks are cut into short runs of consecutive blocks (an
+// OrderedRuns queue); each worker analyses whole runs with its own
+// BlockAnalyser, carrying over the memories of the block before a run it did
+// not walk itself, and the caller takes each block as soon as it is analysed;
+// the first run the caller analyses itself while the workers wake.
+// At most eight runs per worker wait for the caller, so that a worker that
+// falls behind holds the others up only late, and the memory stays bounded by
+// the pool, not by the recording.
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "pitch/signal_buffer.h"
 #include "pitch/signal_kernels.h"
 #include "pitch/tracker_settings.h"
+#include "platform/ordered_runs.h"
 #include "platform/worker_pool.h"
 
 namespace talvoro {
@@ -53,10 +56,18 @@ class BlockPipeline {
            const std::vector<BlockSpan>& blocks, WorkerPool* pool, const BlockConsumer& consume);
 
  private:
+  struct Worker;
+
+  // Blocks in one run of the pool: short, as carrying over costs a little.
+  static int blocksPerRun(int blockCount, int workerCount, int carried);
   bool runInOrder(const SignalBuffer& signal, const std::vector<BlockSpan>& blocks,
                   const BlockConsumer& consume);
   bool runOnPool(const SignalBuffer& signal, const std::vector<BlockSpan>& blocks, WorkerPool& pool,
                  const BlockConsumer& consume);
+  // Analyses the run's blocks into `frames`, telling `queue` of each one.
+  void analyseRun(Worker& worker, const ItemRun& run, const SignalBuffer& signal,
+                  const std::vector<BlockSpan>& blocks, OrderedRuns& queue,
+                  std::vector<BlockFrames>& frames) const;
 
   const SignalKernels* kernels_;
   F0Params params_;

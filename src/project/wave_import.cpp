@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <new>
 #include <optional>
@@ -139,18 +140,46 @@ Outcome acceptRecording(VoiceProject& p, RecordingOpening opening, const std::st
   return Outcome::success();
 }
 
+// Reads `length` data bytes from byte `from` into `buffer`: the bytes got,
+// the rest of the buffer silence.
+using ColumnBytesReader =
+    std::function<std::int32_t(std::int64_t from, std::uint8_t* buffer, std::int32_t length)>;
+
+// The envelope pass over the columns [first, end), read in runs of whole
+// columns (as many as `buffer` holds) and scanned in order. A read that
+// comes up short ends the pass after the column it stopped in, whose missing
+// bytes are silence, exactly as reading column by column would. Returns the
+// data end that short read found, or -1 when every read was whole.
+std::int64_t scanColumnRuns(Recording& recording, const ColumnBytesReader& read, std::int32_t first,
+                            std::int32_t end, std::vector<std::uint8_t>& buffer) {
+  const std::int32_t columnBytes = recording.bytesPerColumn();
+  const auto columnsPerRead = static_cast<std::int32_t>(buffer.size()) / columnBytes;
+  for (std::int32_t column = first; column < end;) {
+    const std::int32_t run = std::min(columnsPerRead, end - column);
+    const std::int64_t from = static_cast<std::int64_t>(column) * columnBytes;
+    const std::int32_t length = run * columnBytes;
+    const std::int32_t got = read(from, buffer.data(), length);
+    if (got >= length) {
+      recording.scanColumns(buffer.data(), column, column + run);
+      column += run;
+      continue;
+    }
+    recording.scanColumns(buffer.data(), column, column + std::min(run, got / columnBytes + 1));
+    return from + got;
+  }
+  return -1;
+}
+
 // The envelope pass of a plain PCM WAV over the worker pool: the columns in
-// one part per thread, each part read in runs of whole columns through a
-// reader of its own. The data end (the data size, or where a read first came
-// up short) lies in some column; the pass covers the columns up to and
-// including it, with that column's missing bytes silence: the same rows and
-// samples as one read after another from the start. False, with nothing to
-// keep, when a part cannot read as `stream` would (it cannot open the file,
-// or the file stops decoding); the caller then reads in order.
+// one part per thread, each part read through a reader of its own. The data
+// end (the data size, or where a read first came up short) lies in some
+// column; the pass covers the columns up to and including it: the same rows
+// and samples as one read after another from the start. False, with nothing
+// to keep, when a part cannot read as `stream` would (it cannot open the
+// file, or the file stops decoding); the caller then reads in order.
 bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t columnsPerRead) {
   Recording& recording = p.recording();
   const std::int32_t columnCount = recording.columnCount();
-  const std::int32_t columnBytes = recording.bytesPerColumn();
   const int threads = p.workerPool()->threads();
   const std::int32_t columnsPerPart =
       std::max((columnCount + threads - 1) / threads, columnsPerRead);
@@ -158,7 +187,8 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
   if (partCount < 2) return false;
   const std::string path = recording.path();
   const std::int64_t limit = recording.dataBytes();
-  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), recording.dataBytes());
+  const WaveFormat& layout = recording.format();
+  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), limit);
   std::vector<char> partFailed(static_cast<std::size_t>(partCount), 0);
   const auto scanPart = [&](int part) {
     const auto at = static_cast<std::size_t>(part);
@@ -170,29 +200,25 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
       }
       RecordingReader& reader = *opening.reader;
       PcmScratch scratch;
-      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(columnsPerRead) * columnBytes);
-      const std::int32_t end = std::min(columnCount, (part + 1) * columnsPerPart);
-      for (std::int32_t column = part * columnsPerPart; column < end;) {
-        const std::int32_t run = std::min(columnsPerRead, end - column);
-        const std::int64_t from = static_cast<std::int64_t>(column) * columnBytes;
-        const std::int32_t length = run * columnBytes;
-        // As readData: nothing past the read limit, silence after the bytes got.
+      // As the stream reads: nothing past the read limit, silence after the bytes got.
+      const ColumnBytesReader read = [&](std::int64_t from, std::uint8_t* buffer,
+                                         std::int32_t length) {
         const std::int64_t wanted =
             std::max<std::int64_t>(from + length >= limit ? limit - from : length, 0);
-        const std::int32_t got = readPcmBytes(reader, recording.format(), from, buffer.data(),
-                                              static_cast<std::int32_t>(wanted), scratch);
+        const std::int32_t got =
+            readPcmBytes(reader, layout, from, buffer, static_cast<std::int32_t>(wanted), scratch);
         if (got < length) {
-          std::memset(buffer.data() + got, recording.format().bitsPerSample == 8 ? 128 : 0,
+          std::memset(buffer + got, layout.bitsPerSample == 8 ? 128 : 0,
                       static_cast<std::size_t>(length - got));
         }
-        const std::int32_t columns = got >= length ? run : std::min(run, got / columnBytes + 1);
-        recording.scanColumns(buffer.data(), column, column + columns);
-        if (got < length) {
-          partEnds[at] = from + got;
-          break;
-        }
-        column += run;
-      }
+        return got;
+      };
+      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(columnsPerRead) *
+                                       recording.bytesPerColumn());
+      const std::int32_t first = part * columnsPerPart;
+      const std::int64_t dataEnd = scanColumnRuns(
+          recording, read, first, std::min(columnCount, first + columnsPerPart), buffer);
+      if (dataEnd >= 0) partEnds[at] = dataEnd;
       if (reader.decodeStopped()) partFailed[at] = 1;
     } catch (const std::bad_alloc&) {
       partFailed[at] = 1;
@@ -207,7 +233,7 @@ bool scanInParts(VoiceProject& p, const RecordingStream& stream, std::int32_t co
   }
   // Columns after the one holding the data end keep no rows and no samples.
   const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
-  recording.silenceFrom(static_cast<std::int32_t>(dataEnd / columnBytes) + 1);
+  recording.silenceFrom(static_cast<std::int32_t>(dataEnd / recording.bytesPerColumn()) + 1);
   return true;
 }
 
@@ -245,19 +271,13 @@ Outcome buildEnvelope(VoiceProject& p, RecordingStream& stream) {
   }
   // Reading in order may stop early: the columns it does not reach are silence.
   recording.silenceFrom(0);
-  for (std::int32_t column = 0; column < columnCount;) {
-    // One read covers a run of whole columns. A short read ends the pass after
-    // the column it stopped in, whose missing bytes are silence, exactly as
-    // reading column by column would.
-    const std::int32_t run = std::min(columnsPerRead, columnCount - column);
-    const std::int32_t posBefore = stream.position();
-    const bool complete = stream.readBlocks(block.data(), run * columnBytes, nullptr, 0);
-    const std::int32_t columnsToScan =
-        complete ? run : std::min(run, (stream.position() - posBefore) / columnBytes + 1);
-    recording.scanColumns(block.data(), column, column + columnsToScan);
-    column += columnsToScan;
-    if (!complete) break;
-  }
+  const ColumnBytesReader read = [&stream](std::int64_t, std::uint8_t* buffer,
+                                           std::int32_t length) {
+    const std::int32_t before = stream.position();
+    stream.readData(buffer, length);
+    return stream.position() - before;
+  };
+  scanColumnRuns(recording, read, 0, columnCount, block);
   return Outcome::success();
 }
 
