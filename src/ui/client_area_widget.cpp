@@ -28,9 +28,9 @@ void ClientAreaWidget::paintEvent(QPaintEvent* event) {
                                                   ? LabelLanguage::simplifiedChinese
                                                   : LabelLanguage::japanese);
   }
-  const VoiceProject* project = window_.project.get();
-  const view::ViewState* shown = project ? &window_.viewState : nullptr;
-  composeClientArea(picture_, *backdrop_, shown, window_.playing, window_.cursorX);
+  const EditorWindow& window = window_;
+  const view::ViewState* shown = window.document() ? &window.view() : nullptr;
+  composeClientArea(picture_, *backdrop_, shown, window.isPlaying(), window.cursorX());
   const QRect area = event->rect() & rect();
   for (int y = area.top(); y <= area.bottom(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
@@ -53,9 +53,7 @@ void ClientAreaWidget::mouseMoveEvent(QMouseEvent* event) {
 void ClientAreaWidget::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const QPoint position = event->position().toPoint();
-  window_.mouseX = position.x();
-  window_.mouseY = position.y();
-  window_.onButtonDown();
+  window_.pointerPressed(position.x(), position.y());
 }
 
 void ClientAreaWidget::mouseReleaseEvent(QMouseEvent* event) {

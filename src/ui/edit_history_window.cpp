@@ -30,17 +30,18 @@ QString undoItemText(const char* verb, const QString& step, const char* mnemonic
 }  // namespace
 
 bool EditorWindow::recordEdit(EditKind kind, const std::function<void(VoiceProject&)>& change) {
-  if (!project) return false;
+  VoiceProject* open = document();
+  if (open == nullptr) return false;
   const unsigned parts = editParts(kind);
-  DocumentSnapshot before = takeSnapshot(*project, parts);
-  change(*project);
-  return history_.record(editName(kind, language_), std::move(before),
-                         takeSnapshot(*project, parts));
+  DocumentSnapshot before = takeSnapshot(*open, parts);
+  change(*open);
+  return history().record(editName(kind, language_), std::move(before), takeSnapshot(*open, parts));
 }
 
 void EditorWindow::restoreEdit(const DocumentSnapshot& snapshot) {
-  if (!project) return;
-  if (restoreSnapshot(*project, snapshot)) view::refresh(*project, viewState);
+  VoiceProject* open = document();
+  if (open == nullptr) return;
+  if (restoreSnapshot(*open, snapshot)) view::refresh(*open, view());
   // The boxes show the settings of the analysis that made the tracks.
   if (snapshot.analysis && snapshot.analysis->tracked) {
     host_.setEditText(controlId::f0Floor, f0LimitText(snapshot.analysis->settings.f0Floor));
@@ -50,7 +51,7 @@ void EditorWindow::restoreEdit(const DocumentSnapshot& snapshot) {
 }
 
 void EditorWindow::connectHistory() {
-  QUndoStack& stack = history_.stack();
+  QUndoStack& stack = history().stack();
   connect(&stack, &QUndoStack::indexChanged, this, [this] {
     recoveryStale_ = true;
     updateUndoItems();
@@ -60,17 +61,17 @@ void EditorWindow::connectHistory() {
 }
 
 void EditorWindow::updateUndoItems() {
-  const QUndoStack& stack = history_.stack();
+  const QUndoStack& stack = history().stack();
   const UndoItemTexts texts = undoItemTexts(language_);
-  const bool undoable = project && stack.canUndo();
-  const bool redoable = project && stack.canRedo();
+  const bool undoable = session_.isOpen() && stack.canUndo();
+  const bool redoable = session_.isOpen() && stack.canRedo();
   QAction* undo = menuItem(menu::undo);
   QAction* redo = menuItem(menu::redo);
   undo->setText(undoItemText(texts.undo, undoable ? stack.undoText() : QString(), "(&U)"));
   redo->setText(undoItemText(texts.redo, redoable ? stack.redoText() : QString(), "(&Y)"));
   undo->setEnabled(undoable);
   redo->setEnabled(redoable);
-  host_.setModifiedMark(project && documentModified());
+  host_.setModifiedMark(documentModified());
 }
 
 }  // namespace talvoro::ui

@@ -26,8 +26,7 @@ void EditorWindow::createKeys() {
 }
 
 void EditorWindow::playOrStop() {
-  if (!project) return;
-  onCommand(playing ? controlId::stop : controlId::playSelection);
+  onCommand(playing_ ? controlId::stop : controlId::playSelection);
 }
 
 }  // namespace talvoro::ui

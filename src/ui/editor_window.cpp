@@ -90,8 +90,8 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
       host_(options.language),
       workerPool_(options.analysisThreads),
       textRenderer_(std::make_unique<QtTextRenderer>()),
+      session_(*textRenderer_, [this](const DocumentSnapshot& snapshot) { restoreEdit(snapshot); }),
       clientArea_(*this),
-      history_([this](const DocumentSnapshot& snapshot) { restoreEdit(snapshot); }),
       scoreTempo_(loadTempoSetting()) {
   setWindowTitle(QStringLiteral("Talvoro"));
   initWindowResources();
@@ -115,7 +115,9 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
     connect(static_cast<QLineEdit*>(control(box)), &QLineEdit::returnPressed, &clientArea_,
             [this] { clientArea_.setFocus(Qt::OtherFocusReason); });
   }
-  loadStartupProject(startupProjectPath);
+  if (!startupProjectPath.empty()) {
+    openDocument({DocumentSource::Kind::project, startupProjectPath, startupProjectPath, true});
+  }
 
   tickTimer_.setSingleShot(true);
   tickTimer_.setInterval(10);
@@ -126,7 +128,9 @@ EditorWindow::EditorWindow(const std::string& startupProjectPath, Options option
 
 EditorWindow::~EditorWindow() {
   tickTimer_.stop();
-  destroyProject();
+  player_.stop();
+  // The history goes with the session, after the menu its signals update.
+  QObject::disconnect(&history().stack(), nullptr, this, nullptr);
 }
 
 void EditorWindow::createMenu() {
@@ -237,44 +241,11 @@ view::ViewState EditorWindow::newView() {
   return made;
 }
 
-void EditorWindow::destroyProject() {
-  if (!project) return;
-  player_.stop();
-  project->destroy();
-  project.reset();
-  viewState = view::ViewState(*textRenderer_);
-}
-
-void EditorWindow::loadStartupProject(const std::string& path) {
-  if (path.empty()) return;
-  projectPath = path;
-  std::unique_ptr<VoiceProject> fresh = createProject();
-  view::ViewState freshView = newView();
-  const OpenOutcome opened = loadProjectFindingRecording(*fresh, projectPath);
-  if (opened) view::resetFor(freshView, *fresh);
-  if (showOpened(opened)) {
-    project = std::move(fresh);
-    viewState = std::move(freshView);
-    history_.reset(true);
-    updateUndoItems();
-    forgetShownLyric();
-    setDocumentTitle(projectPath);
-    // Unlike after a menu load, the zoom-out button stays enabled here.
-    enableDocumentUi();
-    shownScrollPos = 10;
-    selStart = selEnd = 0;
-  } else {
-    // projectPath keeps the text.
-    fresh->destroy();
-  }
-}
-
 void EditorWindow::adoptDocument(std::unique_ptr<VoiceProject> document) {
-  destroyProject();
-  project = std::move(document);
-  viewState = newView();
-  view::resetFor(viewState, *project);
-  documentOpened();
+  stopPlaying();
+  view::ViewState made = newView();
+  view::resetFor(made, *document);
+  documentOpened(std::move(document), std::move(made), {});
 }
 
 void EditorWindow::enableDocumentUi() {

@@ -1,9 +1,11 @@
 #pragma once
 // The one main window of the program: menu bar, a fixed client area with the
-// fifteen child controls, the open VoiceProject with its view, the Player, and
-// the window's own state (selection, drags, playback flag, project path).
-// Commands, pointer input, scrolling, zoom and the 10 ms tick are plain member
-// functions, so tests drive them directly; Qt events only forward to them.
+// fifteen child controls, the DocumentSession (the open VoiceProject with its
+// view, history and path), the Player, and the window's own state (the
+// selection, the pointer's gesture, whether a playback runs). Commands come
+// from one table; pointer input, scrolling, zoom and the 10 ms tick are plain
+// member functions, so tests drive them directly; Qt events only forward to
+// them. What the window holds is read through accessors.
 //
 // Thread affinity: the user-interface thread only.
 
@@ -20,7 +22,6 @@
 
 #include "export/tempo_choice.h"
 #include "platform/clock.h"
-#include "platform/command_ids.h"
 #include "platform/sound_device.h"
 #include "platform/text_renderer.h"
 #include "platform/worker_pool.h"
@@ -29,9 +30,13 @@
 #include "project/voice_project.h"
 #include "transcription/syllable_proposals.h"
 #include "ui/client_area_widget.h"
+#include "ui/command_ids.h"
+#include "ui/document_session.h"
 #include "ui/edit_commands.h"
+#include "ui/pointer_gesture.h"
 #include "ui/qt_host.h"
 #include "ui/recovery_file.h"
+#include "ui/selection.h"
 #include "ui/ui_language.h"
 #include "view/view_state.h"
 
@@ -77,6 +82,8 @@ class EditorWindow : public QMainWindow {
   ~EditorWindow() override;
 
   // ---- commands ------------------------------------------------------------
+  // Runs the command of a menu item or a button; a command that needs a
+  // document does nothing without one, and ids without a command do nothing.
   void onCommand(int id);
   // Opens the recording at `path` as choosing it in the open dialog does,
   // without asking about unsaved changes first.
@@ -84,13 +91,26 @@ class EditorWindow : public QMainWindow {
   void enableDocumentUi();
   void disableDocumentUi();
 
+  // ---- the open document -------------------------------------------------------
+  // The open document, nothing without one.
+  VoiceProject* document() { return session_.document(); }
+  const VoiceProject* document() const { return session_.document(); }
+  // The open document's view: zoom, scroll, the drawn surfaces and caches.
+  view::ViewState& view() { return session_.view(); }
+  const view::ViewState& view() const { return session_.view(); }
+  // The project file the document is saved to ("" for a recording not saved yet).
+  const std::string& documentPath() const { return session_.path(); }
+  const Selection& selection() const { return selection_; }
+  // Selects a time range, as a drag in the views does; the next tick draws it.
+  void setSelection(const Selection& selection) { selection_ = selection; }
+
   // ---- undo history ------------------------------------------------------------
   // Runs `change` on the open document as one undoable step of `kind` (none
   // when it changed nothing). True when a step was recorded.
   bool recordEdit(EditKind kind, const std::function<void(VoiceProject&)>& change);
-  EditHistory& history() { return history_; }
+  EditHistory& history() { return session_.history(); }
   // The document differs from its file (or has none and was edited).
-  bool documentModified() const { return !history_.stack().isClean(); }
+  bool documentModified() const { return session_.modified(); }
   // Puts `document` into the window as a freshly opened, unmodified one, with
   // a view reset for it.
   void adoptDocument(std::unique_ptr<VoiceProject> document);
@@ -138,7 +158,10 @@ class EditorWindow : public QMainWindow {
 
   // ---- pointer, scrolling, zoom and the tick --------------------------------
   void onPointerMove(int x, int y);
+  // The left button pressed at the pointer's last position.
   void onButtonDown();
+  // The left button pressed at (x, y), where the pointer may not have moved to.
+  void pointerPressed(int x, int y);
   void onButtonUp();
   void onScroll(int request, int thumb);
   void updateScrollBar();
@@ -147,6 +170,9 @@ class EditorWindow : public QMainWindow {
   void onTimerTick();
   // View pixel of the playback cursor; may scroll the view when following.
   int cursorPixel();
+  // Draws the views again with the selection, which it records as drawn, and
+  // repaints the areas the views changed.
+  void redraw();
 
   // ---- parts of the window --------------------------------------------------
   QtHost& host() { return host_; }
@@ -161,6 +187,14 @@ class EditorWindow : public QMainWindow {
   std::vector<QWidget*> controlsInCreationOrder() const;
   bool pointerCaptured() const { return pointerCaptured_; }
   bool resizeCursorShown() const { return resizeCursorShown_; }
+  // The pointer's last position in client coordinates.
+  int pointerX() const { return pointerX_; }
+  int pointerY() const { return pointerY_; }
+  // What the pointer is dragging, if anything.
+  const PointerGesture& gesture() const { return gesture_; }
+  // A playback runs, and the client x where its cursor line is drawn.
+  bool isPlaying() const { return playing_; }
+  int cursorX() const { return cursorX_; }
   QTimer& tickTimer() { return tickTimer_; }
   // The tempo of every score export (the "テンポ…" dialog's answer).
   const TempoChoice& scoreTempo() const { return scoreTempo_; }
@@ -171,32 +205,35 @@ class EditorWindow : public QMainWindow {
   // The short text a command last reported in the status bar.
   const std::string& statusText() const { return statusText_; }
 
-  // ---- state (public, like the document's) -----------------------------------
-  std::int32_t mouseX = 0;
-  std::int32_t mouseY = 0;
-  std::unique_ptr<VoiceProject> project;
-  // The open document's view: zoom, scroll, the drawn surfaces and caches.
-  view::ViewState viewState;
-  bool playing = false;
-  std::int32_t shownScrollPos = 0;
-  float selStart = 0;
-  float selEnd = 0;
-  bool draggingSelection = false;
-  std::int32_t lastDragX = 0;
-  std::int32_t cursorX = 0;
-  bool draggingSylStart = false;
-  bool draggingSylEnd = false;
-  std::string projectPath;
-
  private:
+  // One command of the menu or the buttons.
+  struct Command {
+    int id;
+    bool needsDocument;
+    void (*run)(EditorWindow& window, int id);
+  };
+  static const std::vector<Command>& commandTable();
+
+  // Where a document comes from: every open goes through openDocument.
+  struct DocumentSource {
+    enum class Kind { recording, project, recovery };
+    Kind kind = Kind::recording;
+    std::string file;  // the file read
+    // The project file the document then belongs to: the project file
+    // itself, or the one a recovery's changes were made to ("" for none).
+    std::string documentPath;
+    // Named on the command line and opened before the window is shown: not
+    // added to the recent files; the zoom-out button stays enabled; a file
+    // that does not load stays the session's path.
+    bool atStartup = false;
+  };
+
   void createMenu();
   void createControls();
   void placeOnScreen();
-  void loadStartupProject(const std::string& path);
   // A freshly attached project; the player gets its sound device first when
   // it has none yet.
   std::unique_ptr<VoiceProject> createProject();
-  void destroyProject();
   // A view with its surfaces, writing its labels with the window's text
   // renderer, for a document about to be opened.
   view::ViewState newView();
@@ -217,32 +254,44 @@ class EditorWindow : public QMainWindow {
   bool showOpened(const OpenOutcome& opened);
   // The F0 limits typed into their edit boxes.
   F0Limits typedF0Limits();
-  // "Talvoro [path]".
-  void setDocumentTitle(const std::string& path);
-  // Stops any playback and runs `load` on a freshly attached project. The
-  // window takes it only once it has loaded, so the tick and the paint handler
-  // never see a half-loaded document while a load shows its dialogs and the
-  // progress notice. On failure the open document, its edits, the title and
-  // the F0 limit boxes stay as they were, and so does its view (with no
-  // document open the window returns to the no-document state). True when the
-  // new document is open.
-  bool openDocument(const std::function<OpenOutcome(VoiceProject&)>& load);
+  // The session's title in the window.
+  void showTitle();
+  // The one way a document is opened. Stops any playback and loads `source`
+  // into a freshly attached project. The window takes it only once it has
+  // loaded, so the tick and the paint handler never see a half-loaded
+  // document while a load shows its dialogs and the progress notice. On
+  // failure the open document, its edits, the title and the F0 limit boxes
+  // stay as they were, and so does its view (with no document open the
+  // window returns to the no-document state). True when the new document is open.
+  bool openDocument(const DocumentSource& source);
+  // Reads `source` into `fresh`, as its kind wants.
+  OpenOutcome load(const DocumentSource& source, VoiceProject& fresh);
+  // Imports the recording at `path`; a refusal names the file.
+  OpenOutcome importRecording(VoiceProject& fresh, const std::string& path);
   // Loads the project file at `path` into `fresh`; when its recording has
   // moved, asks whether to look for it and opens the one chosen.
   OpenOutcome loadProjectFindingRecording(VoiceProject& fresh, const std::string& path);
-  void documentOpened();
+  // The window with a newly loaded document and its view.
+  void documentOpened(std::unique_ptr<VoiceProject> document, view::ViewState view,
+                      const DocumentSource& source);
   // Back to the no-document state after a failed menu load.
   void loadFailed();
+  // ---- the command table's handlers: those of commands that need a document
+  // run only with one open.
   void play(float from, float to);
+  void stopPlaying();
   // Asks the edit's question, then runs it as one undoable step.
   void confirmThen(int id, EditKind kind, const std::function<void(VoiceProject&)>& edit);
+  // The F0 and volume edits of the 編集 menu, after their question.
+  void editF0OrVolume(int id);
   // The octave check over the selection (or everything), then its report.
   void fixOctaves();
+  void registerSelection();
+  void deleteSelectedSyllable();
+  void retrack();
+  void undoOrRedo(int id);
   // Checks the F0 limit boxes before re-analysis; shows why when they are refused.
   bool f0LimitsAccepted();
-  // redrawViews with the current selection, which it records as drawn, then
-  // the areas the views changed repainted.
-  void redraw();
   // Repaints the window areas the view state records as drawn since the last time.
   void repaintDrawnViews();
   bool selectionDrawn() const;
@@ -267,7 +316,7 @@ class EditorWindow : public QMainWindow {
   void rememberRecent(const std::string& path);
   void updateRecentMenu();
   void connectSession();
-  // Clears `playing` and repaints the strips where the cursor line was drawn.
+  // Clears `playing_` and repaints the strips where the cursor line was drawn.
   void endPlaying();
   void invalidateCursorStrips(int x);
   void showResizeCursor(bool shown);
@@ -291,17 +340,26 @@ class EditorWindow : public QMainWindow {
   Player player_{clock_};  // plays the open document's recording
   WorkerPool workerPool_;  // lent to every project for its analysis
   std::unique_ptr<TextRenderer> textRenderer_;
+  DocumentSession session_;
   ClientAreaWidget clientArea_;
   // Destroyed before the client area, their parent.
   std::vector<std::unique_ptr<QWidget>> controls_;
   std::map<int, QWidget*> controlsById_;
   std::map<int, QAction*> menuItems_;
   QTimer tickTimer_;
+  Selection selection_;
   // The selection of the last redraw, lower edge first.
-  std::pair<float, float> drawnSelection_{0.0f, 0.0f};
+  Selection drawnSelection_;
+  // The scroll position the views were last drawn at; nothing when a newly
+  // opened document has not been drawn yet.
+  std::optional<std::int32_t> drawnScrollPos_;
+  PointerGesture gesture_;
+  std::int32_t pointerX_ = 0;
+  std::int32_t pointerY_ = 0;
+  bool playing_ = false;
+  std::int32_t cursorX_ = 0;
   bool pointerCaptured_ = false;
   bool resizeCursorShown_ = false;
-  EditHistory history_;
   RecoveryFile recovery_{std::string()};
   QTimer recoveryTimer_;
   bool recoveryStale_ = false;        // edits since the recovery file was written
@@ -312,8 +370,6 @@ class EditorWindow : public QMainWindow {
   // The slot and lyric the lyric box last showed.
   std::int32_t lyricShownSlot_ = -1;
   std::string lyricShown_;
-  // The syllable table when a drag of a syllable's edge began.
-  std::optional<DocumentSnapshot> edgeDragBefore_;
   TempoChoice scoreTempo_;
   bool showsNotes_ = false;
   bool smfLyrics_ = false;

@@ -34,20 +34,20 @@ std::string exportReport(const QtHost& host, UiLanguage language, const std::str
 }  // namespace
 
 void EditorWindow::exportThroughDialog(int id) {
-  if (!project) return;
+  const VoiceProject& open = *document();
   const std::optional<std::string> path = fileDialog(exportRequest(id, language_), true);
   if (!path) return;
   Outcome exported;
   if (id == menu::exportLabels) {
-    exported = exportLabels(*project, *path);
+    exported = exportLabels(open, *path);
   } else if (id == menu::exportVsq) {
-    exported = exportVsq(*project, *path, exportTempo());
+    exported = exportVsq(open, *path, exportTempo());
   } else if (id == menu::exportSmf) {
-    exported = exportSmf(*project, *path, exportTempo(), smfLyrics_);
+    exported = exportSmf(open, *path, exportTempo(), smfLyrics_);
   } else if (id == menu::exportUstx) {
-    exported = exportUstx(*project, *path, exportTempo());
+    exported = exportUstx(open, *path, exportTempo());
   } else {
-    exported = exportMusicXml(*project, *path, exportTempo());
+    exported = exportMusicXml(open, *path, exportTempo());
   }
   host_.report(exported);
   showStatus(exportReport(host_, language_, *path, exported));
@@ -68,7 +68,7 @@ void EditorWindow::setSmfLyrics(bool included) {
 }
 
 double EditorWindow::exportTempo() {
-  const ResolvedTempo tempo = resolveTempo(*project, scoreTempo_);
+  const ResolvedTempo tempo = resolveTempo(*document(), scoreTempo_);
   if (tempo.fellBack()) {
     host_.messageBox(tempoSearchText(tempo, language_).toStdString(), "Talvoro", Buttons::ok,
                      Owner::mainWindow);
@@ -77,7 +77,7 @@ double EditorWindow::exportTempo() {
 }
 
 void EditorWindow::chooseTempo() {
-  TempoDialog dialog(this, language_, scoreTempo_, project.get());
+  TempoDialog dialog(this, language_, scoreTempo_, document());
   if (dialog.exec() != QDialog::Accepted) return;
   scoreTempo_ = dialog.choice();
   saveTempoSetting(scoreTempo_);

@@ -1,8 +1,8 @@
 #include "ui/file_dialog_requests.h"
 
-#include "platform/command_ids.h"
 #include "project/moved_recording.h"
 #include "project/wave_layout.h"
+#include "ui/command_ids.h"
 
 namespace talvoro::ui {
 namespace {

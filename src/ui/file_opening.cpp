@@ -70,8 +70,9 @@ OpenOutcome EditorWindow::loadProjectFindingRecording(VoiceProject& fresh,
 }
 
 std::optional<std::string> EditorWindow::fileDialog(FileDialogRequest request, bool save) {
+  const std::string& path = session_.path();
   const std::string documentFile =
-      projectPath.empty() && project ? project->recording().path() : projectPath;
+      path.empty() && session_.isOpen() ? document()->recording().path() : path;
   request.initialFolder = documentFile.empty() ? toPath(QSettings().value(lastFolderKey).toString())
                                                : folderOf(documentFile);
   // A save proposes the document's name (the recording's for a document

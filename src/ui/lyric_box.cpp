@@ -36,9 +36,10 @@ bool EditorWindow::typedLyricIsSung(const std::string& typed) {
 }
 
 void EditorWindow::showSelectedLyric() {
-  if (!project) return;
-  const std::int32_t slot = project->syllables().selected();
-  if (slot < 0 || slot >= syllableSlotCount || !project->syllables()[slot].used()) {
+  const VoiceProject* open = document();
+  if (open == nullptr) return;
+  const std::int32_t slot = open->syllables().selected();
+  if (slot < 0 || slot >= syllableSlotCount || !open->syllables()[slot].used()) {
     // The box keeps what was typed, for the next registration; the lyric of
     // a syllable no longer selected goes.
     if (lyricShownSlot_ >= 0 && host_.editText(controlId::lyric) == cp932ToUtf8Lossy(lyricShown_))
@@ -46,7 +47,7 @@ void EditorWindow::showSelectedLyric() {
     lyricShownSlot_ = -1;
     return;
   }
-  const std::string lyric(project->syllables()[slot].lyric.data());
+  const std::string lyric(open->syllables()[slot].lyric.data());
   if (slot == lyricShownSlot_ && lyric == lyricShown_) return;
   lyricShownSlot_ = slot;
   lyricShown_ = lyric;
@@ -60,7 +61,7 @@ void EditorWindow::forgetShownLyric() {
 }
 
 void EditorWindow::changeLyric() {
-  if (!project) return;
+  if (!session_.isOpen()) return;
   const std::string typed = host_.editText(controlId::lyric);
   if (!typedLyricIsSung(typed)) return;
   SyllableRefusal refusal = SyllableRefusal::none;

@@ -75,11 +75,11 @@ struct PourPlace {
   bool toSelectionEnd = false;
 };
 
-PourPlace pourPlace(const VoiceProject& project, float selStart, float selEnd) {
+PourPlace pourPlace(const VoiceProject& project, const Selection& selection) {
   const SyllableTable& syllables = project.syllables();
   const std::vector<int> order = syllablesInTimeOrder(syllables);
-  const std::int32_t firstFrame = project.secondsToFrame(std::min(selStart, selEnd));
-  const std::int32_t endFrame = project.secondsToFrame(std::max(selStart, selEnd));
+  const std::int32_t firstFrame = project.secondsToFrame(selection.lowerSeconds());
+  const std::int32_t endFrame = project.secondsToFrame(selection.upperSeconds());
   const std::int32_t selected = syllables.selected();
   const bool selectedUsed = selected >= 0 && selected < syllableSlotCount &&
                             syllables[static_cast<std::size_t>(selected)].used();
@@ -89,7 +89,7 @@ PourPlace pourPlace(const VoiceProject& project, float selStart, float selEnd) {
       selectedUsed && syllables[static_cast<std::size_t>(selected)].start == firstFrame &&
       syllables[static_cast<std::size_t>(selected)].end == endFrame;
   PourPlace place;
-  if (selStart != selEnd && !selectionIsTheSyllable) {
+  if (!selection.empty() && !selectionIsTheSyllable) {
     place.toSelectionEnd = true;
     for (const int slot : order) {
       const std::int32_t start = syllables[static_cast<std::size_t>(slot)].start;
@@ -113,15 +113,15 @@ QString secondsText(float seconds) { return QString::number(seconds, 'f', 3); }
 }  // namespace
 
 void EditorWindow::flowLyricsFromDialog() {
-  if (!project) return;
+  VoiceProject& open = *document();
   const FlowTexts& texts = textsFor(language_);
-  const PourPlace place = pourPlace(*project, selStart, selEnd);
+  const PourPlace place = pourPlace(open, selection_);
   if (place.filled.empty()) {
     showStatus(place.toSelectionEnd ? texts.noneInSelection : texts.noSyllables);
     return;
   }
-  const float startSeconds = project->frameToSeconds(
-      project->syllables()[static_cast<std::size_t>(place.filled.front())].start);
+  const float startSeconds =
+      open.frameToSeconds(open.syllables()[static_cast<std::size_t>(place.filled.front())].start);
   const QString where =
       QString::fromUtf8(place.toSelectionEnd ? texts.toSelectionEnd : texts.toTheLast)
           .arg(secondsText(startSeconds))
@@ -160,7 +160,7 @@ void EditorWindow::flowLyricsFromDialog() {
     // the proposals for these morae (the command line's --lyrics); the pour
     // then goes where the rules above say over the syllables as they are.
     if (realignProposalsToMorae(p, proposedWithin_, proposedRanges_, morae)) {
-      poured = pourPlace(p, selStart, selEnd);
+      poured = pourPlace(p, selection_);
     }
     if (poured.filled.empty()) return;
     if (poured.toSelectionEnd && morae.size() > poured.filled.size()) {
@@ -179,7 +179,7 @@ void EditorWindow::flowLyricsFromDialog() {
   const std::string placeholder = utf8ToCp932(placeholderLyric).value_or(std::string());
   const auto unfilled =
       std::count_if(poured.filled.begin() + result.placed, poured.filled.end(), [&](int slot) {
-        return withoutLyric(project->syllables()[static_cast<std::size_t>(slot)], placeholder);
+        return withoutLyric(open.syllables()[static_cast<std::size_t>(slot)], placeholder);
       });
   showStatus(QString::fromUtf8(texts.flowed)
                  .arg(result.placed)

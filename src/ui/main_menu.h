@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/command_ids.h"
+#include "ui/command_ids.h"
 #include "ui/ui_language.h"
 
 class QAction;

@@ -35,66 +35,69 @@ int lineUnits(const VoiceProject& p, const view::ViewState& v) { return axisOf(p
 }  // namespace
 
 void EditorWindow::onPointerMove(int x, int y) {
-  mouseX = x;
-  mouseY = y;
-  if (!project) {
+  pointerX_ = x;
+  pointerY_ = y;
+  VoiceProject* open = document();
+  if (open == nullptr) {
     showResizeCursor(false);
     return;
   }
-  if (draggingSelection) {
-    selEnd = view::clientXToSeconds(*project, viewState, x);
+  const view::ViewState& v = view();
+  if (std::holds_alternative<SelectionDrag>(gesture_)) {
+    selection_.endSeconds = view::clientXToSeconds(*open, v, x);
     showResizeCursor(true);
-  } else if (draggingSylStart) {
-    project->moveSyllableStart(view::clientXToSeconds(*project, viewState, x));
-    showResizeCursor(true);
-  } else if (draggingSylEnd) {
-    project->moveSyllableEnd(view::clientXToSeconds(*project, viewState, x));
+  } else if (const auto* drag = std::get_if<SyllableEdgeDrag>(&gesture_)) {
+    const float t = view::clientXToSeconds(*open, v, x);
+    if (drag->edge == SyllableEdgeDrag::Edge::start) {
+      open->moveSyllableStart(t);
+    } else {
+      open->moveSyllableEnd(t);
+    }
     showResizeCursor(true);
   } else {
     const bool overSelectionEdge =
-        inGraphView(y) && (onEdge(x, viewState.selLeftX()) || onEdge(x, viewState.selRightX()));
+        inGraphView(y) && (onEdge(x, v.selLeftX()) || onEdge(x, v.selRightX()));
     const bool overSyllableEdge =
-        inSyllableView(y) && (onEdge(x, viewState.sylLeftX()) || onEdge(x, viewState.sylRightX()));
+        inSyllableView(y) && (onEdge(x, v.sylLeftX()) || onEdge(x, v.sylRightX()));
     showResizeCursor(overSelectionEdge || overSyllableEdge);
   }
 }
 
+void EditorWindow::pointerPressed(int x, int y) {
+  pointerX_ = x;
+  pointerY_ = y;
+  onButtonDown();
+}
+
 void EditorWindow::onButtonDown() {
-  const int x = mouseX;
-  const int y = mouseY;
-  if (!project || x < view::waveView.left || x > view::waveView.right()) return;
+  const int x = pointerX_;
+  const int y = pointerY_;
+  VoiceProject* open = document();
+  if (open == nullptr || x < view::waveView.left || x > view::waveView.right()) return;
+  const view::ViewState& v = view();
   if (inGraphView(y)) {
-    if (playing) {
-      player_.stop();
-      endPlaying();
-    }
-    if (onEdge(x, viewState.selLeftX())) {
+    if (playing_) stopPlaying();
+    if (onEdge(x, v.selLeftX())) {
       // The old later edge becomes the anchor; the grabbed edge follows the pointer.
-      selStart = selEnd;
-    } else if (onEdge(x, viewState.selRightX())) {
-      // selStart stays the anchor.
+      selection_.startSeconds = selection_.endSeconds;
+    } else if (onEdge(x, v.selRightX())) {
+      // The start stays the anchor.
     } else {
-      selStart = selEnd = view::clientXToSeconds(*project, viewState, x);
+      selection_ = Selection::at(view::clientXToSeconds(*open, v, x));
     }
-    draggingSelection = true;
+    gesture_ = SelectionDrag{};
     capturePointer(true);
   } else if (inSyllableView(y)) {
-    if (playing) {
-      player_.stop();
-      endPlaying();
-    }
-    if (onEdge(x, viewState.sylLeftX())) {
-      draggingSylStart = true;
-      edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
-    } else if (onEdge(x, viewState.sylRightX())) {
-      draggingSylEnd = true;
-      edgeDragBefore_ = takeSnapshot(*project, editParts(EditKind::moveSyllableEdge));
+    if (playing_) stopPlaying();
+    const bool onStart = onEdge(x, v.sylLeftX());
+    if (onStart || onEdge(x, v.sylRightX())) {
+      gesture_ =
+          SyllableEdgeDrag{onStart ? SyllableEdgeDrag::Edge::start : SyllableEdgeDrag::Edge::end,
+                           takeSnapshot(*open, editParts(EditKind::moveSyllableEdge))};
     } else {
-      if (const auto picked =
-              project->pickSyllable(view::clientXToSeconds(*project, viewState, x))) {
+      if (const auto picked = open->pickSyllable(view::clientXToSeconds(*open, v, x))) {
         // The selected syllable was clicked again: select its range.
-        selStart = picked->start;
-        selEnd = picked->end;
+        selection_ = {picked->start, picked->end};
       }
       redraw();
     }
@@ -103,22 +106,19 @@ void EditorWindow::onButtonDown() {
 
 void EditorWindow::onButtonUp() {
   // A whole drag of a syllable's edge is one step.
-  if (edgeDragBefore_ && project) {
-    history_.record(editName(EditKind::moveSyllableEdge, language_), std::move(*edgeDragBefore_),
-                    takeSnapshot(*project, editParts(EditKind::moveSyllableEdge)));
+  if (auto* drag = std::get_if<SyllableEdgeDrag>(&gesture_); drag && session_.isOpen()) {
+    history().record(editName(EditKind::moveSyllableEdge, language_), std::move(drag->before),
+                     takeSnapshot(*document(), editParts(EditKind::moveSyllableEdge)));
   }
-  edgeDragBefore_.reset();
-  draggingSelection = false;
-  draggingSylStart = false;
-  draggingSylEnd = false;
+  gesture_ = NoDrag{};
   capturePointer(false);
-  if (selStart > selEnd) std::swap(selStart, selEnd);
+  selection_ = selection_.ordered();
 }
 
 void EditorWindow::onScroll(int request, int thumb) {
-  if (!project) return;
-  const VoiceProject& p = *project;
-  view::ViewState& v = viewState;
+  if (!session_.isOpen()) return;
+  const VoiceProject& p = *document();
+  view::ViewState& v = view();
   std::int32_t wanted = v.scrollPos();
   switch (request) {
     case scrollRequest::lineLeft:
@@ -139,13 +139,13 @@ void EditorWindow::onScroll(int request, int thumb) {
     default:
       return;
   }
-  v.setScrollPos(scrollPosInsideTake(*project, v, wanted));
+  v.setScrollPos(scrollPosInsideTake(p, v, wanted));
 }
 
 void EditorWindow::updateScrollBar() {
-  if (!project) return;
-  const VoiceProject& p = *project;
-  const view::ViewState& v = viewState;
+  if (!session_.isOpen()) return;
+  const VoiceProject& p = *document();
+  const view::ViewState& v = view();
   const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
   int maximum = axisOf(p, v).recordingSteps();
   if (v.scrollPos() > endScrollPos(p, v)) maximum += v.scrollPos() - endScrollPos(p, v);
@@ -162,8 +162,9 @@ void EditorWindow::updateScrollBar() {
 }
 
 void EditorWindow::zoomIn() {
-  if (!project) return;
-  view::ViewState& v = viewState;
+  if (!session_.isOpen()) return;
+  const VoiceProject& p = *document();
+  view::ViewState& v = view();
   if (v.zoom() + 1 > v.maxZoom()) {
     v.setZoom(v.maxZoom());
     return;
@@ -171,14 +172,15 @@ void EditorWindow::zoomIn() {
   v.setZoom(v.zoom() + 1);
   if (v.zoom() == v.maxZoom()) host_.enableControl(controlId::zoomIn, false);
   host_.enableControl(controlId::zoomOut, true);
-  view::buildPixelCaches(*project, v);
-  view::centreView(*project, v, selStart, selEnd);
-  v.setScrollPos(scrollPosInsideTake(*project, v, v.scrollPos()));
+  view::buildPixelCaches(p, v);
+  view::centreView(p, v, selection_.startSeconds, selection_.endSeconds);
+  v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos()));
 }
 
 void EditorWindow::zoomOut() {
-  if (!project) return;
-  view::ViewState& v = viewState;
+  if (!session_.isOpen()) return;
+  const VoiceProject& p = *document();
+  view::ViewState& v = view();
   if (v.zoom() - 1 < 0) {
     v.setZoom(0);
     return;
@@ -186,15 +188,15 @@ void EditorWindow::zoomOut() {
   v.setZoom(v.zoom() - 1);
   if (v.zoom() == 0) host_.enableControl(controlId::zoomOut, false);
   host_.enableControl(controlId::zoomIn, true);
-  view::buildPixelCaches(*project, v);
-  view::centreView(*project, v, selStart, selEnd);
-  v.setScrollPos(scrollPosInsideTake(*project, v, v.scrollPos()));
+  view::buildPixelCaches(p, v);
+  view::centreView(p, v, selection_.startSeconds, selection_.endSeconds);
+  v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos()));
 }
 
 void EditorWindow::onWheel(int x, int notches, bool zoom) {
-  if (!project || notches == 0) return;
-  const VoiceProject& p = *project;
-  view::ViewState& v = viewState;
+  if (!session_.isOpen() || notches == 0) return;
+  const VoiceProject& p = *document();
+  view::ViewState& v = view();
   if (!zoom) {
     // Three line steps a notch; away from the user goes back in time.
     v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos() - notches * 3 * lineUnits(p, v)));
@@ -216,39 +218,40 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
 }
 
 void EditorWindow::scrollToStart() {
-  if (project) viewState.setScrollPos(0);
+  if (session_.isOpen()) view().setScrollPos(0);
 }
 
 void EditorWindow::scrollToEnd() {
-  if (project)
-    viewState.setScrollPos(
-        scrollPosInsideTake(*project, viewState, endScrollPos(*project, viewState)));
+  if (!session_.isOpen()) return;
+  const VoiceProject& p = *document();
+  view::ViewState& v = view();
+  v.setScrollPos(scrollPosInsideTake(p, v, endScrollPos(p, v)));
 }
 
 void EditorWindow::onTimerTick() {
-  if (playing && project) {
+  if (playing_ && session_.isOpen()) {
     if (player_.state() == PlayState::finished) {
-      player_.stop();
-      endPlaying();
+      stopPlaying();
     } else {
-      invalidateCursorStrips(cursorX);
-      cursorX = cursorPixel() + view::viewLeftX;
-      invalidateCursorStrips(cursorX);
+      invalidateCursorStrips(cursorX_);
+      cursorX_ = cursorPixel() + view::viewLeftX;
+      invalidateCursorStrips(cursorX_);
     }
   }
-  if (project) {
-    if (shownScrollPos != viewState.scrollPos()) {
+  if (session_.isOpen()) {
+    const std::int32_t scrollPos = view().scrollPos();
+    if (drawnScrollPos_ != scrollPos) {
       redraw();
       updateScrollBar();
-      shownScrollPos = viewState.scrollPos();
+      drawnScrollPos_ = scrollPos;
     }
-    const bool dragMoved =
-        (draggingSelection || draggingSylStart || draggingSylEnd) && lastDragX != mouseX;
+    std::int32_t* drawnX = drawnDragX(gesture_);
+    const bool dragMoved = drawnX != nullptr && *drawnX != pointerX_;
     // A press and release between two ticks (a tap) moves the selection
     // without any drag step; the views show it all the same.
     if (dragMoved || !selectionDrawn()) {
       redraw();
-      if (dragMoved) lastDragX = mouseX;
+      if (dragMoved) *drawnX = pointerX_;
     }
     // A refresh of the views without a redraw (the F0 axis) shows here.
     repaintDrawnViews();
@@ -258,8 +261,8 @@ void EditorWindow::onTimerTick() {
 }
 
 int EditorWindow::cursorPixel() {
-  VoiceProject& p = *project;
-  view::ViewState& v = viewState;
+  const VoiceProject& p = *document();
+  view::ViewState& v = view();
   v.setFollowPlayback(host_.isChecked(controlId::follow));
   const PlaybackPosition position = player_.position();
   const float t = position.seconds;
@@ -272,8 +275,8 @@ int EditorWindow::cursorPixel() {
 }
 
 void EditorWindow::endPlaying() {
-  playing = false;
-  invalidateCursorStrips(cursorX);
+  playing_ = false;
+  invalidateCursorStrips(cursorX_);
 }
 
 void EditorWindow::invalidateCursorStrips(int x) {

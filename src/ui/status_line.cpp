@@ -46,22 +46,22 @@ void EditorWindow::showStatus(const std::string& text) {
 
 void EditorWindow::updateStatus() {
   QString text;
-  if (project) {
+  if (const VoiceProject* open = document()) {
     const PositionTexts& texts = positionTexts(language_);
     const QString unit = QString::fromUtf8(texts.seconds);
-    const double from = std::min(selStart, selEnd);
-    const double to = std::max(selStart, selEnd);
+    const double from = selection_.lowerSeconds();
+    const double to = selection_.upperSeconds();
     text = QString::fromUtf8(texts.selection) +
            QStringLiteral(" %1–%2 %3 (%4 %3)")
                .arg(seconds(from), seconds(to), unit, seconds(to - from));
     const bool overViews =
-        mouseX >= view::viewLeftX && mouseX < view::viewLeftX + view::viewWidthPixels;
+        pointerX_ >= view::viewLeftX && pointerX_ < view::viewLeftX + view::viewWidthPixels;
     if (overViews) {
-      const float t = view::clientXToSeconds(*project, viewState, mouseX);
+      const float t = view::clientXToSeconds(*open, view(), pointerX_);
       text += QStringLiteral("   ") + QString::fromUtf8(texts.time) +
               QStringLiteral(" %1 %2").arg(seconds(t), unit);
-      const std::int32_t frame = project->secondsToFrame(t);
-      const std::vector<float>& f0 = project->tracks().f0();
+      const std::int32_t frame = open->secondsToFrame(t);
+      const std::vector<float>& f0 = open->tracks().f0();
       if (frame >= 0 && frame < static_cast<std::int32_t>(f0.size())) {
         const float hz = f0[static_cast<std::size_t>(frame)];
         text += QStringLiteral("   F0 ") + (hz > 0 ? QStringLiteral("%1 Hz").arg(hz, 0, 'f', 1)

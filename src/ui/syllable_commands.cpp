@@ -53,21 +53,20 @@ void EditorWindow::setShowNotes(bool shown) {
   showsNotes_ = shown;
   if (QAction* item = menuItem(menu::showNotes)) item->setChecked(shown);
   QSettings().setValue(showNotesKey, shown);
-  viewState.setShowsNotes(shown);
+  view().setShowsNotes(shown);
   redraw();
   clientArea_.update();
 }
 
 void EditorWindow::proposeSyllablesInSelection() {
-  if (!project) return;
+  const VoiceProject& open = *document();
   const SyllableTexts& texts = textsFor(language_);
-  FrameRange range{0, project->frameCount()};
-  if (selStart != selEnd) {
-    const float a = std::min(selStart, selEnd);
-    const float b = std::max(selStart, selEnd);
-    range = {project->secondsToFrame(a), project->secondsToFrame(b)};
+  FrameRange range{0, open.frameCount()};
+  if (!selection_.empty()) {
+    range = {open.secondsToFrame(selection_.lowerSeconds()),
+             open.secondsToFrame(selection_.upperSeconds())};
   }
-  const ProposalTracks tracks = proposalTracks(*project);
+  const ProposalTracks tracks = proposalTracks(open);
   const ProposalResult proposals = proposeSyllables(tracks, range);
   // However many syllables it registers, one undoable step.
   ProposalRegistration registration;

@@ -35,7 +35,7 @@ const UnsavedTexts& unsavedTexts(UiLanguage language) {
 }  // namespace
 
 bool EditorWindow::mayReplaceDocument() {
-  if (!project || !documentModified()) return true;
+  if (!documentModified()) return true;
   const UnsavedTexts& texts = unsavedTexts(language_);
   QMessageBox box(QMessageBox::Question, QStringLiteral("Talvoro"),
                   QString::fromUtf8(texts.question),
@@ -61,7 +61,7 @@ bool EditorWindow::mayReplaceDocument() {
 void EditorWindow::closeEvent(QCloseEvent* event) {
   if (closingAtOnce_) {
     // Unsaved changes stay in the recovery file for the next start.
-    if (!project || !documentModified()) recovery_.remove();
+    if (!documentModified()) recovery_.remove();
     event->accept();
     return;
   }
@@ -76,7 +76,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 void EditorWindow::closeAtOnce() {
   closingAtOnce_ = true;
   player_.stop();
-  if (project && documentModified()) {
+  if (documentModified()) {
     recoveryStale_ = true;
     writeRecovery();
   }
@@ -97,7 +97,7 @@ void EditorWindow::startSession(const std::string& recoveryFolder) {
 void EditorWindow::connectSession() {
   // Logging out asks like a quit; a cancel cancels the logout.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-    if (!project || !documentModified()) return;
+    if (!documentModified()) return;
     if (!manager.allowsInteraction()) {
       writeRecovery();
       return;
@@ -126,14 +126,14 @@ void EditorWindow::keepRecoveryIn(const std::string& folder) {
 }
 
 void EditorWindow::writeRecovery() {
-  if (!project || !documentModified()) {
+  if (!documentModified()) {
     recovery_.remove();
     recoveryStale_ = false;
     return;
   }
   if (!recoveryStale_) return;
   // A failed write is tried again at the next minute; the status bar says why.
-  const int error = recovery_.write(project->projectFileBytes(), projectPath);
+  const int error = recovery_.write(document()->projectFileBytes(), documentPath());
   if (error == 0) {
     recoveryStale_ = false;
     return;
@@ -153,19 +153,12 @@ void EditorWindow::offerRecovery() {
     return;
   }
   if (!mayReplaceDocument()) return;
-  const std::string file = leftOver->projectFile;
   // A recovery that does not load (its recording has gone) is kept for later.
-  if (!openDocument([this, &file](VoiceProject& fresh) {
-        return loadProjectFindingRecording(fresh, file);
-      })) {
+  if (!openDocument(
+          {DocumentSource::Kind::recovery, leftOver->projectFile, leftOver->documentPath})) {
     return;
   }
   RecoveryFile::discard(*leftOver);
-  projectPath = leftOver->documentPath;
-  host_.setTitle("Talvoro [" + (projectPath.empty() ? project->recording().path() : projectPath) +
-                 "]");
-  history_.reset(false);
-  updateUndoItems();
   recoveryStale_ = true;
 }
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/command_ids.h"
 #include "support/attached_project.h"
 #include "support/late_step_take.h"
 #include "support/recording_setup.h"

@@ -43,10 +43,9 @@ void showActive(EditorWindow& window) {
 }
 
 void registerSyllable(EditorWindow& window, float from, float to, const char* lyric) {
-  window.selStart = from;
-  window.selEnd = to;
-  window.host().setEditText(controlId::lyric, lyric);
-  window.onCommand(controlId::registerSyllable);
+  window.setSelection({from, to});
+  window.host().setEditText(ui::controlId::lyric, lyric);
+  window.onCommand(ui::controlId::registerSyllable);
 }
 
 std::string lyricOf(const VoiceProject& p, int slot) {
@@ -116,40 +115,39 @@ void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
   EditorWindow window;
   openWaveThroughCommand(window, wav_);
   showActive(window);
-  VoiceProject& p = *window.project;
+  VoiceProject& p = *window.document();
   registerSyllable(window, 0.5f, 0.8f, "か");
   QCOMPARE(p.syllables().usedCount(), 1);
   window.setFocus();
 
-  window.selStart = 0.2f;
-  window.selEnd = 1.5f;
+  window.setSelection({0.2f, 1.5f});
   QTest::keyClick(&window, Qt::Key_Space);
-  QVERIFY(window.playing);
+  QVERIFY(window.isPlaying());
   QTest::keyClick(&window, Qt::Key_Space);
-  QVERIFY(!window.playing);
+  QVERIFY(!window.isPlaying());
 
   QTest::keyClick(&window, Qt::Key_Delete);
   QCOMPARE(p.syllables().usedCount(), 0);
 
   QTest::keyClick(&window, Qt::Key_Plus);
   QTest::keyClick(&window, Qt::Key_Plus);
-  QCOMPARE(window.viewState.zoom(), 2);
+  QCOMPARE(window.view().zoom(), 2);
   QTest::keyClick(&window, Qt::Key_Minus);
-  QCOMPARE(window.viewState.zoom(), 1);
+  QCOMPARE(window.view().zoom(), 1);
   QTest::keyClick(&window, Qt::Key_End);
-  QVERIFY(window.viewState.scrollPos() > 0);
-  QCOMPARE(window.viewState.scrollPos(),
-           (p.recording().columnCount() - 754 * window.viewState.columnsPerPixel()) >> 6);
+  QVERIFY(window.view().scrollPos() > 0);
+  QCOMPARE(window.view().scrollPos(),
+           (p.recording().columnCount() - 754 * window.view().columnsPerPixel()) >> 6);
   QTest::keyClick(&window, Qt::Key_Home);
-  QCOMPARE(window.viewState.scrollPos(), 0);
+  QCOMPARE(window.view().scrollPos(), 0);
 
   // In the lyric box the keys are the box's: a space is typed, nothing plays.
-  auto* lyric = static_cast<QLineEdit*>(window.control(controlId::lyric));
+  auto* lyric = static_cast<QLineEdit*>(window.control(ui::controlId::lyric));
   lyric->setFocus();
   lyric->clear();
   QTest::keyClick(lyric, Qt::Key_Space);
   QCOMPARE(lyric->text(), QStringLiteral(" "));
-  QVERIFY(!window.playing);
+  QVERIFY(!window.isPlaying());
 
   ModalAnswerer answerer;
   FileDialogSeen seen;
@@ -163,37 +161,37 @@ void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
 void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   EditorWindow window;
   openTestDocument(window);
-  VoiceProject& p = *window.project;
+  VoiceProject& p = *window.document();
   window.zoomIn();
   window.zoomIn();
-  window.viewState.setScrollPos(20);
+  window.view().setScrollPos(20);
   QWidget& area = window.clientArea();
   wheel(area, QPoint(400, f0ViewY), -120);  // towards the user: later
-  QVERIFY(window.viewState.scrollPos() > 20);
-  const int later = window.viewState.scrollPos();
+  QVERIFY(window.view().scrollPos() > 20);
+  const int later = window.view().scrollPos();
   wheel(area, QPoint(400, f0ViewY), 120);
-  QCOMPARE(window.viewState.scrollPos(), 20);
+  QCOMPARE(window.view().scrollPos(), 20);
   // A touchpad's small steps add up to a notch.
   for (int i = 0; i < 3; ++i) wheel(area, QPoint(400, f0ViewY), -40);
-  QCOMPARE(window.viewState.scrollPos(), later);
+  QCOMPARE(window.view().scrollPos(), later);
 
   // Ctrl+wheel zooms; the time under the pointer stays under it (to the
   // 64-column scroll unit).
   const int x = 600;
-  const float before = view::clientXToSeconds(p, window.viewState, x);
-  const int zoom = window.viewState.zoom();
+  const float before = view::clientXToSeconds(p, window.view(), x);
+  const int zoom = window.view().zoom();
   wheel(area, QPoint(x, f0ViewY), 120, Qt::ControlModifier);
-  QCOMPARE(window.viewState.zoom(), zoom + 1);
-  QVERIFY(std::fabs(view::clientXToSeconds(p, window.viewState, x) - before) <=
+  QCOMPARE(window.view().zoom(), zoom + 1);
+  QVERIFY(std::fabs(view::clientXToSeconds(p, window.view(), x) - before) <=
           32 * p.recording().secondsPerColumn());
   // Out again it stays there as far as the view can go without leaving the
   // take: here the view stops at the take's start.
   wheel(area, QPoint(x, f0ViewY), -240, Qt::ControlModifier);
-  QCOMPARE(window.viewState.zoom(), zoom - 1);
+  QCOMPARE(window.view().zoom(), zoom - 1);
   const float wanted = before / p.recording().secondsPerColumn() -
-                       static_cast<float>((x - 34) * window.viewState.columnsPerPixel());
+                       static_cast<float>((x - 34) * window.view().columnsPerPixel());
   QVERIFY(wanted < 0);
-  QCOMPARE(window.viewState.scrollPos(), 0);
+  QCOMPARE(window.view().scrollPos(), 0);
 }
 
 void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
@@ -202,14 +200,14 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.onTimerTick();
-  VoiceProject& p = *window.project;
+  VoiceProject& p = *window.document();
   registerSyllable(window, 1.0f, 1.5f, "か");
   registerSyllable(window, 2.0f, 2.5f, "き");
-  auto* box = static_cast<QLineEdit*>(window.control(controlId::lyric));
+  auto* box = static_cast<QLineEdit*>(window.control(ui::controlId::lyric));
   // Selecting a syllable shows its lyric.
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {},
-                    QPoint(34 + static_cast<int>(1.2f / (window.viewState.columnsPerPixel() *
+                    QPoint(34 + static_cast<int>(1.2f / (window.view().columnsPerPixel() *
                                                          p.recording().secondsPerColumn())),
                            syllableY));
   QCOMPARE(p.syllables().selected(), 0);
@@ -220,8 +218,8 @@ void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {
   box->setText(QString::fromUtf8("さ"));
   QTest::keyClick(box, Qt::Key_Return);
   QCOMPARE(lyricOf(p, 0), std::string("さ"));
-  QCOMPARE(window.menuItem(menu::undo)->text(), QString::fromUtf8("元に戻す: 歌詞の変更(&U)"));
-  window.onCommand(menu::undo);
+  QCOMPARE(window.menuItem(ui::menu::undo)->text(), QString::fromUtf8("元に戻す: 歌詞の変更(&U)"));
+  window.onCommand(ui::menu::undo);
   QCOMPARE(lyricOf(p, 0), std::string("か"));
   QCOMPARE(box->text(), QString::fromUtf8("か"));
 
@@ -246,11 +244,11 @@ void ComfortsTest::lyricBoxRefusesWhatIsNotKanaByName() {
         std::pair{ui::UiLanguage::simplifiedChinese, "以下字符无法演唱（不是假名）: k a 漢"}}) {
     EditorWindow window(std::string(), {language, {}});
     openTestDocument(window);
-    VoiceProject& p = *window.project;
+    VoiceProject& p = *window.document();
     registerSyllable(window, 1.0f, 1.5f, "か");
     QCOMPARE(p.syllables().usedCount(), 1);
     QCOMPARE(p.syllables().selected(), 0);
-    auto* box = static_cast<QLineEdit*>(window.control(controlId::lyric));
+    auto* box = static_cast<QLineEdit*>(window.control(ui::controlId::lyric));
     const int steps = window.history().stack().index();
     {
       // Enter in the box, for the selected syllable.
@@ -290,12 +288,12 @@ void ComfortsTest::lyricBoxEmptiedForADeletedSyllableAndANewFile() {
   EditorWindow window;
   openTestDocument(window);
   window.onTimerTick();
-  VoiceProject& p = *window.project;
-  auto* box = static_cast<QLineEdit*>(window.control(controlId::lyric));
+  VoiceProject& p = *window.document();
+  auto* box = static_cast<QLineEdit*>(window.control(ui::controlId::lyric));
   registerSyllable(window, 1.0f, 1.5f, "か");
   window.onTimerTick();
   QCOMPARE(box->text(), QString::fromUtf8("か"));
-  window.onCommand(controlId::deleteSyllable);
+  window.onCommand(ui::controlId::deleteSyllable);
   QCOMPARE(p.syllables().usedCount(), 0);
   QCOMPARE(box->text(), QString());
 
@@ -303,7 +301,7 @@ void ComfortsTest::lyricBoxEmptiedForADeletedSyllableAndANewFile() {
   registerSyllable(window, 1.0f, 1.5f, "き");
   window.onTimerTick();
   box->setText(QString::fromUtf8("く"));
-  window.onCommand(controlId::deleteSyllable);
+  window.onCommand(ui::controlId::deleteSyllable);
   QCOMPARE(box->text(), QString::fromUtf8("く"));
 
   // A newly opened file starts with an empty box.
@@ -319,15 +317,15 @@ void ComfortsTest::clickInTheViewsTakesTheKeysBack() {
   EditorWindow window;
   openWaveThroughCommand(window, wav_);
   showActive(window);
-  VoiceProject& p = *window.project;
+  VoiceProject& p = *window.document();
   registerSyllable(window, 0.5f, 0.8f, "か");
   window.onTimerTick();
   const auto xOf = [&](float seconds) {
-    return 34 + static_cast<int>(seconds / (window.viewState.columnsPerPixel() *
-                                            p.recording().secondsPerColumn()));
+    return 34 + static_cast<int>(
+                    seconds / (window.view().columnsPerPixel() * p.recording().secondsPerColumn()));
   };
-  auto* lyric = static_cast<QLineEdit*>(window.control(controlId::lyric));
-  auto* floor = static_cast<QLineEdit*>(window.control(controlId::f0Floor));
+  auto* lyric = static_cast<QLineEdit*>(window.control(ui::controlId::lyric));
+  auto* floor = static_cast<QLineEdit*>(window.control(ui::controlId::f0Floor));
   const auto focused = [] { return QApplication::focusWidget(); };
 
   // Enter in a box ends its editing: the keys go back to the views.
@@ -356,10 +354,9 @@ void ComfortsTest::clickInTheViewsTakesTheKeysBack() {
   QCOMPARE(p.syllables().selected(), 0);
   QTest::keyClick(focused(), Qt::Key_Delete);
   QCOMPARE(p.syllables().usedCount(), 0);
-  window.selStart = 0.2f;
-  window.selEnd = 1.5f;
+  window.setSelection({0.2f, 1.5f});
   QTest::keyClick(focused(), Qt::Key_Space);
-  QVERIFY(window.playing);
+  QVERIFY(window.isPlaying());
   QCOMPARE(lyric->text().contains(QLatin1Char(' ')), false);
 }
 
@@ -373,16 +370,16 @@ void ComfortsTest::statusBarBelowTheClientArea() {
   QVERIFY(window.statusLine().isVisible());
   QVERIFY(window.statusLine().geometry().top() >= areaBottom);
 
-  VoiceProject& p = *window.project;
-  window.selStart = 1.5f;
-  window.selEnd = 1.0f;
-  const int x = 34 + static_cast<int>(2.0f / (window.viewState.columnsPerPixel() *
-                                              p.recording().secondsPerColumn()));
+  VoiceProject& p = *window.document();
+  window.setSelection({1.5f, 1.0f});
+  const int x =
+      34 +
+      static_cast<int>(2.0f / (window.view().columnsPerPixel() * p.recording().secondsPerColumn()));
   window.onPointerMove(x, f0ViewY);
   window.onTimerTick();
   const QString text = statusPosition(window);
   QVERIFY2(text.contains(QString::fromUtf8("選択 1.000–1.500 秒 (0.500 秒)")), qPrintable(text));
-  const float t = view::clientXToSeconds(p, window.viewState, x);
+  const float t = view::clientXToSeconds(p, window.view(), x);
   QVERIFY2(text.contains(QString::fromUtf8("時刻 %1 秒").arg(t, 0, 'f', 3)), qPrintable(text));
   const float hz = p.tracks().f0()[static_cast<std::size_t>(p.secondsToFrame(t))];
   QVERIFY(hz > 0);
@@ -401,16 +398,16 @@ void ComfortsTest::dialogsStartInTheDocumentsFolder() {
   // No document: the working folder the first time, then the last folder chosen.
   FileDialogSeen seen;
   answerer.expect(chooseFile(QString::fromStdString(otherWav), &seen));
-  window.onCommand(menu::openWave);
-  QVERIFY(window.project);
+  window.onCommand(ui::menu::openWave);
+  QVERIFY(window.document());
   // With a document: its folder.
   answerer.expect(cancelDialog(&seen));
-  window.onCommand(menu::saveProjectAs);
+  window.onCommand(ui::menu::saveProjectAs);
   QCOMPARE(seen.directory, QString::fromStdString(other.dir()));
   {
     EditorWindow next;
     answerer.expect(cancelDialog(&seen));
-    next.onCommand(menu::openProject);
+    next.onCommand(ui::menu::openProject);
     QCOMPARE(seen.directory, QString::fromStdString(other.dir()));
   }
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -422,13 +419,13 @@ void ComfortsTest::recentFilesOpenAndForgetMissingOnes() {
   const std::string project = files.path("take.tlo");
   QVERIFY(writeFile(wav, steadyNoteWav(2.0)));
   EditorWindow window;
-  QVERIFY(!window.menuItem(menu::recentFiles)->isEnabled());
+  QVERIFY(!window.menuItem(ui::menu::recentFiles)->isEnabled());
   openWaveThroughCommand(window, wav);
   ModalAnswerer answerer;
   answerer.expect(chooseFile(QString::fromStdString(project)));
-  window.onCommand(menu::saveProjectAs);
+  window.onCommand(ui::menu::saveProjectAs);
   QCOMPARE(window.recentFiles(), (std::vector<std::string>{project, wav}));
-  QMenu* recent = window.menuItem(menu::recentFiles)->menu();
+  QMenu* recent = window.menuItem(ui::menu::recentFiles)->menu();
   QVERIFY(recent);
   QCOMPARE(recent->actions().size(), 2);
   QCOMPARE(recent->actions()[0]->text(), QString::fromStdString("&1 " + project));
@@ -440,14 +437,14 @@ void ComfortsTest::recentFilesOpenAndForgetMissingOnes() {
       const std::string name = files.path("take" + std::to_string(i) + ".wav");
       std::filesystem::copy_file(wav, name, std::filesystem::copy_options::overwrite_existing);
       answerer.expect(chooseFile(QString::fromStdString(name)));
-      many.onCommand(menu::openWave);
+      many.onCommand(ui::menu::openWave);
     }
     QCOMPARE(many.recentFiles().size(), std::size_t{8});
     QCOMPARE(many.recentFiles().front(), files.path("take9.wav"));
   }
-  window.onCommand(menu::exitProgram);  // reads the list again on the next use
+  window.onCommand(ui::menu::exitProgram);  // reads the list again on the next use
   EditorWindow later;
-  QMenu* list = later.menuItem(menu::recentFiles)->menu();
+  QMenu* list = later.menuItem(ui::menu::recentFiles)->menu();
   QCOMPARE(list->actions().size(), 8);
 
   // A file that has gone is removed from the list with a message.
@@ -457,12 +454,12 @@ void ComfortsTest::recentFilesOpenAndForgetMissingOnes() {
   answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
   list->actions()[0]->trigger();
   QVERIFY(message.contains(QString::fromStdString(gone)));
-  QVERIFY(!later.project);
+  QVERIFY(!later.document());
   QCOMPARE(later.recentFiles().size(), std::size_t{7});
   QCOMPARE(list->actions().size(), 7);
   // One that is there opens.
   list->actions()[0]->trigger();
-  QVERIFY(later.project);
+  QVERIFY(later.document());
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
@@ -473,24 +470,24 @@ void ComfortsTest::droppedFileOpensAfterTheQuestion() {
   openWaveThroughCommand(window, wav_);
   ModalAnswerer answerer;
   answerer.expect(chooseFile(QString::fromStdString(project)));
-  window.onCommand(menu::saveProjectAs);
+  window.onCommand(ui::menu::saveProjectAs);
   registerSyllable(window, 0.5f, 0.8f, "か");
-  const VoiceProject* edited = window.project.get();
+  const VoiceProject* edited = window.document();
 
   // Cancelled: the document stays.
   answerer.expect(clickMessageButton(QMessageBox::Cancel));
   dropFile(window, wav_);
   QTRY_COMPARE(answerer.pendingHandlers(), 0);
   QTest::qWait(20);
-  QCOMPARE(window.project.get(), edited);
+  QCOMPARE(window.document(), edited);
   // Not saved: the dropped recording replaces it.
   answerer.expect(clickMessageButton(QMessageBox::Discard));
   dropFile(window, wav_);
-  QTRY_VERIFY(window.project.get() != edited);
-  QVERIFY(window.projectPath.empty());
+  QTRY_VERIFY(window.document() != edited);
+  QVERIFY(window.documentPath().empty());
   // A project file opens as a project, without a question when nothing is unsaved.
   dropFile(window, project);
-  QTRY_COMPARE(window.projectPath, project);
+  QTRY_COMPARE(window.documentPath(), project);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
@@ -512,7 +509,7 @@ void ComfortsTest::aFileThatIsNoRecordingIsRefusedByName() {
       QTRY_COMPARE(answerer.pendingHandlers(), 0);
       QVERIFY2(message.startsWith(QString::fromUtf8(said)), qPrintable(message));
       QVERIFY2(message.endsWith(QString::fromStdString(file)), qPrintable(message));
-      QVERIFY(!window.project);
+      QVERIFY(!window.document());
       QCOMPARE(answerer.unexpectedModals(), 0);
     }
   }
@@ -523,7 +520,7 @@ void ComfortsTest::aFileThatIsNoRecordingIsRefusedByName() {
   QString message;
   answerer.expect(chooseFile(QString::fromStdString(labels)));
   answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
-  window.onCommand(menu::openWave);
+  window.onCommand(ui::menu::openWave);
   QVERIFY2(message.endsWith(QString::fromStdString(labels)), qPrintable(message));
   answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
   window.openPath(missing);
@@ -552,7 +549,7 @@ void ComfortsTest::aboutBoxInTheMenusLanguage() {
     QString text;
     QString title;
     answerer.expect(clickMessageButton(QMessageBox::Ok, &text, &title));
-    window.onCommand(menu::about);
+    window.onCommand(ui::menu::about);
     QCOMPARE(title, QString::fromUtf8(caption));
     QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Written")), qPrintable(text));

@@ -30,22 +30,21 @@ void CommandTest::button215DoesNothing() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   ModalAnswerer answerer;
-  window.selStart = 1.0f;
-  window.selEnd = 2.0f;
-  const VoiceProject* before = window.project.get();
-  const int scroll = window.viewState.scrollPos();
+  window.setSelection({1.0f, 2.0f});
+  const VoiceProject* before = window.document();
+  const int scroll = window.view().scrollPos();
   const QString title = window.windowTitle();
-  auto* button = static_cast<QPushButton*>(window.control(controlId::unused215));
+  auto* button = static_cast<QPushButton*>(window.control(ui::controlId::unused215));
   QVERIFY(button->isEnabled());
   QTest::mouseClick(button, Qt::LeftButton);
-  window.onCommand(controlId::unused215);
-  QCOMPARE(window.project.get(), before);
-  QCOMPARE(window.selStart, 1.0f);
-  QCOMPARE(window.selEnd, 2.0f);
-  QCOMPARE(window.viewState.scrollPos(), scroll);
-  QCOMPARE(window.viewState.zoom(), 0);
+  window.onCommand(ui::controlId::unused215);
+  QCOMPARE(window.document(), before);
+  QCOMPARE(window.selection().startSeconds, 1.0f);
+  QCOMPARE(window.selection().endSeconds, 2.0f);
+  QCOMPARE(window.view().scrollPos(), scroll);
+  QCOMPARE(window.view().zoom(), 0);
   QCOMPARE(window.windowTitle(), title);
-  QVERIFY(!window.playing);
+  QVERIFY(!window.isPlaying());
   QCOMPARE(answerer.answered() + answerer.unexpectedModals(), 0);
 }
 
@@ -55,7 +54,7 @@ void CommandTest::aboutBoxShowsNameAndVersion() {
   QString text;
   QWidget* parent = nullptr;
   answerer.expect(clickMessageButton(QMessageBox::Ok, &text, nullptr, &parent));
-  window.menuItem(menu::about)->trigger();
+  window.menuItem(ui::menu::about)->trigger();
   QVERIFY(text.contains(QStringLiteral("Talvoro")));
   QVERIFY(text.contains(QStringLiteral(TALVORO_TEST_VERSION)));
   QCOMPARE(parent, &window);
@@ -65,33 +64,36 @@ void CommandTest::exitClosesTheWindow() {
   EditorWindow window;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  window.onCommand(menu::exitProgram);
+  window.onCommand(ui::menu::exitProgram);
   QVERIFY(!window.isVisible());
 }
 
 // Saves a picture of the whole window with a document for a person to look at.
 void CommandTest::windowPicture() {
+  TempDir take;
+  const std::string wav = take.path("take.wav");
+  QVERIFY(writeFile(wav, steadyNoteWav(5.0)));
   EditorWindow window;
-  openTestDocument(window);
+  openWaveThroughCommand(window, wav);
   const float syllables[][2] = {{1.0f, 1.4f}, {1.5f, 2.1f}, {2.3f, 2.9f}};
   const char* lyrics[] = {"か", "え", "る"};
   for (int i = 0; i < 3; ++i) {
-    window.selStart = syllables[i][0];
-    window.selEnd = syllables[i][1];
-    window.host().setEditText(controlId::lyric, lyrics[i]);
-    window.onCommand(controlId::registerSyllable);
+    window.setSelection({syllables[i][0], syllables[i][1]});
+    window.host().setEditText(ui::controlId::lyric, lyrics[i]);
+    window.onCommand(ui::controlId::registerSyllable);
   }
-  window.selStart = 3.2f;
-  window.selEnd = 3.6f;
+  window.setSelection({3.2f, 3.6f});
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   window.onTimerTick();
-  // The cursor line as a running playback draws it.
+  // The cursor line of a running playback of the selection, where the tick put it.
+  window.onCommand(ui::controlId::playSelection);
+  QVERIFY(window.isPlaying());
+  window.onTimerTick();
   window.tickTimer().stop();
-  window.playing = true;
-  window.cursorX = 520;
+  QVERIFY(window.cursorX() >= 34);
   const QPixmap picture = window.grab();
-  window.playing = false;
+  window.onCommand(ui::controlId::stop);
   QCOMPARE(picture.size(), window.size());
   QTemporaryDir dir;
   QVERIFY(picture.save(dir.filePath(QStringLiteral("editor_window.png"))));

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QtTest>
 #include <clocale>
@@ -42,11 +43,11 @@ std::vector<std::uint8_t> voiceWav() {
   return makeWav16(format, samples);
 }
 
-// Opens `wav` through menu::openWave with the dialog answered by `answerer`.
+// Opens `wav` through ui::menu::openWave with the dialog answered by `answerer`.
 void openWaveByCommand(EditorWindow& window, ModalAnswerer& answerer, const std::string& wav,
                        FileDialogSeen* seen = nullptr) {
   answerer.expect(chooseFile(QString::fromStdString(wav), seen));
-  window.onCommand(menu::openWave);
+  window.onCommand(ui::menu::openWave);
 }
 
 // The same zoom, scroll, edges, caches and pictures.
@@ -69,12 +70,12 @@ bool sameView(const view::ViewState& a, const view::ViewState& b) {
 }
 
 void expectNoDocument(EditorWindow& window) {
-  QVERIFY(!window.project);
-  QVERIFY(!window.playing);
-  for (int id = controlId::first; id <= controlId::last; ++id) {
+  QVERIFY(!window.document());
+  QVERIFY(!window.isPlaying());
+  for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(!control->isEnabled());
   }
-  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+  for (int id = ui::menu::firstDocumentItem; id <= ui::menu::lastDocumentItem; ++id)
     QVERIFY(!window.menuItem(id)->isEnabled());
 }
 
@@ -121,11 +122,13 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   TempDir dir;
   const std::string wav = dir.path("voice take.wav");
   QVERIFY(writeFile(wav, voiceWav()));
-  EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
+  // A project named at start-up that did not load leaves its path behind.
+  ModalAnswerer answerer;
+  answerer.expect(clickMessageButton(QMessageBox::Ok));
+  EditorWindow window("/somewhere/old.tlo", {ui::UiLanguage::japanese, {}});
+  QCOMPARE(window.documentPath(), std::string("/somewhere/old.tlo"));
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  window.projectPath = "/somewhere/old.tlo";
-  ModalAnswerer answerer;
   // The progress notice is up and painted while the analysis runs.
   QString noticeText;
   QTimer noticeWatch;
@@ -149,23 +152,23 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   QVERIFY(seen.existingFileOnly);
   QCOMPARE(answerer.unexpectedModals(), 0);
 
-  QVERIFY(window.project);
-  QVERIFY(window.project->frameCount() > 100);
+  QVERIFY(window.document());
+  QVERIFY(window.document()->frameCount() > 100);
   QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + wav + "]"));
-  QVERIFY(window.projectPath.empty());
-  QCOMPARE(window.shownScrollPos, 10);
-  QCOMPARE(window.selStart, 0.0f);
-  for (int id = controlId::first; id <= controlId::last; ++id) {
+  QVERIFY(window.documentPath().empty());
+  QCOMPARE(window.selection(), ui::Selection{});
+  for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
     if (QWidget* control = window.control(id))
-      QCOMPARE(control->isEnabled(), id != controlId::zoomOut);
+      QCOMPARE(control->isEnabled(), id != ui::controlId::zoomOut);
   }
-  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+  for (int id = ui::menu::firstDocumentItem; id <= ui::menu::lastDocumentItem; ++id)
     QVERIFY(window.menuItem(id)->isEnabled());
   // The F0 limits of the analysis appear in their edit boxes.
-  QVERIFY(!window.host().editText(controlId::f0Floor).empty());
-  // The next tick draws the views.
+  QVERIFY(!window.host().editText(ui::controlId::f0Floor).empty());
+  // The next tick draws the views and sets the scroll bar.
+  window.view().setScrollPos(1);
   window.onTimerTick();
-  QCOMPARE(window.shownScrollPos, window.viewState.scrollPos());
+  QCOMPARE(window.scrollBar().value(), 1);
 }
 
 // The tracker's own messages (here the capped prediction order of a 100 kHz
@@ -194,8 +197,8 @@ void DocumentCommandTest::trackerMessagesFollowTheClosedNotice() {
       texts.push_back(text);
     });
   }
-  window.onCommand(menu::openWave);
-  QVERIFY(window.project);
+  window.onCommand(ui::menu::openWave);
+  QVERIFY(window.document());
   QVERIFY(!texts.isEmpty());
   for (const QString& text : texts) {
     QCOMPARE(text, QStringLiteral("Optimim order (102) exceeds that allowable (100); reduce Fs"));
@@ -208,31 +211,32 @@ void DocumentCommandTest::failedLoadReturnsToNoDocument() {
   TempDir dir;
   const std::string broken = dir.path("broken.wav");
   QVERIFY(writeFile(broken, {'R', 'I', 'F', 'X', 0, 0, 0, 0}));
-  EditorWindow window;
   ModalAnswerer answerer;
-  window.projectPath = "/somewhere/old.tlo";
+  answerer.expect(clickMessageButton(QMessageBox::Ok));  // the start-up file is not there
+  EditorWindow window("/somewhere/old.tlo");
+  QCOMPARE(window.documentPath(), std::string("/somewhere/old.tlo"));
   QString message;
   answerer.expect(chooseFile(QString::fromStdString(broken)));
   answerer.expect([&](QWidget& modal) {
     // The ticks keep running under the box; the half-loaded project is not
     // the window's document.
-    QVERIFY(!window.project);
+    QVERIFY(!window.document());
     window.onTimerTick();
     clickMessageButton(QMessageBox::Ok, &message)(modal);
   });
-  window.onCommand(menu::openWave);
+  window.onCommand(ui::menu::openWave);
   QVERIFY(!message.isEmpty());
   expectNoDocument(window);
   QCOMPARE(window.windowTitle(), QStringLiteral("Talvoro"));
-  QVERIFY(window.projectPath.empty());
+  QVERIFY(window.documentPath().empty());
   window.onTimerTick();  // nothing to draw, nothing breaks
 
   // The same through the project-open command: a file that is no project.
   answerer.expect(chooseFile(QString::fromStdString(broken)));
   answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(menu::openProject);
+  window.onCommand(ui::menu::openProject);
   expectNoDocument(window);
-  QVERIFY(window.projectPath.empty());
+  QVERIFY(window.documentPath().empty());
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
@@ -251,19 +255,19 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     EditorWindow other;
     ModalAnswerer answerer;
     openWaveByCommand(other, answerer, wav);
-    F0Params settings = other.project->tracks().settings();
+    F0Params settings = other.document()->tracks().settings();
     settings.f0Floor = 70.0f;
-    setSettings(other.project->tracks(), settings);
-    QVERIFY(other.project->saveProject(dir.path("moved.tlo")).done);
+    setSettings(other.document()->tracks(), settings);
+    QVERIFY(other.document()->saveProject(dir.path("moved.tlo")).done);
     QVERIFY(writeFile(wav + ".kept", readFile(wav)));
   }
   struct Case {
     int command;
     const char* file;
   };
-  const Case cases[] = {{menu::openWave, "broken.wav"},
-                        {menu::openProject, "damaged.tlo"},
-                        {menu::openProject, "moved.tlo"}};
+  const Case cases[] = {{ui::menu::openWave, "broken.wav"},
+                        {ui::menu::openProject, "damaged.tlo"},
+                        {ui::menu::openProject, "moved.tlo"}};
   for (const Case& c : cases) {
     const QByteArray name = QByteArray::number(c.command) + " " + c.file;
     EditorWindow window;
@@ -271,23 +275,23 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     openWaveByCommand(window, answerer, wav);
     std::filesystem::remove(project);  // no question about replacing it
     answerer.expect(chooseFile(QString::fromStdString(project)));
-    window.onCommand(menu::saveProjectAs);
-    QCOMPARE(window.projectPath, project);
-    VoiceProject* open = window.project.get();
-    window.selStart = 0.4f;
-    window.selEnd = 0.6f;
+    window.onCommand(ui::menu::saveProjectAs);
+    QCOMPARE(window.documentPath(), project);
+    VoiceProject* open = window.document();
+    window.setSelection({0.4f, 0.6f});
     answerer.expect(clickMessageButton(QMessageBox::Ok));
-    window.onCommand(menu::clearF0);  // an unsaved edit
+    window.onCommand(ui::menu::clearF0);  // an unsaved edit
     const std::vector<float> edited = open->tracks().f0();
-    window.host().setEditText(controlId::f0Floor, "90");
+    window.host().setEditText(ui::controlId::f0Floor, "90");
     const QString title = window.windowTitle();
     // Its view zoomed in, scrolled and drawn there.
     window.zoomIn();
-    window.viewState.setScrollPos(window.viewState.scrollPos() + 3);
+    window.view().setScrollPos(window.view().scrollPos() + 3);
     window.onTimerTick();
-    QVERIFY(window.viewState.zoom() == 1);
-    const view::ViewState shown = window.viewState;
-    window.playing = true;  // as if a playback had been started
+    QVERIFY(window.view().zoom() == 1);
+    const view::ViewState shown = window.view();
+    window.onCommand(ui::controlId::playSelection);
+    QVERIFY2(window.isPlaying(), name);
 
     if (std::string(c.file) == "moved.tlo") {
       // Its recording is replaced by something that is not a WAV file.
@@ -298,7 +302,7 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     answerer.expect(clickMessageButton(QMessageBox::Discard));
     answerer.expect(chooseFile(QString::fromStdString(dir.path(c.file))));
     answerer.expect([&](QWidget& modal) {
-      heldDuringLoad = window.project.get() == open;
+      heldDuringLoad = window.document() == open;
       window.onTimerTick();
       clickMessageButton(QMessageBox::Ok)(modal);
     });
@@ -306,22 +310,22 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     QVERIFY(writeFile(wav, readFile(wav + ".kept")));
 
     QVERIFY2(heldDuringLoad, name);
-    QVERIFY2(window.project.get() == open, name);
+    QVERIFY2(window.document() == open, name);
     QVERIFY2(open->tracks().f0() == edited, name);
-    QVERIFY2(!window.playing, name);
-    QCOMPARE(window.projectPath, project);
+    QVERIFY2(!window.isPlaying(), name);
+    QCOMPARE(window.documentPath(), project);
     QCOMPARE(window.windowTitle(), title);
-    QCOMPARE(window.host().editText(controlId::f0Floor), std::string("90"));
-    QCOMPARE(window.selStart, 0.4f);
-    QVERIFY2(sameView(window.viewState, shown), name);
-    for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id) {
+    QCOMPARE(window.host().editText(ui::controlId::f0Floor), std::string("90"));
+    QCOMPARE(window.selection().startSeconds, 0.4f);
+    QVERIFY2(sameView(window.view(), shown), name);
+    for (int id = ui::menu::firstDocumentItem; id <= ui::menu::lastDocumentItem; ++id) {
       QVERIFY2(window.menuItem(id)->isEnabled(), name);
     }
-    QVERIFY2(window.control(controlId::playSelection)->isEnabled(), name);
+    QVERIFY2(window.control(ui::controlId::playSelection)->isEnabled(), name);
     // The document still plays: the sound device came back to it.
-    window.onCommand(controlId::playSelection);
-    QVERIFY2(window.playing, name);
-    window.onCommand(controlId::stop);
+    window.onCommand(ui::controlId::playSelection);
+    QVERIFY2(window.isPlaying(), name);
+    window.onCommand(ui::controlId::stop);
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
 }
@@ -332,8 +336,8 @@ void DocumentCommandTest::failedSaveAsKeepsThePath() {
   OpenedVoice voice;
   const std::string first = voice.dir.path("first.tlo");
   voice.answerer.expect(chooseFile(QString::fromStdString(first)));
-  voice.window.onCommand(menu::saveProjectAs);
-  QCOMPARE(voice.window.projectPath, first);
+  voice.window.onCommand(ui::menu::saveProjectAs);
+  QCOMPARE(voice.window.documentPath(), first);
   const QString title = voice.window.windowTitle();
 
   const std::string nowhere = voice.dir.path("missing/take.tlo");
@@ -341,16 +345,16 @@ void DocumentCommandTest::failedSaveAsKeepsThePath() {
   QString caption;
   voice.answerer.expect(chooseFile(QString::fromStdString(nowhere)));
   voice.answerer.expect(clickMessageButton(QMessageBox::Ok, &message, &caption));
-  voice.window.onCommand(menu::saveProjectAs);
+  voice.window.onCommand(ui::menu::saveProjectAs);
   QCOMPARE(message, QString::fromStdString("ファイルが保存できません:2 " + nowhere +
                                            " (No such file or directory)"));
   QCOMPARE(caption, QString::fromUtf8("ファイル保存"));
-  QCOMPARE(voice.window.projectPath, first);
+  QCOMPARE(voice.window.documentPath(), first);
   QCOMPARE(voice.window.windowTitle(), title);
 
   // Save still writes the old file, without a message.
   std::filesystem::remove(first);
-  voice.window.onCommand(menu::saveProject);
+  voice.window.onCommand(ui::menu::saveProject);
   QVERIFY(std::filesystem::exists(first));
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
   QCOMPARE(voice.answerer.pendingHandlers(), 0);
@@ -387,9 +391,9 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
     EditorWindow window(std::string(), {c.language, {}});
     ModalAnswerer answerer;
     openWaveByCommand(window, answerer, wav);
-    const std::vector<float> f0 = window.project->tracks().f0();
-    window.host().setEditText(controlId::f0Floor, c.floor);
-    window.host().setEditText(controlId::f0Ceiling, c.ceiling);
+    const std::vector<float> f0 = window.document()->tracks().f0();
+    window.host().setEditText(ui::controlId::f0Floor, c.floor);
+    window.host().setEditText(ui::controlId::f0Ceiling, c.ceiling);
     QString message;
     QString caption;
     QWidget* owner = nullptr;
@@ -400,14 +404,14 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
     connect(&noticeWatch, &QTimer::timeout,
             [&] { trackerRan |= window.host().progressNotice() != nullptr; });
     noticeWatch.start();
-    static_cast<QPushButton*>(window.control(controlId::retrack))->click();
+    static_cast<QPushButton*>(window.control(ui::controlId::retrack))->click();
     noticeWatch.stop();
     QCOMPARE(message, QString::fromUtf8(c.message));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(owner, &window);
     QVERIFY(!trackerRan);
-    QVERIFY(window.project->tracks().f0() == f0);
-    QCOMPARE(window.host().editText(controlId::f0Floor), std::string(c.floor));
+    QVERIFY(window.document()->tracks().f0() == f0);
+    QCOMPARE(window.host().editText(ui::controlId::f0Floor), std::string(c.floor));
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
 
@@ -416,10 +420,10 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
   ModalAnswerer answerer;
   openWaveByCommand(window, answerer, wav);
   const int answered = answerer.answered();
-  window.host().setEditText(controlId::f0Floor, "150");
-  window.host().setEditText(controlId::f0Ceiling, "600");
-  window.onCommand(controlId::retrack);
-  QCOMPARE(window.project->tracks().settings().f0Floor, 150.0f);
+  window.host().setEditText(ui::controlId::f0Floor, "150");
+  window.host().setEditText(ui::controlId::f0Ceiling, "600");
+  window.onCommand(ui::controlId::retrack);
+  QCOMPARE(window.document()->tracks().settings().f0Floor, 150.0f);
   QCOMPARE(answerer.answered(), answered);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -435,13 +439,13 @@ void DocumentCommandTest::f0LimitBoxesUnderACommaLocale() {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
     QSKIP("de_DE.UTF-8 is not installed (scripts/setup.sh)");
   OpenedVoice voice;
-  QCOMPARE(voice.window.host().editText(controlId::f0Floor), std::string("100"));
-  QCOMPARE(voice.window.host().editText(controlId::f0Ceiling), std::string("800"));
-  voice.window.host().setEditText(controlId::f0Floor, "150.5");
-  voice.window.host().setEditText(controlId::f0Ceiling, "600.25");
-  voice.window.onCommand(controlId::retrack);
-  QCOMPARE(voice.window.project->tracks().settings().f0Floor, 150.5f);
-  QCOMPARE(voice.window.project->tracks().settings().f0Ceiling, 600.25f);
+  QCOMPARE(voice.window.host().editText(ui::controlId::f0Floor), std::string("100"));
+  QCOMPARE(voice.window.host().editText(ui::controlId::f0Ceiling), std::string("800"));
+  voice.window.host().setEditText(ui::controlId::f0Floor, "150.5");
+  voice.window.host().setEditText(ui::controlId::f0Ceiling, "600.25");
+  voice.window.onCommand(ui::controlId::retrack);
+  QCOMPARE(voice.window.document()->tracks().settings().f0Floor, 150.5f);
+  QCOMPARE(voice.window.document()->tracks().settings().f0Ceiling, 600.25f);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
@@ -454,31 +458,34 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
     EditorWindow window;
     ModalAnswerer answerer;
     openWaveByCommand(window, answerer, wav);
-    QVERIFY(window.project);
+    QVERIFY(window.document());
     // Saving without a project path asks for a name (save as, through save).
     FileDialogSeen seen;
     answerer.expect(chooseFile(QString::fromStdString(dir.path("my song")), &seen));
-    window.onCommand(menu::saveProject);
+    window.onCommand(ui::menu::saveProject);
     QCOMPARE(seen.title, QString::fromUtf8("ファイルを保存する"));
     QVERIFY(seen.save);
     QVERIFY(seen.confirmsOverwrite);
     QCOMPARE(seen.defaultSuffix, QStringLiteral("tlo"));
-    QCOMPARE(window.projectPath, project);
+    QCOMPARE(window.documentPath(), project);
     QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + project + "]"));
     QCOMPARE(answerer.unexpectedModals(), 0);
   }
   const ui::StartupArgument startup = ui::parseStartupArgument({"\"" + project + "\""});
   EditorWindow window(startup.path);
-  QVERIFY(window.project);
-  QCOMPARE(window.projectPath, project);
+  QVERIFY(window.document());
+  QCOMPARE(window.documentPath(), project);
   QCOMPARE(window.windowTitle(), QString::fromStdString("Talvoro [" + project + "]"));
-  QCOMPARE(window.host().editText(controlId::f0Floor), std::string("100"));
-  QCOMPARE(window.host().editText(controlId::f0Ceiling), std::string("800"));
+  QCOMPARE(window.host().editText(ui::controlId::f0Floor), std::string("100"));
+  QCOMPARE(window.host().editText(ui::controlId::f0Ceiling), std::string("800"));
   // After a start-up load the zoom-out button stays enabled.
-  for (int id = controlId::first; id <= controlId::last; ++id) {
+  for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
     if (QWidget* control = window.control(id)) QVERIFY(control->isEnabled());
   }
-  QCOMPARE(window.shownScrollPos, 10);
+  // The first tick draws the views there and sets the scroll bar.
+  window.view().setScrollPos(1);
+  window.onTimerTick();
+  QCOMPARE(window.scrollBar().value(), 1);
 }
 
 void DocumentCommandTest::failedStartupLoadKeepsDocumentUiDisabled() {
@@ -488,44 +495,43 @@ void DocumentCommandTest::failedStartupLoadKeepsDocumentUiDisabled() {
   answerer.expect(clickMessageButton(QMessageBox::Ok));
   EditorWindow window(missing);
   expectNoDocument(window);
-  QCOMPARE(window.projectPath, missing);
+  QCOMPARE(window.documentPath(), missing);
   QCOMPARE(answerer.answered(), 1);
 
   // A WAV opened afterwards starts without a project path.
   const std::string wav = dir.path("voice.wav");
   QVERIFY(writeFile(wav, voiceWav()));
   openWaveByCommand(window, answerer, wav);
-  QVERIFY(window.project);
-  QVERIFY(window.projectPath.empty());
+  QVERIFY(window.document());
+  QVERIFY(window.documentPath().empty());
 }
 
 void DocumentCommandTest::saveAfterWaveAsksForName() {
   OpenedVoice voice;
   voice.answerer.expect(chooseFile(QString::fromStdString(voice.dir.path("first.tlo"))));
-  voice.window.onCommand(menu::saveProjectAs);
-  QCOMPARE(voice.window.projectPath, voice.dir.path("first.tlo"));
+  voice.window.onCommand(ui::menu::saveProjectAs);
+  QCOMPARE(voice.window.documentPath(), voice.dir.path("first.tlo"));
   QCOMPARE(voice.window.windowTitle(),
            QString::fromStdString("Talvoro [" + voice.dir.path("first.tlo") + "]"));
 
   // Open that project, then a WAV: saving asks again instead of overwriting.
   voice.answerer.expect(chooseFile(QString::fromStdString(voice.dir.path("first.tlo"))));
-  voice.window.onCommand(menu::openProject);
-  QVERIFY(voice.window.project);
-  QVERIFY(!voice.window.control(controlId::zoomOut)->isEnabled());
+  voice.window.onCommand(ui::menu::openProject);
+  QVERIFY(voice.window.document());
+  QVERIFY(!voice.window.control(ui::controlId::zoomOut)->isEnabled());
   openWaveByCommand(voice.window, voice.answerer, voice.wav);
   FileDialogSeen seen;
   voice.answerer.expect(cancelDialog(&seen));
-  voice.window.onCommand(menu::saveProject);
+  voice.window.onCommand(ui::menu::saveProject);
   QCOMPARE(seen.title, QString::fromUtf8("ファイルを保存する"));
-  QVERIFY(voice.window.projectPath.empty());
+  QVERIFY(voice.window.documentPath().empty());
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   OpenedVoice voice;
-  VoiceProject& p = *voice.window.project;
-  voice.window.selStart = 0.4f;
-  voice.window.selEnd = 1.0f;
+  VoiceProject& p = *voice.window.document();
+  voice.window.setSelection({0.4f, 1.0f});
   const std::vector<float> f0 = p.tracks().f0();
   const std::vector<std::int8_t> volume = p.tracks().volume();
   const char* texts[] = {
@@ -535,13 +541,13 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
       "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？",
       "音量を再計算しなおします\n\nよろしいですか？",
   };
-  for (int id = menu::clearF0; id <= menu::recalcVolume; ++id) {
+  for (int id = ui::menu::clearF0; id <= ui::menu::recalcVolume; ++id) {
     QString text;
     QString caption;
     QWidget* parent = nullptr;
     voice.answerer.expect(clickMessageButton(QMessageBox::Cancel, &text, &caption, &parent));
     voice.window.menuItem(id)->trigger();
-    QCOMPARE(text, QString::fromUtf8(texts[id - menu::clearF0]));
+    QCOMPARE(text, QString::fromUtf8(texts[id - ui::menu::clearF0]));
     QCOMPARE(caption, QStringLiteral("Talvoro"));
     QCOMPARE(parent, &voice.window);
     QCOMPARE(p.tracks().f0(), f0);
@@ -549,7 +555,7 @@ void DocumentCommandTest::cancelledConfirmationChangesNothing() {
   }
   // OK proceeds: the F0 of the selection becomes 0.
   voice.answerer.expect(clickMessageButton(QMessageBox::Ok));
-  voice.window.onCommand(menu::clearF0);
+  voice.window.onCommand(ui::menu::clearF0);
   QCOMPARE(p.tracks().f0()[60], 0.0f);
   QCOMPARE(p.tracks().f0()[20], f0[20]);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
@@ -565,8 +571,8 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
     EditorWindow window(std::string(), {language, {}});
     ModalAnswerer answerer;
     openWaveByCommand(window, answerer, wav);
-    VoiceProject& p = *window.project;
-    QVERIFY(window.menuItem(menu::fixOctaves)->isEnabled());
+    VoiceProject& p = *window.document();
+    QVERIFY(window.menuItem(ui::menu::fixOctaves)->isEnabled());
     const std::vector<float> before = p.tracks().f0();
     QVERIFY(before[50] > 380.0f && before[50] < 420.0f);
 
@@ -574,7 +580,7 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
     QString caption;
     QWidget* parent = nullptr;
     answerer.expect(clickMessageButton(QMessageBox::Cancel, &question, &caption, &parent));
-    window.menuItem(menu::fixOctaves)->trigger();
+    window.menuItem(ui::menu::fixOctaves)->trigger();
     QCOMPARE(question,
              QString::fromUtf8(chinese ? "修正所选范围内F0的八度错误\n(未选择时为全部)\n\n确定吗？"
                                        : "選択範囲のＦ０のオクターブ誤りを補正します\n"
@@ -587,7 +593,7 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
     // how many frames in how many runs changed.
     // The report is a short text in the status bar.
     answerer.expect(clickMessageButton(QMessageBox::Ok));
-    window.onCommand(menu::fixOctaves);
+    window.onCommand(ui::menu::fixOctaves);
     QString report = window.statusLine().currentMessage();
     int changed = 0;
     for (std::size_t k = 0; k < before.size(); ++k) {
@@ -602,7 +608,7 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
 
     // A second run finds nothing left.
     answerer.expect(clickMessageButton(QMessageBox::Ok));
-    window.onCommand(menu::fixOctaves);
+    window.onCommand(ui::menu::fixOctaves);
     report = window.statusLine().currentMessage();
     QCOMPARE(report, QString::fromUtf8(chinese ? "未发现八度错误"
                                                : "オクターブ誤りは見つかりませんでした"));
@@ -612,62 +618,61 @@ void DocumentCommandTest::octaveCheckAsksFixesAndReports() {
 
 void DocumentCommandTest::registerAndDeleteSyllable() {
   OpenedVoice voice;
-  VoiceProject& p = *voice.window.project;
-  voice.window.selStart = 0.3f;
-  voice.window.selEnd = 0.6f;
-  voice.window.host().setEditText(controlId::lyric, "あ");
-  static_cast<QPushButton*>(voice.window.control(controlId::registerSyllable))->click();
+  VoiceProject& p = *voice.window.document();
+  voice.window.setSelection({0.3f, 0.6f});
+  voice.window.host().setEditText(ui::controlId::lyric, "あ");
+  static_cast<QPushButton*>(voice.window.control(ui::controlId::registerSyllable))->click();
   QCOMPARE(p.syllables()[0].start, 30);
   QCOMPARE(p.syllables()[0].end, 60);
   p.syllables().select(0);
-  static_cast<QPushButton*>(voice.window.control(controlId::deleteSyllable))->click();
+  static_cast<QPushButton*>(voice.window.control(ui::controlId::deleteSyllable))->click();
   QCOMPARE(p.syllables()[0].start, -1);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::playSelectionToTheEndAndStop() {
   OpenedVoice voice;
-  VoiceProject& p = *voice.window.project;
-  voice.window.selStart = voice.window.selEnd = 1.0f;
-  voice.window.onCommand(controlId::playSelection);
-  QVERIFY(voice.window.playing);
+  VoiceProject& p = *voice.window.document();
+  voice.window.setSelection(ui::Selection::at(1.0f));
+  voice.window.onCommand(ui::controlId::playSelection);
+  QVERIFY(voice.window.isPlaying());
   QCOMPARE(voice.window.player().rangeStart(), 1.0);
   QCOMPARE(voice.window.player().rangeEnd(), static_cast<double>(p.recording().duration()));
   voice.window.onTimerTick();
-  QVERIFY(voice.window.cursorX >= 34 && voice.window.cursorX <= 34 + 753);
-  voice.window.onCommand(controlId::stop);
-  QVERIFY(!voice.window.playing);
+  QVERIFY(voice.window.cursorX() >= 34 && voice.window.cursorX() <= 34 + 753);
+  voice.window.onCommand(ui::controlId::stop);
+  QVERIFY(!voice.window.isPlaying());
 
-  voice.window.selStart = voice.window.selEnd = 0.5f;
-  voice.window.onCommand(controlId::playBefore);
-  QVERIFY(voice.window.playing);
+  voice.window.setSelection(ui::Selection::at(0.5f));
+  voice.window.onCommand(ui::controlId::playBefore);
+  QVERIFY(voice.window.isPlaying());
   QCOMPARE(voice.window.player().rangeStart(), 0.0);
   QCOMPARE(voice.window.player().rangeEnd(), 0.5);
   // A failed open during playback stops it and keeps the document.
   voice.answerer.expect(cancelDialog());
-  voice.window.onCommand(menu::openProject);  // cancelled: nothing changes
-  QVERIFY(voice.window.playing);
+  voice.window.onCommand(ui::menu::openProject);  // cancelled: nothing changes
+  QVERIFY(voice.window.isPlaying());
   QVERIFY(writeFile(voice.dir.path("bad.tlo"), {1, 2, 3}));
   voice.answerer.expect(chooseFile(QString::fromStdString(voice.dir.path("bad.tlo"))));
   voice.answerer.expect(clickMessageButton(QMessageBox::Ok));
-  voice.window.onCommand(menu::openProject);
-  QVERIFY(!voice.window.playing);
-  QCOMPARE(voice.window.project.get(), &p);
+  voice.window.onCommand(ui::menu::openProject);
+  QVERIFY(!voice.window.isPlaying());
+  QCOMPARE(voice.window.document(), &p);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
 void DocumentCommandTest::followedCursorStaysInTheMiddle() {
   OpenedVoice voice;
-  static_cast<QPushButton*>(voice.window.control(controlId::follow))->click();
-  QVERIFY(voice.window.host().isChecked(controlId::follow));
-  voice.window.selStart = voice.window.selEnd = 0.0f;
-  voice.window.onCommand(controlId::playSelection);
-  QVERIFY(voice.window.playing);
+  static_cast<QPushButton*>(voice.window.control(ui::controlId::follow))->click();
+  QVERIFY(voice.window.host().isChecked(ui::controlId::follow));
+  voice.window.setSelection(ui::Selection::at(0.0f));
+  voice.window.onCommand(ui::controlId::playSelection);
+  QVERIFY(voice.window.isPlaying());
   voice.window.onTimerTick();
-  QCOMPARE(voice.window.cursorX, 411);
-  QVERIFY(voice.window.viewState.followPlayback());
+  QCOMPARE(voice.window.cursorX(), 411);
+  QVERIFY(voice.window.view().followPlayback());
   // The playback ends by itself; the tick notices it.
-  QTRY_VERIFY_WITH_TIMEOUT(!voice.window.playing, 10000);
+  QTRY_VERIFY_WITH_TIMEOUT(!voice.window.isPlaying(), 10000);
 }
 
 // The recording is replaced on disk after it was opened: a playback plays
@@ -675,17 +680,17 @@ void DocumentCommandTest::followedCursorStaysInTheMiddle() {
 // import read (which a save writes).
 void DocumentCommandTest::playingAChangedRecordingKeepsTheDocument() {
   OpenedVoice voice;
-  VoiceProject& p = *voice.window.project;
+  VoiceProject& p = *voice.window.document();
   const std::int32_t dataBytes = p.recording().dataBytes();
   const std::uint32_t byteRate = p.recording().format().avgBytesPerSecond;
   WavFormat stereo;
   stereo.channels = 2;
   stereo.sampleRate = 44100;
   QVERIFY(writeFile(voice.wav, makeWav16(stereo, std::vector<std::int16_t>(44100 * 2 * 3, 0))));
-  voice.window.selStart = voice.window.selEnd = 0.0f;
-  voice.window.onCommand(controlId::playSelection);
-  QVERIFY(voice.window.playing);
-  voice.window.onCommand(controlId::stop);
+  voice.window.setSelection(ui::Selection::at(0.0f));
+  voice.window.onCommand(ui::controlId::playSelection);
+  QVERIFY(voice.window.isPlaying());
+  voice.window.onCommand(ui::controlId::stop);
   QCOMPARE(p.recording().dataBytes(), dataBytes);
   QCOMPARE(p.recording().format().avgBytesPerSecond, byteRate);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
@@ -707,7 +712,7 @@ void DocumentCommandTest::missingSoundOutputIsReportedOnce() {
   for (int open = 0; open < 2; ++open) {
     openWaveByCommand(window, answerer, wav);
     QTRY_COMPARE(answerer.answered(), open + 1);
-    QVERIFY(window.project);
+    QVERIFY(window.document());
   }
   QCOMPARE(attempts, 1);
 }
@@ -728,16 +733,16 @@ void DocumentCommandTest::soundOutputIsOpenedOnceForTheWindow() {
   EditorWindow window(std::string(), options);
   ModalAnswerer answerer;
   openWaveByCommand(window, answerer, wav);
-  QVERIFY(window.project);
+  QVERIFY(window.document());
   answerer.expect(chooseFile(QString::fromStdString(dir.path("bad.tlo"))));
   answerer.expect(clickMessageButton(QMessageBox::Ok));
-  window.onCommand(menu::openProject);
+  window.onCommand(ui::menu::openProject);
   openWaveByCommand(window, answerer, wav);
   QTRY_COMPARE(answerer.answered(), 4);
-  window.selStart = window.selEnd = 0.5f;
-  window.onCommand(controlId::playAfter);
-  QVERIFY(window.playing);
-  window.onCommand(controlId::stop);
+  window.setSelection(ui::Selection::at(0.5f));
+  window.onCommand(ui::controlId::playAfter);
+  QVERIFY(window.isPlaying());
+  window.onCommand(ui::controlId::stop);
   QCOMPARE(attempts, 1);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -758,7 +763,7 @@ void DocumentCommandTest::keyboardShortcuts() {
   QCOMPARE(seen.defaultSuffix, QStringLiteral("tlo"));
   QVERIFY(seen.existingFileOnly);
   QCOMPARE(seen.parent, &window);
-  QVERIFY(!window.project);
+  QVERIFY(!window.document());
   // Saving is grayed without a document: Ctrl+S does nothing.
   QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
   QTest::qWait(50);

@@ -42,10 +42,9 @@ ModalAnswerer::Handler answerTempo(double bpm, QString* found = nullptr) {
 }
 
 void registerSyllable(EditorWindow& window, float from, float to, const char* lyric) {
-  window.host().setEditText(controlId::lyric, lyric);
-  window.selStart = from;
-  window.selEnd = to;
-  window.onCommand(controlId::registerSyllable);
+  window.host().setEditText(ui::controlId::lyric, lyric);
+  window.setSelection({from, to});
+  window.onCommand(ui::controlId::registerSyllable);
 }
 
 }  // namespace
@@ -72,7 +71,7 @@ void ExportCommandTest::tempoIsRememberedByTheWindowNotTheProject() {
     QVERIFY(!window.scoreTempo().automatic);
     ModalAnswerer answerer;
     answerer.expect(answerTempo(96.5));
-    window.onCommand(menu::chooseTempo);
+    window.onCommand(ui::menu::chooseTempo);
     QCOMPARE(answerer.answered(), 1);
     QCOMPARE(window.scoreTempo().bpm, 96.5);
   }
@@ -82,10 +81,10 @@ void ExportCommandTest::tempoIsRememberedByTheWindowNotTheProject() {
     // Cancelling keeps the tempo.
     ModalAnswerer answerer;
     answerer.expect([](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); });
-    window.onCommand(menu::chooseTempo);
+    window.onCommand(ui::menu::chooseTempo);
     QCOMPARE(window.scoreTempo().bpm, 96.5);
     answerer.expect(answerTempo(0));
-    window.onCommand(menu::chooseTempo);
+    window.onCommand(ui::menu::chooseTempo);
     QVERIFY(window.scoreTempo().automatic);
   }
   EditorWindow again(std::string(), {ui::UiLanguage::simplifiedChinese, {}});
@@ -104,11 +103,11 @@ void ExportCommandTest::exportsWriteAtTheChosenTempo() {
   registerSyllable(window, 2.0f, 2.25f, "な");
   ModalAnswerer answerer;
   answerer.expect(answerTempo(96));
-  window.onCommand(menu::chooseTempo);
+  window.onCommand(ui::menu::chooseTempo);
 
   FileDialogSeen seen;
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.ustx")), &seen));
-  window.onCommand(menu::exportUstx);
+  window.onCommand(ui::menu::exportUstx);
   QCOMPARE(seen.title, QString::fromUtf8("USTXファイル出力"));
   QCOMPARE(seen.nameFilters, (QStringList{"USTX files(*.ustx)", "All Files(*.*)"}));
   QCOMPARE(seen.defaultSuffix, QStringLiteral("ustx"));
@@ -119,7 +118,7 @@ void ExportCommandTest::exportsWriteAtTheChosenTempo() {
   QVERIFY(ustx.find("position: 768\n") != std::string::npos);  // 1 s at 96 BPM
 
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.musicxml")), &seen));
-  window.onCommand(menu::exportMusicXml);
+  window.onCommand(ui::menu::exportMusicXml);
   QCOMPARE(seen.title, QString::fromUtf8("MusicXMLファイル出力"));
   QCOMPARE(seen.defaultSuffix, QStringLiteral("musicxml"));
   const std::string score = readTextFile(dir.path("take.musicxml"));
@@ -127,20 +126,20 @@ void ExportCommandTest::exportsWriteAtTheChosenTempo() {
   QVERIFY(score.find("<text>な</text>") != std::string::npos);
 
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.txt")), &seen));
-  window.onCommand(menu::exportLabels);
+  window.onCommand(ui::menu::exportLabels);
   QCOMPARE(seen.title, QString::fromUtf8("ラベルファイル出力"));
   QCOMPARE(seen.nameFilters, (QStringList{"Label files(*.txt)", "All Files(*.*)"}));
   QCOMPARE(readTextFile(dir.path("take.txt")), std::string("1.000\t1.500\tか\n2.000\t2.250\tな\n"));
 
   // The VSQ and SMF entries use the same tempo: 625 000 µs a quarter.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.mid"))));
-  window.onCommand(menu::exportSmf);
+  window.onCommand(ui::menu::exportSmf);
   const std::vector<std::uint8_t> smf = readFile(dir.path("take.mid"));
   QVERIFY(smf.size() > 29);
   QCOMPARE((std::vector<std::uint8_t>(smf.begin() + 22, smf.begin() + 29)),
            (std::vector<std::uint8_t>{0x00, 0xFF, 0x51, 0x03, 0x09, 0x89, 0x68}));
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.vsq"))));
-  window.onCommand(menu::exportVsq);
+  window.onCommand(ui::menu::exportVsq);
   const std::vector<std::uint8_t> vsq = readFile(dir.path("take.vsq"));
   QVERIFY(vsq.size() > 45);
   QCOMPARE((std::vector<std::uint8_t>(vsq.begin() + 38, vsq.begin() + 45)),
@@ -156,19 +155,19 @@ void ExportCommandTest::automaticTempoSaysWhenItFallsBack() {
   ModalAnswerer answerer;
   QString found;
   answerer.expect(answerTempo(0, &found));
-  window.onCommand(menu::chooseTempo);
+  window.onCommand(ui::menu::chooseTempo);
   QCOMPARE(found, QString::fromUtf8(
                       "一定のテンポが見つかりません（音の始まり 1 個）。150 BPMで書き出します"));
 
   QString message;
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.ustx"))));
   answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
-  window.onCommand(menu::exportUstx);
+  window.onCommand(ui::menu::exportUstx);
   QCOMPARE(message, found);
   QVERIFY(readTextFile(dir.path("take.ustx")).find("bpm: 150") != std::string::npos);
   // Labels need no tempo: no message.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("take.txt"))));
-  window.onCommand(menu::exportLabels);
+  window.onCommand(ui::menu::exportLabels);
   QCOMPARE(answerer.unexpectedModals(), 0);
   QCOMPARE(answerer.pendingHandlers(), 0);
 }
@@ -183,9 +182,9 @@ void ExportCommandTest::failedExportNamesTheFileAndTheReason() {
     const char* name;
     const char* format;
   };
-  for (const Case& c : {Case{menu::exportUstx, "take.ustx", "USTX"},
-                        Case{menu::exportMusicXml, "take.musicxml", "MusicXML"},
-                        Case{menu::exportLabels, "take.txt", "ラベル"}}) {
+  for (const Case& c : {Case{ui::menu::exportUstx, "take.ustx", "USTX"},
+                        Case{ui::menu::exportMusicXml, "take.musicxml", "MusicXML"},
+                        Case{ui::menu::exportLabels, "take.txt", "ラベル"}}) {
     const std::string path = dir.path("missing/") + c.name;
     ModalAnswerer answerer;
     QString message;
@@ -211,10 +210,10 @@ void ExportCommandTest::statusBarSaysWhatWasWrittenAndWhere() {
     registerSyllable(window, 1.0f, 1.5f, "か");
     ModalAnswerer answerer;
     for (const auto& [id, name] :
-         {std::pair{menu::exportVsq, "take.vsq"}, std::pair{menu::exportSmf, "take.mid"},
-          std::pair{menu::exportUstx, "take.ustx"},
-          std::pair{menu::exportMusicXml, "take.musicxml"},
-          std::pair{menu::exportLabels, "take.txt"}}) {
+         {std::pair{ui::menu::exportVsq, "take.vsq"}, std::pair{ui::menu::exportSmf, "take.mid"},
+          std::pair{ui::menu::exportUstx, "take.ustx"},
+          std::pair{ui::menu::exportMusicXml, "take.musicxml"},
+          std::pair{ui::menu::exportLabels, "take.txt"}}) {
       window.showStatus("");
       const std::string path = dir.path(name);
       answerer.expect(chooseFile(QString::fromStdString(path)));
@@ -247,8 +246,9 @@ void ExportCommandTest::saveDialogsProposeTheDocumentsName() {
   ModalAnswerer answerer;
   FileDialogSeen seen;
   for (const auto& [id, proposed] :
-       {std::pair{menu::saveProjectAs, "take.tlo"}, std::pair{menu::exportVsq, "take.vsq"},
-        std::pair{menu::exportSmf, "take.mid"}, std::pair{menu::exportMusicXml, "take.musicxml"}}) {
+       {std::pair{ui::menu::saveProjectAs, "take.tlo"}, std::pair{ui::menu::exportVsq, "take.vsq"},
+        std::pair{ui::menu::exportSmf, "take.mid"},
+        std::pair{ui::menu::exportMusicXml, "take.musicxml"}}) {
     answerer.expect(cancelDialog(&seen));
     window.onCommand(id);
     QCOMPARE(seen.fileName, QString::fromUtf8(proposed));
@@ -256,21 +256,21 @@ void ExportCommandTest::saveDialogsProposeTheDocumentsName() {
   }
   // Once saved under another name, that name.
   answerer.expect(chooseFile(QString::fromStdString(dir.path("song.tlo"))));
-  window.onCommand(menu::saveProjectAs);
+  window.onCommand(ui::menu::saveProjectAs);
   answerer.expect(cancelDialog(&seen));
-  window.onCommand(menu::exportUstx);
+  window.onCommand(ui::menu::exportUstx);
   QCOMPARE(seen.fileName, QStringLiteral("song.ustx"));
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 void ExportCommandTest::exportsNeedADocumentTheTempoDoesNot() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
-  for (int id : {menu::exportUstx, menu::exportMusicXml, menu::exportLabels}) {
+  for (int id : {ui::menu::exportUstx, ui::menu::exportMusicXml, ui::menu::exportLabels}) {
     QVERIFY(!window.menuItem(id)->isEnabled());
   }
-  QVERIFY(window.menuItem(menu::chooseTempo)->isEnabled());
+  QVERIFY(window.menuItem(ui::menu::chooseTempo)->isEnabled());
   openTestDocument(window);
-  for (int id : {menu::exportUstx, menu::exportMusicXml, menu::exportLabels}) {
+  for (int id : {ui::menu::exportUstx, ui::menu::exportMusicXml, ui::menu::exportLabels}) {
     QVERIFY(window.menuItem(id)->isEnabled());
   }
 }
@@ -281,7 +281,7 @@ void ExportCommandTest::tempoDialogGrowsToItsExplanation() {
     EditorWindow window(std::string(), {language, {}});
     openTestDocument(window);
     registerSyllable(window, 1.0f, 1.5f, "か");
-    ui::TempoDialog dialog(&window, language, {}, window.project.get());
+    ui::TempoDialog dialog(&window, language, {}, window.document());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.automaticBox().setChecked(true);
@@ -314,7 +314,7 @@ void ExportCommandTest::smfLyricsAreAChoiceTheWindowRemembers() {
   };
   {
     EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
-    QAction* item = window.menuItem(menu::smfLyrics);
+    QAction* item = window.menuItem(ui::menu::smfLyrics);
     QVERIFY(item->isCheckable());
     QVERIFY(!item->isChecked());
     QVERIFY(item->isEnabled());  // a setting: no document needed
@@ -323,21 +323,21 @@ void ExportCommandTest::smfLyricsAreAChoiceTheWindowRemembers() {
     registerSyllable(window, 2.0f, 2.25f, "な");
     ModalAnswerer answerer;
     answerer.expect(chooseFile(QString::fromStdString(dir.path("plain.mid"))));
-    window.onCommand(menu::exportSmf);
+    window.onCommand(ui::menu::exportSmf);
     QCOMPARE(lyricEvents(readFile(dir.path("plain.mid"))), 0);
 
-    window.onCommand(menu::smfLyrics);
+    window.onCommand(ui::menu::smfLyrics);
     QVERIFY(item->isChecked());
     answerer.expect(chooseFile(QString::fromStdString(dir.path("sung.mid"))));
-    window.onCommand(menu::exportSmf);
+    window.onCommand(ui::menu::exportSmf);
     QCOMPARE(lyricEvents(readFile(dir.path("sung.mid"))), 2);
   }
   {
     EditorWindow again(std::string(), {ui::UiLanguage::simplifiedChinese, {}});
     QVERIFY(again.smfLyrics());
-    QVERIFY(again.menuItem(menu::smfLyrics)->isChecked());
-    QCOMPARE(again.menuItem(menu::smfLyrics)->text(), QString::fromUtf8("SMF中包含歌词"));
-    again.onCommand(menu::smfLyrics);
+    QVERIFY(again.menuItem(ui::menu::smfLyrics)->isChecked());
+    QCOMPARE(again.menuItem(ui::menu::smfLyrics)->text(), QString::fromUtf8("SMF中包含歌词"));
+    again.onCommand(ui::menu::smfLyrics);
   }
   QVERIFY(!QSettings().value("export/smfLyrics").toBool());
   if (saved.isValid()) {

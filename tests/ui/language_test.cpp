@@ -22,7 +22,7 @@
 #include <set>
 
 #include "modal_answerer.h"
-#include "platform/command_ids.h"
+#include "ui/command_ids.h"
 #include "support/attached_project.h"
 #include "support/wav_fixture.h"
 #include "test_document.h"
@@ -86,8 +86,7 @@ QStringList windowTexts(UiLanguage language) {
   openTestDocument(window);
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) qWarning("the window was not shown");
-  window.selStart = 1.0f;
-  window.selEnd = 2.0f;
+  window.setSelection({1.0f, 2.0f});
   window.onPointerMove(300, 360);
   window.onTimerTick();
   addWidgetTexts(window, texts);
@@ -97,8 +96,8 @@ QStringList windowTexts(UiLanguage language) {
         ui::movedRecordingRequest(language), ui::saveProjectRequest(language)}) {
     addRequestTexts(request, texts);
   }
-  for (const int id : {menu::exportVsq, menu::exportSmf, menu::exportUstx, menu::exportMusicXml,
-                       menu::exportLabels}) {
+  for (const int id : {ui::menu::exportVsq, ui::menu::exportSmf, ui::menu::exportUstx,
+                       ui::menu::exportMusicXml, ui::menu::exportLabels}) {
     addRequestTexts(ui::exportRequest(id, language), texts);
   }
 
@@ -108,18 +107,19 @@ QStringList windowTexts(UiLanguage language) {
                                           : LabelLanguage::japanese);
   texts << labels.texts;
 
-  ui::TempoDialog tempo(&window, language, window.scoreTempo(), window.project.get());
+  ui::TempoDialog tempo(&window, language, window.scoreTempo(), window.document());
   tempo.automaticBox().setChecked(true);
   addWidgetTexts(tempo, texts);
 
   // The window's own questions and dialogs, answered by cancelling.
   ModalAnswerer answerer;
-  for (const int id : {menu::clearF0, menu::clearVolume, menu::doubleF0, menu::halveF0,
-                       menu::recalcVolume, menu::fixOctaves, menu::about}) {
+  for (const int id :
+       {ui::menu::clearF0, ui::menu::clearVolume, ui::menu::doubleF0, ui::menu::halveF0,
+        ui::menu::recalcVolume, ui::menu::fixOctaves, ui::menu::about}) {
     QString text;
     QString caption;
-    answerer.expect(clickMessageButton(id == menu::about ? QMessageBox::Ok : QMessageBox::Cancel,
-                                       &text, &caption));
+    answerer.expect(clickMessageButton(
+        id == ui::menu::about ? QMessageBox::Ok : QMessageBox::Cancel, &text, &caption));
     window.onCommand(id);
     texts << text << caption;
   }
@@ -131,8 +131,8 @@ QStringList windowTexts(UiLanguage language) {
   Syllable syllable;
   syllable.start = 100;
   syllable.end = 150;
-  window.project->syllables().put(0, syllable);
-  window.onCommand(menu::flowLyrics);
+  window.document()->syllables().put(0, syllable);
+  window.onCommand(ui::menu::flowLyrics);
   if (answerer.pendingHandlers() != 0 || answerer.unexpectedModals() != 0)
     texts << QStringLiteral("a dialog was not answered as expected");
   window.history().stack().setClean();
@@ -281,7 +281,7 @@ const Refusal refusals[] = {
          QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
        });
        readWhatFollows(answerer, shown);
-       window.onCommand(menu::exportVsq);
+       window.onCommand(ui::menu::exportVsq);
        window.history().stack().setClean();
      }},
     {"a syllable over another",
@@ -293,9 +293,9 @@ const Refusal refusals[] = {
        window.onButtonDown();
        window.onPointerMove(400, 360);
        window.onButtonUp();
-       window.host().setEditText(controlId::lyric, "か");
-       window.onCommand(controlId::registerSyllable);
-       window.onCommand(controlId::registerSyllable);
+       window.host().setEditText(ui::controlId::lyric, "か");
+       window.onCommand(ui::controlId::registerSyllable);
+       window.onCommand(ui::controlId::registerSyllable);
        window.history().stack().setClean();
      }},
 };

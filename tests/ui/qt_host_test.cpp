@@ -151,14 +151,14 @@ void QtHostTest::overlongChosenPathIsRefused() {
 
 void QtHostTest::editBoxesTextInAndOut() {
   EditorWindow window;
-  window.host().setEditText(controlId::lyric, "あ");
-  QCOMPARE(static_cast<QLineEdit*>(window.control(controlId::lyric))->text(),
+  window.host().setEditText(ui::controlId::lyric, "あ");
+  QCOMPARE(static_cast<QLineEdit*>(window.control(ui::controlId::lyric))->text(),
            QString::fromUtf8("あ"));
-  static_cast<QLineEdit*>(window.control(controlId::f0Floor))->setText(QStringLiteral("120"));
-  QCOMPARE(window.host().editText(controlId::f0Floor), std::string("120"));
-  window.host().setEditText(controlId::f0Ceiling, "700");
-  QCOMPARE(window.host().editText(controlId::f0Ceiling), std::string("700"));
-  QCOMPARE(window.host().editText(controlId::lyric), std::string("あ"));
+  static_cast<QLineEdit*>(window.control(ui::controlId::f0Floor))->setText(QStringLiteral("120"));
+  QCOMPARE(window.host().editText(ui::controlId::f0Floor), std::string("120"));
+  window.host().setEditText(ui::controlId::f0Ceiling, "700");
+  QCOMPARE(window.host().editText(ui::controlId::f0Ceiling), std::string("700"));
+  QCOMPARE(window.host().editText(ui::controlId::lyric), std::string("あ"));
 }
 
 void QtHostTest::f0LimitTextsShowAndReadWholeHertz() {
@@ -177,7 +177,7 @@ void QtHostTest::editBoxHoldsOnlyWhatFits() {
   EditorWindow window;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  auto* lyric = static_cast<ui::FittingLineEdit*>(window.control(controlId::lyric));
+  auto* lyric = static_cast<ui::FittingLineEdit*>(window.control(ui::controlId::lyric));
   lyric->setEnabled(true);
   lyric->setFocus();
   QTest::keyClicks(lyric, QString(40, QLatin1Char('W')));
@@ -190,17 +190,17 @@ void QtHostTest::editBoxHoldsOnlyWhatFits() {
 
 void QtHostTest::enablingTitleAndFollowButton() {
   EditorWindow window;
-  window.host().enableControl(controlId::playSelection, true);
-  QVERIFY(window.control(controlId::playSelection)->isEnabled());
+  window.host().enableControl(ui::controlId::playSelection, true);
+  QVERIFY(window.control(ui::controlId::playSelection)->isEnabled());
   window.host().enableControl(210, true);  // no such control: nothing happens
-  window.host().enableMenuItem(menu::clearF0, true);
-  QVERIFY(window.menuItem(menu::clearF0)->isEnabled());
+  window.host().enableMenuItem(ui::menu::clearF0, true);
+  QVERIFY(window.menuItem(ui::menu::clearF0)->isEnabled());
   window.host().setTitle("Talvoro [/tmp/うた.wav]");
   QCOMPARE(window.windowTitle(), QString::fromUtf8("Talvoro [/tmp/うた.wav]"));
-  QVERIFY(!window.host().isChecked(controlId::follow));
-  window.host().enableControl(controlId::follow, true);
-  static_cast<QPushButton*>(window.control(controlId::follow))->click();
-  QVERIFY(window.host().isChecked(controlId::follow));
+  QVERIFY(!window.host().isChecked(ui::controlId::follow));
+  window.host().enableControl(ui::controlId::follow, true);
+  static_cast<QPushButton*>(window.control(ui::controlId::follow))->click();
+  QVERIFY(window.host().isChecked(ui::controlId::follow));
 }
 
 void QtHostTest::progressNoticeIsShownAndPainted() {

@@ -21,9 +21,9 @@ namespace {
 // maxScroll = (12251 - 3770) >> 6 = 132, a page is 58 units and a line 1.
 void prepareAtZoom2(EditorWindow& window) {
   openTestDocument(window);
-  window.viewState.setZoom(2);
-  window.viewState.setColumnsPerPixel(5);
-  window.viewState.setScrollPos(0);
+  window.view().setZoom(2);
+  window.view().setColumnsPerPixel(5);
+  window.view().setScrollPos(0);
   window.onTimerTick();
 }
 
@@ -48,11 +48,11 @@ void ScrollZoomTest::pagingStopsAtBothEnds() {
   prepareAtZoom2(window);
   for (const int expected : {58, 116, 132, 132}) {
     window.onScroll(request::pageRight, 0);
-    QCOMPARE(window.viewState.scrollPos(), expected);
+    QCOMPARE(window.view().scrollPos(), expected);
   }
   for (const int expected : {74, 16, 0, 0}) {
     window.onScroll(request::pageLeft, 0);
-    QCOMPARE(window.viewState.scrollPos(), expected);
+    QCOMPARE(window.view().scrollPos(), expected);
   }
 }
 
@@ -65,16 +65,16 @@ void ScrollZoomTest::lineStepsStopAtBothEnds() {
 
   window.onScroll(request::lineLeft, 0);
   window.onScroll(request::lineLeft, 0);
-  QCOMPARE(window.viewState.scrollPos(), 0);
+  QCOMPARE(window.view().scrollPos(), 0);
   window.onTimerTick();
   QCOMPARE(bar.minimum(), 0);
   QCOMPARE(bar.value(), 0);
 
-  window.viewState.setScrollPos(131);
+  window.view().setScrollPos(131);
   window.onScroll(request::lineRight, 0);
-  QCOMPARE(window.viewState.scrollPos(), 132);
+  QCOMPARE(window.view().scrollPos(), 132);
   window.onScroll(request::lineRight, 0);
-  QCOMPARE(window.viewState.scrollPos(), 132);
+  QCOMPARE(window.view().scrollPos(), 132);
   window.onTimerTick();
   QCOMPARE(bar.value(), 132);
 }
@@ -82,8 +82,8 @@ void ScrollZoomTest::lineStepsStopAtBothEnds() {
 void ScrollZoomTest::viewStaysInsideTheTake() {
   EditorWindow window;
   openTestDocument(window, {180.0f});
-  const VoiceProject& p = *window.project;
-  const view::ViewState& v = window.viewState;
+  const VoiceProject& p = *window.document();
+  const view::ViewState& v = window.view();
   QWidget& area = window.clientArea();
   const auto wheel = [&area](int x, int delta, Qt::KeyboardModifiers modifiers) {
     QWheelEvent event(QPointF(x, 360), area.mapToGlobal(QPointF(x, 360)), QPoint(),
@@ -104,8 +104,7 @@ void ScrollZoomTest::viewStaysInsideTheTake() {
                             .arg(columns)));
   };
 
-  window.selStart = 20.0f;
-  window.selEnd = 40.0f;
+  window.setSelection({20.0f, 40.0f});
   for (int i = 0; i < 5; ++i) {
     window.zoomIn();
     inside("zoom in about 20-40 s");
@@ -116,7 +115,7 @@ void ScrollZoomTest::viewStaysInsideTheTake() {
   }
   // A selection at either end of the take, zoomed about.
   for (const float at : {0.5f, 179.5f}) {
-    window.selStart = window.selEnd = at;
+    window.setSelection(ui::Selection::at(at));
     for (int i = 0; i < 3; ++i) {
       window.zoomIn();
       inside("zoom in at an end");
@@ -125,7 +124,7 @@ void ScrollZoomTest::viewStaysInsideTheTake() {
     inside("zoom out at an end");
   }
   // Ctrl+wheel in at the left edge, out at the right edge, and on.
-  window.onCommand(controlId::zoomOut);
+  window.onCommand(ui::controlId::zoomOut);
   window.scrollToStart();
   for (const auto& [x, delta] : {std::pair{40, 120}, std::pair{780, -120}, std::pair{40, 240},
                                  std::pair{780, -360}, std::pair{780, 360}, std::pair{40, -480}}) {
@@ -157,33 +156,33 @@ void ScrollZoomTest::viewWiderThanTheTakeStaysAtItsStart() {
   EditorWindow window;
   openTestDocument(window, {1.0f});
   // At zoom 0 the view spans a little more than the whole take.
-  QVERIFY(754 * window.viewState.columnsPerPixel() > window.project->recording().columnCount());
-  window.selStart = window.selEnd = 0.9f;
+  QVERIFY(754 * window.view().columnsPerPixel() > window.document()->recording().columnCount());
+  window.setSelection(ui::Selection::at(0.9f));
   window.zoomIn();
   window.zoomOut();
-  QCOMPARE(window.viewState.scrollPos(), 0);
+  QCOMPARE(window.view().scrollPos(), 0);
   for (const int scroll : {request::lineRight, request::pageRight, request::thumbTrack,
                            request::lineLeft, request::pageLeft}) {
     window.onScroll(scroll, 5);
-    QCOMPARE(window.viewState.scrollPos(), 0);
+    QCOMPARE(window.view().scrollPos(), 0);
   }
   window.onWheel(400, -3, false);
-  QCOMPARE(window.viewState.scrollPos(), 0);
+  QCOMPARE(window.view().scrollPos(), 0);
   window.scrollToEnd();
-  QCOMPARE(window.viewState.scrollPos(), 0);
+  QCOMPARE(window.view().scrollPos(), 0);
 }
 
 void ScrollZoomTest::thumbTrackLimitedToMaxScroll() {
   EditorWindow window;
   prepareAtZoom2(window);
   window.onScroll(request::thumbTrack, 40);
-  QCOMPARE(window.viewState.scrollPos(), 40);
+  QCOMPARE(window.view().scrollPos(), 40);
   window.onScroll(request::thumbTrack, 500);
-  QCOMPARE(window.viewState.scrollPos(), 132);
+  QCOMPARE(window.view().scrollPos(), 132);
   for (const int ignored :
        {request::thumbPosition, request::toLeft, request::toRight, request::endScroll}) {
     window.onScroll(ignored, 7);
-    QCOMPARE(window.viewState.scrollPos(), 132);
+    QCOMPARE(window.view().scrollPos(), 132);
   }
 }
 
@@ -194,75 +193,75 @@ void ScrollZoomTest::scrollBarActionsMapToRequests() {
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QScrollBar& bar = window.scrollBar();
   bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
-  QCOMPARE(window.viewState.scrollPos(), 58);
+  QCOMPARE(window.view().scrollPos(), 58);
   // The thumb moves only with the next tick.
   QCOMPARE(bar.value(), 0);
   window.onTimerTick();
   QCOMPARE(bar.value(), 58);
   bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
-  QCOMPARE(window.viewState.scrollPos(), 57);
+  QCOMPARE(window.view().scrollPos(), 57);
   bar.triggerAction(QAbstractSlider::SliderToMinimum);
-  QCOMPARE(window.viewState.scrollPos(), 57);
+  QCOMPARE(window.view().scrollPos(), 57);
   // Dragging the thumb.
   bar.setSliderDown(true);
   bar.setSliderPosition(90);
-  QCOMPARE(window.viewState.scrollPos(), 90);
+  QCOMPARE(window.view().scrollPos(), 90);
   bar.setSliderDown(false);
-  QCOMPARE(window.viewState.scrollPos(), 90);
+  QCOMPARE(window.view().scrollPos(), 90);
 }
 
 void ScrollZoomTest::zoomAtBothLimits() {
   EditorWindow window;
   openTestDocument(window);
-  VoiceProject& p = *window.project;
-  QCOMPARE(window.viewState.maxZoom(), 4);
-  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
-  QVERIFY(window.control(controlId::zoomIn)->isEnabled());
+  VoiceProject& p = *window.document();
+  QCOMPARE(window.view().maxZoom(), 4);
+  QVERIFY(!window.control(ui::controlId::zoomOut)->isEnabled());
+  QVERIFY(window.control(ui::controlId::zoomIn)->isEnabled());
 
   // zoomOut at 0 changes nothing.
-  const int scrollBefore = window.viewState.scrollPos();
-  window.onCommand(controlId::zoomOut);
-  QCOMPARE(window.viewState.zoom(), 0);
-  QCOMPARE(window.viewState.scrollPos(), scrollBefore);
-  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
+  const int scrollBefore = window.view().scrollPos();
+  window.onCommand(ui::controlId::zoomOut);
+  QCOMPARE(window.view().zoom(), 0);
+  QCOMPARE(window.view().scrollPos(), scrollBefore);
+  QVERIFY(!window.control(ui::controlId::zoomOut)->isEnabled());
 
-  window.selStart = window.selEnd = 2.5f;
+  window.setSelection(ui::Selection::at(2.5f));
   for (int level = 1; level <= 4; ++level) {
-    window.onCommand(controlId::zoomIn);
-    QCOMPARE(window.viewState.zoom(), level);
-    QVERIFY(window.control(controlId::zoomOut)->isEnabled());
-    QCOMPARE(window.control(controlId::zoomIn)->isEnabled(), level < 4);
+    window.onCommand(ui::controlId::zoomIn);
+    QCOMPARE(window.view().zoom(), level);
+    QVERIFY(window.control(ui::controlId::zoomOut)->isEnabled());
+    QCOMPARE(window.control(ui::controlId::zoomIn)->isEnabled(), level < 4);
     // The view is centred on the selection: 2.5 s lies at view pixel 377 or a
     // little right of it.
     const float viewStart =
-        static_cast<float>(window.viewState.scrollPos() * 64) * p.recording().secondsPerColumn();
-    const int pixel = static_cast<int>((2.5f - viewStart) / (window.viewState.columnsPerPixel() *
-                                                             p.recording().secondsPerColumn()));
-    QVERIFY2(pixel >= 377 && pixel <= 377 + 64 / window.viewState.columnsPerPixel() + 1,
+        static_cast<float>(window.view().scrollPos() * 64) * p.recording().secondsPerColumn();
+    const int pixel = static_cast<int>(
+        (2.5f - viewStart) / (window.view().columnsPerPixel() * p.recording().secondsPerColumn()));
+    QVERIFY2(pixel >= 377 && pixel <= 377 + 64 / window.view().columnsPerPixel() + 1,
              qPrintable(QString::number(pixel)));
   }
-  const int scrollAtMax = window.viewState.scrollPos();
+  const int scrollAtMax = window.view().scrollPos();
   window.zoomIn();
-  QCOMPARE(window.viewState.zoom(), 4);
-  QCOMPARE(window.viewState.scrollPos(), scrollAtMax);
+  QCOMPARE(window.view().zoom(), 4);
+  QCOMPARE(window.view().scrollPos(), scrollAtMax);
   for (int level = 3; level >= 0; --level) {
-    window.onCommand(controlId::zoomOut);
-    QCOMPARE(window.viewState.zoom(), level);
-    QVERIFY(window.control(controlId::zoomIn)->isEnabled());
-    QCOMPARE(window.control(controlId::zoomOut)->isEnabled(), level > 0);
+    window.onCommand(ui::controlId::zoomOut);
+    QCOMPARE(window.view().zoom(), level);
+    QVERIFY(window.control(ui::controlId::zoomIn)->isEnabled());
+    QCOMPARE(window.control(ui::controlId::zoomOut)->isEnabled(), level > 0);
   }
 }
 
 void ScrollZoomTest::zoomWithMaxZoomZeroChangesNothing() {
   EditorWindow window;
   openTestDocument(window);
-  window.viewState.setMaxZoom(0);
-  window.viewState.setScrollPos(3);
+  window.view().setMaxZoom(0);
+  window.view().setScrollPos(3);
   window.zoomIn();
-  QCOMPARE(window.viewState.zoom(), 0);
-  QCOMPARE(window.viewState.scrollPos(), 3);
-  QVERIFY(window.control(controlId::zoomIn)->isEnabled());
-  QVERIFY(!window.control(controlId::zoomOut)->isEnabled());
+  QCOMPARE(window.view().zoom(), 0);
+  QCOMPARE(window.view().scrollPos(), 3);
+  QVERIFY(window.control(ui::controlId::zoomIn)->isEnabled());
+  QVERIFY(!window.control(ui::controlId::zoomOut)->isEnabled());
 }
 
 void ScrollZoomTest::tickIsSingleShotAndReArmed() {
@@ -275,8 +274,8 @@ void ScrollZoomTest::tickIsSingleShotAndReArmed() {
   QCOMPARE(timer.interval(), 10);
   // It keeps ticking on its own.
   openTestDocument(window);
-  window.viewState.setScrollPos(5);
-  QTRY_COMPARE(window.shownScrollPos, 5);
+  window.view().setScrollPos(5);
+  QTRY_COMPARE(window.scrollBar().value(), 5);
 }
 
 std::unique_ptr<QObject> makeScrollZoomTest() { return std::make_unique<ScrollZoomTest>(); }

@@ -35,17 +35,17 @@ class StartupTest : public QObject {
 
 void StartupTest::startsWithoutDocument() {
   EditorWindow window;
-  QVERIFY(!window.project);
+  QVERIFY(!window.document());
   QCOMPARE(window.windowTitle(), QStringLiteral("Talvoro"));
-  QVERIFY(window.projectPath.empty());
-  QVERIFY(!window.playing);
-  for (int id = controlId::first; id <= controlId::last; ++id) {
+  QVERIFY(window.documentPath().empty());
+  QVERIFY(!window.isPlaying());
+  for (int id = ui::controlId::first; id <= ui::controlId::last; ++id) {
     if (QWidget* control = window.control(id))
       QVERIFY2(!control->isEnabled(), qPrintable(QString::number(id)));
   }
-  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+  for (int id = ui::menu::firstDocumentItem; id <= ui::menu::lastDocumentItem; ++id)
     QVERIFY(!window.menuItem(id)->isEnabled());
-  for (int id = menu::exitProgram; id <= menu::openWave; ++id)
+  for (int id = ui::menu::exitProgram; id <= ui::menu::openWave; ++id)
     QVERIFY(window.menuItem(id)->isEnabled());
   QVERIFY(window.tickTimer().isActive());
   QVERIFY(window.tickTimer().isSingleShot());
@@ -59,21 +59,21 @@ void StartupTest::childControlsAsTabled() {
     QRect geometry;
   };
   const Expected expected[] = {
-      {controlId::scrollBar, "", {34, 157, 754, 18}},
-      {controlId::zoomIn, "＋", {170, 185, 25, 25}},
-      {controlId::zoomOut, "－", {220, 185, 25, 25}},
-      {controlId::playBefore, "直 前", {320, 185, 50, 25}},
-      {controlId::playSelection, "再 生", {390, 185, 50, 25}},
-      {controlId::playAfter, "直 後", {460, 185, 50, 25}},
-      {controlId::stop, "停 止", {550, 185, 50, 25}},
-      {controlId::lyric, "", {200, 272, 75, 18}},
-      {controlId::registerSyllable, "登 録", {320, 267, 50, 25}},
-      {controlId::deleteSyllable, "削 除", {550, 267, 50, 25}},
-      {controlId::f0Ceiling, "", {290, 424, 50, 18}},
-      {controlId::f0Floor, "", {200, 424, 50, 18}},
-      {controlId::retrack, "再計算", {355, 419, 50, 25}},
-      {controlId::unused215, "再 生", {550, 419, 50, 25}},
-      {controlId::follow, "追 尾", {700, 185, 50, 25}},
+      {ui::controlId::scrollBar, "", {34, 157, 754, 18}},
+      {ui::controlId::zoomIn, "＋", {170, 185, 25, 25}},
+      {ui::controlId::zoomOut, "－", {220, 185, 25, 25}},
+      {ui::controlId::playBefore, "直 前", {320, 185, 50, 25}},
+      {ui::controlId::playSelection, "再 生", {390, 185, 50, 25}},
+      {ui::controlId::playAfter, "直 後", {460, 185, 50, 25}},
+      {ui::controlId::stop, "停 止", {550, 185, 50, 25}},
+      {ui::controlId::lyric, "", {200, 272, 75, 18}},
+      {ui::controlId::registerSyllable, "登 録", {320, 267, 50, 25}},
+      {ui::controlId::deleteSyllable, "削 除", {550, 267, 50, 25}},
+      {ui::controlId::f0Ceiling, "", {290, 424, 50, 18}},
+      {ui::controlId::f0Floor, "", {200, 424, 50, 18}},
+      {ui::controlId::retrack, "再計算", {355, 419, 50, 25}},
+      {ui::controlId::unused215, "再 生", {550, 419, 50, 25}},
+      {ui::controlId::follow, "追 尾", {700, 185, 50, 25}},
   };
   EditorWindow window;
   const std::vector<QWidget*> order = window.controlsInCreationOrder();
@@ -88,7 +88,7 @@ void StartupTest::childControlsAsTabled() {
     QVERIFY(!control->isHidden());
     if (auto* button = qobject_cast<QPushButton*>(control)) {
       QCOMPARE(button->text(), QString::fromUtf8(e.caption));
-      QCOMPARE(button->isCheckable(), e.id == controlId::follow);
+      QCOMPARE(button->isCheckable(), e.id == ui::controlId::follow);
       QCOMPARE(button->font().pixelSize(), 14);
     } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
       QVERIFY(edit->text().isEmpty());
@@ -136,42 +136,45 @@ void StartupTest::japaneseMenu() {
   QCOMPARE(titles, (QStringList{QString::fromUtf8("ファイル(&F)"), QString::fromUtf8("編集(&E)"),
                                 QString::fromUtf8("ヘルプ(&H)")}));
   QCOMPARE(popups.size(), 3);
-  QCOMPARE(popups[0], entries({{menu::openProject, "開く(&O)"},
-                               {menu::saveProject, "保存(&S)"},
-                               {menu::saveProjectAs, "名前を付けて保存(&N)"},
+  QCOMPARE(popups[0], entries({{ui::menu::openProject, "開く(&O)"},
+                               {ui::menu::saveProject, "保存(&S)"},
+                               {ui::menu::saveProjectAs, "名前を付けて保存(&N)"},
                                {0, ""},
-                               {menu::openWave, "waveを開く(&W)"},
+                               {ui::menu::openWave, "waveを開く(&W)"},
                                {0, ""},
-                               {menu::exportVsq, "vsq出力…(&V)"},
-                               {menu::exportSmf, "smf出力…(&M)"},
-                               {menu::smfLyrics, "SMFに歌詞を含める"},
-                               {menu::exportUstx, "USTXに書き出す…"},
-                               {menu::exportMusicXml, "MusicXMLに書き出す…"},
-                               {menu::exportLabels, "ラベルを書き出す…"},
-                               {menu::chooseTempo, "テンポ…"},
+                               {ui::menu::exportVsq, "vsq出力…(&V)"},
+                               {ui::menu::exportSmf, "smf出力…(&M)"},
+                               {ui::menu::smfLyrics, "SMFに歌詞を含める"},
+                               {ui::menu::exportUstx, "USTXに書き出す…"},
+                               {ui::menu::exportMusicXml, "MusicXMLに書き出す…"},
+                               {ui::menu::exportLabels, "ラベルを書き出す…"},
+                               {ui::menu::chooseTempo, "テンポ…"},
                                {0, ""},
-                               {menu::recentFiles, "最近使ったファイル(&R)"},
+                               {ui::menu::recentFiles, "最近使ったファイル(&R)"},
                                {0, ""},
-                               {menu::exitProgram, "終了(&X)"}}));
-  QCOMPARE(popups[1], entries({{menu::undo, "元に戻す(&U)"},
-                               {menu::redo, "やり直し(&Y)"},
+                               {ui::menu::exitProgram, "終了(&X)"}}));
+  QCOMPARE(popups[1], entries({{ui::menu::undo, "元に戻す(&U)"},
+                               {ui::menu::redo, "やり直し(&Y)"},
                                {0, ""},
-                               {menu::clearF0, "Ｆ0→0 (&F)"},
-                               {menu::doubleF0, "Ｆ0→*2(&B)"},
-                               {menu::halveF0, "Ｆ0→/2(&D)"},
-                               {menu::fixOctaves, "オクターブ誤りを補正(&O)"},
+                               {ui::menu::clearF0, "Ｆ0→0 (&F)"},
+                               {ui::menu::doubleF0, "Ｆ0→*2(&B)"},
+                               {ui::menu::halveF0, "Ｆ0→/2(&D)"},
+                               {ui::menu::fixOctaves, "オクターブ誤りを補正(&O)"},
                                {0, ""},
-                               {menu::clearVolume, "音量→0(&P)"},
-                               {menu::recalcVolume, "音量再計算(&R)"},
+                               {ui::menu::clearVolume, "音量→0(&P)"},
+                               {ui::menu::recalcVolume, "音量再計算(&R)"},
                                {0, ""},
-                               {menu::autoSyllables, "音節を自動検出"},
-                               {menu::flowLyrics, "歌詞を流し込む…"},
+                               {ui::menu::autoSyllables, "音節を自動検出"},
+                               {ui::menu::flowLyrics, "歌詞を流し込む…"},
                                {0, ""},
-                               {menu::showNotes, "音符を表示"}}));
-  QCOMPARE(popups[2], entries({{menu::about, "バージョン情報(&A)"}}));
-  QCOMPARE(window.menuItem(menu::openProject)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-  QCOMPARE(window.menuItem(menu::saveProject)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
-  QCOMPARE(window.menuItem(menu::exitProgram)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+                               {ui::menu::showNotes, "音符を表示"}}));
+  QCOMPARE(popups[2], entries({{ui::menu::about, "バージョン情報(&A)"}}));
+  QCOMPARE(window.menuItem(ui::menu::openProject)->shortcut(),
+           QKeySequence(QStringLiteral("Ctrl+O")));
+  QCOMPARE(window.menuItem(ui::menu::saveProject)->shortcut(),
+           QKeySequence(QStringLiteral("Ctrl+S")));
+  QCOMPARE(window.menuItem(ui::menu::exitProgram)->shortcut(),
+           QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
 void StartupTest::chineseMenuUnderChineseLocale() {
@@ -185,41 +188,41 @@ void StartupTest::chineseMenuUnderChineseLocale() {
   const auto popups = menuContents(window, titles);
   QCOMPARE(titles, (QStringList{QString::fromUtf8("文件(&F)"), QString::fromUtf8("编辑(&E)"),
                                 QString::fromUtf8("帮助(&H)")}));
-  QCOMPARE(popups[0], entries({{menu::openProject, "打开(&O)..."},
-                               {menu::saveProject, "保存(&S)"},
-                               {menu::saveProjectAs, "另存为(&A)"},
+  QCOMPARE(popups[0], entries({{ui::menu::openProject, "打开(&O)..."},
+                               {ui::menu::saveProject, "保存(&S)"},
+                               {ui::menu::saveProjectAs, "另存为(&A)"},
                                {0, ""},
-                               {menu::openWave, "打开波形声音(&W)"},
+                               {ui::menu::openWave, "打开波形声音(&W)"},
                                {0, ""},
-                               {menu::exportVsq, "vsq输出…(&V)"},
-                               {menu::exportSmf, "smf输出…(&M)"},
-                               {menu::smfLyrics, "SMF中包含歌词"},
-                               {menu::exportUstx, "导出为USTX…"},
-                               {menu::exportMusicXml, "导出为MusicXML…"},
-                               {menu::exportLabels, "导出标签…"},
-                               {menu::chooseTempo, "速度…"},
+                               {ui::menu::exportVsq, "vsq输出…(&V)"},
+                               {ui::menu::exportSmf, "smf输出…(&M)"},
+                               {ui::menu::smfLyrics, "SMF中包含歌词"},
+                               {ui::menu::exportUstx, "导出为USTX…"},
+                               {ui::menu::exportMusicXml, "导出为MusicXML…"},
+                               {ui::menu::exportLabels, "导出标签…"},
+                               {ui::menu::chooseTempo, "速度…"},
                                {0, ""},
-                               {menu::recentFiles, "最近的文件(&R)"},
+                               {ui::menu::recentFiles, "最近的文件(&R)"},
                                {0, ""},
-                               {menu::exitProgram, "退出(&X)"}}));
-  QCOMPARE(popups[1], entries({{menu::undo, "撤销(&U)"},
-                               {menu::redo, "重做(&Y)"},
+                               {ui::menu::exitProgram, "退出(&X)"}}));
+  QCOMPARE(popups[1], entries({{ui::menu::undo, "撤销(&U)"},
+                               {ui::menu::redo, "重做(&Y)"},
                                {0, ""},
-                               {menu::clearF0, "F0→0 (&F)"},
-                               {menu::doubleF0, "F0→*2(&B)"},
-                               {menu::halveF0, "F0→/2(&D)"},
-                               {menu::fixOctaves, "修正八度错误(&O)"},
+                               {ui::menu::clearF0, "F0→0 (&F)"},
+                               {ui::menu::doubleF0, "F0→*2(&B)"},
+                               {ui::menu::halveF0, "F0→/2(&D)"},
+                               {ui::menu::fixOctaves, "修正八度错误(&O)"},
                                {0, ""},
-                               {menu::clearVolume, "音量→0(&P)"},
-                               {menu::recalcVolume, "重新计算音量(&R)"},
+                               {ui::menu::clearVolume, "音量→0(&P)"},
+                               {ui::menu::recalcVolume, "重新计算音量(&R)"},
                                {0, ""},
-                               {menu::autoSyllables, "自动检测音节"},
-                               {menu::flowLyrics, "填入歌词…"},
+                               {ui::menu::autoSyllables, "自动检测音节"},
+                               {ui::menu::flowLyrics, "填入歌词…"},
                                {0, ""},
-                               {menu::showNotes, "显示音符"}}));
-  QCOMPARE(popups[2], entries({{menu::about, "关于(&A)"}}));
+                               {ui::menu::showNotes, "显示音符"}}));
+  QCOMPARE(popups[2], entries({{ui::menu::about, "关于(&A)"}}));
   // Graying is the same in both languages.
-  for (int id = menu::firstDocumentItem; id <= menu::lastDocumentItem; ++id)
+  for (int id = ui::menu::firstDocumentItem; id <= ui::menu::lastDocumentItem; ++id)
     QVERIFY(!window.menuItem(id)->isEnabled());
 }
 

@@ -109,26 +109,25 @@ class SyllableCommandTest : public QObject {
 
 void SyllableCommandTest::itemsFollowTheDocument() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
-  QVERIFY(!window.menuItem(menu::autoSyllables)->isEnabled());
-  QVERIFY(!window.menuItem(menu::flowLyrics)->isEnabled());
-  QVERIFY(window.menuItem(menu::showNotes)->isEnabled());
-  QVERIFY(window.menuItem(menu::showNotes)->isCheckable());
+  QVERIFY(!window.menuItem(ui::menu::autoSyllables)->isEnabled());
+  QVERIFY(!window.menuItem(ui::menu::flowLyrics)->isEnabled());
+  QVERIFY(window.menuItem(ui::menu::showNotes)->isEnabled());
+  QVERIFY(window.menuItem(ui::menu::showNotes)->isCheckable());
   openTestDocument(window);
-  QVERIFY(window.menuItem(menu::autoSyllables)->isEnabled());
-  QVERIFY(window.menuItem(menu::flowLyrics)->isEnabled());
+  QVERIFY(window.menuItem(ui::menu::autoSyllables)->isEnabled());
+  QVERIFY(window.menuItem(ui::menu::flowLyrics)->isEnabled());
   window.disableDocumentUi();
-  QVERIFY(!window.menuItem(menu::autoSyllables)->isEnabled());
+  QVERIFY(!window.menuItem(ui::menu::autoSyllables)->isEnabled());
 }
 
 void SyllableCommandTest::proposalsFillTheFreeSpaceOfTheSelection() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openTestDocument(window);
-  VoiceProject& project = *window.project;
+  VoiceProject& project = *window.document();
   // The test document is voiced from 1 s to 4 s; one syllable is there already.
   setSyllable(project, 0, 200, 250);
-  window.selStart = 3.0f;  // the selection may run backwards
-  window.selEnd = 1.5f;
-  window.onCommand(menu::autoSyllables);
+  window.setSelection({3.0f, 1.5f});  // the selection may run backwards
+  window.onCommand(ui::menu::autoSyllables);
   const std::vector<const Syllable*> used = usedInTimeOrder(project);
   QVERIFY(used.size() >= 2);
   QCOMPARE(project.syllables()[0].start, 200);
@@ -144,11 +143,11 @@ void SyllableCommandTest::proposalsFillTheFreeSpaceOfTheSelection() {
 
   // Without a selection: the whole recording; nothing new fits where
   // everything is taken.
-  window.selStart = window.selEnd = 0;
-  window.onCommand(menu::autoSyllables);
+  window.setSelection(ui::Selection::at(0));
+  window.onCommand(ui::menu::autoSyllables);
   const std::size_t afterWhole = usedInTimeOrder(project).size();
   QVERIFY(afterWhole > used.size());
-  window.onCommand(menu::autoSyllables);
+  window.onCommand(ui::menu::autoSyllables);
   QCOMPARE(usedInTimeOrder(project).size(), afterWhole);
 }
 
@@ -170,13 +169,13 @@ void SyllableCommandTest::lyricsAfterProposalsAlignThemAsTheCommandLineDoes() {
   writeFile(dir.path("take.wav"), makeWav16(layout, pcm));
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openWaveThroughCommand(window, dir.path("take.wav"));
-  VoiceProject& project = *window.project;
+  VoiceProject& project = *window.document();
 
-  window.selStart = window.selEnd = 0;
-  window.onCommand(menu::autoSyllables);
+  window.setSelection(ui::Selection::at(0));
+  window.onCommand(ui::menu::autoSyllables);
   ModalAnswerer answerer;
   answerer.expect(typeLyrics(QString::fromUtf8("あいうえおあ")));
-  window.onCommand(menu::flowLyrics);
+  window.onCommand(ui::menu::flowLyrics);
   QCOMPARE(answerer.unexpectedModals(), 0);
 
   // What --lyrics proposes over the whole recording, each with its mora.
@@ -196,14 +195,14 @@ void SyllableCommandTest::lyricsAfterProposalsAlignThemAsTheCommandLineDoes() {
 void SyllableCommandTest::lyricsGoIntoTheSyllablesFromTheSelectedOne() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openTestDocument(window);
-  VoiceProject& project = *window.project;
+  VoiceProject& project = *window.document();
   setSyllable(project, 0, 300, 320);
   setSyllable(project, 1, 100, 120);
   setSyllable(project, 2, 200, 220);
   ModalAnswerer answerer;
   answerer.expect(typeLyrics(QString::fromUtf8("ハナビ、キャ")));
   project.syllables().select(2);
-  window.onCommand(menu::flowLyrics);
+  window.onCommand(ui::menu::flowLyrics);
   QCOMPARE(answerer.pendingHandlers(), 0);
   QCOMPARE(lyricOf(project.syllables()[1]), std::string(""));
   QCOMPARE(lyricOf(project.syllables()[2]), std::string("は"));
@@ -214,20 +213,20 @@ void SyllableCommandTest::lyricsGoIntoTheSyllablesFromTheSelectedOne() {
   // A cancelled dialog changes nothing.
   answerer.expect([](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); });
   project.syllables().select(-1);
-  window.onCommand(menu::flowLyrics);
+  window.onCommand(ui::menu::flowLyrics);
   QCOMPARE(lyricOf(project.syllables()[1]), std::string(""));
 }
 
 void SyllableCommandTest::aMoraTooLongIsRefusedWithTheRegistrationMessage() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openTestDocument(window);
-  VoiceProject& project = *window.project;
+  VoiceProject& project = *window.document();
   setSyllable(project, 0, 100, 120);
   ModalAnswerer answerer;
   QString message;
   answerer.expect(typeLyrics(QString::fromUtf8("あ abcdefghij")));
   answerer.expect(clickMessageButton(QMessageBox::Ok, &message));
-  window.onCommand(menu::flowLyrics);
+  window.onCommand(ui::menu::flowLyrics);
   QCOMPARE(answerer.pendingHandlers(), 0);
   QVERIFY(message.startsWith(QString::fromUtf8("歌詞が長すぎます")));
   QCOMPARE(lyricOf(project.syllables()[0]), std::string(""));
@@ -236,7 +235,7 @@ void SyllableCommandTest::aMoraTooLongIsRefusedWithTheRegistrationMessage() {
 void SyllableCommandTest::aPourStartsWhereTheDialogSays() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openTestDocument(window);
-  VoiceProject& project = *window.project;
+  VoiceProject& project = *window.document();
   proposeFive(project);
   const struct {
     float selStart;
@@ -258,11 +257,10 @@ void SyllableCommandTest::aPourStartsWhereTheDialogSays() {
   for (const auto& c : cases) {
     proposeFive(project);
     project.syllables().select(c.selected);
-    window.selStart = c.selStart;
-    window.selEnd = c.selEnd;
+    window.setSelection({c.selStart, c.selEnd});
     QString said;
     answerer.expect(typeLyrics(QString::fromUtf8("かきくけこ"), &said));
-    window.onCommand(menu::flowLyrics);
+    window.onCommand(ui::menu::flowLyrics);
     QCOMPARE(answerer.pendingHandlers(), 0);
     QVERIFY2(said.endsWith(QString::fromUtf8(c.said)), qPrintable(said));
     QCOMPARE(lyricsInTimeOrder(project), std::string(c.lyrics));
@@ -273,25 +271,23 @@ void SyllableCommandTest::aPourStartsWhereTheDialogSays() {
 void SyllableCommandTest::aTimeSelectionBoundsThePour() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openTestDocument(window);
-  VoiceProject& project = *window.project;
+  VoiceProject& project = *window.document();
   proposeFive(project);
   ModalAnswerer answerer;
   // 1.4 to 2.3 s holds the syllables at 1.5 and 2.0 s: two of five morae go in.
-  window.selStart = 1.4f;
-  window.selEnd = 2.3f;
+  window.setSelection({1.4f, 2.3f});
   answerer.expect(typeLyrics(QString::fromUtf8("らりるれろ")));
-  window.onCommand(menu::flowLyrics);
+  window.onCommand(ui::menu::flowLyrics);
   QCOMPARE(lyricsInTimeOrder(project), std::string("あ あ ら り あ"));
   QCOMPARE(window.statusText(),
            std::string("歌詞を2音節に入れました（入らなかった歌詞3・歌詞のない音節0）"));
   // One step takes it back.
-  window.onCommand(menu::undo);
+  window.onCommand(ui::menu::undo);
   QCOMPARE(lyricsInTimeOrder(project), std::string("あ あ あ あ あ"));
 
   // A selection without a syllable says so and asks nothing.
-  window.selStart = 3.0f;
-  window.selEnd = 4.0f;
-  window.onCommand(menu::flowLyrics);
+  window.setSelection({3.0f, 4.0f});
+  window.onCommand(ui::menu::flowLyrics);
   QCOMPARE(window.statusText(), std::string("選択範囲に音節がありません"));
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -299,12 +295,12 @@ void SyllableCommandTest::aTimeSelectionBoundsThePour() {
 void SyllableCommandTest::placeholderLyricsCountAsWithout() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openTestDocument(window);
-  VoiceProject& project = *window.project;
+  VoiceProject& project = *window.document();
   proposeFive(project);
   setSyllable(project, 0, 250, 280, "さ");  // the last one has a lyric of its own
   ModalAnswerer answerer;
   answerer.expect(typeLyrics(QString::fromUtf8("か")));
-  window.onCommand(menu::flowLyrics);
+  window.onCommand(ui::menu::flowLyrics);
   QCOMPARE(lyricsInTimeOrder(project), std::string("か あ あ あ さ"));
   QCOMPARE(window.statusText(),
            std::string("歌詞を1音節に入れました（入らなかった歌詞0・歌詞のない音節3）"));
@@ -318,7 +314,7 @@ void SyllableCommandTest::lyricsThatAreNotKanaAreRefusedOrSkipped() {
                   "以下歌词无法演唱（不是假名）: abc 漢 字 😀"}}) {
     EditorWindow window(std::string(), {language, {}});
     openTestDocument(window);
-    VoiceProject& project = *window.project;
+    VoiceProject& project = *window.document();
     proposeFive(project);
     const int steps = window.history().stack().index();
     ModalAnswerer answerer;
@@ -326,7 +322,7 @@ void SyllableCommandTest::lyricsThatAreNotKanaAreRefusedOrSkipped() {
     // Cancelled: nothing changes, no step.
     answerer.expect(typeLyrics(QString::fromUtf8("さくら abc 漢字 😀")));
     answerer.expect(clickMessageButton(QMessageBox::Cancel, &question));
-    window.onCommand(menu::flowLyrics);
+    window.onCommand(ui::menu::flowLyrics);
     QCOMPARE(answerer.pendingHandlers(), 0);
     QVERIFY2(question.startsWith(QString::fromUtf8(named)), qPrintable(question));
     QCOMPARE(lyricsInTimeOrder(project), std::string("あ あ あ あ あ"));
@@ -334,7 +330,7 @@ void SyllableCommandTest::lyricsThatAreNotKanaAreRefusedOrSkipped() {
     // Agreed: the kana go in, the rest is left out.
     answerer.expect(typeLyrics(QString::fromUtf8("さくら abc 漢字 😀")));
     answerer.expect(clickMessageButton(QMessageBox::Ok));
-    window.onCommand(menu::flowLyrics);
+    window.onCommand(ui::menu::flowLyrics);
     QCOMPARE(answerer.pendingHandlers(), 0);
     QCOMPARE(lyricsInTimeOrder(project), std::string("さ く ら あ あ"));
     QCOMPARE(answerer.unexpectedModals(), 0);
@@ -347,13 +343,13 @@ void SyllableCommandTest::notesAreDrawnOnlyWhenAskedForAndRemembered() {
   {
     EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
     openTestDocument(window);
-    setSyllable(*window.project, 0, 120, 200);
-    view::redrawViews(*window.project, window.viewState, 0.0f, 0.0f);
+    setSyllable(*window.document(), 0, 120, 200);
+    view::redrawViews(*window.document(), window.view(), 0.0f, 0.0f);
     QVERIFY(!window.showsNotes());
     QCOMPARE(f0PixelsOf(window, noteBlue), 0);
-    window.onCommand(menu::showNotes);
+    window.onCommand(ui::menu::showNotes);
     QVERIFY(window.showsNotes());
-    QVERIFY(window.menuItem(menu::showNotes)->isChecked());
+    QVERIFY(window.menuItem(ui::menu::showNotes)->isChecked());
     QVERIFY(f0PixelsOf(window, noteBlue) > 50);
     // TALVORO_PNG_OUT names a folder for a picture a person can look at.
     const QString out = qEnvironmentVariable("TALVORO_PNG_OUT");
@@ -365,7 +361,7 @@ void SyllableCommandTest::notesAreDrawnOnlyWhenAskedForAndRemembered() {
   {
     EditorWindow again(std::string(), {ui::UiLanguage::japanese, {}});
     QVERIFY(again.showsNotes());
-    again.onCommand(menu::showNotes);
+    again.onCommand(ui::menu::showNotes);
   }
   QVERIFY(!QSettings().value("view/showNotes").toBool());
   if (saved.isValid()) QSettings().setValue("view/showNotes", saved);
@@ -383,7 +379,7 @@ void SyllableCommandTest::noteNames() {
 void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openTestDocument(window);
-  VoiceProject& project = *window.project;
+  VoiceProject& project = *window.document();
   // Three sung notes: A4, B5 (above the 50 bins of the SMF) and one above the
   // highest VSQ note, which the VSQ sings as the note before it.
   const int frames = project.frameCount();
@@ -399,7 +395,7 @@ void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
     setSyllable(project, i, sung[i].start, sung[i].start + 50);
   }
   project.tracks().restore(F0Params{}, frames, std::move(f0), std::move(volume));
-  view::refresh(project, window.viewState);
+  view::refresh(project, window.view());
 
   struct Names final : TextRenderer {
     void drawText(Surface&, std::string_view text, int, int, int, std::uint32_t) override {
@@ -410,10 +406,10 @@ void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
   // The layer as the window's view draws it, with its names going to `names`.
   view::ViewState shown(names);
   view::createSurfaces(shown);
-  shown.startAt(window.viewState.maxZoom());
-  shown.setZoom(window.viewState.zoom());
+  shown.startAt(window.view().maxZoom());
+  shown.setZoom(window.view().zoom());
   view::refresh(project, shown);
-  shown.setScrollPos(window.viewState.scrollPos());
+  shown.setScrollPos(window.view().scrollPos());
   names.drawn.clear();  // the F0 axis' labels
   Surface f0View = shown.f0Surface();
   view::drawNoteLayer(project, shown, f0View);

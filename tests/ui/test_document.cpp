@@ -49,8 +49,8 @@ void openTestDocument(ui::EditorWindow& window, const TestDocumentLength& length
 void openWaveThroughCommand(ui::EditorWindow& window, const std::string& wav) {
   ModalAnswerer answerer;
   answerer.expect(chooseFile(QString::fromStdString(wav)));
-  window.onCommand(menu::openWave);
-  QVERIFY(window.project);
+  window.onCommand(ui::menu::openWave);
+  QVERIFY(window.document());
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 

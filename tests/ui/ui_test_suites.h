@@ -19,6 +19,7 @@ std::unique_ptr<QObject> makeComfortsTest();
 std::unique_ptr<QObject> makeExportCommandTest();
 std::unique_ptr<QObject> makeSyllableCommandTest();
 std::unique_ptr<QObject> makeLanguageTest();
+std::unique_ptr<QObject> makeSessionTest();
 
 inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   std::vector<std::unique_ptr<QObject>> suites;
@@ -34,6 +35,7 @@ inline std::vector<std::unique_ptr<QObject>> makeUiTestSuites() {
   suites.push_back(makeExportCommandTest());
   suites.push_back(makeSyllableCommandTest());
   suites.push_back(makeLanguageTest());
+  suites.push_back(makeSessionTest());
   return suites;
 }
 

@@ -44,15 +44,16 @@ void openTake(EditorWindow& window, const std::string& wav) {
 
 // The project file the document saves now.
 std::vector<std::uint8_t> savedBytes(EditorWindow& window, const std::string& path) {
-  if (!window.project->saveProject(path)) return {};
+  if (!window.document()->saveProject(path)) return {};
   return readFile(path);
 }
 
 // Drags the selected syllable's start edge by `dx` pixels with the pointer.
 void dragStartEdge(EditorWindow& window, int dx) {
-  VoiceProject& p = *window.project;
-  view::redrawViews(p, window.viewState, window.selStart, window.selEnd);
-  const int edgeX = window.viewState.sylLeftX() + 33;
+  VoiceProject& p = *window.document();
+  view::redrawViews(p, window.view(), window.selection().startSeconds,
+                    window.selection().endSeconds);
+  const int edgeX = window.view().sylLeftX() + 33;
   window.onPointerMove(edgeX, syllableY);
   window.onButtonDown();
   window.onPointerMove(edgeX + dx / 2, syllableY);
@@ -60,8 +61,8 @@ void dragStartEdge(EditorWindow& window, int dx) {
   window.onButtonUp();
 }
 
-QString undoText(const EditorWindow& window) { return window.menuItem(menu::undo)->text(); }
-QString redoText(const EditorWindow& window) { return window.menuItem(menu::redo)->text(); }
+QString undoText(const EditorWindow& window) { return window.menuItem(ui::menu::undo)->text(); }
+QString redoText(const EditorWindow& window) { return window.menuItem(ui::menu::redo)->text(); }
 
 }  // namespace
 
@@ -94,18 +95,18 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys_data() {
   QTest::addColumn<bool>("octaveLowTake");
   QTest::addColumn<bool>("asks");
   QTest::addColumn<QString>("step");
-  QTest::newRow("register") << controlId::registerSyllable << false << false << "音節の登録";
-  QTest::newRow("delete") << controlId::deleteSyllable << false << false << "音節の削除";
+  QTest::newRow("register") << ui::controlId::registerSyllable << false << false << "音節の登録";
+  QTest::newRow("delete") << ui::controlId::deleteSyllable << false << false << "音節の削除";
   QTest::newRow("edge drag") << 0 << false << false << "音節の境界の移動";
-  QTest::newRow("proposals") << menu::autoSyllables << false << false << "音節を自動検出";
-  QTest::newRow("lyric flow-in") << menu::flowLyrics << false << false << "歌詞を流し込む";
-  QTest::newRow("F0 zero") << menu::clearF0 << false << true << "Ｆ0→0";
-  QTest::newRow("F0 x2") << menu::doubleF0 << false << true << "Ｆ0→*2";
-  QTest::newRow("F0 /2") << menu::halveF0 << false << true << "Ｆ0→/2";
-  QTest::newRow("octave check") << menu::fixOctaves << true << true << "オクターブ誤りを補正";
-  QTest::newRow("volume zero") << menu::clearVolume << false << true << "音量→0";
-  QTest::newRow("volume recalc") << menu::recalcVolume << false << true << "音量再計算";
-  QTest::newRow("re-analysis") << controlId::retrack << false << false << "Ｆ0の再計算";
+  QTest::newRow("proposals") << ui::menu::autoSyllables << false << false << "音節を自動検出";
+  QTest::newRow("lyric flow-in") << ui::menu::flowLyrics << false << false << "歌詞を流し込む";
+  QTest::newRow("F0 zero") << ui::menu::clearF0 << false << true << "Ｆ0→0";
+  QTest::newRow("F0 x2") << ui::menu::doubleF0 << false << true << "Ｆ0→*2";
+  QTest::newRow("F0 /2") << ui::menu::halveF0 << false << true << "Ｆ0→/2";
+  QTest::newRow("octave check") << ui::menu::fixOctaves << true << true << "オクターブ誤りを補正";
+  QTest::newRow("volume zero") << ui::menu::clearVolume << false << true << "音量→0";
+  QTest::newRow("volume recalc") << ui::menu::recalcVolume << false << true << "音量再計算";
+  QTest::newRow("re-analysis") << ui::controlId::retrack << false << false << "Ｆ0の再計算";
 }
 
 void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
@@ -120,26 +121,24 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
   const std::string file = dir_.path("step.tlo");
 
   // A syllable to delete or drag; the recalculation needs a changed volume.
-  window.selStart = 0.5f;
-  window.selEnd = 1.0f;
-  window.host().setEditText(controlId::lyric, "か");
-  window.onCommand(controlId::registerSyllable);
-  window.project->tracks().editVolume(60, 61, [](std::int8_t) { return std::int8_t{1}; });
+  window.setSelection({0.5f, 1.0f});
+  window.host().setEditText(ui::controlId::lyric, "か");
+  window.onCommand(ui::controlId::registerSyllable);
+  window.document()->tracks().editVolume(60, 61, [](std::int8_t) { return std::int8_t{1}; });
   window.history().reset(true);
-  QVERIFY(!window.menuItem(menu::undo)->isEnabled());
-  QVERIFY(!window.menuItem(menu::redo)->isEnabled());
+  QVERIFY(!window.menuItem(ui::menu::undo)->isEnabled());
+  QVERIFY(!window.menuItem(ui::menu::redo)->isEnabled());
   QCOMPARE(undoText(window), QString::fromUtf8("元に戻す(&U)"));
 
-  if (command == controlId::registerSyllable) {
-    window.selStart = 1.2f;
-    window.selEnd = 1.5f;
+  if (command == ui::controlId::registerSyllable) {
+    window.setSelection({1.2f, 1.5f});
   }
-  if (command == controlId::retrack) window.host().setEditText(controlId::f0Floor, "150");
-  if (command == menu::fixOctaves || command == menu::autoSyllables)
-    window.selStart = window.selEnd = 0.0f;  // the whole take
+  if (command == ui::controlId::retrack) window.host().setEditText(ui::controlId::f0Floor, "150");
+  if (command == ui::menu::fixOctaves || command == ui::menu::autoSyllables)
+    window.setSelection(ui::Selection::at(0.0f));  // the whole take
   const std::vector<std::uint8_t> before = savedBytes(window, file);
   if (asks) answerer.expect(clickMessageButton(QMessageBox::Ok));
-  if (command == menu::flowLyrics) {
+  if (command == ui::menu::flowLyrics) {
     answerer.expect([](QWidget& modal) {
       auto* dialog = qobject_cast<QInputDialog*>(&modal);
       QVERIFY(dialog);
@@ -155,12 +154,12 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
   QCOMPARE(answerer.pendingHandlers(), 0);
   const std::vector<std::uint8_t> after = savedBytes(window, file);
   QVERIFY(after != before);
-  QVERIFY(window.menuItem(menu::undo)->isEnabled());
+  QVERIFY(window.menuItem(ui::menu::undo)->isEnabled());
   QCOMPARE(undoText(window), QString::fromUtf8("元に戻す: ") + step + QStringLiteral("(&U)"));
 
-  window.menuItem(menu::undo)->trigger();
+  window.menuItem(ui::menu::undo)->trigger();
   QCOMPARE(savedBytes(window, file), before);
-  QVERIFY(!window.menuItem(menu::undo)->isEnabled());
+  QVERIFY(!window.menuItem(ui::menu::undo)->isEnabled());
   QCOMPARE(redoText(window), QString::fromUtf8("やり直し: ") + step + QStringLiteral("(&Y)"));
   // The progress notice and the question took the activation.
   window.activateWindow();
@@ -171,18 +170,17 @@ void UndoTest::eachEditUndoneAndRedoneByMenuAndKeys() {
   QCOMPARE(savedBytes(window, file), before);
   QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(savedBytes(window, file), after);
-  QVERIFY(!window.menuItem(menu::redo)->isEnabled());
+  QVERIFY(!window.menuItem(ui::menu::redo)->isEnabled());
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
 void UndoTest::chineseMenuNamesTheStep() {
   EditorWindow window(std::string(), {ui::UiLanguage::simplifiedChinese, {}});
   openTake(window, wav_);
-  window.selStart = 0.5f;
-  window.selEnd = 1.0f;
-  window.onCommand(controlId::registerSyllable);
+  window.setSelection({0.5f, 1.0f});
+  window.onCommand(ui::controlId::registerSyllable);
   QCOMPARE(undoText(window), QString::fromUtf8("撤销: 登记音节(&U)"));
-  window.onCommand(menu::undo);
+  window.onCommand(ui::menu::undo);
   QCOMPARE(redoText(window), QString::fromUtf8("重做: 登记音节(&Y)"));
   QCOMPARE(undoText(window), QString::fromUtf8("撤销(&U)"));
 }
@@ -194,12 +192,12 @@ void UndoTest::historyKeepsItsNewestStepsWithinLimits() {
   openTake(window, wav_);
   QCOMPARE(window.history().stack().undoLimit(), 200);
 
-  VoiceProject& p = *window.project;
+  VoiceProject& p = *window.document();
   const DocumentSnapshot sample = takeSnapshot(p, f0Part);
   // Room for the steps of three F0 edits, each holding the track twice.
   ui::EditHistory history(
       [&p, &window](const DocumentSnapshot& snapshot) {
-        if (restoreSnapshot(p, snapshot)) view::refresh(p, window.viewState);
+        if (restoreSnapshot(p, snapshot)) view::refresh(p, window.view());
       },
       200, 6 * sample.bytes());
   std::vector<std::vector<float>> tracks{p.tracks().f0()};
@@ -241,7 +239,7 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
   openTake(window, wav_);
   // Refused registrations (overlap, a lyric too long) show a message; it is closed.
   ModalAnswerer answerer;
-  VoiceProject& p = *window.project;
+  VoiceProject& p = *window.document();
   const std::string file = dir_.path("random.tlo");
   std::vector<std::vector<std::uint8_t>> states{savedBytes(window, file)};
   std::size_t at = 0;
@@ -249,8 +247,8 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
   const float length = p.recording().duration();
   const auto randomTime = [&] { return static_cast<float>(random.bounded(length)); };
   const auto selectRandomRange = [&] {
-    window.selStart = randomTime();
-    window.selEnd = std::min(window.selStart + static_cast<float>(random.bounded(0.6)), length);
+    const float start = randomTime();
+    window.setSelection({start, std::min(start + static_cast<float>(random.bounded(0.6)), length)});
   };
   const auto edit = [&](ui::EditKind kind, const std::function<void(VoiceProject&)>& change) {
     if (window.recordEdit(kind, change)) {
@@ -267,7 +265,8 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
       case 1:
         selectRandomRange();
         edit(ui::EditKind::registerSyllable, [&](VoiceProject& d) {
-          d.registerSyllable(window.selStart, window.selEnd, lyrics[random.bounded(5)]);
+          d.registerSyllable(window.selection().startSeconds, window.selection().endSeconds,
+                             lyrics[random.bounded(5)]);
         });
         break;
       case 2:
@@ -282,7 +281,7 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
           dragStartEdge(window, static_cast<int>(random.bounded(40)) - 20);
         } else {
           selectRandomRange();
-          window.onCommand(menu::autoSyllables);
+          window.onCommand(ui::menu::autoSyllables);
         }
         if (window.history().stack().index() != index) {
           states.resize(at + 1);
@@ -293,23 +292,27 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
       }
       case 4:
         selectRandomRange();
-        edit(ui::EditKind::clearF0,
-             [&](VoiceProject& d) { d.clearF0(window.selStart, window.selEnd); });
+        edit(ui::EditKind::clearF0, [&](VoiceProject& d) {
+          d.clearF0(window.selection().startSeconds, window.selection().endSeconds);
+        });
         break;
       case 5:
         selectRandomRange();
-        edit(ui::EditKind::doubleF0,
-             [&](VoiceProject& d) { d.doubleF0(window.selStart, window.selEnd); });
+        edit(ui::EditKind::doubleF0, [&](VoiceProject& d) {
+          d.doubleF0(window.selection().startSeconds, window.selection().endSeconds);
+        });
         break;
       case 6:
         selectRandomRange();
-        edit(ui::EditKind::halveF0,
-             [&](VoiceProject& d) { d.halveF0(window.selStart, window.selEnd); });
+        edit(ui::EditKind::halveF0, [&](VoiceProject& d) {
+          d.halveF0(window.selection().startSeconds, window.selection().endSeconds);
+        });
         break;
       case 7:
         selectRandomRange();
-        edit(ui::EditKind::clearVolume,
-             [&](VoiceProject& d) { d.clearVolume(window.selStart, window.selEnd); });
+        edit(ui::EditKind::clearVolume, [&](VoiceProject& d) {
+          d.clearVolume(window.selection().startSeconds, window.selection().endSeconds);
+        });
         if (random.bounded(2) == 0)
           edit(ui::EditKind::recalcVolume, [](VoiceProject& d) { d.recalcVolume(); });
         break;
@@ -320,18 +323,19 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
         break;
       case 9:
         selectRandomRange();
-        edit(ui::EditKind::fixOctaves,
-             [&](VoiceProject& d) { d.fixOctaves(window.selStart, window.selEnd); });
+        edit(ui::EditKind::fixOctaves, [&](VoiceProject& d) {
+          d.fixOctaves(window.selection().startSeconds, window.selection().endSeconds);
+        });
         break;
       case 10:
         if (at > 0) {
-          window.onCommand(menu::undo);
+          window.onCommand(ui::menu::undo);
           --at;
         }
         break;
       default:
         if (at + 1 < states.size()) {
-          window.onCommand(menu::redo);
+          window.onCommand(ui::menu::redo);
           ++at;
         }
         break;
@@ -342,12 +346,12 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
   QVERIFY(states.size() >= 8);
   // All the way back and forward again.
   while (at > 0) {
-    window.onCommand(menu::undo);
+    window.onCommand(ui::menu::undo);
     QCOMPARE(savedBytes(window, file), states[--at]);
   }
   QVERIFY(!window.history().stack().canUndo());
   while (at + 1 < states.size()) {
-    window.onCommand(menu::redo);
+    window.onCommand(ui::menu::redo);
     QCOMPARE(savedBytes(window, file), states[++at]);
   }
 }

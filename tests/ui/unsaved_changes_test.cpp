@@ -29,19 +29,18 @@ namespace {
 void openAndSave(EditorWindow& window, ModalAnswerer& answerer, const std::string& wav,
                  const std::string& project) {
   answerer.expect(chooseFile(QString::fromStdString(wav)));
-  window.onCommand(menu::openWave);
-  QVERIFY(window.project);
+  window.onCommand(ui::menu::openWave);
+  QVERIFY(window.document());
   std::filesystem::remove(project);
   answerer.expect(chooseFile(QString::fromStdString(project)));
-  window.onCommand(menu::saveProjectAs);
-  QCOMPARE(window.projectPath, project);
+  window.onCommand(ui::menu::saveProjectAs);
+  QCOMPARE(window.documentPath(), project);
 }
 
 // An edit the file does not hold yet.
 void registerSyllable(EditorWindow& window, float from, float to) {
-  window.selStart = from;
-  window.selEnd = to;
-  window.onCommand(controlId::registerSyllable);
+  window.setSelection({from, to});
+  window.onCommand(ui::controlId::registerSyllable);
 }
 
 QString titleOf(const std::string& path, bool modified) {
@@ -85,23 +84,23 @@ void UnsavedChangesTest::titleMarksChangesTheFileDoesNotHold() {
   EditorWindow window;
   ModalAnswerer answerer;
   answerer.expect(chooseFile(QString::fromStdString(wav_)));
-  window.onCommand(menu::openWave);
+  window.onCommand(ui::menu::openWave);
   // A freshly analysed recording holds no work of the user's.
   QCOMPARE(window.windowTitle(), titleOf(wav_, false));
   registerSyllable(window, 0.3f, 0.5f);
   QCOMPARE(window.windowTitle(), titleOf(wav_, true));
   std::filesystem::remove(project_);
   answerer.expect(chooseFile(QString::fromStdString(project_)));
-  window.onCommand(menu::saveProjectAs);
+  window.onCommand(ui::menu::saveProjectAs);
   QCOMPARE(window.windowTitle(), titleOf(project_, false));
   registerSyllable(window, 0.6f, 0.7f);
   QCOMPARE(window.windowTitle(), titleOf(project_, true));
   // Back at the saved point of the history the mark goes; forward it returns.
-  window.onCommand(menu::undo);
+  window.onCommand(ui::menu::undo);
   QCOMPARE(window.windowTitle(), titleOf(project_, false));
-  window.onCommand(menu::redo);
+  window.onCommand(ui::menu::redo);
   QCOMPARE(window.windowTitle(), titleOf(project_, true));
-  window.onCommand(menu::saveProject);
+  window.onCommand(ui::menu::saveProject);
   QCOMPARE(window.windowTitle(), titleOf(project_, false));
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -111,10 +110,10 @@ void UnsavedChangesTest::questionBeforeReplacingTheDocument_data() {
   QTest::addColumn<int>("answer");
   QTest::addColumn<bool>("replaced");
   QTest::addColumn<bool>("saved");
-  for (const int command : {menu::exitProgram, menu::openWave, menu::openProject}) {
-    const QByteArray name = command == menu::exitProgram ? "quit"
-                            : command == menu::openWave  ? "open WAV"
-                                                         : "open project";
+  for (const int command : {ui::menu::exitProgram, ui::menu::openWave, ui::menu::openProject}) {
+    const QByteArray name = command == ui::menu::exitProgram ? "quit"
+                            : command == ui::menu::openWave  ? "open WAV"
+                                                             : "open project";
     QTest::newRow(name + ", save") << command << int(QMessageBox::Save) << true << true;
     QTest::newRow(name + ", don't save") << command << int(QMessageBox::Discard) << true << false;
     QTest::newRow(name + ", cancel") << command << int(QMessageBox::Cancel) << false << false;
@@ -132,7 +131,7 @@ void UnsavedChangesTest::questionBeforeReplacingTheDocument() {
   ModalAnswerer answerer;
   openAndSave(window, answerer, wav_, project_);
   registerSyllable(window, 0.3f, 0.5f);
-  const VoiceProject* edited = window.project.get();
+  const VoiceProject* edited = window.document();
 
   QString question;
   QStringList buttons;
@@ -142,8 +141,8 @@ void UnsavedChangesTest::questionBeforeReplacingTheDocument() {
     }
     clickMessageButton(answer, &question)(modal);
   });
-  const std::string other = command == menu::openWave ? wav_ : project_;
-  if (replaced && command != menu::exitProgram) {
+  const std::string other = command == ui::menu::openWave ? wav_ : project_;
+  if (replaced && command != ui::menu::exitProgram) {
     answerer.expect(chooseFile(QString::fromStdString(other)));
   }
   window.onCommand(command);
@@ -156,17 +155,17 @@ void UnsavedChangesTest::questionBeforeReplacingTheDocument() {
   QCOMPARE(buttons, expected);
   QCOMPARE(answerer.pendingHandlers(), 0);
   QCOMPARE(answerer.unexpectedModals(), 0);
-  if (command == menu::exitProgram) {
+  if (command == ui::menu::exitProgram) {
     QCOMPARE(window.isVisible(), !replaced);
   } else {
-    QCOMPARE(window.project.get() != edited, replaced);
+    QCOMPARE(window.document() != edited, replaced);
   }
   // What the project file holds now: the edit only when 保存 was chosen.
   EditorWindow reader;
   answerer.expect(chooseFile(QString::fromStdString(project_)));
-  reader.onCommand(menu::openProject);
-  QVERIFY(reader.project);
-  QCOMPARE(usedSyllables(*reader.project), saved ? 1 : 0);
+  reader.onCommand(ui::menu::openProject);
+  QVERIFY(reader.document());
+  QCOMPARE(usedSyllables(*reader.document()), saved ? 1 : 0);
 }
 
 // 保存 whose save fails keeps the window open with its changes.
@@ -175,9 +174,12 @@ void UnsavedChangesTest::failedSaveCancelsTheQuit() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   ModalAnswerer answerer;
-  openAndSave(window, answerer, wav_, project_);
+  // Its project file's folder goes away after the first save.
+  const std::string folder = dir_.path("no such folder");
+  std::filesystem::create_directory(folder);
+  openAndSave(window, answerer, wav_, folder + "/take.tlo");
+  std::filesystem::remove_all(folder);
   registerSyllable(window, 0.3f, 0.5f);
-  window.projectPath = dir_.path("no such folder/take.tlo");
   answerer.expect(clickMessageButton(QMessageBox::Save));
   QString failure;
   answerer.expect(clickMessageButton(QMessageBox::Ok, &failure));
@@ -188,12 +190,19 @@ void UnsavedChangesTest::failedSaveCancelsTheQuit() {
   QVERIFY(failure.contains(QStringLiteral("no such folder")));
   QVERIFY(window.isVisible());
   QVERIFY(window.documentModified());
+  QCOMPARE(answerer.unexpectedModals(), 0);
   // A cancelled Save As (no file yet) keeps it open too.
-  window.projectPath.clear();
+  EditorWindow unsaved;
+  unsaved.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&unsaved));
+  answerer.expect(chooseFile(QString::fromStdString(wav_)));
+  unsaved.onCommand(ui::menu::openWave);
+  QVERIFY(unsaved.documentPath().empty());
+  registerSyllable(unsaved, 0.3f, 0.5f);
   answerer.expect(clickMessageButton(QMessageBox::Save));
   answerer.expect(cancelDialog());
-  window.close();
-  QVERIFY(window.isVisible());
+  unsaved.close();
+  QVERIFY(unsaved.isVisible());
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
 
@@ -212,20 +221,19 @@ void UnsavedChangesTest::recoveryWrittenAndOfferedOnTheNextStart() {
     window.writeRecovery();
     QVERIFY(!fs::exists(own + ".tlo"));  // nothing unsaved
     registerSyllable(window, 0.3f, 0.5f);
-    window.selStart = 0.4f;
-    window.selEnd = 0.6f;
+    window.setSelection({0.4f, 0.6f});
     answerer.expect(clickMessageButton(QMessageBox::Ok));
-    window.onCommand(menu::doubleF0);
-    editedF0 = window.project->tracks().f0();
+    window.onCommand(ui::menu::doubleF0);
+    editedF0 = window.document()->tracks().f0();
     window.writeRecovery();
     QVERIFY(fs::exists(own + ".tlo"));
     // A save removes it; the next edit brings it back.
-    window.onCommand(menu::saveProject);
+    window.onCommand(ui::menu::saveProject);
     QVERIFY(!fs::exists(own + ".tlo"));
-    window.onCommand(menu::undo);
+    window.onCommand(ui::menu::undo);
     window.writeRecovery();
     QVERIFY(fs::exists(own + ".tlo"));
-    editedF0 = window.project->tracks().f0();
+    editedF0 = window.document()->tracks().f0();
     // The run ends without its normal quit: its files stay under its id.
     fs::rename(own + ".tlo", state.path(std::string(endedRun) + ".tlo"));
     fs::rename(own + ".path", state.path(std::string(endedRun) + ".path"));
@@ -242,7 +250,7 @@ void UnsavedChangesTest::recoveryWrittenAndOfferedOnTheNextStart() {
     answerer.expect(clickMessageButton(QMessageBox::No));
     window.offerRecovery();
     QCOMPARE(answerer.pendingHandlers(), 0);
-    QVERIFY(!window.project);
+    QVERIFY(!window.document());
     QVERIFY(!fs::exists(state.path(std::string(endedRun) + ".tlo")));
     window.offerRecovery();
     QCOMPARE(answerer.unexpectedModals(), 0);
@@ -258,15 +266,15 @@ void UnsavedChangesTest::recoveryWrittenAndOfferedOnTheNextStart() {
   answerer.expect(clickMessageButton(QMessageBox::Yes, &question));
   window.offerRecovery();
   QCOMPARE(question, QString::fromUtf8("前回保存されなかった変更があります。復元しますか？"));
-  QVERIFY(window.project);
-  QCOMPARE(window.projectPath, project_);
+  QVERIFY(window.document());
+  QCOMPARE(window.documentPath(), project_);
   QCOMPARE(window.windowTitle(), titleOf(project_, true));
   QVERIFY(window.documentModified());
-  QCOMPARE(window.project->tracks().f0(), editedF0);
-  QCOMPARE(usedSyllables(*window.project), 1);
+  QCOMPARE(window.document()->tracks().f0(), editedF0);
+  QCOMPARE(usedSyllables(*window.document()), 1);
   QVERIFY(!fs::exists(state.path(std::string(endedRun) + ".tlo")));
   // Saving writes the original file and leaves no recovery behind.
-  window.onCommand(menu::saveProject);
+  window.onCommand(ui::menu::saveProject);
   QVERIFY(!window.documentModified());
   QVERIFY(fs::is_empty(state.dir()));
   QCOMPARE(answerer.unexpectedModals(), 0);
@@ -339,16 +347,16 @@ void UnsavedChangesTest::recoveryOfferedAlsoOverAStartupDocument() {
   }
   // Started with the project as its argument: the recovery is offered all the same.
   EditorWindow window(project_);
-  QVERIFY(window.project);
-  QCOMPARE(usedSyllables(*window.project), 0);
+  QVERIFY(window.document());
+  QCOMPARE(usedSyllables(*window.document()), 0);
   ModalAnswerer answerer;
   QString question;
   answerer.expect(clickMessageButton(QMessageBox::Yes, &question));
   window.startSession(state.dir());
   QCOMPARE(answerer.pendingHandlers(), 0);
   QCOMPARE(question, QString::fromUtf8("前回保存されなかった変更があります。復元しますか？"));
-  QCOMPARE(usedSyllables(*window.project), 1);
-  QCOMPARE(window.projectPath, project_);
+  QCOMPARE(usedSyllables(*window.document()), 1);
+  QCOMPARE(window.documentPath(), project_);
   QVERIFY(window.documentModified());
   QVERIFY(!fs::exists(state.path(std::string(endedRun) + ".tlo")));
   QCOMPARE(answerer.unexpectedModals(), 0);

@@ -1,9 +1,9 @@
 #pragma once
 // Identifiers of the main window's commands: its menu items and its child
-// controls. The window, the command line's stand-in host and the tests all
+// controls. The window's command table, its menu, its controls and the tests
 // name a command through these.
 
-namespace talvoro {
+namespace talvoro::ui {
 
 // Menu items.
 namespace menu {
@@ -66,4 +66,4 @@ inline constexpr int first = 200;
 inline constexpr int last = 216;
 }  // namespace controlId
 
-}  // namespace talvoro
+}  // namespace talvoro::ui
