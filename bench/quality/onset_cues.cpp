@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   };
   for (std::int32_t k = 0; k < frames; ++k) {
     const auto i = static_cast<std::size_t>(k);
-    out << fixedText(k * project.framePeriod(), 3) << ',' << fixedText(tracks.f0[i], 2) << ','
+    out << fixedText(k * project.secondsPerFrame(), 3) << ',' << fixedText(tracks.f0[i], 2) << ','
         << static_cast<int>(tracks.volume[i]) << ',' << fixedText(at(levels, k), 2) << ','
         << fixedText(at(rise, k), 2) << ',' << fixedText(at(change, k), 2) << ','
         << fixedText(at(band, k), 2) << ',' << static_cast<int>(starts[i]) << '\n';

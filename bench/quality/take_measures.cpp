@@ -59,7 +59,7 @@ std::vector<ExportedNote> exportedNotes(VoiceProject& project,
   registerProposals(project, proposals.syllables, placeholderLyric);
   if (morae) flowLyrics(project.syllables(), -1, *morae);
   // The writers place a frame at frame x period.
-  const double period = project.framePeriod();
+  const double period = project.secondsPerFrame();
   std::vector<ExportedNote> notes;
   for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
     notes.push_back({note.startFrame * period, note.endFrame * period,
@@ -102,7 +102,7 @@ TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
     const std::span<const float> after = project.tracks().f0();
     std::vector<float> truthFrames(before.size());
     for (std::size_t i = 0; i < truthFrames.size(); ++i) {
-      truthFrames[i] = take.truth(static_cast<double>(i) * project.framePeriod());
+      truthFrames[i] = take.truth(static_cast<double>(i) * project.secondsPerFrame());
     }
     measures.octaveCheck = testing::scoreFrames(truthFrames, before, after);
     std::vector<testing::SpannedNote> spans;
@@ -110,8 +110,8 @@ TakeMeasures measureTake(const QualityTake& take, WorkerPool* pool) {
     for (const TakeNote& note : take.notes) {
       spans.push_back({note.onsetSeconds, note.offsetSeconds, note.midi});
     }
-    measures.notesOffBefore = testing::countNotesOff(spans, before, project.framePeriod());
-    measures.notesOffAfter = testing::countNotesOff(spans, after, project.framePeriod());
+    measures.notesOffBefore = testing::countNotesOff(spans, before, project.secondsPerFrame());
+    measures.notesOffAfter = testing::countNotesOff(spans, after, project.secondsPerFrame());
     measures.octaveCheckScored = true;
   }
   return measures;

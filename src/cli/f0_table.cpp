@@ -30,7 +30,7 @@ std::string formatRows(const VoiceProject& project, char separator, std::int32_t
                        std::int32_t end) {
   std::string rows;
   rows.reserve(static_cast<std::size_t>(std::max(end - first, 0)) * 24);
-  const double period = project.framePeriod();
+  const double period = project.secondsPerFrame();
   const int decimals = timeDecimals(period);
   const std::vector<float>& f0Track = project.tracks().f0();
   const std::vector<std::int8_t>& volumeTrack = project.tracks().volume();

@@ -22,7 +22,7 @@ std::string secondsText(double seconds) {
 // How a line whose syllable was refused is worded: the window's message for
 // the refusals that show one, folded to one line; words of the command line's
 // own for the silent ones.
-std::string refusalText(SyllableRefusal refusal, std::int32_t lastFrame, double framePeriod) {
+std::string refusalText(SyllableRefusal refusal, std::int32_t lastFrame, double secondsPerFrame) {
   if (const auto notice = syllableRefusalNotice(refusal))
     return formatMessage({}, consoleWords(*notice).text);
   switch (refusal) {
@@ -32,7 +32,7 @@ std::string refusalText(SyllableRefusal refusal, std::int32_t lastFrame, double 
       return "start and end fall into the same analysis frame";
     case SyllableRefusal::outsideRecording:
       return "lies outside the recording, which ends at " +
-             secondsText(std::max(lastFrame, 0) * framePeriod) + " s";
+             secondsText(std::max(lastFrame, 0) * secondsPerFrame) + " s";
     case SyllableRefusal::startsOnLastFrame:
       return "starts on the recording's last frame";
     default:
@@ -96,19 +96,20 @@ LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const L
   result.refused = static_cast<int>(labels.refusals.size());
   const std::int32_t lastFrame = project.frameCount() - 1;
   for (const Label& label : labels.labels) {
-    const auto a = static_cast<float>(label.startSeconds);
-    const auto b = static_cast<float>(label.endSeconds);
-    const SyllableRefusal refusal = project.registerSyllable(a, b, label.lyric);
+    const auto startSeconds = static_cast<float>(label.startSeconds);
+    const auto endSeconds = static_cast<float>(label.endSeconds);
+    const SyllableRefusal refusal = project.registerSyllable(startSeconds, endSeconds, label.lyric);
     if (refusal == SyllableRefusal::none) {
       ++result.registered;
-      if (project.secondsToFrame(b) > lastFrame) {
+      if (project.secondsToFrame(endSeconds) > lastFrame) {
         reports.push_back({label.line, "end cut to the recording's last frame (" +
-                                           secondsText(lastFrame * project.framePeriod()) + " s)"});
+                                           secondsText(lastFrame * project.secondsPerFrame()) +
+                                           " s)"});
       }
       continue;
     }
     ++result.refused;
-    const std::string reason = refusalText(refusal, lastFrame, project.framePeriod());
+    const std::string reason = refusalText(refusal, lastFrame, project.secondsPerFrame());
     reports.push_back({label.line, "refused: " + reason});
   }
 

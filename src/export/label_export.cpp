@@ -12,8 +12,8 @@ std::vector<Label> syllableLabels(const VoiceProject& project) {
   std::vector<Label> labels;
   for (const ScoreNote& note : collectNotes(project)) {
     Label label;
-    label.startSeconds = project.framePeriod() * note.startFrame;
-    label.endSeconds = project.framePeriod() * note.endFrame;
+    label.startSeconds = project.secondsPerFrame() * note.startFrame;
+    label.endSeconds = project.secondsPerFrame() * note.endFrame;
     label.lyric = cp932ToUtf8Lossy(note.lyric);
     labels.push_back(std::move(label));
   }

@@ -162,9 +162,9 @@ std::int32_t secondsTick(const ScoreSettings& settings, double seconds, double q
   return static_cast<std::int32_t>(std::min(tick, largest));
 }
 
-std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame,
+std::int32_t frameTick(const ScoreSettings& settings, double secondsPerFrame, std::int32_t frame,
                        double quartersPerMinute) {
-  return secondsTick(settings, static_cast<double>(frame) * framePeriod, quartersPerMinute);
+  return secondsTick(settings, static_cast<double>(frame) * secondsPerFrame, quartersPerMinute);
 }
 
 std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSettings& settings) {
@@ -172,7 +172,7 @@ std::vector<ScoreNote> indexedNotes(const VoiceProject& project, const ScoreSett
   const std::span<const float> f0 = project.tracks().f0();
   std::vector<std::optional<std::int32_t>> votes;
   votes.reserve(notes.size());
-  const int steadyHalf = vibratoHalfWindowFrames(project.framePeriod());
+  const int steadyHalf = vibratoHalfWindowFrames(project.secondsPerFrame());
   for (const ScoreNote& note : notes) {
     const auto frames = static_cast<std::size_t>(note.endFrame - note.startFrame);
     const std::span<const float> sung =
@@ -195,7 +195,7 @@ std::vector<ScoreNote> exportedNotes(const VoiceProject& project, const ScoreSet
 
 Score deriveScore(const VoiceProject& project, const ScoreSettings& settings) {
   Score score;
-  score.framePeriod = project.framePeriod();
+  score.secondsPerFrame = project.secondsPerFrame();
   score.notes = exportedNotes(project, settings);
   score.segments = walkSegments(project, score.notes);
   return score;

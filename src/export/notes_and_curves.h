@@ -79,7 +79,7 @@ struct NoteSegment {
 struct Score {
   std::vector<ScoreNote> notes;                       // in time order
   std::vector<NoteSegment> segments;                  // in time order, one per note
-  double framePeriod = 0.01;                          // seconds from one frame to the next
+  double secondsPerFrame = 0.01;                      // seconds from one frame to the next
   double quartersPerMinute = scoreQuartersPerMinute;  // the tempo the ticks count at
 };
 
@@ -112,16 +112,16 @@ std::array<std::uint8_t, 7> scoreTempoEvent(double quartersPerMinute = scoreQuar
 std::int32_t secondsTick(const ScoreSettings& settings, double seconds,
                          double quartersPerMinute = scoreQuartersPerMinute);
 
-// A frame's tick: the tick nearest to its true time, frame x framePeriod (at
+// A frame's tick: the tick nearest to its true time, frame x secondsPerFrame (at
 // a period of 0.01 s and 150 BPM, tickOffset + 12 x frame). A note or segment
 // lasts from the tick of its first frame to the tick of its end frame.
-std::int32_t frameTick(const ScoreSettings& settings, double framePeriod, std::int32_t frame,
+std::int32_t frameTick(const ScoreSettings& settings, double secondsPerFrame, std::int32_t frame,
                        double quartersPerMinute = scoreQuartersPerMinute);
 
 // A frame's tick in `score`, at its frame period and tempo.
 inline std::int32_t frameTick(const ScoreSettings& settings, const Score& score,
                               std::int32_t frame) {
-  return frameTick(settings, score.framePeriod, frame, score.quartersPerMinute);
+  return frameTick(settings, score.secondsPerFrame, frame, score.quartersPerMinute);
 }
 
 }  // namespace talvoro

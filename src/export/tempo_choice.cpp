@@ -26,7 +26,7 @@ std::optional<TempoChoice> parseTempoChoice(std::string_view text) {
 std::vector<double> noteOnsetSeconds(const VoiceProject& project) {
   std::vector<double> onsets;
   for (const ScoreNote& note : collectNotes(project)) {
-    onsets.push_back(project.framePeriod() * note.startFrame);
+    onsets.push_back(project.secondsPerFrame() * note.startFrame);
   }
   return onsets;
 }

@@ -208,8 +208,8 @@ Curve dynamics(const VoiceProject& project, const Score& score) {
   // reaches) the gain never falls to silence. Before a note the renderer sings
   // its consonant: the frames of the lead-in that no note covers sound at
   // least at the note's own starting level.
-  const auto leadInFrames =
-      static_cast<std::int32_t>(std::ceil(ustxLeadInSeconds / std::max(score.framePeriod, 1e-6)));
+  const auto leadInFrames = static_cast<std::int32_t>(
+      std::ceil(ustxLeadInSeconds / std::max(score.secondsPerFrame, 1e-6)));
   std::vector<int> written = gains;
   std::vector<bool> covered(static_cast<std::size_t>(frames), false);
   for (const ScoreNote& note : score.notes) {

@@ -29,7 +29,7 @@ int frameStepSamples(float frameInterval, int sampleRate) {
   return std::max(roundHalfAway(static_cast<double>(frameInterval) * sampleRate), 1);
 }
 
-double framePeriodSeconds(float frameInterval, int sampleRate) {
+double secondsPerFrame(float frameInterval, int sampleRate) {
   const double samples = static_cast<double>(frameInterval) * sampleRate;
   if (sampleRate <= 0 || !(frameInterval > 0) || !(samples < 1e9)) {
     return decimalSeconds(frameInterval);
@@ -42,17 +42,17 @@ TrackerSettings deriveSettings(const F0Params& params, int sampleRate) {
   TrackerSettings s;
   s.stepSamples = frameStepSamples(params.frameInterval, sampleRate);
   s.windowSamples = roundHalfAway(static_cast<double>(params.correlationWindow) * rate);
-  s.stepSeconds = static_cast<float>(s.stepSamples) / static_cast<float>(sampleRate);
+  s.secondsPerFrame = static_cast<float>(s.stepSamples) / static_cast<float>(sampleRate);
   s.minLag = roundHalfAway(rate / params.f0Ceiling);
   s.maxLag = roundHalfAway(rate / params.f0Floor);
   s.lagCount = s.maxLag - s.minLag + 1;
   s.correlationSpan = s.windowSamples + s.maxLag + 1;
   s.maxPeaks = s.lagCount / 2 + 2;
   s.ln2 = std::log(2.0f);
-  s.minBacktrack = static_cast<int>(0.5f / s.stepSeconds);
-  s.maxBacktrack = static_cast<int>(1.0f / s.stepSeconds);
+  s.minBacktrack = static_cast<int>(0.5f / s.secondsPerFrame);
+  s.maxBacktrack = static_cast<int>(1.0f / s.secondsPerFrame);
   s.perLagCost = params.lagPenalty / static_cast<float>(s.maxLag);
-  s.jumpWeight = params.pitchJumpWeight / s.stepSeconds;
+  s.jumpWeight = params.pitchJumpWeight / s.secondsPerFrame;
 
   const int fifthOfSecond = static_cast<int>(0.2 * rate);
   if (s.correlationSpan >= s.stepSamples) {
@@ -70,7 +70,7 @@ TrackerSettings deriveSettings(const F0Params& params, int sampleRate) {
       (1 + static_cast<int>(0.005 * rate)) / 2 + std::max(a30 + (a20 - a30) / 2, s.correlationSpan);
   s.blockStep = s.stepSamples * s.framesPerBlock;
   s.blockLength = s.blockLead + s.blockStep;
-  s.ringSize = std::max(static_cast<int>(1.5f / s.stepSeconds), 1);
+  s.ringSize = std::max(static_cast<int>(1.5f / s.secondsPerFrame), 1);
   s.decimation = static_cast<int>(rate / 2000.0);
   if (s.decimation < 2) s.decimation = 1;
   return s;

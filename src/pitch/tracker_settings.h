@@ -12,7 +12,8 @@ namespace talvoro {
 struct TrackerSettings {
   int stepSamples = 0;
   int windowSamples = 0;
-  float stepSeconds = 0.0f;
+  float secondsPerFrame =
+      0.0f;  // stepSamples / R in single precision, as the tracker's constants use it
   int minLag = 0;
   int maxLag = 0;
   int lagCount = 0;
@@ -40,7 +41,7 @@ int frameStepSamples(float frameInterval, int sampleRate);
 // 22.05 kHz). Without a rate, or with an interval no run could step by (not
 // positive, or more samples than a frame index can count), the interval itself,
 // as the decimal it was written as (0.01, not the float 0.00999999978).
-double framePeriodSeconds(float frameInterval, int sampleRate);
+double secondsPerFrame(float frameInterval, int sampleRate);
 
 // Expects parameters that passed the run's parameter check.
 TrackerSettings deriveSettings(const F0Params& params, int sampleRate);

@@ -36,14 +36,15 @@ FrameRange longestFree(const SyllableTable& syllables, FrameRange range) {
 }  // namespace
 
 ProposalTracks proposalTracks(const VoiceProject& project) {
-  ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(), project.framePeriod()};
+  ProposalTracks tracks{project.tracks().f0(), project.tracks().volume(),
+                        project.secondsPerFrame()};
   const SignalBuffer& signal = project.recording().signal();
   const auto end = std::clamp<std::int32_t>(signal.endSample, 0, signal.capacity);
   if (signal.sampleRate > 0 && end > 0 && static_cast<std::size_t>(end) <= signal.samples.size()) {
     tracks.signal.samples =
         std::span<const std::int16_t>(signal.samples.data(), static_cast<std::size_t>(end));
     tracks.signal.sampleRate = signal.sampleRate;
-    tracks.signal.frameSamples = project.framePeriod() * signal.sampleRate;
+    tracks.signal.frameSamples = project.secondsPerFrame() * signal.sampleRate;
   }
   return tracks;
 }
@@ -82,7 +83,7 @@ ProposalRegistration registerProposals(VoiceProject& project, std::span<const Fr
                                        std::string_view utf8Lyric) {
   ProposalRegistration report =
       registerProposals(project.syllables(), proposals, project.frameCount(),
-                        shortestNoteFrames(project.framePeriod()), utf8Lyric);
+                        shortestNoteFrames(project.secondsPerFrame()), utf8Lyric);
   project.markProposedSyllables(report.ranges);
   return report;
 }

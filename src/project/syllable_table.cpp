@@ -101,23 +101,24 @@ void SyllableTable::restore(std::span<const Syllable> used) {
 
 // ---- the document's syllable operations ----------------------------------------
 
-SyllableRefusal VoiceProject::registerSyllable(float a, float b, std::string_view typedLyric) {
-  if (a == b) return SyllableRefusal::sameTime;
-  std::int32_t c = secondsToFrame(a);
-  std::int32_t d = secondsToFrame(b);
-  if (c == d) return SyllableRefusal::sameFrame;
+SyllableRefusal VoiceProject::registerSyllable(float startSeconds, float endSeconds,
+                                               std::string_view typedLyric) {
+  if (startSeconds == endSeconds) return SyllableRefusal::sameTime;
+  std::int32_t startFrame = secondsToFrame(startSeconds);
+  std::int32_t endFrame = secondsToFrame(endSeconds);
+  if (startFrame == endFrame) return SyllableRefusal::sameFrame;
   const std::int32_t lastFrame = frameCount() - 1;
-  if (c > lastFrame || d < 0) return SyllableRefusal::outsideRecording;
-  c = std::max(c, 0);
-  d = std::min(d, lastFrame);
+  if (startFrame > lastFrame || endFrame < 0) return SyllableRefusal::outsideRecording;
+  startFrame = std::max(startFrame, 0);
+  endFrame = std::min(endFrame, lastFrame);
   // A range that clamps to nothing (it began on the last frame) would make a
   // slot with start >= end.
-  if (c >= d) return SyllableRefusal::startsOnLastFrame;
+  if (startFrame >= endFrame) return SyllableRefusal::startsOnLastFrame;
 
   // The slot holds CP932 bytes: refuse what does not fit rather than cut it.
   const EncodedLyric lyric = encodeLyric(typedLyric);
   if (lyric.refusal != SyllableRefusal::none) return lyric.refusal;
-  return syllables_.add(c, d, lyric.cp932);
+  return syllables_.add(startFrame, endFrame, lyric.cp932);
 }
 
 SyllableRefusal VoiceProject::relyricSyllable(std::string_view typedLyric) {

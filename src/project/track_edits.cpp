@@ -19,54 +19,54 @@ namespace {
 // Frames c .. d - 1 of a selection, or nothing when the edit is a no-op.
 struct EditRange {
   bool apply = false;
-  std::int32_t first = 0;
-  std::int32_t end = 0;
+  std::int32_t firstFrame = 0;
+  std::int32_t endFrame = 0;
 };
 
-EditRange editRange(const VoiceProject& project, float a, float b) {
+EditRange editRange(const VoiceProject& project, float startSeconds, float endSeconds) {
   EditRange range;
-  if (a == b) return range;
-  const std::int32_t c = project.secondsToFrame(a);
-  const std::int32_t d = project.secondsToFrame(b);
-  if (c == d) return range;
+  if (startSeconds == endSeconds) return range;
+  const std::int32_t startFrame = project.secondsToFrame(startSeconds);
+  const std::int32_t endFrame = project.secondsToFrame(endSeconds);
+  if (startFrame == endFrame) return range;
   range.apply = true;
-  range.first = std::max(c, 0);
-  range.end = std::min(d, project.frameCount());
+  range.firstFrame = std::max(startFrame, 0);
+  range.endFrame = std::min(endFrame, project.frameCount());
   return range;
 }
 
 // One F0 edit: the operation over the range.
 template <typename Operation>
-bool editF0(VoiceProject& project, float a, float b, Operation operation) {
-  const EditRange range = editRange(project, a, b);
+bool editF0(VoiceProject& project, float startSeconds, float endSeconds, Operation operation) {
+  const EditRange range = editRange(project, startSeconds, endSeconds);
   if (!range.apply) return false;
-  project.tracks().editF0(range.first, range.end, operation);
+  project.tracks().editF0(range.firstFrame, range.endFrame, operation);
   return true;
 }
 
 }  // namespace
 
-bool VoiceProject::clearF0(float a, float b) {
-  return editF0(*this, a, b, [](float) { return 0.0f; });
+bool VoiceProject::clearF0(float startSeconds, float endSeconds) {
+  return editF0(*this, startSeconds, endSeconds, [](float) { return 0.0f; });
 }
 
-bool VoiceProject::doubleF0(float a, float b) {
-  return editF0(*this, a, b, [](float f0) { return f0 * 2.0f; });
+bool VoiceProject::doubleF0(float startSeconds, float endSeconds) {
+  return editF0(*this, startSeconds, endSeconds, [](float f0) { return f0 * 2.0f; });
 }
 
-bool VoiceProject::halveF0(float a, float b) {
-  return editF0(*this, a, b, [](float f0) { return f0 * 0.5f; });
+bool VoiceProject::halveF0(float startSeconds, float endSeconds) {
+  return editF0(*this, startSeconds, endSeconds, [](float f0) { return f0 * 0.5f; });
 }
 
-OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
+OctaveFixCount VoiceProject::fixOctaves(float startSeconds, float endSeconds) {
   if (!tracks_.tracker()) return {};
   EditRange range{true, 0, frameCount()};
-  if (a != b) range = editRange(*this, a, b);
+  if (startSeconds != endSeconds) range = editRange(*this, startSeconds, endSeconds);
   if (!range.apply) return {};
   const SignalBuffer& signal = recording_.signal();
   const std::vector<OctaveFix> fixes = findOctaveErrors(
-      signal, tracks_.f0(), octaveCheckSetup(tracks_.settings(), signal.sampleRate), range.first,
-      range.end);
+      signal, tracks_.f0(), octaveCheckSetup(tracks_.settings(), signal.sampleRate),
+      range.firstFrame, range.endFrame);
   if (fixes.empty()) return {};
   for (const OctaveFix& fix : fixes) {
     tracks_.editF0(fix.first, fix.end, [factor = fix.factor](float f0) { return f0 * factor; });
@@ -74,10 +74,10 @@ OctaveFixCount VoiceProject::fixOctaves(float a, float b) {
   return countOctaveFixes(fixes);
 }
 
-bool VoiceProject::clearVolume(float a, float b) {
-  const EditRange range = editRange(*this, a, b);
+bool VoiceProject::clearVolume(float startSeconds, float endSeconds) {
+  const EditRange range = editRange(*this, startSeconds, endSeconds);
   if (!range.apply) return false;
-  tracks_.editVolume(range.first, range.end, [](std::int8_t) { return std::int8_t{0}; });
+  tracks_.editVolume(range.firstFrame, range.endFrame, [](std::int8_t) { return std::int8_t{0}; });
   return true;
 }
 

@@ -9,7 +9,7 @@
 // tracker's progress goes to a listener the caller passes, a moved recording
 // comes back for the front end to look for.
 //
-// Units: an AnalysisFrame k is the time k * framePeriod() (the tracker's frame
+// Units: an AnalysisFrame k is the time k * secondsPerFrame() (the tracker's frame
 // step in whole samples over the recording's rate: 0.01 s at 44.1 kHz,
 // 220 / 22050 s at 22.05 kHz); envelope columns last the recording's
 // `secondsPerColumn()`.
@@ -95,7 +95,7 @@ class VoiceProject {
   // Seconds from one AnalysisFrame to the next, from the tracker's frame
   // interval and the recording's rate; every conversion between frames and
   // time goes through it. Before a recording is open, the frame interval.
-  double framePeriod() const;
+  double secondsPerFrame() const;
   // roundNearest(seconds / period), the period in single precision, the
   // division in double precision rounded to single precision.
   std::int32_t secondsToFrame(float seconds) const;
@@ -130,9 +130,9 @@ class VoiceProject {
   void recalcVolume();
 
   // ---- syllables -----------------------------------------------------------
-  // Registers a..b (seconds) with the UTF-8 `lyric` in the first free slot
-  // and selects it; returns why it did not.
-  SyllableRefusal registerSyllable(float a, float b, std::string_view lyric);
+  // Registers startSeconds..endSeconds (each rounded to its frame) with the
+  // UTF-8 `lyric` in the first free slot and selects it; returns why it did not.
+  SyllableRefusal registerSyllable(float startSeconds, float endSeconds, std::string_view lyric);
   // Gives the selected syllable the typed lyric, under the registration's
   // lyric rules; nothing changes without a selected syllable.
   SyllableRefusal relyricSyllable(std::string_view lyric);
@@ -154,16 +154,16 @@ class VoiceProject {
   bool isUntouchedProposal(const Syllable& syllable) const;
 
   // ---- track edits and re-analysis ----------------------------------------
-  // Each returns whether the selection a..b covered any frame; the front end
-  // then refreshes the views (view/view_drawing.h).
-  bool clearF0(float a, float b);
-  bool doubleF0(float a, float b);
-  bool halveF0(float a, float b);
-  // The octave check over the edit range of a..b, or over the whole track when
-  // a = b: each run it finds is doubled or halved. Returns what changed; the
-  // views need a refresh when any run was.
-  OctaveFixCount fixOctaves(float a, float b);
-  bool clearVolume(float a, float b);
+  // Each returns whether the selection startSeconds..endSeconds covered any
+  // frame; the front end then refreshes the views (view/view_drawing.h).
+  bool clearF0(float startSeconds, float endSeconds);
+  bool doubleF0(float startSeconds, float endSeconds);
+  bool halveF0(float startSeconds, float endSeconds);
+  // The octave check over the edit range of startSeconds..endSeconds, or over
+  // the whole track when they are equal: each run it finds is doubled or
+  // halved. Returns what changed; the views need a refresh when any run was.
+  OctaveFixCount fixOctaves(float startSeconds, float endSeconds);
+  bool clearVolume(float startSeconds, float endSeconds);
   // Runs the tracker again with `limits`; a failed run keeps the old tracks
   // (and the views need no refresh). The tracker's messages are warnings of
   // the outcome; the run's progress goes to `progress` when one is given.

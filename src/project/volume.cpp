@@ -27,7 +27,7 @@ void VoiceProject::computeVolume() {
     tracks_.setVolume(std::move(volume));
     return;
   }
-  const double period = framePeriod();
+  const double period = secondsPerFrame();
   const auto columns = std::min<std::int64_t>(
       columnCount, static_cast<std::int64_t>(std::min(envelopeMaxY.size(), envelopeMinY.size())));
 

@@ -17,13 +17,13 @@ constexpr double gapStrength = 1.0e6;
 
 bool voiced(float hz) { return hz > 0.0f && std::isfinite(hz); }
 
-double usablePeriod(double frameSeconds) {
-  return frameSeconds > 0.0 && std::isfinite(frameSeconds) ? frameSeconds : 0.01;
+double usablePeriod(double secondsPerFrame) {
+  return secondsPerFrame > 0.0 && std::isfinite(secondsPerFrame) ? secondsPerFrame : 0.01;
 }
 
 // A time in whole frames, at least one.
-int framesOf(double seconds, double frameSeconds) {
-  return std::max(1, static_cast<int>(std::lround(seconds / usablePeriod(frameSeconds))));
+int framesOf(double seconds, double secondsPerFrame) {
+  return std::max(1, static_cast<int>(std::lround(seconds / usablePeriod(secondsPerFrame))));
 }
 
 double centsAbove55(float hz) { return centsPerOctave * std::log2(static_cast<double>(hz) / 55.0); }
@@ -93,14 +93,16 @@ struct FrameSettings {
     return changeContrast * std::sqrt(std::max(0.0, usual * usual - changeNoise * changeNoise));
   }
 
-  FrameSettings(const ProposalSettings& s, double frameSeconds) {
-    const auto frames = [frameSeconds](double seconds) { return framesOf(seconds, frameSeconds); };
+  FrameSettings(const ProposalSettings& s, double secondsPerFrame) {
+    const auto frames = [secondsPerFrame](double seconds) {
+      return framesOf(seconds, secondsPerFrame);
+    };
     gap = std::max(1, s.unvoicedGapFrames);
     shortest = frames(s.shortestNoteSeconds);
     hold = frames(s.levelHoldSeconds);
     flatHold = frames(s.flatNoteSeconds);
     plateau = frames(s.plateauSeconds);
-    vibratoHalf = vibratoHalfWindowFrames(frameSeconds, s);
+    vibratoHalf = vibratoHalfWindowFrames(secondsPerFrame, s);
     drift = frames(s.driftWindowSeconds);
     jitterHalf = std::max(0, s.jitterMedianFrames / 2);
     octaveReturn = frames(s.octaveReturnSeconds);
@@ -1472,7 +1474,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   const auto frames = static_cast<std::int32_t>(std::min(tracks.f0.size(), tracks.volume.size()));
   within.start = std::clamp(within.start, 0, frames);
   within.end = std::clamp(within.end, within.start, frames);
-  FrameSettings f(settings, tracks.frameSeconds);
+  FrameSettings f(settings, tracks.secondsPerFrame);
   const std::span<const float> f0 = tracks.f0.first(static_cast<std::size_t>(frames));
   const std::span<const std::int8_t> volume = tracks.volume.first(static_cast<std::size_t>(frames));
 
@@ -1521,12 +1523,12 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
 
 }  // namespace
 
-std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings) {
-  return framesOf(settings.shortestNoteSeconds, frameSeconds);
+std::int32_t shortestNoteFrames(double secondsPerFrame, const ProposalSettings& settings) {
+  return framesOf(settings.shortestNoteSeconds, secondsPerFrame);
 }
 
-int vibratoHalfWindowFrames(double frameSeconds, const ProposalSettings& settings) {
-  return std::max(0, framesOf(settings.vibratoWindowSeconds, frameSeconds) / 2);
+int vibratoHalfWindowFrames(double secondsPerFrame, const ProposalSettings& settings) {
+  return std::max(0, framesOf(settings.vibratoWindowSeconds, secondsPerFrame) / 2);
 }
 
 ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,

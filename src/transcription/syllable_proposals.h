@@ -205,7 +205,7 @@ struct ProposalSettings {
 struct ProposalTracks {
   std::span<const float> f0;            // Hz per frame, 0 = unvoiced
   std::span<const std::int8_t> volume;  // volume track units per frame
-  double frameSeconds = 0.01;           // the project's frame period
+  double secondsPerFrame = 0.01;        // the project's VoiceProject::secondsPerFrame()
   // The recording's samples; without them the boundaries are placed from the
   // tracks alone.
   ProposalSignal signal = {};
@@ -219,12 +219,12 @@ struct ProposalResult {
   bool countMatched = true;
 };
 
-// The shortest note of the settings in frames of `frameSeconds`, at least 1.
-std::int32_t shortestNoteFrames(double frameSeconds, const ProposalSettings& settings = {});
+// The shortest note of the settings in frames of `secondsPerFrame`, at least 1.
+std::int32_t shortestNoteFrames(double secondsPerFrame, const ProposalSettings& settings = {});
 // Half the window the vibrato is averaged out over, in frames of
-// `frameSeconds`: the half window of the steady-part pitch of a proposed
+// `secondsPerFrame`: the half window of the steady-part pitch of a proposed
 // note (note_choice.h: steadySemitone).
-int vibratoHalfWindowFrames(double frameSeconds, const ProposalSettings& settings = {});
+int vibratoHalfWindowFrames(double secondsPerFrame, const ProposalSettings& settings = {});
 
 // Proposes syllables over the frames of `within` (clamped to the tracks).
 ProposalResult proposeSyllables(const ProposalTracks& tracks, FrameRange within,

@@ -55,7 +55,7 @@ void waveformPass(const VoiceProject& project, const ViewState& view, const Time
 void curvePass(const VoiceProject& project, const ViewState& view, const TimeAxis axis,
                std::vector<std::int32_t>& f0Y, std::vector<std::int8_t>& volumeY) {
   if (!project.tracks().tracker()) return;
-  const auto frameStep = static_cast<float>(project.framePeriod());
+  const auto frameStep = static_cast<float>(project.secondsPerFrame());
   const std::vector<float>& f0Track = project.tracks().f0();
   const std::vector<std::int8_t>& volumeTrack = project.tracks().volume();
   // A damaged project file can store any frame step; without a positive one

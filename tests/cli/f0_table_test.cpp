@@ -63,7 +63,7 @@ TEST(F0Table, NumbersAreWhatPrintfWrites) {
     WorkerPool pool(3);
     for (const char separator : {',', '\t'}) {
       const std::string expected =
-          referenceTable(f0, heldVolume, project.framePeriod(), c.decimals, separator);
+          referenceTable(f0, heldVolume, project.secondsPerFrame(), c.decimals, separator);
       EXPECT_EQ(formatF0Table(project, separator), expected);
       EXPECT_EQ(formatF0Table(project, separator, &pool), expected);
     }

@@ -44,7 +44,7 @@ int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::
 }
 
 std::int32_t frameNearest(const VoiceProject& project, double seconds) {
-  return static_cast<std::int32_t>(std::lround(seconds / project.framePeriod()));
+  return static_cast<std::int32_t>(std::lround(seconds / project.secondsPerFrame()));
 }
 
 namespace {

@@ -177,8 +177,8 @@ TEST(TempoThroughWriters, ANoteAt50SecondsStartsThereAtEveryTempoInSmfAndVsq) {
     p.setF0(rate.frame, rate.frame + 50, 330.0f);
     p.setVolume(rate.frame, rate.frame + 50, 40);
     p.addSyllable(rate.frame, rate.frame + 50, "か");
-    const double start = rate.frame * p.project.framePeriod();
-    const double end = (rate.frame + 50) * p.project.framePeriod();
+    const double start = rate.frame * p.project.secondsPerFrame();
+    const double end = (rate.frame + 50) * p.project.secondsPerFrame();
     testing::TempDir dir;
     for (double bpm : {60.0, 96.0, 150.0, 177.5}) {
       SCOPED_TRACE(::testing::Message() << rate.hz << " Hz, " << bpm << " BPM");
@@ -203,7 +203,7 @@ TEST(TempoThroughWriters, ANoteAt50SecondsStartsThereAtEveryTempoInSmfAndVsq) {
       EXPECT_NEAR(static_cast<double>(vsqNumberBefore(text, "=ID#0001") - 7680),
                   start * ticksPerSecond, 0.5);
       EXPECT_EQ(vsqNumberBefore(text, "=EOS") - 7680,
-                std::llround(6000 * p.project.framePeriod() * ticksPerSecond));
+                std::llround(6000 * p.project.secondsPerFrame() * ticksPerSecond));
       const std::size_t length = text.find("Length=");
       ASSERT_NE(length, std::string::npos);
       EXPECT_NEAR(std::stod(text.substr(length + 7)), (end - start) * ticksPerSecond, 1.0);

@@ -121,7 +121,7 @@ PitchFigures sungPitchError(const VoiceProject& project, const YAML::Node& file,
     const int tone = note["tone"].as<int>();
     for (std::int32_t f = 0; f < project.frameCount(); ++f) {
       const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
-      const double tick = project.framePeriod() * f * bpm * 8.0;
+      const double tick = project.secondsPerFrame() * f * bpm * 8.0;
       if (hz <= 1.0f || tick < static_cast<double>(position) || tick >= static_cast<double>(end)) {
         continue;
       }
@@ -157,7 +157,7 @@ TEST(UstxWriter, RoundTripRebuildsTheSungPitchOfAGeneratedTake) {
         EXPECT_EQ(note["tone"].as<int>(), score.notes[i].noteIndex + midiNoteOfIndex0);
         EXPECT_EQ(note["tone"].as<int>(), notes[i].midi);
         EXPECT_EQ(note["position"].as<long long>(),
-                  frameTick(commonScoreSettings, take->project.framePeriod(),
+                  frameTick(commonScoreSettings, take->project.secondsPerFrame(),
                             score.notes[i].startFrame, bpm));
       }
       EXPECT_EQ(part["notes"][0]["lyric"].as<std::string>(), "か");
@@ -300,7 +300,7 @@ TEST(UstxWriter, AThreeMinuteTakeSingsEveryNoteAtTheDefaultLevel) {
     for (const YAML::Node& note : written) silentNotes += heard.firstSilentTick(note) >= 0;
     std::vector<int> gains;
     std::size_t silentFrames = 0;
-    const double period = take->project.framePeriod();
+    const double period = take->project.secondsPerFrame();
     for (const testing::PlacedNote& note : notes) {
       // Frames of the sung note, by the generator's truth.
       for (auto f = static_cast<std::int32_t>(std::ceil(note.startSeconds / period));

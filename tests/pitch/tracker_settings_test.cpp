@@ -14,7 +14,7 @@ TEST(TrackerSettings, DefaultsAt44100) {
   const TrackerSettings s = deriveSettings(F0Params{}, 44100);
   EXPECT_EQ(s.stepSamples, 441);
   EXPECT_EQ(s.windowSamples, 441);
-  EXPECT_FLOAT_EQ(s.stepSeconds, 0.01f);
+  EXPECT_FLOAT_EQ(s.secondsPerFrame, 0.01f);
   EXPECT_EQ(s.minLag, 55);
   EXPECT_EQ(s.maxLag, 441);
   EXPECT_EQ(s.lagCount, 387);
@@ -100,9 +100,9 @@ TEST(FramePeriod, IsTheStepInWholeSamplesOverTheRate) {
     if (c.step > 0) {
       EXPECT_EQ(frameStepSamples(c.interval, c.rate), c.step);
     }
-    EXPECT_EQ(framePeriodSeconds(c.interval, c.rate), c.period);
+    EXPECT_EQ(secondsPerFrame(c.interval, c.rate), c.period);
   }
-  EXPECT_TRUE(std::isnan(framePeriodSeconds(std::nanf(""), 44100)));
+  EXPECT_TRUE(std::isnan(secondsPerFrame(std::nanf(""), 44100)));
   F0Params params;
   EXPECT_EQ(deriveSettings(params, 22050).stepSamples, frameStepSamples(0.01f, 22050));
 }

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, FrameTiming,
 
 TEST_P(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
   const double period = truePeriod();
-  EXPECT_DOUBLE_EQ(project.framePeriod(), period);
+  EXPECT_DOUBLE_EQ(project.secondsPerFrame(), period);
 
   ASSERT_EQ(project.registerSyllable(50.0f, 51.0f, "か"), SyllableRefusal::none);
   const Syllable& slot = project.syllables()[0];

@@ -44,7 +44,7 @@ struct SungTake {
   ProposalRegistration proposeAll() {
     const ProposalResult found = proposeSyllables(proposalTracks(project()), whole());
     return registerProposals(project().syllables(), found.syllables, project().frameCount(),
-                             shortestNoteFrames(project().framePeriod()), placeholderLyric);
+                             shortestNoteFrames(project().secondsPerFrame()), placeholderLyric);
   }
 };
 

@@ -36,8 +36,8 @@ void place(VoiceProject& project, int slot, int start, int end) {
 TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
   struct Case {
     const char* name;
-    float a;
-    float b;
+    float startSeconds;
+    float endSeconds;
     std::optional<std::pair<int, int>> stored;
     SyllableRefusal refusal = SyllableRefusal::none;
   };
@@ -56,7 +56,7 @@ TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
   for (const Case& c : cases) {
     AttachedProject fixture;
     fixture.giveFrames(100);
-    EXPECT_EQ(fixture.registerSyllable(c.a, c.b, "あ"), c.refusal) << c.name;
+    EXPECT_EQ(fixture.registerSyllable(c.startSeconds, c.endSeconds, "あ"), c.refusal) << c.name;
 
     // These refusals are silent.
     EXPECT_TRUE(fixture.host.messages.empty()) << c.name;
@@ -73,8 +73,8 @@ TEST(RegisterSyllable, ConvertsAndClampsTheSelection) {
 
 TEST(RegisterSyllable, RefusesOverlapsButAllowsSharedBoundaries) {
   struct Case {
-    float a;
-    float b;
+    float startSeconds;
+    float endSeconds;
     bool overlaps;
   };
   // Against an existing syllable [20, 30).
@@ -91,21 +91,21 @@ TEST(RegisterSyllable, RefusesOverlapsButAllowsSharedBoundaries) {
     AttachedProject fixture;
     fixture.giveFrames(100);
     place(fixture.project, 0, 20, 30);
-    fixture.registerSyllable(c.a, c.b);
+    fixture.registerSyllable(c.startSeconds, c.endSeconds);
 
     if (c.overlaps) {
-      ASSERT_EQ(fixture.host.messages.size(), 1u) << c.a;
+      ASSERT_EQ(fixture.host.messages.size(), 1u) << c.startSeconds;
       const auto& message = fixture.host.messages[0];
       EXPECT_EQ(message.text, overlapText);
       EXPECT_EQ(message.caption, overlapCaption);
       EXPECT_EQ(message.buttons, Buttons::ok);
       EXPECT_EQ(message.owner, Owner::mainWindow);
-      EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{20, 30}})) << c.a;
+      EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{20, 30}})) << c.startSeconds;
       EXPECT_EQ(fixture.project.syllables().selected(), -1);
     } else {
-      EXPECT_TRUE(fixture.host.messages.empty()) << c.a;
-      EXPECT_EQ(usedSlots(fixture.project).size(), 2u) << c.a;
-      EXPECT_EQ(fixture.project.syllables().selected(), 1) << c.a;
+      EXPECT_TRUE(fixture.host.messages.empty()) << c.startSeconds;
+      EXPECT_EQ(usedSlots(fixture.project).size(), 2u) << c.startSeconds;
+      EXPECT_EQ(fixture.project.syllables().selected(), 1) << c.startSeconds;
     }
   }
 }

@@ -69,8 +69,9 @@ struct AttachedProject {
   }
   // Registers as the window's register button does: a refusal's notice is
   // shown through `host`.
-  SyllableRefusal registerSyllable(float a, float b, std::string_view lyric = {}) {
-    const SyllableRefusal refusal = project.registerSyllable(a, b, lyric);
+  SyllableRefusal registerSyllable(float startSeconds, float endSeconds,
+                                   std::string_view lyric = {}) {
+    const SyllableRefusal refusal = project.registerSyllable(startSeconds, endSeconds, lyric);
     if (const auto notice = syllableRefusalNotice(refusal)) host.show(*notice);
     return refusal;
   }

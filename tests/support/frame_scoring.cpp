@@ -37,15 +37,15 @@ FrameCheckScore scoreFrames(std::span<const float> truth, std::span<const float>
 }
 
 int countNotesOff(const std::vector<SpannedNote>& notes, std::span<const float> track,
-                  double frameSeconds) {
+                  double secondsPerFrame) {
   int off = 0;
   std::vector<float> voiced;
   for (const SpannedNote& note : notes) {
     voiced.clear();
     const auto first =
-        static_cast<std::size_t>(std::max(0.0, std::ceil(note.onsetSeconds / frameSeconds)));
+        static_cast<std::size_t>(std::max(0.0, std::ceil(note.onsetSeconds / secondsPerFrame)));
     for (std::size_t k = first;
-         k < track.size() && static_cast<double>(k) * frameSeconds < note.offsetSeconds; ++k) {
+         k < track.size() && static_cast<double>(k) * secondsPerFrame < note.offsetSeconds; ++k) {
       if (track[k] > 0.0f) voiced.push_back(track[k]);
     }
     if (voiced.empty()) continue;

@@ -53,10 +53,10 @@ struct SpannedNote {
 inline constexpr double noteOffSemitones = 6.0;
 
 // The notes whose track, the median of its voiced frames inside the note
-// (frame k at k · frameSeconds), lies more than 6 semitones from the note's
+// (frame k at k · secondsPerFrame), lies more than 6 semitones from the note's
 // pitch: notes a listener hears in the wrong octave. Notes without a voiced
 // frame are not counted.
 int countNotesOff(const std::vector<SpannedNote>& notes, std::span<const float> track,
-                  double frameSeconds);
+                  double secondsPerFrame);
 
 }  // namespace talvoro::testing

@@ -47,22 +47,23 @@ std::string expectations(const char* format, const Score& score, const ScoreSett
                          std::int32_t frames) {
   std::vector<std::array<std::int64_t, 3>> notes;
   for (const ScoreNote& note : score.notes) {
-    notes.push_back({frameTick(settings, score.framePeriod, note.startFrame),
-                     frameTick(settings, score.framePeriod, note.endFrame), note.noteIndex + 33});
+    notes.push_back({frameTick(settings, score.secondsPerFrame, note.startFrame),
+                     frameTick(settings, score.secondsPerFrame, note.endFrame),
+                     note.noteIndex + 33});
   }
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges, bends, dynamics;
   for (const NoteSegment& segment : score.segments) {
-    ranges.emplace_back(frameTick(settings, score.framePeriod, segment.firstFrame),
+    ranges.emplace_back(frameTick(settings, score.secondsPerFrame, segment.firstFrame),
                         segment.sensitivity);
     for (const CurvePoint& p : segment.bends)
-      bends.emplace_back(frameTick(settings, score.framePeriod, p.frame), p.value);
+      bends.emplace_back(frameTick(settings, score.secondsPerFrame, p.frame), p.value);
     for (const CurvePoint& p : segment.dynamics) {
-      dynamics.emplace_back(frameTick(settings, score.framePeriod, p.frame), p.value);
+      dynamics.emplace_back(frameTick(settings, score.secondsPerFrame, p.frame), p.value);
     }
   }
   std::ostringstream out;
   out << "{\"format\": \"" << format
-      << "\", \"endTick\": " << frameTick(settings, score.framePeriod, frames)
+      << "\", \"endTick\": " << frameTick(settings, score.secondsPerFrame, frames)
       << ", \"notes\": " << triples(notes) << ", \"ranges\": " << pairs(ranges)
       << ", \"bends\": " << pairs(bends) << ", \"dynamics\": " << pairs(dynamics) << "}\n";
   return out.str();
