@@ -12,6 +12,8 @@ std::vector<Label> syllableLabels(const VoiceProject& project) {
   std::vector<Label> labels;
   for (const ScoreNote& note : collectNotes(project)) {
     Label label;
+    // Double precision, as the other exports time their frames; the command
+    // line's segment output keeps its single-precision times (see there).
     label.startSeconds = project.secondsPerFrame() * note.startFrame;
     label.endSeconds = project.secondsPerFrame() * note.endFrame;
     label.lyric = cp932ToUtf8Lossy(note.lyric);

@@ -9,8 +9,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "cli/segment_command.h"
 #include "cli_runner.h"
+#include "export/label_export.h"
 #include "export/label_file.h"
+#include "support/attached_project.h"
+#include "support/recording_setup.h"
 #include "support/sung_line.h"
 #include "support/wav_fixture.h"
 
@@ -50,6 +54,21 @@ TEST(CliSegment, PrintsTheProposalsAsALabelFile) {
   }
   // Seconds with three decimals.
   EXPECT_THAT(run.out, ::testing::MatchesRegex("([0-9]+\\.[0-9]{3}\t[0-9]+\\.[0-9]{3}\tあ\n)+"));
+}
+
+// Where a frame is 220 / 22050 s, frame 1786 starts at 17.8195011 s: the
+// exported label file rounds the double-precision time, the segment output the
+// frame's single-precision time (17.8194999). Each writer keeps its bytes.
+TEST(CliSegment, PrintsTheFramesSinglePrecisionTimesWhereTheLabelExportPrintsDouble) {
+  AttachedProject fixture;
+  setSampleRate(fixture.project.recording(), 22050);
+  fixture.giveFrames(2000);
+  ASSERT_EQ(fixture.registerSyllable(17.8195f, 17.9592f, "か"), SyllableRefusal::none);
+  const Syllable& syllable = fixture.project.syllables()[0];
+  ASSERT_EQ(std::pair(syllable.start, syllable.end), std::pair(1786, 1800));
+
+  EXPECT_EQ(formatLabelFile(syllableLabels(fixture.project)), "17.820\t17.959\tか\n");
+  EXPECT_EQ(formatProposalLabels(fixture.project, {{1786, 1800}}, {"か"}), "17.819\t17.959\tか\n");
 }
 
 TEST(CliSegment, ReadsAProjectAsItsRecording) {
