@@ -328,7 +328,7 @@ void EditorWindow::documentOpened(std::unique_ptr<VoiceProject> document, view::
   // At zoom 0 there is nothing to zoom out to; the start-up load has always
   // left the button enabled.
   if (!source.atStartup) host_.enableControl(controlId::zoomOut, false);
-  drawnScrollPos_.reset();
+  drawnScrollSteps_.reset();
   selection_ = {};
   showTitle();
   if (!recovered && !source.atStartup && !source.file.empty()) rememberRecent(source.file);

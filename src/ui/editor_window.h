@@ -352,7 +352,7 @@ class EditorWindow : public QMainWindow {
   Selection drawnSelection_;
   // The scroll position the views were last drawn at; nothing when a newly
   // opened document has not been drawn yet.
-  std::optional<std::int32_t> drawnScrollPos_;
+  std::optional<std::int32_t> drawnScrollSteps_;
   PointerGesture gesture_;
   std::int32_t pointerX_ = 0;
   std::int32_t pointerY_ = 0;

@@ -119,7 +119,7 @@ void EditorWindow::onScroll(int request, int thumb) {
   if (!session_.isOpen()) return;
   const VoiceProject& p = *document();
   view::ViewState& v = view();
-  std::int32_t wanted = v.scrollPos();
+  std::int32_t wanted = v.scrollSteps();
   switch (request) {
     case scrollRequest::lineLeft:
       wanted -= lineUnits(p, v);
@@ -139,26 +139,26 @@ void EditorWindow::onScroll(int request, int thumb) {
     default:
       return;
   }
-  v.setScrollPos(scrollPosInsideTake(p, v, wanted));
+  v.setScrollSteps(scrollStepsInsideTake(p, v, wanted));
 }
 
 void EditorWindow::updateScrollBar() {
   if (!session_.isOpen()) return;
   const VoiceProject& p = *document();
   const view::ViewState& v = view();
-  const int minimum = v.scrollPos() < 0 ? v.scrollPos() : 0;
+  const int minimum = v.scrollSteps() < 0 ? v.scrollSteps() : 0;
   int maximum = axisOf(p, v).recordingSteps();
-  if (v.scrollPos() > endScrollPos(p, v)) maximum += v.scrollPos() - endScrollPos(p, v);
+  if (v.scrollSteps() > endScrollSteps(p, v)) maximum += v.scrollSteps() - endScrollSteps(p, v);
   const int page = pageUnits(p, v);
   // The window system's range counts the page inside its maximum; Qt's
   // maximum is the last position the thumb can take.
-  const int lastPosition = std::max({minimum, maximum - page + 1, v.scrollPos()});
+  const int lastPosition = std::max({minimum, maximum - page + 1, v.scrollSteps()});
   QScrollBar& bar = scrollBar();
   const QSignalBlocker blocker(bar);
   bar.setRange(minimum, lastPosition);
   bar.setPageStep(std::max(page, 1));
   bar.setSingleStep(lineUnits(p, v));
-  bar.setValue(v.scrollPos());
+  bar.setValue(v.scrollSteps());
 }
 
 void EditorWindow::zoomIn() {
@@ -174,7 +174,7 @@ void EditorWindow::zoomIn() {
   host_.enableControl(controlId::zoomOut, true);
   view::buildPixelCaches(p, v);
   view::centreView(p, v, selection_.startSeconds, selection_.endSeconds);
-  v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos()));
+  v.setScrollSteps(scrollStepsInsideTake(p, v, v.scrollSteps()));
 }
 
 void EditorWindow::zoomOut() {
@@ -190,7 +190,7 @@ void EditorWindow::zoomOut() {
   host_.enableControl(controlId::zoomIn, true);
   view::buildPixelCaches(p, v);
   view::centreView(p, v, selection_.startSeconds, selection_.endSeconds);
-  v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos()));
+  v.setScrollSteps(scrollStepsInsideTake(p, v, v.scrollSteps()));
 }
 
 void EditorWindow::onWheel(int x, int notches, bool zoom) {
@@ -199,7 +199,7 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   view::ViewState& v = view();
   if (!zoom) {
     // Three line steps a notch; away from the user goes back in time.
-    v.setScrollPos(scrollPosInsideTake(p, v, v.scrollPos() - notches * 3 * lineUnits(p, v)));
+    v.setScrollSteps(scrollStepsInsideTake(p, v, v.scrollSteps() - notches * 3 * lineUnits(p, v)));
     return;
   }
   const float t = view::clientXToSeconds(p, v, x);
@@ -214,18 +214,18 @@ void EditorWindow::onWheel(int x, int notches, bool zoom) {
   const view::TimeAxis zoomed = axisOf(p, v);
   if (v.zoom() == zoomBefore || !zoomed.placesTime()) return;
   // The time under the pointer stays under it, to the nearest scroll step.
-  v.setScrollPos(scrollPosInsideTake(p, v, zoomed.stepsKeeping(t, x - view::viewLeftX)));
+  v.setScrollSteps(scrollStepsInsideTake(p, v, zoomed.stepsKeeping(t, x - view::viewLeftX)));
 }
 
 void EditorWindow::scrollToStart() {
-  if (session_.isOpen()) view().setScrollPos(0);
+  if (session_.isOpen()) view().setScrollSteps(0);
 }
 
 void EditorWindow::scrollToEnd() {
   if (!session_.isOpen()) return;
   const VoiceProject& p = *document();
   view::ViewState& v = view();
-  v.setScrollPos(scrollPosInsideTake(p, v, endScrollPos(p, v)));
+  v.setScrollSteps(scrollStepsInsideTake(p, v, endScrollSteps(p, v)));
 }
 
 void EditorWindow::onTimerTick() {
@@ -239,11 +239,11 @@ void EditorWindow::onTimerTick() {
     }
   }
   if (session_.isOpen()) {
-    const std::int32_t scrollPos = view().scrollPos();
-    if (drawnScrollPos_ != scrollPos) {
+    const std::int32_t scrollSteps = view().scrollSteps();
+    if (drawnScrollSteps_ != scrollSteps) {
       redraw();
       updateScrollBar();
-      drawnScrollPos_ = scrollPos;
+      drawnScrollSteps_ = scrollSteps;
     }
     std::int32_t* drawnX = drawnDragX(gesture_);
     const bool dragMoved = drawnX != nullptr && *drawnX != pointerX_;
@@ -267,7 +267,7 @@ int EditorWindow::cursorPixel() {
   const PlaybackPosition position = player_.position();
   const float t = position.seconds;
   if (v.followPlayback()) {
-    v.setScrollPos(axisOf(p, v).stepsCentring(t));
+    v.setScrollSteps(axisOf(p, v).stepsCentring(t));
     if (!position.atEnd) return view::centrePixel;
     return axisOf(p, v).pixelOf(t);
   }

@@ -6,13 +6,13 @@
 
 namespace talvoro::ui {
 
-std::int32_t endScrollPos(const VoiceProject& project, const view::ViewState& view) {
+std::int32_t endScrollSteps(const VoiceProject& project, const view::ViewState& view) {
   return view::TimeAxis(project.recording(), view).lastFullSteps();
 }
 
-std::int32_t scrollPosInsideTake(const VoiceProject& project, const view::ViewState& view,
-                                 std::int32_t wanted) {
-  return std::clamp(wanted, 0, std::max(endScrollPos(project, view), 0));
+std::int32_t scrollStepsInsideTake(const VoiceProject& project, const view::ViewState& view,
+                                   std::int32_t wanted) {
+  return std::clamp(wanted, 0, std::max(endScrollSteps(project, view), 0));
 }
 
 }  // namespace talvoro::ui

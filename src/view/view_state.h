@@ -9,7 +9,7 @@
 //
 // The drawing functions (view_drawing.h) write what they draw; front ends
 // read it and move the view, and repaint the window areas the drawing
-// records as changed. `scrollPos` counts scroll steps of
+// records as changed. `scrollSteps` counts steps of
 // `columnsPerScrollStep` envelope columns and may be negative; a `TimeAxis`
 // built from the view places time on its pixels (view_time_axis.h).
 //
@@ -53,7 +53,7 @@ class ViewState {
   std::int32_t zoom() const { return zoom_; }
   // The deepest zoom level of the open recording.
   std::int32_t maxZoom() const { return maxZoom_; }
-  std::int32_t scrollPos() const { return scrollPos_; }
+  std::int32_t scrollSteps() const { return scrollSteps_; }
   // Envelope columns a view pixel covers, set with the caches of a zoom level.
   std::int32_t columnsPerPixel() const { return columnsPerPixel_; }
   // Whether the views follow a playback (the follow button, read every tick).
@@ -65,13 +65,13 @@ class ViewState {
   // `deepestZoom`.
   void startAt(std::int32_t deepestZoom) {
     zoom_ = 0;
-    scrollPos_ = 0;
+    scrollSteps_ = 0;
     maxZoom_ = deepestZoom;
   }
   // The caches (buildPixelCaches) follow a new zoom level; nothing clamps it.
   void setZoom(std::int32_t level) { zoom_ = level; }
   void setMaxZoom(std::int32_t level) { maxZoom_ = level; }
-  void setScrollPos(std::int32_t units) { scrollPos_ = units; }
+  void setScrollSteps(std::int32_t steps) { scrollSteps_ = steps; }
   // Places the time axis without building caches (a view that draws nothing).
   void setColumnsPerPixel(std::int32_t columns) { columnsPerPixel_ = columns; }
   void setFollowPlayback(bool follow) { followPlayback_ = follow; }
@@ -145,7 +145,7 @@ class ViewState {
 
   std::int32_t zoom_ = 0;
   std::int32_t maxZoom_ = 0;
-  std::int32_t scrollPos_ = 0;
+  std::int32_t scrollSteps_ = 0;
   std::int32_t columnsPerPixel_ = 0;
   bool followPlayback_ = false;
   bool showsNotes_ = false;

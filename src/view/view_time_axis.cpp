@@ -17,7 +17,7 @@ std::int32_t scrollStepAtOrBefore(std::int64_t columns) {
 
 TimeAxis::TimeAxis(const Recording& recording, const ViewState& view)
     : TimeAxis(recording.secondsPerColumn(), recording.columnCount(), view.columnsPerPixel(),
-               view.scrollPos()) {}
+               view.scrollSteps()) {}
 
 TimeAxis::TimeAxis(float secondsPerColumn, std::int32_t columnCount, std::int32_t columnsPerPixel,
                    std::int32_t scrollSteps)
@@ -93,7 +93,7 @@ float clientXToSeconds(const VoiceProject& project, const ViewState& view, int c
 void centreView(const VoiceProject& project, ViewState& view, float a, float b) {
   const TimeAxis axis(project.recording(), view);
   if (!axis.placesTime()) return;
-  view.setScrollPos(axis.stepsCentring((a + b) * 0.5f));
+  view.setScrollSteps(axis.stepsCentring((a + b) * 0.5f));
 }
 
 }  // namespace talvoro::view

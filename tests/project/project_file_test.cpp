@@ -336,7 +336,7 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   EXPECT_EQ(project.recording().dataBytes(), saved.dataBytes);
   EXPECT_EQ(project.syllables().selected(), -1);
   EXPECT_EQ(fixture.view.zoom(), 0);
-  EXPECT_EQ(fixture.view.scrollPos(), 0);
+  EXPECT_EQ(fixture.view.scrollSteps(), 0);
 
   // Slots 0, 2 and 5 come back as slots 0, 1 and 2.
   const struct {

@@ -94,11 +94,11 @@ TEST(ClientXToSeconds, CountsFromTheViewsLeftEdgeAndScroll) {
   view::ViewState view;
   setSecondsPerColumn(project.recording(), 0.0005f);
   view.setColumnsPerPixel(4);
-  view.setScrollPos(3);
+  view.setScrollSteps(3);
   EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 34), 192 * 0.0005f);
   EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 44), (40 + 192) * 0.0005f);
   // Left of the graph area and with a negative scroll the time is negative.
-  view.setScrollPos(-2);
+  view.setScrollSteps(-2);
   EXPECT_FLOAT_EQ(view::clientXToSeconds(project, view, 0), (-136 - 128) * 0.0005f);
 }
 
@@ -118,9 +118,9 @@ TEST_P(CentreView, PutsTheMiddleAtPixel377) {
   view::ViewState view;
   setSecondsPerColumn(project.recording(), c.secondsPerColumn);
   view.setColumnsPerPixel(c.columnsPerPixel);
-  view.setScrollPos(12345);
+  view.setScrollSteps(12345);
   view::centreView(project, view, c.a, c.b);
-  EXPECT_EQ(view.scrollPos(), c.expectedScroll);
+  EXPECT_EQ(view.scrollSteps(), c.expectedScroll);
 }
 
 // A column of 1/2048 s keeps every time below exact in float.
@@ -146,9 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CentreView, LeavesTheScrollAloneWithoutARecording) {
   VoiceProject project;
   view::ViewState view;
-  view.setScrollPos(7);
+  view.setScrollSteps(7);
   view::centreView(project, view, 1.0f, 2.0f);
-  EXPECT_EQ(view.scrollPos(), 7);
+  EXPECT_EQ(view.scrollSteps(), 7);
 }
 
 }  // namespace

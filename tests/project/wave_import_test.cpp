@@ -131,7 +131,7 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   AttachedProject fixture;
   VoiceProject& p = fixture.project;
   fixture.view.setZoom(3);
-  fixture.view.setScrollPos(-5);
+  fixture.view.setScrollSteps(-5);
   fixture.import(path);
   EXPECT_EQ(p.recording().path(), path);
   EXPECT_EQ(p.recording().columnCount(), 12251);
@@ -140,7 +140,7 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   EXPECT_EQ(p.tracks().tracker()->params.f0Floor, 100.0f);
   EXPECT_EQ(p.tracks().tracker()->params.f0Ceiling, 800.0f);
   EXPECT_EQ(fixture.view.zoom(), 0);
-  EXPECT_EQ(fixture.view.scrollPos(), 0);
+  EXPECT_EQ(fixture.view.scrollSteps(), 0);
 }
 
 TEST(WaveImportGeometry, EighteenByteFormatAndListChunkAreScannedThrough) {

@@ -32,7 +32,7 @@ struct AttachedProject {
   // View geometry in which client x = 34 + 10 k lies on frame k.
   void useTenPixelsPerFrame() {
     view.setColumnsPerPixel(1);
-    view.setScrollPos(0);
+    view.setScrollSteps(0);
     setSecondsPerColumn(project.recording(), 0.001f);
   }
   static int clientXOfFrame(int frame) { return view::viewLeftX + 10 * frame; }

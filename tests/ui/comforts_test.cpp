@@ -135,11 +135,11 @@ void ComfortsTest::keysPlayDeleteZoomScrollAndSaveAs() {
   QTest::keyClick(&window, Qt::Key_Minus);
   QCOMPARE(window.view().zoom(), 1);
   QTest::keyClick(&window, Qt::Key_End);
-  QVERIFY(window.view().scrollPos() > 0);
-  QCOMPARE(window.view().scrollPos(),
+  QVERIFY(window.view().scrollSteps() > 0);
+  QCOMPARE(window.view().scrollSteps(),
            (p.recording().columnCount() - 754 * window.view().columnsPerPixel()) >> 6);
   QTest::keyClick(&window, Qt::Key_Home);
-  QCOMPARE(window.view().scrollPos(), 0);
+  QCOMPARE(window.view().scrollSteps(), 0);
 
   // In the lyric box the keys are the box's: a space is typed, nothing plays.
   auto* lyric = static_cast<QLineEdit*>(window.control(ui::controlId::lyric));
@@ -164,16 +164,16 @@ void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   VoiceProject& p = *window.document();
   window.zoomIn();
   window.zoomIn();
-  window.view().setScrollPos(20);
+  window.view().setScrollSteps(20);
   QWidget& area = window.clientArea();
   wheel(area, QPoint(400, f0ViewY), -120);  // towards the user: later
-  QVERIFY(window.view().scrollPos() > 20);
-  const int later = window.view().scrollPos();
+  QVERIFY(window.view().scrollSteps() > 20);
+  const int later = window.view().scrollSteps();
   wheel(area, QPoint(400, f0ViewY), 120);
-  QCOMPARE(window.view().scrollPos(), 20);
+  QCOMPARE(window.view().scrollSteps(), 20);
   // A touchpad's small steps add up to a notch.
   for (int i = 0; i < 3; ++i) wheel(area, QPoint(400, f0ViewY), -40);
-  QCOMPARE(window.view().scrollPos(), later);
+  QCOMPARE(window.view().scrollSteps(), later);
 
   // Ctrl+wheel zooms; the time under the pointer stays under it (to the
   // 64-column scroll unit).
@@ -191,7 +191,7 @@ void ComfortsTest::wheelScrollsAndCtrlWheelZoomsAboutThePointer() {
   const float wanted = before / p.recording().secondsPerColumn() -
                        static_cast<float>((x - 34) * window.view().columnsPerPixel());
   QVERIFY(wanted < 0);
-  QCOMPARE(window.view().scrollPos(), 0);
+  QCOMPARE(window.view().scrollSteps(), 0);
 }
 
 void ComfortsTest::lyricBoxFollowsTheSelectedSyllable() {

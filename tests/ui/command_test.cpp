@@ -32,7 +32,7 @@ void CommandTest::button215DoesNothing() {
   ModalAnswerer answerer;
   window.setSelection({1.0f, 2.0f});
   const VoiceProject* before = window.document();
-  const int scroll = window.view().scrollPos();
+  const int scroll = window.view().scrollSteps();
   const QString title = window.windowTitle();
   auto* button = static_cast<QPushButton*>(window.control(ui::controlId::unused215));
   QVERIFY(button->isEnabled());
@@ -41,7 +41,7 @@ void CommandTest::button215DoesNothing() {
   QCOMPARE(window.document(), before);
   QCOMPARE(window.selection().startSeconds, 1.0f);
   QCOMPARE(window.selection().endSeconds, 2.0f);
-  QCOMPARE(window.view().scrollPos(), scroll);
+  QCOMPARE(window.view().scrollSteps(), scroll);
   QCOMPARE(window.view().zoom(), 0);
   QCOMPARE(window.windowTitle(), title);
   QVERIFY(!window.isPlaying());

@@ -60,7 +60,7 @@ bool sameView(const view::ViewState& a, const view::ViewState& b) {
   for (const auto& picture : pictures) {
     if (picture[0]->pixels != picture[1]->pixels) return false;
   }
-  return a.zoom() == b.zoom() && a.maxZoom() == b.maxZoom() && a.scrollPos() == b.scrollPos() &&
+  return a.zoom() == b.zoom() && a.maxZoom() == b.maxZoom() && a.scrollSteps() == b.scrollSteps() &&
          a.columnsPerPixel() == b.columnsPerPixel() && a.selLeftX() == b.selLeftX() &&
          a.selRightX() == b.selRightX() && a.sylLeftX() == b.sylLeftX() &&
          a.sylRightX() == b.sylRightX() && a.f0AxisTop() == b.f0AxisTop() &&
@@ -166,7 +166,7 @@ void DocumentCommandTest::openWaveThroughTheDialog() {
   // The F0 limits of the analysis appear in their edit boxes.
   QVERIFY(!window.host().editText(ui::controlId::f0Floor).empty());
   // The next tick draws the views and sets the scroll bar.
-  window.view().setScrollPos(1);
+  window.view().setScrollSteps(1);
   window.onTimerTick();
   QCOMPARE(window.scrollBar().value(), 1);
 }
@@ -286,7 +286,7 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     const QString title = window.windowTitle();
     // Its view zoomed in, scrolled and drawn there.
     window.zoomIn();
-    window.view().setScrollPos(window.view().scrollPos() + 3);
+    window.view().setScrollSteps(window.view().scrollSteps() + 3);
     window.onTimerTick();
     QVERIFY(window.view().zoom() == 1);
     const view::ViewState shown = window.view();
@@ -483,7 +483,7 @@ void DocumentCommandTest::startWithQuotedPathContainingSpace() {
     if (QWidget* control = window.control(id)) QVERIFY(control->isEnabled());
   }
   // The first tick draws the views there and sets the scroll bar.
-  window.view().setScrollPos(1);
+  window.view().setScrollSteps(1);
   window.onTimerTick();
   QCOMPARE(window.scrollBar().value(), 1);
 }

@@ -23,7 +23,7 @@ void prepareAtZoom2(EditorWindow& window) {
   openTestDocument(window);
   window.view().setZoom(2);
   window.view().setColumnsPerPixel(5);
-  window.view().setScrollPos(0);
+  window.view().setScrollSteps(0);
   window.onTimerTick();
 }
 
@@ -48,11 +48,11 @@ void ScrollZoomTest::pagingStopsAtBothEnds() {
   prepareAtZoom2(window);
   for (const int expected : {58, 116, 132, 132}) {
     window.onScroll(request::pageRight, 0);
-    QCOMPARE(window.view().scrollPos(), expected);
+    QCOMPARE(window.view().scrollSteps(), expected);
   }
   for (const int expected : {74, 16, 0, 0}) {
     window.onScroll(request::pageLeft, 0);
-    QCOMPARE(window.view().scrollPos(), expected);
+    QCOMPARE(window.view().scrollSteps(), expected);
   }
 }
 
@@ -65,16 +65,16 @@ void ScrollZoomTest::lineStepsStopAtBothEnds() {
 
   window.onScroll(request::lineLeft, 0);
   window.onScroll(request::lineLeft, 0);
-  QCOMPARE(window.view().scrollPos(), 0);
+  QCOMPARE(window.view().scrollSteps(), 0);
   window.onTimerTick();
   QCOMPARE(bar.minimum(), 0);
   QCOMPARE(bar.value(), 0);
 
-  window.view().setScrollPos(131);
+  window.view().setScrollSteps(131);
   window.onScroll(request::lineRight, 0);
-  QCOMPARE(window.view().scrollPos(), 132);
+  QCOMPARE(window.view().scrollSteps(), 132);
   window.onScroll(request::lineRight, 0);
-  QCOMPARE(window.view().scrollPos(), 132);
+  QCOMPARE(window.view().scrollSteps(), 132);
   window.onTimerTick();
   QCOMPARE(bar.value(), 132);
 }
@@ -93,7 +93,7 @@ void ScrollZoomTest::viewStaysInsideTheTake() {
   // The view's first and last column lie inside the take after every step;
   // a view wider than the take starts at its start.
   const auto inside = [&](const char* step) {
-    const int first = v.scrollPos() * 64;
+    const int first = v.scrollSteps() * 64;
     const int last = first + 754 * v.columnsPerPixel();
     const int columns = p.recording().columnCount();
     QVERIFY2(first >= 0 && (last <= columns || first == 0),
@@ -137,7 +137,7 @@ void ScrollZoomTest::viewStaysInsideTheTake() {
   window.scrollToStart();
   wheel(400, 360, {});
   inside("wheel back at the start");
-  QCOMPARE(v.scrollPos(), 0);
+  QCOMPARE(v.scrollSteps(), 0);
   window.scrollToEnd();
   wheel(400, -360, {});
   inside("wheel on at the end");
@@ -160,29 +160,29 @@ void ScrollZoomTest::viewWiderThanTheTakeStaysAtItsStart() {
   window.setSelection(ui::Selection::at(0.9f));
   window.zoomIn();
   window.zoomOut();
-  QCOMPARE(window.view().scrollPos(), 0);
+  QCOMPARE(window.view().scrollSteps(), 0);
   for (const int scroll : {request::lineRight, request::pageRight, request::thumbTrack,
                            request::lineLeft, request::pageLeft}) {
     window.onScroll(scroll, 5);
-    QCOMPARE(window.view().scrollPos(), 0);
+    QCOMPARE(window.view().scrollSteps(), 0);
   }
   window.onWheel(400, -3, false);
-  QCOMPARE(window.view().scrollPos(), 0);
+  QCOMPARE(window.view().scrollSteps(), 0);
   window.scrollToEnd();
-  QCOMPARE(window.view().scrollPos(), 0);
+  QCOMPARE(window.view().scrollSteps(), 0);
 }
 
 void ScrollZoomTest::thumbTrackLimitedToMaxScroll() {
   EditorWindow window;
   prepareAtZoom2(window);
   window.onScroll(request::thumbTrack, 40);
-  QCOMPARE(window.view().scrollPos(), 40);
+  QCOMPARE(window.view().scrollSteps(), 40);
   window.onScroll(request::thumbTrack, 500);
-  QCOMPARE(window.view().scrollPos(), 132);
+  QCOMPARE(window.view().scrollSteps(), 132);
   for (const int ignored :
        {request::thumbPosition, request::toLeft, request::toRight, request::endScroll}) {
     window.onScroll(ignored, 7);
-    QCOMPARE(window.view().scrollPos(), 132);
+    QCOMPARE(window.view().scrollSteps(), 132);
   }
 }
 
@@ -193,21 +193,21 @@ void ScrollZoomTest::scrollBarActionsMapToRequests() {
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   QScrollBar& bar = window.scrollBar();
   bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
-  QCOMPARE(window.view().scrollPos(), 58);
+  QCOMPARE(window.view().scrollSteps(), 58);
   // The thumb moves only with the next tick.
   QCOMPARE(bar.value(), 0);
   window.onTimerTick();
   QCOMPARE(bar.value(), 58);
   bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
-  QCOMPARE(window.view().scrollPos(), 57);
+  QCOMPARE(window.view().scrollSteps(), 57);
   bar.triggerAction(QAbstractSlider::SliderToMinimum);
-  QCOMPARE(window.view().scrollPos(), 57);
+  QCOMPARE(window.view().scrollSteps(), 57);
   // Dragging the thumb.
   bar.setSliderDown(true);
   bar.setSliderPosition(90);
-  QCOMPARE(window.view().scrollPos(), 90);
+  QCOMPARE(window.view().scrollSteps(), 90);
   bar.setSliderDown(false);
-  QCOMPARE(window.view().scrollPos(), 90);
+  QCOMPARE(window.view().scrollSteps(), 90);
 }
 
 void ScrollZoomTest::zoomAtBothLimits() {
@@ -219,10 +219,10 @@ void ScrollZoomTest::zoomAtBothLimits() {
   QVERIFY(window.control(ui::controlId::zoomIn)->isEnabled());
 
   // zoomOut at 0 changes nothing.
-  const int scrollBefore = window.view().scrollPos();
+  const int scrollBefore = window.view().scrollSteps();
   window.onCommand(ui::controlId::zoomOut);
   QCOMPARE(window.view().zoom(), 0);
-  QCOMPARE(window.view().scrollPos(), scrollBefore);
+  QCOMPARE(window.view().scrollSteps(), scrollBefore);
   QVERIFY(!window.control(ui::controlId::zoomOut)->isEnabled());
 
   window.setSelection(ui::Selection::at(2.5f));
@@ -234,16 +234,16 @@ void ScrollZoomTest::zoomAtBothLimits() {
     // The view is centred on the selection: 2.5 s lies at view pixel 377 or a
     // little right of it.
     const float viewStart =
-        static_cast<float>(window.view().scrollPos() * 64) * p.recording().secondsPerColumn();
+        static_cast<float>(window.view().scrollSteps() * 64) * p.recording().secondsPerColumn();
     const int pixel = static_cast<int>(
         (2.5f - viewStart) / (window.view().columnsPerPixel() * p.recording().secondsPerColumn()));
     QVERIFY2(pixel >= 377 && pixel <= 377 + 64 / window.view().columnsPerPixel() + 1,
              qPrintable(QString::number(pixel)));
   }
-  const int scrollAtMax = window.view().scrollPos();
+  const int scrollAtMax = window.view().scrollSteps();
   window.zoomIn();
   QCOMPARE(window.view().zoom(), 4);
-  QCOMPARE(window.view().scrollPos(), scrollAtMax);
+  QCOMPARE(window.view().scrollSteps(), scrollAtMax);
   for (int level = 3; level >= 0; --level) {
     window.onCommand(ui::controlId::zoomOut);
     QCOMPARE(window.view().zoom(), level);
@@ -256,10 +256,10 @@ void ScrollZoomTest::zoomWithMaxZoomZeroChangesNothing() {
   EditorWindow window;
   openTestDocument(window);
   window.view().setMaxZoom(0);
-  window.view().setScrollPos(3);
+  window.view().setScrollSteps(3);
   window.zoomIn();
   QCOMPARE(window.view().zoom(), 0);
-  QCOMPARE(window.view().scrollPos(), 3);
+  QCOMPARE(window.view().scrollSteps(), 3);
   QVERIFY(window.control(ui::controlId::zoomIn)->isEnabled());
   QVERIFY(!window.control(ui::controlId::zoomOut)->isEnabled());
 }
@@ -274,7 +274,7 @@ void ScrollZoomTest::tickIsSingleShotAndReArmed() {
   QCOMPARE(timer.interval(), 10);
   // It keeps ticking on its own.
   openTestDocument(window);
-  window.view().setScrollPos(5);
+  window.view().setScrollSteps(5);
   QTRY_COMPARE(window.scrollBar().value(), 5);
 }
 

@@ -409,7 +409,7 @@ void SyllableCommandTest::notesAreLabelledAsTheVsqSingsThem() {
   shown.startAt(window.view().maxZoom());
   shown.setZoom(window.view().zoom());
   view::refresh(project, shown);
-  shown.setScrollPos(window.view().scrollPos());
+  shown.setScrollSteps(window.view().scrollSteps());
   names.drawn.clear();  // the F0 axis' labels
   Surface f0View = shown.f0Surface();
   view::drawNoteLayer(project, shown, f0View);

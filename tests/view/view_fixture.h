@@ -5,7 +5,7 @@
 //
 // Geometry: 96000 envelope columns of 0.01/64 s (15 s, 1500 frames). At zoom
 // 0 a pixel is 128 columns = 0.02 s (two frames); zoom 1 gives one frame a
-// pixel, zoom 2 half a frame. scrollPos s puts view pixel 0 at s * 0.01 s.
+// pixel, zoom 2 half a frame. scrollSteps s puts view pixel 0 at s * 0.01 s.
 
 #include <cstring>
 #include <memory>

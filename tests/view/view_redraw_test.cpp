@@ -51,7 +51,7 @@ TEST(RedrawViews, NegativeScrollLeavesWhiteSpaceAndCurvesRiseFromTheBottom) {
   fillEnvelope(f.project.recording(), 30, 100);
   view::updateF0Axis(f.project, f.view);
   view::buildPixelCaches(f.project, f.view);
-  f.view.setScrollPos(-4);  // view starts 0.04 s (2 pixels) before the recording
+  f.view.setScrollSteps(-4);  // view starts 0.04 s (2 pixels) before the recording
   view::redrawViews(f.project, f.view, -1000, -1000);
 
   const Surface& wave = f.view.waveSurface();
@@ -98,7 +98,7 @@ TEST(RedrawViews, RedrawWithoutCachesDrawsEmptyViews) {
 TEST(RedrawViews, RulerLabelsStartOneSpacingAfterTheViewStart) {
   struct Case {
     int zoom;
-    int scrollPos;
+    int scrollSteps;
     const char* firstLabel;
     int firstX;  // label x; its tick is at x + 21
   };
@@ -114,12 +114,12 @@ TEST(RedrawViews, RulerLabelsStartOneSpacingAfterTheViewStart) {
     ViewFixture f;
     f.view.setZoom(c.zoom);
     view::buildPixelCaches(f.project, f.view);
-    f.view.setScrollPos(c.scrollPos);
+    f.view.setScrollSteps(c.scrollSteps);
     view::redrawViews(f.project, f.view, -1000, -1000);
     const auto labels = f.text.callsOn(f.view.rulerSurface());
     ASSERT_FALSE(labels.empty()) << c.zoom;
-    EXPECT_EQ(labels[0].text, c.firstLabel) << c.zoom << " " << c.scrollPos;
-    EXPECT_EQ(labels[0].x, c.firstX) << c.zoom << " " << c.scrollPos;
+    EXPECT_EQ(labels[0].text, c.firstLabel) << c.zoom << " " << c.scrollSteps;
+    EXPECT_EQ(labels[0].x, c.firstX) << c.zoom << " " << c.scrollSteps;
     EXPECT_EQ(labels[0].y, 2);
     EXPECT_EQ(labels[0].cellHeight, 10);
     const Surface& ruler = f.view.rulerSurface();
@@ -143,7 +143,7 @@ TEST(RedrawViews, SyllableCrossingTheLeftEdgeIsDrawnFromSurfaceXTwo) {
   ViewFixture f;
   f.addSyllable(0, 80, 130);  // 0.8 .. 1.3 s
   view::buildPixelCaches(f.project, f.view);
-  f.view.setScrollPos(100);  // view from 1.0 s
+  f.view.setScrollSteps(100);  // view from 1.0 s
   view::redrawViews(f.project, f.view, -1000, -1000);
   const Surface& bars = f.view.syllableSurface();
   EXPECT_EQ(bars.pixel(2, 5), view::black);
@@ -158,7 +158,7 @@ TEST(RedrawViews, SyllableEndingAtTheLeftEdgeIsNotDrawn) {
   ViewFixture f;
   f.addSyllable(0, 50, 100);  // ends at 1.0 s, where the view starts
   view::buildPixelCaches(f.project, f.view);
-  f.view.setScrollPos(100);
+  f.view.setScrollSteps(100);
   view::redrawViews(f.project, f.view, -1000, -1000);
   for (int x = 1; x <= 753; ++x) {
     ASSERT_TRUE(columnIsWhite(f.view.syllableSurface(), x, 1, 28)) << x;
@@ -234,7 +234,7 @@ TEST(RedrawViews, SelectedSyllableIsRedAndRecordsItsEdges) {
   EXPECT_EQ(bars.pixel(351, 15), view::black);
   EXPECT_EQ(bars.pixel(352, 15), view::white);
 
-  f.view.setScrollPos(1000);  // selected syllable out of view
+  f.view.setScrollSteps(1000);  // selected syllable out of view
   view::redrawViews(f.project, f.view, -1000, -1000);
   EXPECT_EQ(f.view.sylLeftX(), -100);
   EXPECT_EQ(f.view.sylRightX(), -100);

@@ -117,11 +117,11 @@ TEST(TimeAxis, FollowsTheViewStateItIsBuiltFrom) {
   VoiceProject project;
   view::ViewState view;
   view.setColumnsPerPixel(4);
-  view.setScrollPos(-2);
+  view.setScrollSteps(-2);
   // Without a recording the axis places nothing; centring leaves the view alone.
   EXPECT_FALSE(TimeAxis(project.recording(), view).placesTime());
   view::centreView(project, view, 1.0f, 2.0f);
-  EXPECT_EQ(view.scrollPos(), -2);
+  EXPECT_EQ(view.scrollSteps(), -2);
 }
 
 TEST(F0Scale, RowsFallAsFrequencyRises) {
