@@ -17,8 +17,10 @@ struct F0Params {
   float expectedF0Weight = 0.0f;      // not read by the analysis
   float f0Floor = 100.0f;             // Hz, longest lag
   float f0Ceiling = 800.0f;           // Hz, shortest lag
-  float frameInterval = 0.01f;        // seconds between frames
-  float correlationWindow = 0.01f;    // seconds
+  // Between frames; a run steps by it rounded to whole samples, which is the
+  // secondsPerFrame every frame time uses (tracker_settings.h).
+  float frameIntervalSeconds = 0.01f;
+  float correlationWindowSeconds = 0.01f;
   std::int32_t candidateLimit = 20;   // candidates per frame, the unvoiced one included
   std::int32_t spareOption = 0;       // not read by the analysis
 

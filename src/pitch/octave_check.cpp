@@ -354,13 +354,13 @@ OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
   OctaveCheckSetup setup;
   setup.f0Floor = params.f0Floor;
   setup.f0Ceiling = params.f0Ceiling;
-  const bool usable = sampleRate > 0 && params.frameInterval > 0.0f &&
-                      params.frameInterval <= 1.0f && params.correlationWindow > 0.0f &&
-                      params.correlationWindow <= 1.0f;
+  const bool usable =
+      sampleRate > 0 && params.frameIntervalSeconds > 0.0f && params.frameIntervalSeconds <= 1.0f &&
+      params.correlationWindowSeconds > 0.0f && params.correlationWindowSeconds <= 1.0f;
   if (!usable) return setup;
-  setup.stepSamples = frameStepSamples(params.frameInterval, sampleRate);
-  setup.windowSamples =
-      static_cast<int>(std::lround(static_cast<double>(params.correlationWindow) * sampleRate));
+  setup.stepSamples = frameStepSamples(params.frameIntervalSeconds, sampleRate);
+  setup.windowSamples = static_cast<int>(
+      std::lround(static_cast<double>(params.correlationWindowSeconds) * sampleRate));
   return setup;
 }
 

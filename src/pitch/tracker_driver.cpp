@@ -30,8 +30,8 @@ TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& 
   };
 
   const double frames =
-      static_cast<double>(signal.capacity) /
-          (static_cast<double>(signal.sampleRate) * static_cast<double>(params.frameInterval)) +
+      static_cast<double>(signal.capacity) / (static_cast<double>(signal.sampleRate) *
+                                              static_cast<double>(params.frameIntervalSeconds)) +
       0.5;
   const std::int32_t n = std::isfinite(frames) && frames > 0.0 && frames < 2147483647.0
                              ? static_cast<std::int32_t>(frames)
@@ -57,10 +57,11 @@ bool PitchTracker::checkParams(double rate) const {
   // Written so that a value that is not a number fails every test.
   const F0Params& p = params;
   const bool accepted = p.candidateThreshold >= 0.01f && p.candidateThreshold <= 0.99f &&
-                        p.correlationWindow <= 0.1f && p.correlationWindow >= 0.0001f &&
-                        p.candidateLimit <= 100 && p.candidateLimit >= 3 &&
+                        p.correlationWindowSeconds <= 0.1f &&
+                        p.correlationWindowSeconds >= 0.0001f && p.candidateLimit <= 100 &&
+                        p.candidateLimit >= 3 &&
                         checkF0Limits(p.f0Floor, p.f0Ceiling, rate) == F0LimitFault::none &&
-                        p.frameInterval <= 0.1f && p.frameInterval >= 1.0 / rate;
+                        p.frameIntervalSeconds <= 0.1f && p.frameIntervalSeconds >= 1.0 / rate;
   return accepted;
 }
 
@@ -96,7 +97,9 @@ int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progr
   const int rate = signal.sampleRate;
   if (!checkParams(rate)) return 1;
   std::int32_t total = last - first + 1;
-  if (total < static_cast<double>(2.0f * params.frameInterval + params.correlationWindow) * rate) {
+  if (total <
+      static_cast<double>(2.0f * params.frameIntervalSeconds + params.correlationWindowSeconds) *
+          rate) {
     return 1;
   }
 

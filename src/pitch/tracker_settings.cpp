@@ -25,23 +25,23 @@ double decimalSeconds(float interval) {
 
 }  // namespace
 
-int frameStepSamples(float frameInterval, int sampleRate) {
-  return std::max(roundHalfAway(static_cast<double>(frameInterval) * sampleRate), 1);
+int frameStepSamples(float frameIntervalSeconds, int sampleRate) {
+  return std::max(roundHalfAway(static_cast<double>(frameIntervalSeconds) * sampleRate), 1);
 }
 
-double secondsPerFrame(float frameInterval, int sampleRate) {
-  const double samples = static_cast<double>(frameInterval) * sampleRate;
-  if (sampleRate <= 0 || !(frameInterval > 0) || !(samples < 1e9)) {
-    return decimalSeconds(frameInterval);
+double secondsPerFrame(float frameIntervalSeconds, int sampleRate) {
+  const double samples = static_cast<double>(frameIntervalSeconds) * sampleRate;
+  if (sampleRate <= 0 || !(frameIntervalSeconds > 0) || !(samples < 1e9)) {
+    return decimalSeconds(frameIntervalSeconds);
   }
-  return static_cast<double>(frameStepSamples(frameInterval, sampleRate)) / sampleRate;
+  return static_cast<double>(frameStepSamples(frameIntervalSeconds, sampleRate)) / sampleRate;
 }
 
 TrackerSettings deriveSettings(const F0Params& params, int sampleRate) {
   const double rate = sampleRate;
   TrackerSettings s;
-  s.stepSamples = frameStepSamples(params.frameInterval, sampleRate);
-  s.windowSamples = roundHalfAway(static_cast<double>(params.correlationWindow) * rate);
+  s.stepSamples = frameStepSamples(params.frameIntervalSeconds, sampleRate);
+  s.windowSamples = roundHalfAway(static_cast<double>(params.correlationWindowSeconds) * rate);
   s.secondsPerFrame = static_cast<float>(s.stepSamples) / static_cast<float>(sampleRate);
   s.minLag = roundHalfAway(rate / params.f0Ceiling);
   s.maxLag = roundHalfAway(rate / params.f0Floor);

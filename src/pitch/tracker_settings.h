@@ -32,16 +32,16 @@ struct TrackerSettings {
   int decimation = 1;
 };
 
-// The frame step in samples: `frameInterval` x R rounded to whole samples,
+// The frame step in samples: `frameIntervalSeconds` x R rounded to whole samples,
 // at least 1. Expects an interval and rate the run's parameter check accepts.
-int frameStepSamples(float frameInterval, int sampleRate);
+int frameStepSamples(float frameIntervalSeconds, int sampleRate);
 
 // Seconds from one analysis frame to the next, frameStepSamples / R: the time
 // frame k stands for is k times this (0.01 s at 44.1 kHz, 220 / 22050 s at
 // 22.05 kHz). Without a rate, or with an interval no run could step by (not
 // positive, or more samples than a frame index can count), the interval itself,
 // as the decimal it was written as (0.01, not the float 0.00999999978).
-double secondsPerFrame(float frameInterval, int sampleRate);
+double secondsPerFrame(float frameIntervalSeconds, int sampleRate);
 
 // Expects parameters that passed the run's parameter check.
 TrackerSettings deriveSettings(const F0Params& params, int sampleRate);

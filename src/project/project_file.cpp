@@ -8,7 +8,7 @@
 //   10   256  wavePath, NUL-terminated
 //   266  4    dataBytes of the WAV data chunk (int32)
 //   270  4    f0Floor (float)      274  4  f0Ceiling (float)
-//   278  4    frameInterval (float)
+//   278  4    frameInterval (float), seconds: F0Params::frameIntervalSeconds
 //   282  4    N (int32)
 //   286  8N   per frame: F0 (float), then the volume group: the volume of this
 //             frame and of the next three (0 past the last frame)
@@ -131,7 +131,7 @@ ProjectFileFault readProjectImage(std::span<const std::uint8_t> bytes, ProjectIm
   image.dataBytes = getInt32(field);
   image.f0Floor = getFloat(field + 4);
   image.f0Ceiling = getFloat(field + 8);
-  image.frameInterval = getFloat(field + 12);
+  image.frameIntervalSeconds = getFloat(field + 12);
   const std::int32_t frames = getInt32(field + 16);
 
   // The frame records must lie inside the file before anything is allocated.
@@ -227,7 +227,7 @@ std::optional<ProjectValueFault> valueFault(const ProjectImage& image) {
   const auto fault = [](Kind kind, std::vector<double> numbers) {
     return ProjectValueFault{kind, std::move(numbers)};
   };
-  const float interval = image.frameInterval;
+  const float interval = image.frameIntervalSeconds;
   if (!(std::isfinite(interval) && interval > 0)) {
     return fault(Kind::projectBadFrameInterval, {interval});
   }
@@ -314,7 +314,7 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   putInt32(bytes, recording_.dataBytes());
   putFloat(bytes, params.f0Floor);
   putFloat(bytes, params.f0Ceiling);
-  putFloat(bytes, params.frameInterval);
+  putFloat(bytes, params.frameIntervalSeconds);
   putInt32(bytes, frames);
   for (std::int32_t i = 0; i < frames; ++i) {
     putFloat(bytes, f0Track[static_cast<std::size_t>(i)]);
@@ -386,7 +386,7 @@ OpenOutcome VoiceProject::loadProject(std::span<const std::uint8_t> bytes,
   F0Params settings;
   settings.f0Floor = image.f0Floor;
   settings.f0Ceiling = image.f0Ceiling;
-  settings.frameInterval = image.frameInterval;
+  settings.frameIntervalSeconds = image.frameIntervalSeconds;
   const auto frames = static_cast<std::int32_t>(image.f0.size());
   tracks_.restore(settings, frames, std::move(image.f0), std::move(image.volume));
 

@@ -22,7 +22,7 @@ struct ProjectFileContents {
   std::int32_t dataBytes = 0;
   float f0Floor = 0;
   float f0Ceiling = 0;
-  float frameInterval = 0;
+  float frameIntervalSeconds = 0;
   std::vector<float> f0;
   std::vector<std::int8_t> volume;
   std::vector<Syllable> syllables;  // in slot order; a damaged record is a free slot

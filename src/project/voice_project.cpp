@@ -20,7 +20,7 @@ std::int32_t VoiceProject::frameCount() const { return tracks_.frameCount(); }
 std::int32_t VoiceProject::roundNearest(float x) { return talvoro::roundNearest(x); }
 
 double VoiceProject::secondsPerFrame() const {
-  const float interval = tracks_.settings().frameInterval;
+  const float interval = tracks_.settings().frameIntervalSeconds;
   return talvoro::secondsPerFrame(interval, static_cast<int>(recording_.format().sampleRate));
 }
 

@@ -479,7 +479,7 @@ TEST(OctaveCheck, FindsNothingWhereThereIsNothingToJudge) {
   for (std::size_t k = 500; k < beyond.size(); ++k) beyond[k] = 300.0f;
   EXPECT_TRUE(check(take, beyond).empty());
   F0Params unusable;
-  unusable.frameInterval = 0.0f;
+  unusable.frameIntervalSeconds = 0.0f;
   Take broken = take;
   broken.setup = octaveCheckSetup(unusable, rate);
   EXPECT_EQ(broken.setup.stepSamples, 0);

@@ -44,8 +44,8 @@ TEST(PitchTracker, NewTrackerHoldsTheDefaults) {
   EXPECT_EQ(tracker.params.candidateThreshold, 0.3f);
   EXPECT_EQ(tracker.params.f0Floor, 100.0f);
   EXPECT_EQ(tracker.params.f0Ceiling, 800.0f);
-  EXPECT_EQ(tracker.params.frameInterval, 0.01f);
-  EXPECT_EQ(tracker.params.correlationWindow, 0.01f);
+  EXPECT_EQ(tracker.params.frameIntervalSeconds, 0.01f);
+  EXPECT_EQ(tracker.params.correlationWindowSeconds, 0.01f);
   EXPECT_EQ(tracker.params.candidateLimit, 20);
   EXPECT_EQ(tracker.params.octaveJumpCost, defaults.octaveJumpCost);
   EXPECT_EQ(tracker.output.count, 0);
@@ -54,7 +54,7 @@ TEST(PitchTracker, NewTrackerHoldsTheDefaults) {
 }
 
 TEST(PitchTracker, ShortestAcceptedRecordingAtEachRate) {
-  // (2 · frameInterval + correlationWindow) · R samples pass, one fewer fails.
+  // (2 · frameIntervalSeconds + correlationWindowSeconds) · R samples pass, one fewer fails.
   struct Case {
     int rate;
     std::size_t enough;
@@ -134,10 +134,10 @@ TEST(PitchTracker, RefusedParametersFailWithGetF0AndStayAsSet) {
        [](F0Params& p) { p.f0Floor = std::numeric_limits<float>::quiet_NaN(); }},
       {"threshold too small", [](F0Params& p) { p.candidateThreshold = 0.005f; }},
       {"threshold too large", [](F0Params& p) { p.candidateThreshold = 0.995f; }},
-      {"window too long", [](F0Params& p) { p.correlationWindow = 0.2f; }},
+      {"window too long", [](F0Params& p) { p.correlationWindowSeconds = 0.2f; }},
       {"too few candidates", [](F0Params& p) { p.candidateLimit = 2; }},
       {"too many candidates", [](F0Params& p) { p.candidateLimit = 101; }},
-      {"interval too long", [](F0Params& p) { p.frameInterval = 0.2f; }},
+      {"interval too long", [](F0Params& p) { p.frameIntervalSeconds = 0.2f; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,7 +158,7 @@ TEST(PitchTracker, ParametersReadBackAfterARun) {
   ASSERT_TRUE(tracker.run(makeSignal(voice(44100, 0.5), 44100)).succeeded);
   EXPECT_EQ(tracker.params.f0Floor, 80.0f);
   EXPECT_EQ(tracker.params.f0Ceiling, 600.0f);
-  EXPECT_EQ(tracker.params.frameInterval, 0.01f);
+  EXPECT_EQ(tracker.params.frameIntervalSeconds, 0.01f);
 }
 
 TEST(PitchTracker, EndBeforeStartSucceedsWithoutFrames) {

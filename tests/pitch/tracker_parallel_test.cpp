@@ -78,7 +78,7 @@ TEST(ParallelTracker, SameBitsAsTheRunOnTheCallingThread) {
       params.f0Floor =
           l.floor > 0.0f ? l.floor : std::max(5.0f, static_cast<float>(rate) / 10000.0f);
       params.f0Ceiling = l.ceiling;
-      params.frameInterval = l.interval;
+      params.frameIntervalSeconds = l.interval;
       const TrackerSettings s = deriveSettings(params, rate);
       // One block exactly, one block and a bit, and a take ending mid-block.
       const std::size_t lengths[] = {

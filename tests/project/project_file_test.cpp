@@ -327,7 +327,7 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
   EXPECT_EQ(project.frameCount(), 500);
   EXPECT_EQ(project.tracks().tracker()->params.f0Floor, 80.0f);
   EXPECT_EQ(project.tracks().tracker()->params.f0Ceiling, 650.0f);
-  EXPECT_EQ(project.tracks().tracker()->params.frameInterval, 0.01f);
+  EXPECT_EQ(project.tracks().tracker()->params.frameIntervalSeconds, 0.01f);
   ASSERT_EQ(project.tracks().f0().size(), 500u);
   EXPECT_EQ(project.tracks().f0()[499], 200.0f + 499 * 0.5f);
   ASSERT_GE(project.tracks().volume().size(), 500u);

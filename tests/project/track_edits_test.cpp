@@ -110,7 +110,7 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   fillTracks(fixture);
   F0Params settings;
   settings.f0Floor = 80.0f;
-  settings.frameInterval = 0.02f;
+  settings.frameIntervalSeconds = 0.02f;
   setSettings(fixture.project.tracks(), settings);
   const PitchTracker* previous = fixture.project.tracks().tracker();
   const std::vector<float> f0Before = fixture.project.tracks().f0();
@@ -123,7 +123,7 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   EXPECT_EQ(fixture.project.tracks().tracker(), previous);
   EXPECT_EQ(fixture.project.frameCount(), frames);
   EXPECT_EQ(fixture.project.tracks().tracker()->params.f0Floor, 80.0f);
-  EXPECT_EQ(fixture.project.tracks().tracker()->params.frameInterval, 0.02f);
+  EXPECT_EQ(fixture.project.tracks().tracker()->params.frameIntervalSeconds, 0.02f);
   EXPECT_EQ(fixture.project.tracks().f0(), f0Before);
   EXPECT_EQ(fixture.project.tracks().volume(), volumeBefore);
 }
@@ -155,7 +155,7 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   // As if a project saved with a 20 ms interval had been loaded.
   const std::int32_t loadedFrames = importedFrames / 2;
   F0Params twentyMilliseconds;
-  twentyMilliseconds.frameInterval = 0.02f;
+  twentyMilliseconds.frameIntervalSeconds = 0.02f;
   fixture.project.tracks().restore(
       twentyMilliseconds, loadedFrames,
       std::vector<float>(static_cast<std::size_t>(loadedFrames), 1.0f),
@@ -167,7 +167,7 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
   const PitchTracker& tracker = *fixture.project.tracks().tracker();
   EXPECT_EQ(tracker.params.f0Floor, 150.0f);
   EXPECT_EQ(tracker.params.f0Ceiling, 400.0f);
-  EXPECT_EQ(tracker.params.frameInterval, 0.01f);
+  EXPECT_EQ(tracker.params.frameIntervalSeconds, 0.01f);
   EXPECT_TRUE(tracker.output.f0.empty());
   EXPECT_EQ(fixture.project.frameCount(), importedFrames);
   ASSERT_EQ(fixture.project.tracks().f0().size(), static_cast<std::size_t>(importedFrames));

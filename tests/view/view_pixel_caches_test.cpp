@@ -105,12 +105,12 @@ TEST(PixelCaches, VolumeRowWrapsInEightBits) {
 TEST(PixelCaches, NonPositiveFrameStepLeavesTheCurvesAtTheirInitialRows) {
   ViewFixture f;
   F0Params settings;
-  settings.frameInterval = 0.0f;
+  settings.frameIntervalSeconds = 0.0f;
   setSettings(f.project.tracks(), settings);
   f.project.tracks().setF0(std::vector<float>(testing::fixtureFrames, 200.0f));
   view::buildPixelCaches(f.project, f.view);
   EXPECT_EQ(f.view.pixelF0Y()[0], 102);
-  settings.frameInterval = -0.01f;
+  settings.frameIntervalSeconds = -0.01f;
   setSettings(f.project.tracks(), settings);
   view::buildPixelCaches(f.project, f.view);
   EXPECT_EQ(f.view.pixelVolumeY()[5], 91);
