@@ -90,10 +90,11 @@ float clientXToSeconds(const VoiceProject& project, const ViewState& view, int c
   return TimeAxis(project.recording(), view).secondsAt(clientX - viewLeftX);
 }
 
-void centreView(const VoiceProject& project, ViewState& view, float a, float b) {
+void centreView(const VoiceProject& project, ViewState& view, float startSeconds,
+                float endSeconds) {
   const TimeAxis axis(project.recording(), view);
   if (!axis.placesTime()) return;
-  view.setScrollSteps(axis.stepsCentring((a + b) * 0.5f));
+  view.setScrollSteps(axis.stepsCentring((startSeconds + endSeconds) * 0.5f));
 }
 
 }  // namespace talvoro::view

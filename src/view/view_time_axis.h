@@ -96,9 +96,9 @@ class TimeAxis {
 
 // The time under client x, in seconds.
 float clientXToSeconds(const VoiceProject& project, const ViewState& view, int clientX);
-// Puts the middle of a..b at the centre pixel; sets the view's scroll
-// position (may be negative). Without a recording there is no time axis and
-// nothing moves.
-void centreView(const VoiceProject& project, ViewState& view, float a, float b);
+// Puts the middle of startSeconds..endSeconds at the centre pixel; sets the
+// view's scroll steps (may be negative). Without a recording there is no time
+// axis and nothing moves.
+void centreView(const VoiceProject& project, ViewState& view, float startSeconds, float endSeconds);
 
 }  // namespace talvoro::view
