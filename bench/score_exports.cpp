@@ -44,8 +44,8 @@ struct ThreeMinuteTake {
     const std::string lyric = *utf8ToCp932("か");
     for (std::size_t i = 0; i < notes.size() && i < syllableSlotCount; ++i) {
       Syllable s;
-      s.start = static_cast<std::int32_t>(std::lround(notes[i].startSeconds * 100));
-      s.end = static_cast<std::int32_t>(std::lround(notes[i].endSeconds * 100));
+      s.startFrame = static_cast<std::int32_t>(std::lround(notes[i].startSeconds * 100));
+      s.endFrame = static_cast<std::int32_t>(std::lround(notes[i].endSeconds * 100));
       std::memcpy(s.lyric.data(), lyric.data(), lyric.size());
       project.syllables().put(i, s);
     }

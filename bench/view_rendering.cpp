@@ -53,8 +53,8 @@ struct TenMinuteProject {
     // A syllable every 1.5 s, 1 s long: 400 used slots.
     for (int i = 0; i < 400; ++i) {
       Syllable s;
-      s.start = i * 150;
-      s.end = i * 150 + 100;
+      s.startFrame = i * 150;
+      s.endFrame = i * 150 + 100;
       s.lyric = {'\x82', '\xa0'};
       project.syllables().put(static_cast<std::size_t>(i), s);
     }

@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              static_cast<float>(label.endSeconds), label.lyric);
   }
   for (const talvoro::Syllable& slot : project.syllables()) {
-    if (slot.start < 0) continue;
-    require(slot.start < slot.end && slot.end <= projectFrames, "syllable inside the recording");
+    if (slot.startFrame < 0) continue;
+    require(slot.startFrame < slot.endFrame && slot.endFrame <= projectFrames,
+            "syllable inside the recording");
     require(std::find(slot.lyric.begin(), slot.lyric.end(), '\0') != slot.lyric.end(),
             "registered lyric is NUL-terminated");
   }

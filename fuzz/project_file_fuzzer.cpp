@@ -5,7 +5,7 @@
 //
 // Promises checked beyond the sanitizers: the tracks of a loaded project have
 // its frame count and no more than the file could describe, every slot is
-// either free (start -1, reusable) or used, and nothing stays open once the
+// either free (startFrame -1, reusable) or used, and nothing stays open once the
 // project is gone.
 #include <unistd.h>
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(project.tracks().f0().size() == frames, "F0 track has the frame count");
       require(project.tracks().volume().size() >= frames, "volume track covers every frame");
       for (const talvoro::Syllable& slot : project.syllables()) {
-        require(slot.start == -1 || slot.start >= 0, "every slot is either free or used");
+        require(slot.startFrame == -1 || slot.startFrame >= 0, "every slot is either free or used");
       }
     }
     attached.destroyProject();

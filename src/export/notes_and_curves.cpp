@@ -119,10 +119,10 @@ std::vector<ScoreNote> collectNotes(const VoiceProject& project) {
   std::vector<ScoreNote> notes;
   for (int slot = 0; slot < project.syllables().slotCount(); ++slot) {
     const Syllable& syllable = project.syllables()[static_cast<std::size_t>(slot)];
-    if (syllable.start < 0) continue;
+    if (syllable.startFrame < 0) continue;
     const std::int32_t last = frames - 1;
-    const std::int32_t start = std::clamp(syllable.start, 0, std::max(last, 0));
-    const std::int32_t end = std::clamp(syllable.end, 0, std::max(last, 0));
+    const std::int32_t start = std::clamp(syllable.startFrame, 0, std::max(last, 0));
+    const std::int32_t end = std::clamp(syllable.endFrame, 0, std::max(last, 0));
     notes.push_back({slot, start, end, lyricOf(syllable), 0});
   }
   // Slot order decides between equal starts.

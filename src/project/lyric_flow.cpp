@@ -25,8 +25,8 @@ LyricFlowResult flowLyrics(SyllableTable& syllables, int startSlot,
     if (syllables[static_cast<std::size_t>(i)].used()) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return syllables[static_cast<std::size_t>(a)].start <
-           syllables[static_cast<std::size_t>(b)].start;
+    return syllables[static_cast<std::size_t>(a)].startFrame <
+           syllables[static_cast<std::size_t>(b)].startFrame;
   });
   auto first = std::find(order.begin(), order.end(), startSlot);
   if (first == order.end()) first = order.begin();

@@ -161,14 +161,14 @@ ProjectFileFault readProjectImage(std::span<const std::uint8_t> bytes, ProjectIm
   for (std::int32_t i = 0; i < syllableCount; ++i) {
     const std::uint8_t* record = bytes.data() + syllablesAt + syllableRecordBytes * i;
     Syllable& slot = image.syllables[i];
-    slot.start = getInt32(record);
+    slot.startFrame = getInt32(record);
     // Saving writes used slots only; a negative start is damage. The slot stays
     // free (start -1), so that registering can use it again.
-    if (slot.start < 0) {
+    if (slot.startFrame < 0) {
       slot = Syllable{};
       continue;
     }
-    slot.end = getInt32(record + 4);
+    slot.endFrame = getInt32(record + 4);
     std::memcpy(slot.lyric.data(), record + 8, lyricBytes);
     terminateLyric(slot.lyric);
   }
@@ -245,12 +245,12 @@ std::optional<ProjectValueFault> valueFault(const ProjectImage& image) {
   const auto lastFrame = static_cast<std::int64_t>(image.f0.size()) - 1;
   for (std::size_t i = 0; i < image.syllables.size(); ++i) {
     const Syllable& slot = image.syllables[i];
-    if (slot.start < 0) continue;  // a free slot
+    if (slot.startFrame < 0) continue;  // a free slot
     // The syllable from 1 and its frames.
-    std::vector<double> which{static_cast<double>(i + 1), static_cast<double>(slot.start),
-                              static_cast<double>(slot.end)};
-    if (slot.end <= slot.start) return fault(Kind::projectSyllableEndsBeforeStart, which);
-    if (slot.end > lastFrame) {
+    std::vector<double> which{static_cast<double>(i + 1), static_cast<double>(slot.startFrame),
+                              static_cast<double>(slot.endFrame)};
+    if (slot.endFrame <= slot.startFrame) return fault(Kind::projectSyllableEndsBeforeStart, which);
+    if (slot.endFrame > lastFrame) {
       which.push_back(static_cast<double>(lastFrame));
       return fault(Kind::projectSyllablePastTrack, which);
     }
@@ -322,9 +322,9 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   }
   putInt32(bytes, syllables_.usedCount());
   for (const Syllable& slot : syllables_) {
-    if (slot.start < 0) continue;
-    putInt32(bytes, slot.start);
-    putInt32(bytes, slot.end);
+    if (slot.startFrame < 0) continue;
+    putInt32(bytes, slot.startFrame);
+    putInt32(bytes, slot.endFrame);
     bytes.insert(bytes.end(), slot.lyric.begin(), slot.lyric.end());
   }
   return bytes;

@@ -14,8 +14,8 @@ namespace {
 FrameRange longestFree(const SyllableTable& syllables, FrameRange range) {
   std::vector<FrameRange> taken;
   for (const Syllable& slot : syllables) {
-    if (slot.used() && slot.start < range.end && slot.end > range.start) {
-      taken.push_back({slot.start, slot.end});
+    if (slot.used() && slot.startFrame < range.end && slot.endFrame > range.start) {
+      taken.push_back({slot.startFrame, slot.endFrame});
     }
   }
   std::sort(taken.begin(), taken.end(),
@@ -96,7 +96,7 @@ bool realignProposalsToMorae(VoiceProject& project, FrameRange within,
   std::vector<std::size_t> slots;
   for (const FrameRange& range : registered) {
     const auto slot = std::find_if(syllables.begin(), syllables.end(), [&](const Syllable& s) {
-      return s.used() && s.start == range.start && s.end == range.end;
+      return s.used() && s.startFrame == range.start && s.endFrame == range.end;
     });
     if (slot == syllables.end()) return false;
     slots.push_back(static_cast<std::size_t>(slot - syllables.begin()));
@@ -109,7 +109,7 @@ bool realignProposalsToMorae(VoiceProject& project, FrameRange within,
   std::int32_t first = -1;
   if (!added.ranges.empty()) {
     const auto slot = std::find_if(syllables.begin(), syllables.end(), [&](const Syllable& s) {
-      return s.used() && s.start == added.ranges.front().start;
+      return s.used() && s.startFrame == added.ranges.front().start;
     });
     first = static_cast<std::int32_t>(slot - syllables.begin());
   }

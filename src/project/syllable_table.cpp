@@ -19,15 +19,16 @@ int SyllableTable::usedCount() const {
 SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::string_view lyric) {
   for (const Syllable& slot : slots_) {
     if (!slot.used()) continue;
-    if ((slot.start <= first && first < slot.end) || (first <= slot.start && slot.start < end)) {
+    if ((slot.startFrame <= first && first < slot.endFrame) ||
+        (first <= slot.startFrame && slot.startFrame < end)) {
       return SyllableRefusal::overlaps;
     }
   }
   for (int i = 0; i < slotCount(); ++i) {
     Syllable& slot = slots_[i];
-    if (slot.start != -1) continue;
-    slot.start = first;
-    slot.end = end;
+    if (slot.startFrame != -1) continue;
+    slot.startFrame = first;
+    slot.endFrame = end;
     slot.lyric.fill(0);
     std::copy(lyric.begin(), lyric.end(), slot.lyric.begin());
     selected_ = i;
@@ -39,8 +40,8 @@ SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::st
 void SyllableTable::removeSelected() {
   if (selected_ < 0 || selected_ >= slotCount()) return;
   Syllable& slot = slots_[selected_];
-  slot.start = -1;
-  slot.end = 0;
+  slot.startFrame = -1;
+  slot.endFrame = 0;
   slot.lyric.fill(0);
   selected_ = -1;
 }
@@ -48,7 +49,7 @@ void SyllableTable::removeSelected() {
 std::int32_t SyllableTable::slotAtFrame(std::int32_t frame) const {
   for (int i = 0; i < slotCount(); ++i) {
     const Syllable& slot = slots_[i];
-    if (slot.used() && slot.start <= frame && frame <= slot.end) return i;
+    if (slot.used() && slot.startFrame <= frame && frame <= slot.endFrame) return i;
   }
   return -1;
 }
@@ -64,7 +65,7 @@ Syllable* SyllableTable::selectedSlot() {
 bool SyllableTable::insideAnotherThanSelected(std::int32_t k) const {
   for (int i = 0; i < slotCount(); ++i) {
     const Syllable& slot = slots_[i];
-    if (i != selected_ && slot.used() && slot.start < k && k < slot.end) return true;
+    if (i != selected_ && slot.used() && slot.startFrame < k && k < slot.endFrame) return true;
   }
   return false;
 }
@@ -75,17 +76,17 @@ void SyllableTable::moveSelectedStart(std::int32_t frame) {
   // A start below frame 0 would mark the slot free and drop the syllable, so
   // a drag past the beginning of the recording stops at frame 0.
   const std::int32_t k = std::max(frame, 0);
-  if (k >= selected->end) return;
+  if (k >= selected->endFrame) return;
   if (insideAnotherThanSelected(k)) return;
-  selected->start = k;
+  selected->startFrame = k;
 }
 
 void SyllableTable::moveSelectedEnd(std::int32_t frame) {
   Syllable* selected = selectedSlot();
   if (!selected) return;
-  if (frame <= selected->start) return;
+  if (frame <= selected->startFrame) return;
   if (insideAnotherThanSelected(frame)) return;
-  selected->end = frame;
+  selected->endFrame = frame;
 }
 
 void SyllableTable::widen(int slots) {
@@ -171,7 +172,7 @@ void VoiceProject::markProposedSyllables(std::span<const FrameRange> registered)
                         proposedRanges_.end());
   std::vector<FrameRange> held;
   for (const Syllable& syllable : syllables_) {
-    if (isUntouchedProposal(syllable)) held.push_back({syllable.start, syllable.end});
+    if (isUntouchedProposal(syllable)) held.push_back({syllable.startFrame, syllable.endFrame});
   }
   std::sort(held.begin(), held.end(), rangeBefore);
   held.erase(std::unique(held.begin(), held.end()), held.end());
@@ -181,7 +182,7 @@ void VoiceProject::markProposedSyllables(std::span<const FrameRange> registered)
 bool VoiceProject::isUntouchedProposal(const Syllable& syllable) const {
   return syllable.used() &&
          std::binary_search(proposedRanges_.begin(), proposedRanges_.end(),
-                            FrameRange{syllable.start, syllable.end}, rangeBefore);
+                            FrameRange{syllable.startFrame, syllable.endFrame}, rangeBefore);
 }
 
 std::optional<SecondsRange> VoiceProject::pickSyllable(float seconds) {
@@ -190,7 +191,8 @@ std::optional<SecondsRange> VoiceProject::pickSyllable(float seconds) {
     syllables_.select(slot);
     return std::nullopt;
   }
-  return SecondsRange{frameToSeconds(syllables_[slot].start), frameToSeconds(syllables_[slot].end)};
+  return SecondsRange{frameToSeconds(syllables_[slot].startFrame),
+                      frameToSeconds(syllables_[slot].endFrame)};
 }
 
 void VoiceProject::moveSyllableStart(float seconds) {

@@ -26,11 +26,11 @@ inline constexpr int lyricBytes = 10;  // 9 bytes of CP932 text and a NUL
 
 // One slot of the syllable table; a free slot has start -1.
 struct Syllable {
-  std::int32_t start = -1;               // first frame
-  std::int32_t end = 0;                  // frame at which it ends, exclusive
+  std::int32_t startFrame = -1;          // first frame
+  std::int32_t endFrame = 0;             // frame at which it ends, exclusive
   std::array<char, lyricBytes> lyric{};  // CP932, NUL-terminated
 
-  bool used() const { return start >= 0; }
+  bool used() const { return startFrame >= 0; }
   bool operator==(const Syllable&) const = default;
 };
 

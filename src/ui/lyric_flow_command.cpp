@@ -62,8 +62,8 @@ std::vector<int> syllablesInTimeOrder(const SyllableTable& syllables) {
     if (syllables[static_cast<std::size_t>(i)].used()) order.push_back(i);
   }
   std::stable_sort(order.begin(), order.end(), [&syllables](int a, int b) {
-    return syllables[static_cast<std::size_t>(a)].start <
-           syllables[static_cast<std::size_t>(b)].start;
+    return syllables[static_cast<std::size_t>(a)].startFrame <
+           syllables[static_cast<std::size_t>(b)].startFrame;
   });
   return order;
 }
@@ -86,13 +86,13 @@ PourPlace pourPlace(const VoiceProject& project, const Selection& selection) {
   // Clicking the selected syllable again selects its range: that is still a
   // pour from that syllable on, not a pour into it alone.
   const bool selectionIsTheSyllable =
-      selectedUsed && syllables[static_cast<std::size_t>(selected)].start == firstFrame &&
-      syllables[static_cast<std::size_t>(selected)].end == endFrame;
+      selectedUsed && syllables[static_cast<std::size_t>(selected)].startFrame == firstFrame &&
+      syllables[static_cast<std::size_t>(selected)].endFrame == endFrame;
   PourPlace place;
   if (!selection.empty() && !selectionIsTheSyllable) {
     place.toSelectionEnd = true;
     for (const int slot : order) {
-      const std::int32_t start = syllables[static_cast<std::size_t>(slot)].start;
+      const std::int32_t start = syllables[static_cast<std::size_t>(slot)].startFrame;
       if (start >= firstFrame && start < endFrame) place.filled.push_back(slot);
     }
     return place;
@@ -120,8 +120,8 @@ void EditorWindow::flowLyricsFromDialog() {
     showStatus(place.toSelectionEnd ? texts.noneInSelection : texts.noSyllables);
     return;
   }
-  const float startSeconds =
-      open.frameToSeconds(open.syllables()[static_cast<std::size_t>(place.filled.front())].start);
+  const float startSeconds = open.frameToSeconds(
+      open.syllables()[static_cast<std::size_t>(place.filled.front())].startFrame);
   const QString where =
       QString::fromUtf8(place.toSelectionEnd ? texts.toSelectionEnd : texts.toTheLast)
           .arg(secondsText(startSeconds))

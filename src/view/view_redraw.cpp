@@ -118,9 +118,9 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
   const float viewEnd = axis.endSeconds();
   for (int slot = 0; slot < project.syllables().slotCount(); ++slot) {
     const Syllable& syllable = project.syllables()[static_cast<std::size_t>(slot)];
-    if (syllable.start < 0) continue;
-    const float startSeconds = project.frameToSeconds(syllable.start);
-    const float endSeconds = project.frameToSeconds(syllable.end);
+    if (syllable.startFrame < 0) continue;
+    const float startSeconds = project.frameToSeconds(syllable.startFrame);
+    const float endSeconds = project.frameToSeconds(syllable.endFrame);
     const bool coversLeftEdge = startSeconds <= viewStart && endSeconds > viewStart;
     const bool startsInView = viewStart <= startSeconds && startSeconds < viewEnd;
     if (!coversLeftEdge && !startsInView) continue;

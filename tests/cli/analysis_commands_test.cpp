@@ -253,7 +253,7 @@ TEST(CliConvert, TurnsTheBundledExampleIntoItsNotes) {
   Loaded loaded(out + "/phrase.tlo");
   ASSERT_TRUE(loaded.ok);
   int used = 0;
-  for (const Syllable& slot : loaded.project.syllables()) used += slot.start >= 0 ? 1 : 0;
+  for (const Syllable& slot : loaded.project.syllables()) used += slot.startFrame >= 0 ? 1 : 0;
   EXPECT_EQ(used, 10);
 
   const CliRun midi = runPython(sourcePath("tests/cli/read_midi.py"), {out + "/phrase.mid"});

@@ -107,11 +107,11 @@ TEST(CliLabels, RegistersLabelsAndReportsEveryRefusedLineByNumber) {
   ASSERT_TRUE(loaded.ok);
   const std::vector<Syllable> used = loaded.used();
   ASSERT_EQ(used.size(), 2u);
-  EXPECT_EQ(used[0].start, 10);
-  EXPECT_EQ(used[0].end, 50);
+  EXPECT_EQ(used[0].startFrame, 10);
+  EXPECT_EQ(used[0].endFrame, 50);
   EXPECT_EQ(std::string(used[0].lyric.data()), ka);
-  EXPECT_EQ(used[1].start, 80);
-  EXPECT_EQ(used[1].end, 120);
+  EXPECT_EQ(used[1].startFrame, 80);
+  EXPECT_EQ(used[1].endFrame, 120);
   EXPECT_EQ(std::string(used[1].lyric.data()), "\x82\xDC");  // ま
 }
 

@@ -83,7 +83,7 @@ std::string writeToneProject(const std::string& folder, double seconds, float he
 std::vector<Syllable> Loaded::used() const {
   std::vector<Syllable> result;
   for (const Syllable& slot : project.syllables()) {
-    if (slot.start >= 0) result.push_back(slot);
+    if (slot.startFrame >= 0) result.push_back(slot);
   }
   return result;
 }

@@ -65,7 +65,7 @@ TEST(CliSegment, PrintsTheFramesSinglePrecisionTimesWhereTheLabelExportPrintsDou
   fixture.giveFrames(2000);
   ASSERT_EQ(fixture.registerSyllable(17.8195f, 17.9592f, "か"), SyllableRefusal::none);
   const Syllable& syllable = fixture.project.syllables()[0];
-  ASSERT_EQ(std::pair(syllable.start, syllable.end), std::pair(1786, 1800));
+  ASSERT_EQ(std::pair(syllable.startFrame, syllable.endFrame), std::pair(1786, 1800));
 
   EXPECT_EQ(formatLabelFile(syllableLabels(fixture.project)), "17.820\t17.959\tか\n");
   EXPECT_EQ(formatProposalLabels(fixture.project, {{1786, 1800}}, {"か"}), "17.819\t17.959\tか\n");

@@ -33,8 +33,8 @@ int ExportProject::addSyllable(std::int32_t start, std::int32_t end, const std::
     if (project.syllables()[static_cast<std::size_t>(slot)].used()) continue;
     const std::string bytes = utf8ToCp932(lyricUtf8).value_or(lyricUtf8);
     Syllable syllable;
-    syllable.start = start;
-    syllable.end = end;
+    syllable.startFrame = start;
+    syllable.endFrame = end;
     std::memcpy(syllable.lyric.data(), bytes.data(),
                 std::min(bytes.size(), syllable.lyric.size() - 1));
     project.syllables().put(static_cast<std::size_t>(slot), syllable);

@@ -262,7 +262,7 @@ TEST(NotesAndCurves, IrregularSyllableTablesAreMadeRegular) {
   const int beyond = p.addSyllable(60, 80, "お");  // entirely past the tracks: dropped
   const int freed = p.addSyllable(22, 30, "か");
   Syllable damaged = p.project.syllables()[static_cast<std::size_t>(freed)];
-  damaged.start = -3;  // any negative start is a free slot
+  damaged.startFrame = -3;  // any negative start is a free slot
   p.project.syllables().put(static_cast<std::size_t>(freed), damaged);
   const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.notes.size(), 3u);

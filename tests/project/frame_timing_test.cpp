@@ -62,8 +62,8 @@ TEST_P(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
 
   ASSERT_EQ(project.registerSyllable(50.0f, 51.0f, "か"), SyllableRefusal::none);
   const Syllable& slot = project.syllables()[0];
-  EXPECT_EQ(slot.start, nearestFrame(50.0));  // 5011 at 22.05 kHz
-  EXPECT_EQ(slot.end, nearestFrame(51.0));
+  EXPECT_EQ(slot.startFrame, nearestFrame(50.0));  // 5011 at 22.05 kHz
+  EXPECT_EQ(slot.endFrame, nearestFrame(51.0));
 
   // A click on the selected (new) syllable's bar selects its frames as times.
   view::centreView(project, view, 50.0f, 51.0f);

@@ -81,11 +81,11 @@ TEST(ProposalRegistration, CutsProposalsToTheFreeSpaceAndKeepsWhatIsThere) {
   EXPECT_EQ(report.dropped, 1);
   EXPECT_FALSE(report.tableFull);
   EXPECT_EQ(table.selected(), 0);
-  EXPECT_EQ(table[0].start, 40);
+  EXPECT_EQ(table[0].startFrame, 40);
   const std::int32_t expected[][2] = {{10, 30}, {30, 40}, {60, 100}, {100, 119}};
   for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(table[static_cast<std::size_t>(i) + 1].start, expected[i][0]);
-    EXPECT_EQ(table[static_cast<std::size_t>(i) + 1].end, expected[i][1]);
+    EXPECT_EQ(table[static_cast<std::size_t>(i) + 1].startFrame, expected[i][0]);
+    EXPECT_EQ(table[static_cast<std::size_t>(i) + 1].endFrame, expected[i][1]);
     EXPECT_EQ(lyricOf(table[static_cast<std::size_t>(i) + 1]), "あ");
   }
 }

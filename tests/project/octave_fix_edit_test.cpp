@@ -46,8 +46,8 @@ void fillProject(AttachedProject& fixture) {
   }
   p.tracks().restore(F0Params{}, frames, std::move(f0), std::move(volume));
   Syllable syllable;
-  syllable.start = 10;
-  syllable.end = 50;
+  syllable.startFrame = 10;
+  syllable.endFrame = 50;
   syllable.lyric = {'\x82', '\xa0'};
   p.syllables().put(0, syllable);
   view::updateF0Axis(p, fixture.view);
@@ -85,8 +85,8 @@ TEST(OctaveFixEdit, DoublesTheRunsOfTheSelectionOrOfTheWholeTrack) {
     EXPECT_EQ(count.frames, c.framesChanged);
     EXPECT_EQ(p.tracks().f0(), expected);
     EXPECT_EQ(p.tracks().volume(), volume);
-    EXPECT_EQ(p.syllables()[0].start, syllable.start);
-    EXPECT_EQ(p.syllables()[0].end, syllable.end);
+    EXPECT_EQ(p.syllables()[0].startFrame, syllable.startFrame);
+    EXPECT_EQ(p.syllables()[0].endFrame, syllable.endFrame);
     EXPECT_EQ(p.syllables()[0].lyric, syllable.lyric);
     EXPECT_EQ(p.frameCount(), frames);
   }

@@ -60,8 +60,8 @@ void setWavePath(VoiceProject& project, const std::string& path) {
 
 Syllable syllable(std::int32_t start, std::int32_t end, const std::string& cp932) {
   Syllable slot;
-  slot.start = start;
-  slot.end = end;
+  slot.startFrame = start;
+  slot.endFrame = end;
   std::memcpy(slot.lyric.data(), cp932.data(), cp932.size());
   return slot;
 }
@@ -345,11 +345,11 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
     const char* lyric;
   } expected[] = {{10, 20, "\x82\xa0"}, {30, 45, "\x82\xab\x82\xe1"}, {50, 60, "la"}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(project.syllables()[i].start, expected[i].start);
-    EXPECT_EQ(project.syllables()[i].end, expected[i].end);
+    EXPECT_EQ(project.syllables()[i].startFrame, expected[i].start);
+    EXPECT_EQ(project.syllables()[i].endFrame, expected[i].end);
     EXPECT_STREQ(project.syllables()[i].lyric.data(), expected[i].lyric);
   }
-  for (int i = 3; i < syllableSlotCount; ++i) ASSERT_EQ(project.syllables()[i].start, -1) << i;
+  for (int i = 3; i < syllableSlotCount; ++i) ASSERT_EQ(project.syllables()[i].startFrame, -1) << i;
 }
 
 TEST(LoadProject, ARoundTripReproducesEveryByte) {

@@ -51,7 +51,7 @@ struct SungTake {
 std::vector<FrameRange> usedRanges(const SyllableTable& syllables) {
   std::vector<FrameRange> ranges;
   for (const Syllable& s : syllables)
-    if (s.used()) ranges.push_back({s.start, s.end});
+    if (s.used()) ranges.push_back({s.startFrame, s.endFrame});
   std::sort(ranges.begin(), ranges.end(),
             [](const FrameRange& a, const FrameRange& b) { return a.start < b.start; });
   return ranges;
@@ -71,7 +71,7 @@ TEST(ProposalRealignment, GivesWhatTheCommandLinesLyricsPropose) {
   // The pour starts at the first of them.
   const std::int32_t selected = take.project().syllables().selected();
   ASSERT_GE(selected, 0);
-  EXPECT_EQ(take.project().syllables()[static_cast<std::size_t>(selected)].start,
+  EXPECT_EQ(take.project().syllables()[static_cast<std::size_t>(selected)].startFrame,
             withLyrics.syllables.front().start);
 }
 

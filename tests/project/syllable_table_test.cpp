@@ -21,15 +21,15 @@ std::string lyricOf(const Syllable& slot) { return std::string(slot.lyric.data()
 std::vector<std::pair<int, int>> usedSlots(const VoiceProject& project) {
   std::vector<std::pair<int, int>> used;
   for (const Syllable& slot : project.syllables()) {
-    if (slot.start >= 0) used.emplace_back(slot.start, slot.end);
+    if (slot.startFrame >= 0) used.emplace_back(slot.startFrame, slot.endFrame);
   }
   return used;
 }
 
 void place(VoiceProject& project, int slot, int start, int end) {
   Syllable syllable;
-  syllable.start = start;
-  syllable.end = end;
+  syllable.startFrame = start;
+  syllable.endFrame = end;
   project.syllables().put(static_cast<std::size_t>(slot), syllable);
 }
 
@@ -118,12 +118,12 @@ TEST(RegisterSyllable, ReusesTheFirstFreedSlot) {
   }
   fixture.project.syllables().select(3);
   fixture.project.deleteSyllable();
-  EXPECT_EQ(fixture.project.syllables()[3].start, -1);
-  EXPECT_EQ(fixture.project.syllables()[3].end, 0);
+  EXPECT_EQ(fixture.project.syllables()[3].startFrame, -1);
+  EXPECT_EQ(fixture.project.syllables()[3].endFrame, 0);
 
   fixture.registerSyllable(0.70f, 0.75f);
-  EXPECT_EQ(fixture.project.syllables()[3].start, 70);
-  EXPECT_EQ(fixture.project.syllables()[3].end, 75);
+  EXPECT_EQ(fixture.project.syllables()[3].startFrame, 70);
+  EXPECT_EQ(fixture.project.syllables()[3].endFrame, 75);
   EXPECT_EQ(fixture.project.syllables().selected(), 3);
   EXPECT_TRUE(fixture.host.messages.empty());
 }
@@ -139,7 +139,7 @@ TEST(RegisterSyllable, ReportsAFullTable) {
   EXPECT_EQ(fixture.host.messages[0].caption, "Talvoro");
   EXPECT_EQ(fixture.host.messages[0].owner, Owner::mainWindow);
   EXPECT_EQ(usedSlots(fixture.project).size(), 1000u);
-  EXPECT_EQ(fixture.project.syllables()[999].start, 1998);
+  EXPECT_EQ(fixture.project.syllables()[999].startFrame, 1998);
 }
 
 TEST(RegisterSyllable, StoresLyricsAsShiftJisAndRefusesWhatDoesNotFit) {
@@ -184,8 +184,8 @@ TEST(DeleteSyllable, FreesTheSelectedSlotOnly) {
   fixture.giveFrames(100);
   place(fixture.project, 0, 10, 20);
   Syllable second;
-  second.start = 20;
-  second.end = 30;
+  second.startFrame = 20;
+  second.endFrame = 30;
   second.lyric[0] = 'a';
   fixture.project.syllables().put(1, second);
 
@@ -195,7 +195,7 @@ TEST(DeleteSyllable, FreesTheSelectedSlotOnly) {
   fixture.project.syllables().select(1);
   fixture.project.deleteSyllable();
   EXPECT_EQ(usedSlots(fixture.project), (std::vector{std::pair{10, 20}}));
-  EXPECT_EQ(fixture.project.syllables()[1].end, 0);
+  EXPECT_EQ(fixture.project.syllables()[1].endFrame, 0);
   EXPECT_EQ(lyricOf(fixture.project.syllables()[1]), "");
   EXPECT_EQ(fixture.project.syllables().selected(), -1);
 }
@@ -280,7 +280,7 @@ TEST(MoveSyllableEdges, RefuseOnlyPositionsStrictlyInsideAnother) {
       fixture.project.moveSyllableEnd(fixture.secondsAtClientX(x));
     }
     const Syllable& slot = fixture.project.syllables()[c.selected];
-    EXPECT_EQ(std::pair(slot.start, slot.end), c.expected) << c.name;
+    EXPECT_EQ(std::pair(slot.startFrame, slot.endFrame), c.expected) << c.name;
     EXPECT_EQ(fixture.project.syllables().selected(), c.selected) << c.name;
   }
 }

@@ -31,8 +31,8 @@ struct AttachedProject {
 
 void expectFreshModel(const VoiceProject& project) {
   for (const Syllable& slot : project.syllables()) {
-    ASSERT_EQ(slot.start, -1);
-    ASSERT_EQ(slot.end, 0);
+    ASSERT_EQ(slot.startFrame, -1);
+    ASSERT_EQ(slot.endFrame, 0);
     ASSERT_EQ(slot.lyric[0], '\0');
   }
   EXPECT_EQ(project.syllables().selected(), -1);

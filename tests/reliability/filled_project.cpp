@@ -27,8 +27,8 @@ FilledProject::FilledProject(std::int32_t frames, std::uint32_t seed) {
   const char lyric[] = "\x82\xa9";
   for (std::int32_t slot = 0; slot < syllableSlotCount && (slot + 1) * 100 <= frames; ++slot) {
     Syllable syllable;
-    syllable.start = slot * 100 + 10;
-    syllable.end = slot * 100 + 60 + static_cast<std::int32_t>(seed % 30);
+    syllable.startFrame = slot * 100 + 10;
+    syllable.endFrame = slot * 100 + 60 + static_cast<std::int32_t>(seed % 30);
     std::memcpy(syllable.lyric.data(), lyric, sizeof lyric);
     project.syllables().put(static_cast<std::size_t>(slot), syllable);
   }

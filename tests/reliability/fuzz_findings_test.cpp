@@ -73,9 +73,9 @@ TEST(FuzzFindings, ProjectSyllableWithNegativeStartLoadsAsAFreeSlot) {
   AttachedProject attached;
   ASSERT_TRUE(attached.project.loadProject(tlo));
   for (const Syllable& slot : attached.project.syllables()) {
-    EXPECT_TRUE(slot.start == -1 || slot.start >= 0) << slot.start;
+    EXPECT_TRUE(slot.startFrame == -1 || slot.startFrame >= 0) << slot.startFrame;
   }
-  EXPECT_EQ(attached.project.syllables()[0].start, -1);
+  EXPECT_EQ(attached.project.syllables()[0].startFrame, -1);
 }
 
 // wave_import_fuzzer: a header whose average byte rate is not the sample

@@ -622,11 +622,11 @@ void DocumentCommandTest::registerAndDeleteSyllable() {
   voice.window.setSelection({0.3f, 0.6f});
   voice.window.host().setEditText(ui::controlId::lyric, "あ");
   static_cast<QPushButton*>(voice.window.control(ui::controlId::registerSyllable))->click();
-  QCOMPARE(p.syllables()[0].start, 30);
-  QCOMPARE(p.syllables()[0].end, 60);
+  QCOMPARE(p.syllables()[0].startFrame, 30);
+  QCOMPARE(p.syllables()[0].endFrame, 60);
   p.syllables().select(0);
   static_cast<QPushButton*>(voice.window.control(ui::controlId::deleteSyllable))->click();
-  QCOMPARE(p.syllables()[0].start, -1);
+  QCOMPARE(p.syllables()[0].startFrame, -1);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 

@@ -129,8 +129,8 @@ QStringList windowTexts(UiLanguage language) {
     qobject_cast<QDialog*>(&modal)->reject();
   });
   Syllable syllable;
-  syllable.start = 100;
-  syllable.end = 150;
+  syllable.startFrame = 100;
+  syllable.endFrame = 150;
   window.document()->syllables().put(0, syllable);
   window.onCommand(ui::menu::flowLyrics);
   if (answerer.pendingHandlers() != 0 || answerer.unexpectedModals() != 0)

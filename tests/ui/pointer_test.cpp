@@ -252,8 +252,8 @@ void registerAndPick(EditorWindow& window) {
   window.setSelection({1.0f, 1.5f});
   window.host().setEditText(ui::controlId::lyric, "か");
   window.onCommand(ui::controlId::registerSyllable);
-  QCOMPARE(window.document()->syllables()[0].start, 100);
-  QCOMPARE(window.document()->syllables()[0].end, 150);
+  QCOMPARE(window.document()->syllables()[0].startFrame, 100);
+  QCOMPARE(window.document()->syllables()[0].endFrame, 150);
   QCOMPARE(window.document()->syllables().selected(), 0);
   window.setSelection(ui::Selection::at(0.0f));
   QTest::mouseClick(&window.clientArea(), Qt::LeftButton, {}, QPoint(600, syllableY));
@@ -297,7 +297,7 @@ void PointerTest::syllableEdgeDragIsNotCaptured() {
   QCOMPARE(draggedEdge(window), ui::SyllableEdgeDrag::Edge::start);
   QVERIFY(!window.pointerCaptured());
   QTest::mouseMove(area, QPoint(edgeX - 20, syllableY));
-  const int movedStart = p.syllables()[0].start;
+  const int movedStart = p.syllables()[0].startFrame;
   QCOMPARE(movedStart, p.secondsToFrame(view::clientXToSeconds(p, window.view(), edgeX - 20)));
   QVERIFY(movedStart < 100);
   // The tick draws the moved edge where the pointer found it.
@@ -305,15 +305,15 @@ void PointerTest::syllableEdgeDragIsNotCaptured() {
   QVERIFY(std::abs(window.view().sylLeftX() + 33 - (edgeX - 20)) <= 1);
   // Released outside the window: the release does not arrive, the drag goes on.
   QTest::mouseMove(area, QPoint(-10, syllableY));
-  QCOMPARE(p.syllables()[0].start, movedStart);
+  QCOMPARE(p.syllables()[0].startFrame, movedStart);
   QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(-10, syllableY));
   QCOMPARE(draggedEdge(window), ui::SyllableEdgeDrag::Edge::start);
   // Back in the window the edge follows the pointer until a release inside.
   QTest::mouseMove(area, QPoint(edgeX - 30, syllableY));
-  QVERIFY(p.syllables()[0].start < movedStart);
+  QVERIFY(p.syllables()[0].startFrame < movedStart);
   QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(300, 200));
   QVERIFY(!draggedEdge(window));
-  QCOMPARE(p.syllables()[0].end, 150);
+  QCOMPARE(p.syllables()[0].endFrame, 150);
 }
 
 std::unique_ptr<QObject> makePointerTest() { return std::make_unique<PointerTest>(); }

@@ -29,10 +29,10 @@ namespace {
 std::vector<const Syllable*> usedInTimeOrder(const VoiceProject& project) {
   std::vector<const Syllable*> used;
   for (const Syllable& slot : project.syllables()) {
-    if (slot.start >= 0) used.push_back(&slot);
+    if (slot.startFrame >= 0) used.push_back(&slot);
   }
   std::sort(used.begin(), used.end(),
-            [](const Syllable* a, const Syllable* b) { return a->start < b->start; });
+            [](const Syllable* a, const Syllable* b) { return a->startFrame < b->startFrame; });
   return used;
 }
 
@@ -41,8 +41,8 @@ std::string lyricOf(const Syllable& slot) { return cp932ToUtf8Lossy(slot.lyric.d
 void setSyllable(VoiceProject& project, int slot, std::int32_t start, std::int32_t end,
                  const char* lyric = "") {
   Syllable syllable;
-  syllable.start = start;
-  syllable.end = end;
+  syllable.startFrame = start;
+  syllable.endFrame = end;
   const std::string bytes = utf8ToCp932(lyric).value_or(std::string());
   std::copy(bytes.begin(), bytes.end(), syllable.lyric.begin());
   project.syllables().put(static_cast<std::size_t>(slot), syllable);
@@ -130,13 +130,13 @@ void SyllableCommandTest::proposalsFillTheFreeSpaceOfTheSelection() {
   window.onCommand(ui::menu::autoSyllables);
   const std::vector<const Syllable*> used = usedInTimeOrder(project);
   QVERIFY(used.size() >= 2);
-  QCOMPARE(project.syllables()[0].start, 200);
-  QCOMPARE(project.syllables()[0].end, 250);
+  QCOMPARE(project.syllables()[0].startFrame, 200);
+  QCOMPARE(project.syllables()[0].endFrame, 250);
   for (std::size_t i = 0; i < used.size(); ++i) {
-    QVERIFY(used[i]->start >= 150);
-    QVERIFY(used[i]->end <= 300);
-    QVERIFY(used[i]->start < used[i]->end);
-    if (i > 0) QVERIFY(used[i]->start >= used[i - 1]->end);
+    QVERIFY(used[i]->startFrame >= 150);
+    QVERIFY(used[i]->endFrame <= 300);
+    QVERIFY(used[i]->startFrame < used[i]->endFrame);
+    if (i > 0) QVERIFY(used[i]->startFrame >= used[i - 1]->endFrame);
     if (used[i] != &project.syllables()[0]) QCOMPARE(lyricOf(*used[i]), std::string("あ"));
   }
   QVERIFY(QString::fromStdString(window.statusText()).contains(QString::fromUtf8("登録")));
@@ -186,8 +186,8 @@ void SyllableCommandTest::lyricsAfterProposalsAlignThemAsTheCommandLineDoes() {
   QCOMPARE(used.size(), expected.syllables.size());
   QCOMPARE(used.size(), morae.size());
   for (std::size_t i = 0; i < used.size(); ++i) {
-    QCOMPARE(used[i]->start, expected.syllables[i].start);
-    QCOMPARE(used[i]->end, std::min(expected.syllables[i].end, project.frameCount() - 1));
+    QCOMPARE(used[i]->startFrame, expected.syllables[i].start);
+    QCOMPARE(used[i]->endFrame, std::min(expected.syllables[i].end, project.frameCount() - 1));
     QCOMPARE(lyricOf(*used[i]), morae[i]);
   }
 }

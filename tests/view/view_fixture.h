@@ -67,8 +67,8 @@ class ViewFixture {
   // Adds a used syllable slot with a CP932 lyric.
   void addSyllable(int slot, int startFrame, int endFrame, const char* cp932Lyric = "") {
     Syllable syllable;
-    syllable.start = startFrame;
-    syllable.end = endFrame;
+    syllable.startFrame = startFrame;
+    syllable.endFrame = endFrame;
     std::strncpy(syllable.lyric.data(), cp932Lyric, syllable.lyric.size() - 1);
     project.syllables().put(static_cast<std::size_t>(slot), syllable);
   }

@@ -209,8 +209,8 @@ TEST(RedrawViews, LyricNeedsMoreThanTenPixelsAndAStartLeftOf743) {
 TEST(RedrawViews, UnterminatedLyricIsReadUpToItsTenBytes) {
   ViewFixture f;
   Syllable unterminated;
-  unterminated.start = 501;
-  unterminated.end = 600;
+  unterminated.startFrame = 501;
+  unterminated.endFrame = 600;
   unterminated.lyric.fill('a');  // no NUL
   f.project.syllables().put(0, unterminated);
   f.render();
