@@ -58,11 +58,11 @@ std::vector<ExportedNote> exportedNotes(VoiceProject& project,
             : proposeSyllables(tracks, {0, project.frameCount()});
   registerProposals(project, proposals.syllables, placeholderLyric);
   if (morae) flowLyrics(project.syllables(), -1, *morae);
-  // The writers place a frame at frame x period.
-  const double period = project.secondsPerFrame();
+  // The writers place a frame at frame x secondsPerFrame.
+  const double secondsPerFrame = project.secondsPerFrame();
   std::vector<ExportedNote> notes;
   for (const ScoreNote& note : indexedNotes(project, commonScoreSettings)) {
-    notes.push_back({note.startFrame * period, note.endFrame * period,
+    notes.push_back({note.startFrame * secondsPerFrame, note.endFrame * secondsPerFrame,
                      note.noteIndex + midiNoteOfIndex0, plainMidi(project, note)});
   }
   return notes;

@@ -10,12 +10,12 @@
 namespace talvoro {
 namespace {
 
-// Decimals that show every frame's time exactly when the period is a whole
+// Decimals that show every frame's time exactly when seconds per frame is a whole
 // number of hundredths or thousandths of a second (two at 44.1 kHz); six, a
 // fraction of a sample at any rate, when it is not (9.977 ms at 22.05 kHz).
-int timeDecimals(double period) {
+int timeDecimals(double secondsPerFrame) {
   for (int decimals = 2; decimals < 6; ++decimals) {
-    const double scaled = period * std::pow(10.0, decimals);
+    const double scaled = secondsPerFrame * std::pow(10.0, decimals);
     if (std::fabs(scaled - std::round(scaled)) < 1e-9) return decimals;
   }
   return 6;
@@ -30,13 +30,13 @@ std::string formatRows(const VoiceProject& project, char separator, std::int32_t
                        std::int32_t end) {
   std::string rows;
   rows.reserve(static_cast<std::size_t>(std::max(end - first, 0)) * 24);
-  const double period = project.secondsPerFrame();
-  const int decimals = timeDecimals(period);
+  const double secondsPerFrame = project.secondsPerFrame();
+  const int decimals = timeDecimals(secondsPerFrame);
   const std::vector<float>& f0Track = project.tracks().f0();
   const std::vector<std::int8_t>& volumeTrack = project.tracks().volume();
   for (std::int32_t k = first; k < end; ++k) {
     const float f0 = f0Track[static_cast<std::size_t>(k)];
-    const double seconds = k * period;
+    const double seconds = k * secondsPerFrame;
     char row[160];  // widest row: a float of 39 digits and a few short fields
     char* const limit = row + sizeof row;
     char* at = writeFixed(row, limit, seconds, decimals);

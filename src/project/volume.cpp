@@ -1,6 +1,6 @@
 // The volume track from the display envelope. For frame j the window is the
 // 2L envelope columns centred on column c = (j + 1) * P / secondsPerColumn, P
-// the frame period (a frame's window is centred one frame after its start),
+// seconds per frame (a frame's window is centred one frame after its start),
 // with L = 4 * trunc(0.005 / secondsPerColumn). Each column k in the window
 // with 1 <= k < columnCount adds its larger excursion from the zero row 65;
 // the sum is divided by the full window (2L) even where the window runs past

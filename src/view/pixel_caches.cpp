@@ -6,7 +6,7 @@
 // Waveform: the smallest envelopeMaxY and the largest envelopeMinY (both
 // starting at the centre row 65) over the n = trunc(A / secondsPerColumn)
 // columns from trunc(p * A / secondsPerColumn). Curves: over the
-// n = trunc(A / P) frames from trunc(p * A / P), P the frame period, the F0 sum
+// n = trunc(A / P) frames from trunc(p * A / P), P the seconds per frame, the F0 sum
 // divided by the number of voiced frames (0 when none) and the integer mean
 // volume; a pixel shorter than a frame takes its first frame's values. Rows:
 // F0 on the view's F0Scale (f0_scale.h), volume 90 - trunc(volume * 0.91)
@@ -55,18 +55,19 @@ void waveformPass(const VoiceProject& project, const ViewState& view, const Time
 void curvePass(const VoiceProject& project, const ViewState& view, const TimeAxis axis,
                std::vector<std::int32_t>& f0Y, std::vector<std::int8_t>& volumeY) {
   if (!project.tracks().tracker()) return;
-  const auto frameStep = static_cast<float>(project.secondsPerFrame());
+  const auto secondsPerFrame = static_cast<float>(project.secondsPerFrame());
   const std::vector<float>& f0Track = project.tracks().f0();
   const std::vector<std::int8_t>& volumeTrack = project.tracks().volume();
   // A damaged project file can store any frame step; without a positive one
   // no pixel maps to a frame and the curves keep their initial rows.
-  if (!(frameStep > 0)) return;
+  if (!(secondsPerFrame > 0)) return;
   const std::int32_t frames = project.frameCount();
   const F0Scale scale(view);
-  const std::int32_t span = view::truncateToInt(axis.secondsPerPixel() / frameStep);
+  const std::int32_t span = view::truncateToInt(axis.secondsPerPixel() / secondsPerFrame);
   const std::int32_t pixels = view.pixelCount();
   for (std::int32_t p = 0; p < pixels; ++p) {
-    const std::int32_t first = view::truncateToInt(axis.secondsAtRecordingPixel(p) / frameStep);
+    const std::int32_t first =
+        view::truncateToInt(axis.secondsAtRecordingPixel(p) / secondsPerFrame);
     if (first >= frames) break;
     if (first < 0) continue;
     float f0 = 0;
