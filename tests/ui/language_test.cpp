@@ -22,10 +22,10 @@
 #include <set>
 
 #include "modal_answerer.h"
-#include "ui/command_ids.h"
 #include "support/attached_project.h"
 #include "support/wav_fixture.h"
 #include "test_document.h"
+#include "ui/command_ids.h"
 #include "ui/editor_window.h"
 #include "ui/file_dialog_requests.h"
 #include "ui/qt_translations.h"
