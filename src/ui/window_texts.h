@@ -1,0 +1,53 @@
+#pragma once
+// The window's own texts, named: each is written once per language, in
+// window_texts_ja.cpp and window_texts_zh.cpp, whose switches the compiler
+// checks for a text left out. A text with "%1", "%2" ...
+// takes its values with QString::arg. The core's notices have their own
+// tables (messages/notice_words.h).
+
+#include <QString>
+
+#include "ui/ui_language.h"
+
+namespace talvoro::ui {
+
+enum class WindowText {
+  // File dialogs: titles and the name of the filter of every recording.
+  openProjectTitle,
+  openRecordingTitle,
+  movedRecordingTitle,
+  saveProjectTitle,
+  exportVsqTitle,
+  exportSmfTitle,
+  exportUstxTitle,
+  exportMusicXmlTitle,
+  exportLabelsTitle,
+  recordingFilesFilter,
+  // The tempo dialog. %1: BPM found, %2: onsets, %3: onsets on the grid;
+  // when none is found, %1: onsets, %2: the BPM written instead.
+  tempoTitle,
+  tempoLabel,
+  tempoAutomatic,
+  tempoFound,
+  tempoNotFound,
+  // The 編集 menu's undo and redo items, before their step and mnemonic.
+  undoVerb,
+  redoVerb,
+  // A typed lyric that is not kana. %1: the characters.
+  unsungLyric,
+  // The notice shown while the pitch is tracked.
+  trackingPitch,
+  // Not a text: how many there are, so that a test can walk them all.
+  count,
+};
+
+// The text in the menu's language.
+QString windowText(WindowText text, UiLanguage language);
+// The same as UTF-8, for the host's requests and messages.
+const char* windowTextUtf8(WindowText text, UiLanguage language);
+
+// The tables themselves, UTF-8; empty only for a text a table lacks.
+const char* japaneseWindowText(WindowText text);
+const char* chineseWindowText(WindowText text);
+
+}  // namespace talvoro::ui
