@@ -6,6 +6,7 @@
 // tables (messages/notice_words.h).
 
 #include <QString>
+#include <string>
 
 #include "ui/ui_language.h"
 
@@ -37,6 +38,29 @@ enum class WindowText {
   unsungLyric,
   // The notice shown while the pitch is tracked.
   trackingPitch,
+  // The status bar after an export. %1: the file.
+  exportWritten,
+  exportNotWritten,
+  // A recent file that has gone; the file follows.
+  missingRecentFile,
+  // A chosen path longer than the host's file functions take.
+  pathTooLong,
+  // The question before unsaved changes are lost, and its buttons.
+  saveChangesQuestion,
+  saveButton,
+  discardButton,
+  cancelButton,
+  // At start, when changes of the last session were never saved.
+  recoverQuestion,
+  // The status bar when the recovery file cannot be written; the file follows.
+  recoveryNotWritten,
+  // The F0 limit boxes. %1: the typed text; %2: the sampling rate;
+  // %1 in the range texts: the limit in Hz.
+  floorNotNumber,
+  ceilingNotNumber,
+  floorTooLow,
+  ceilingTooHigh,
+  floorNotBelowCeiling,
   // Not a text: how many there are, so that a test can walk them all.
   count,
 };
@@ -45,6 +69,12 @@ enum class WindowText {
 QString windowText(WindowText text, UiLanguage language);
 // The same as UTF-8, for the host's requests and messages.
 const char* windowTextUtf8(WindowText text, UiLanguage language);
+// The text as UTF-8 with its values filled in at once, so that a "%" in a
+// value (a file name) is kept as it is.
+template <typename... Values>
+std::string windowTextWith(WindowText text, UiLanguage language, const Values&... values) {
+  return windowText(text, language).arg(QString::fromStdString(values)...).toStdString();
+}
 
 // The tables themselves, UTF-8; empty only for a text a table lacks.
 const char* japaneseWindowText(WindowText text);

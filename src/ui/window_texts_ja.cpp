@@ -44,6 +44,36 @@ const char* japaneseWindowText(WindowText text) {
              "%1\n\n歌詞はひらがなかカタカナで入力して下さい";
     case WindowText::trackingPitch:
       return "基本周波数計算中…";
+    case WindowText::exportWritten:
+      return "%1 を書き出しました";
+    case WindowText::exportNotWritten:
+      return "%1 を書き出せませんでした";
+    case WindowText::missingRecentFile:
+      return "ファイルが見つかりません。最近使ったファイルから削除しました:\n";
+    case WindowText::pathTooLong:
+      return "ファイル名が長すぎます\n(255バイトまでのパスを選んでください)";
+    case WindowText::saveChangesQuestion:
+      return "変更を保存しますか？";
+    case WindowText::saveButton:
+      return "保存";
+    case WindowText::discardButton:
+      return "保存しない";
+    case WindowText::cancelButton:
+      return "キャンセル";
+    case WindowText::recoverQuestion:
+      return "前回保存されなかった変更があります。復元しますか？";
+    case WindowText::recoveryNotWritten:
+      return "復元用ファイルを書けません: ";
+    case WindowText::floorNotNumber:
+      return "最小の「%1」は数値ではありません";
+    case WindowText::ceilingNotNumber:
+      return "最大の「%1」は数値ではありません";
+    case WindowText::floorTooLow:
+      return "最小は%1以上にしてください（サンプリング周波数%2の1/10000）";
+    case WindowText::ceilingTooHigh:
+      return "最大は%1未満にしてください（サンプリング周波数%2の半分）";
+    case WindowText::floorNotBelowCeiling:
+      return "最小(%1)は最大(%2)より小さくしてください";
     case WindowText::count:
       break;
   }

@@ -43,6 +43,36 @@ const char* chineseWindowText(WindowText text) {
       return "以下字符无法演唱（不是假名）: %1\n\n请用平假名或片假名输入歌词";
     case WindowText::trackingPitch:
       return "正在计算基本周期…";
+    case WindowText::exportWritten:
+      return "已写出 %1";
+    case WindowText::exportNotWritten:
+      return "无法写出 %1";
+    case WindowText::missingRecentFile:
+      return "找不到文件，已从最近的文件中删除:\n";
+    case WindowText::pathTooLong:
+      return "文件名太长\n(请选择255字节以内的路径)";
+    case WindowText::saveChangesQuestion:
+      return "是否保存更改？";
+    case WindowText::saveButton:
+      return "保存";
+    case WindowText::discardButton:
+      return "不保存";
+    case WindowText::cancelButton:
+      return "取消";
+    case WindowText::recoverQuestion:
+      return "上次有未保存的更改。要恢复吗？";
+    case WindowText::recoveryNotWritten:
+      return "无法写入恢复文件: ";
+    case WindowText::floorNotNumber:
+      return "最小值「%1」不是数字";
+    case WindowText::ceilingNotNumber:
+      return "最大值「%1」不是数字";
+    case WindowText::floorTooLow:
+      return "最小值须不低于%1（采样率%2的1/10000）";
+    case WindowText::ceilingTooHigh:
+      return "最大值须低于%1（采样率%2的一半）";
+    case WindowText::floorNotBelowCeiling:
+      return "最小值(%1)须小于最大值(%2)";
     case WindowText::count:
       break;
   }
