@@ -61,6 +61,32 @@ enum class WindowText {
   floorTooLow,
   ceilingTooHigh,
   floorNotBelowCeiling,
+  // The buttons under the views.
+  zoomInButton,
+  zoomOutButton,
+  playBeforeButton,
+  playSelectionButton,
+  playAfterButton,
+  stopButton,
+  registerButton,
+  deleteButton,
+  retrackButton,
+  followCheck,
+  // The questions before an edit of the selected range.
+  clearF0Question,
+  clearVolumeQuestion,
+  doubleF0Question,
+  halveF0Question,
+  recomputeVolumeQuestion,
+  octaveCheckQuestion,
+  // After the octave check. %1: the runs, %2: the frames mended.
+  noOctaveErrors,
+  octaveErrorsMended,
+  // A dropped or chosen file that is not sound. %1: the file.
+  notARecording,
+  // The About box. %1: the version.
+  aboutText,
+  aboutTitle,
   // Not a text: how many there are, so that a test can walk them all.
   count,
 };

@@ -74,6 +74,49 @@ const char* japaneseWindowText(WindowText text) {
       return "最大は%1未満にしてください（サンプリング周波数%2の半分）";
     case WindowText::floorNotBelowCeiling:
       return "最小(%1)は最大(%2)より小さくしてください";
+    case WindowText::zoomInButton:
+      return "＋";
+    case WindowText::zoomOutButton:
+      return "－";
+    case WindowText::playBeforeButton:
+      return "直 前";
+    case WindowText::playSelectionButton:
+      return "再 生";
+    case WindowText::playAfterButton:
+      return "直 後";
+    case WindowText::stopButton:
+      return "停 止";
+    case WindowText::registerButton:
+      return "登 録";
+    case WindowText::deleteButton:
+      return "削 除";
+    case WindowText::retrackButton:
+      return "再計算";
+    case WindowText::followCheck:
+      return "追 尾";
+    case WindowText::clearF0Question:
+      return "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
+    case WindowText::clearVolumeQuestion:
+      return "選択範囲の音量の値を0にします\n\nよろしいですか？";
+    case WindowText::doubleF0Question:
+      return "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？";
+    case WindowText::halveF0Question:
+      return "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？";
+    case WindowText::recomputeVolumeQuestion:
+      return "音量を再計算しなおします\n\nよろしいですか？";
+    case WindowText::octaveCheckQuestion:
+      return "選択範囲のＦ０のオクターブ誤りを補正します\n(選択がなければ全体)\n\nよろしいですか？";
+    case WindowText::noOctaveErrors:
+      return "オクターブ誤りは見つかりませんでした";
+    case WindowText::octaveErrorsMended:
+      return "%1 区間の %2 フレームを補正しました";
+    case WindowText::notARecording:
+      return "このプログラムが読める録音ファイルではありません (WAV, FLAC, AIFF, Ogg, Opus, "
+             "MP3):\n%1";
+    case WindowText::aboutText:
+      return "Talvoro %1\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\nTalvoro 開発者";
+    case WindowText::aboutTitle:
+      return "Talvoro について";
     case WindowText::count:
       break;
   }

@@ -73,6 +73,48 @@ const char* chineseWindowText(WindowText text) {
       return "最大值须低于%1（采样率%2的一半）";
     case WindowText::floorNotBelowCeiling:
       return "最小值(%1)须小于最大值(%2)";
+    case WindowText::zoomInButton:
+      return "＋";
+    case WindowText::zoomOutButton:
+      return "－";
+    case WindowText::playBeforeButton:
+      return "之前";
+    case WindowText::playSelectionButton:
+      return "播放";
+    case WindowText::playAfterButton:
+      return "之后";
+    case WindowText::stopButton:
+      return "停止";
+    case WindowText::registerButton:
+      return "登记";
+    case WindowText::deleteButton:
+      return "删除";
+    case WindowText::retrackButton:
+      return "重算";
+    case WindowText::followCheck:
+      return "跟随";
+    case WindowText::clearF0Question:
+      return "将所选范围的F0值设为0\n\n确定吗？";
+    case WindowText::clearVolumeQuestion:
+      return "将所选范围的音量值设为0\n\n确定吗？";
+    case WindowText::doubleF0Question:
+      return "将所选范围的F0值加倍\n(升高八度)\n\n确定吗？";
+    case WindowText::halveF0Question:
+      return "将所选范围的F0值减半\n(降低八度)\n\n确定吗？";
+    case WindowText::recomputeVolumeQuestion:
+      return "重新计算音量\n\n确定吗？";
+    case WindowText::octaveCheckQuestion:
+      return "修正所选范围内F0的八度错误\n(未选择时为全部)\n\n确定吗？";
+    case WindowText::noOctaveErrors:
+      return "未发现八度错误";
+    case WindowText::octaveErrorsMended:
+      return "已修正 %1 段中的 %2 帧";
+    case WindowText::notARecording:
+      return "不是本程序能读取的录音文件 (WAV, FLAC, AIFF, Ogg, Opus, MP3):\n%1";
+    case WindowText::aboutText:
+      return "Talvoro %1\n\n从歌声录音制作歌声合成用的乐谱。\n\nTalvoro 开发者";
+    case WindowText::aboutTitle:
+      return "关于 Talvoro";
     case WindowText::count:
       break;
   }
