@@ -87,6 +87,41 @@ enum class WindowText {
   // The About box. %1: the version.
   aboutText,
   aboutTitle,
+  // The names of the undoable edits, in the 編集 menu and the history.
+  registerSyllableEdit,
+  deleteSyllableEdit,
+  changeLyricEdit,
+  moveSyllableEdgeEdit,
+  proposeSyllablesEdit,
+  flowLyricsEdit,
+  clearF0Edit,
+  doubleF0Edit,
+  halveF0Edit,
+  fixOctavesEdit,
+  clearVolumeEdit,
+  recalcVolumeEdit,
+  retrackEdit,
+  // Syllables proposed over the selection. %1 registered, %2 cut, %3 dropped.
+  syllablesProposed,
+  noSyllablesFound,
+  syllableTableFull,
+  // The status bar's position: the selection, its unit, the time under the pointer, no F0.
+  selectionPosition,
+  secondsUnit,
+  pointerTime,
+  unvoicedPosition,
+  // Pouring lyrics. Where: %1 seconds, %2 syllables; the unsung morae: %1;
+  // poured: %1 placed, %2 left over, %3 without a lyric.
+  flowDialogTitle,
+  flowDialogLabel,
+  flowToTheLast,
+  flowToSelectionEnd,
+  noSyllablesInSelection,
+  unsungMoraeQuestion,
+  lyricsFlowed,
+  noSyllables,
+  // A path on the command line too long to open.
+  startupPathTooLong,
   // Not a text: how many there are, so that a test can walk them all.
   count,
 };

@@ -117,6 +117,64 @@ const char* japaneseWindowText(WindowText text) {
       return "Talvoro %1\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\nTalvoro 開発者";
     case WindowText::aboutTitle:
       return "Talvoro について";
+    case WindowText::registerSyllableEdit:
+      return "音節の登録";
+    case WindowText::deleteSyllableEdit:
+      return "音節の削除";
+    case WindowText::changeLyricEdit:
+      return "歌詞の変更";
+    case WindowText::moveSyllableEdgeEdit:
+      return "音節の境界の移動";
+    case WindowText::proposeSyllablesEdit:
+      return "音節を自動検出";
+    case WindowText::flowLyricsEdit:
+      return "歌詞を流し込む";
+    case WindowText::clearF0Edit:
+      return "Ｆ0→0";
+    case WindowText::doubleF0Edit:
+      return "Ｆ0→*2";
+    case WindowText::halveF0Edit:
+      return "Ｆ0→/2";
+    case WindowText::fixOctavesEdit:
+      return "オクターブ誤りを補正";
+    case WindowText::clearVolumeEdit:
+      return "音量→0";
+    case WindowText::recalcVolumeEdit:
+      return "音量再計算";
+    case WindowText::retrackEdit:
+      return "Ｆ0の再計算";
+    case WindowText::syllablesProposed:
+      return "音節を%1個登録しました（短縮%2・省略%3）";
+    case WindowText::noSyllablesFound:
+      return "音節が見つかりませんでした";
+    case WindowText::syllableTableFull:
+      return "音節数が1000に達したため一部を登録できませんでした";
+    case WindowText::selectionPosition:
+      return "選択";
+    case WindowText::secondsUnit:
+      return "秒";
+    case WindowText::pointerTime:
+      return "時刻";
+    case WindowText::unvoicedPosition:
+      return "無声";
+    case WindowText::flowDialogTitle:
+      return "歌詞を流し込む";
+    case WindowText::flowDialogLabel:
+      return "歌詞（ひらがな・カタカナ）:";
+    case WindowText::flowToTheLast:
+      return "%1 秒の音節から最後まで（%2音節）";
+    case WindowText::flowToSelectionEnd:
+      return "%1 秒の音節から選択範囲の終わりまで（%2音節）";
+    case WindowText::noSyllablesInSelection:
+      return "選択範囲に音節がありません";
+    case WindowText::unsungMoraeQuestion:
+      return "次の歌詞は歌えません（かなではありません）: %1\n\nこれらを飛ばして流し込みますか？";
+    case WindowText::lyricsFlowed:
+      return "歌詞を%1音節に入れました（入らなかった歌詞%2・歌詞のない音節%3）";
+    case WindowText::noSyllables:
+      return "音節がありません";
+    case WindowText::startupPathTooLong:
+      return "コマンドラインのパスが長すぎます (255バイトまで)。\nファイルを開かずに起動します。";
     case WindowText::count:
       break;
   }

@@ -115,6 +115,64 @@ const char* chineseWindowText(WindowText text) {
       return "Talvoro %1\n\n从歌声录音制作歌声合成用的乐谱。\n\nTalvoro 开发者";
     case WindowText::aboutTitle:
       return "关于 Talvoro";
+    case WindowText::registerSyllableEdit:
+      return "登记音节";
+    case WindowText::deleteSyllableEdit:
+      return "删除音节";
+    case WindowText::changeLyricEdit:
+      return "修改歌词";
+    case WindowText::moveSyllableEdgeEdit:
+      return "移动音节边界";
+    case WindowText::proposeSyllablesEdit:
+      return "自动检测音节";
+    case WindowText::flowLyricsEdit:
+      return "填入歌词";
+    case WindowText::clearF0Edit:
+      return "F0→0";
+    case WindowText::doubleF0Edit:
+      return "F0→*2";
+    case WindowText::halveF0Edit:
+      return "F0→/2";
+    case WindowText::fixOctavesEdit:
+      return "修正八度错误";
+    case WindowText::clearVolumeEdit:
+      return "音量→0";
+    case WindowText::recalcVolumeEdit:
+      return "重新计算音量";
+    case WindowText::retrackEdit:
+      return "重新计算F0";
+    case WindowText::syllablesProposed:
+      return "已登记%1个音节（缩短%2・省略%3）";
+    case WindowText::noSyllablesFound:
+      return "未找到音节";
+    case WindowText::syllableTableFull:
+      return "音节数已达1000，部分音节未能登记";
+    case WindowText::selectionPosition:
+      return "选择";
+    case WindowText::secondsUnit:
+      return "秒";
+    case WindowText::pointerTime:
+      return "时间";
+    case WindowText::unvoicedPosition:
+      return "清音";
+    case WindowText::flowDialogTitle:
+      return "填入歌词";
+    case WindowText::flowDialogLabel:
+      return "歌词（平假名・片假名）:";
+    case WindowText::flowToTheLast:
+      return "从 %1 秒的音节到最后（%2个音节）";
+    case WindowText::flowToSelectionEnd:
+      return "从 %1 秒的音节到选择范围的结尾（%2个音节）";
+    case WindowText::noSyllablesInSelection:
+      return "选择范围内没有音节";
+    case WindowText::unsungMoraeQuestion:
+      return "以下歌词无法演唱（不是假名）: %1\n\n跳过这些歌词并填入吗？";
+    case WindowText::lyricsFlowed:
+      return "已将歌词填入%1个音节（未填入的歌词%2・没有歌词的音节%3）";
+    case WindowText::noSyllables:
+      return "没有音节";
+    case WindowText::startupPathTooLong:
+      return "命令行中的路径太长 (最多255字节)。\n将不打开文件启动。";
     case WindowText::count:
       break;
   }

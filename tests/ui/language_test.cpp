@@ -46,6 +46,7 @@ const std::set<QString> sharedTexts = {
     QString::fromUtf8("保存(&S)"), QString::fromUtf8("保存"), QString::fromUtf8("音量→0(&P)"),
     QString::fromUtf8("音"),       QString::fromUtf8("量"),   QString::fromUtf8("最小"),
     QString::fromUtf8("最大"),     QString::fromUtf8("＋"),   QString::fromUtf8("－"),
+    QString::fromUtf8("音量→0"),   QString::fromUtf8("秒"),
 };
 
 // Remembers the labels the picture draws.
