@@ -175,6 +175,62 @@ const char* japaneseWindowText(WindowText text) {
       return "音節がありません";
     case WindowText::startupPathTooLong:
       return "コマンドラインのパスが長すぎます (255バイトまで)。\nファイルを開かずに起動します。";
+    case WindowText::fileMenu:
+      return "ファイル(&F)";
+    case WindowText::editMenu:
+      return "編集(&E)";
+    case WindowText::helpMenu:
+      return "ヘルプ(&H)";
+    case WindowText::openProjectItem:
+      return "開く(&O)";
+    case WindowText::saveProjectItem:
+      return "保存(&S)";
+    case WindowText::saveProjectAsItem:
+      return "名前を付けて保存(&N)";
+    case WindowText::openWaveItem:
+      return "waveを開く(&W)";
+    case WindowText::exportVsqItem:
+      return "vsq出力…(&V)";
+    case WindowText::exportSmfItem:
+      return "smf出力…(&M)";
+    case WindowText::smfLyricsItem:
+      return "SMFに歌詞を含める";
+    case WindowText::exportUstxItem:
+      return "USTXに書き出す…";
+    case WindowText::exportMusicXmlItem:
+      return "MusicXMLに書き出す…";
+    case WindowText::exportLabelsItem:
+      return "ラベルを書き出す…";
+    case WindowText::chooseTempoItem:
+      return "テンポ…";
+    case WindowText::recentFilesItem:
+      return "最近使ったファイル(&R)";
+    case WindowText::exitProgramItem:
+      return "終了(&X)";
+    case WindowText::undoItem:
+      return "元に戻す(&U)";
+    case WindowText::redoItem:
+      return "やり直し(&Y)";
+    case WindowText::clearF0Item:
+      return "Ｆ0→0 (&F)";
+    case WindowText::doubleF0Item:
+      return "Ｆ0→*2(&B)";
+    case WindowText::halveF0Item:
+      return "Ｆ0→/2(&D)";
+    case WindowText::fixOctavesItem:
+      return "オクターブ誤りを補正(&O)";
+    case WindowText::clearVolumeItem:
+      return "音量→0(&P)";
+    case WindowText::recalcVolumeItem:
+      return "音量再計算(&R)";
+    case WindowText::autoSyllablesItem:
+      return "音節を自動検出";
+    case WindowText::flowLyricsItem:
+      return "歌詞を流し込む…";
+    case WindowText::showNotesItem:
+      return "音符を表示";
+    case WindowText::aboutItem:
+      return "バージョン情報(&A)";
     case WindowText::count:
       break;
   }

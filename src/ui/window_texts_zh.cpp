@@ -173,6 +173,62 @@ const char* chineseWindowText(WindowText text) {
       return "没有音节";
     case WindowText::startupPathTooLong:
       return "命令行中的路径太长 (最多255字节)。\n将不打开文件启动。";
+    case WindowText::fileMenu:
+      return "文件(&F)";
+    case WindowText::editMenu:
+      return "编辑(&E)";
+    case WindowText::helpMenu:
+      return "帮助(&H)";
+    case WindowText::openProjectItem:
+      return "打开(&O)...";
+    case WindowText::saveProjectItem:
+      return "保存(&S)";
+    case WindowText::saveProjectAsItem:
+      return "另存为(&A)";
+    case WindowText::openWaveItem:
+      return "打开波形声音(&W)";
+    case WindowText::exportVsqItem:
+      return "vsq输出…(&V)";
+    case WindowText::exportSmfItem:
+      return "smf输出…(&M)";
+    case WindowText::smfLyricsItem:
+      return "SMF中包含歌词";
+    case WindowText::exportUstxItem:
+      return "导出为USTX…";
+    case WindowText::exportMusicXmlItem:
+      return "导出为MusicXML…";
+    case WindowText::exportLabelsItem:
+      return "导出标签…";
+    case WindowText::chooseTempoItem:
+      return "速度…";
+    case WindowText::recentFilesItem:
+      return "最近的文件(&R)";
+    case WindowText::exitProgramItem:
+      return "退出(&X)";
+    case WindowText::undoItem:
+      return "撤销(&U)";
+    case WindowText::redoItem:
+      return "重做(&Y)";
+    case WindowText::clearF0Item:
+      return "F0→0 (&F)";
+    case WindowText::doubleF0Item:
+      return "F0→*2(&B)";
+    case WindowText::halveF0Item:
+      return "F0→/2(&D)";
+    case WindowText::fixOctavesItem:
+      return "修正八度错误(&O)";
+    case WindowText::clearVolumeItem:
+      return "音量→0(&P)";
+    case WindowText::recalcVolumeItem:
+      return "重新计算音量(&R)";
+    case WindowText::autoSyllablesItem:
+      return "自动检测音节";
+    case WindowText::flowLyricsItem:
+      return "填入歌词…";
+    case WindowText::showNotesItem:
+      return "显示音符";
+    case WindowText::aboutItem:
+      return "关于(&A)";
     case WindowText::count:
       break;
   }
