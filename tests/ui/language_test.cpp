@@ -424,6 +424,13 @@ void LanguageTest::everyNamedTextIsInBothLanguages() {
            QString::fromUtf8("テンポ"));
   QCOMPARE(ui::windowText(ui::WindowText::tempoTitle, UiLanguage::simplifiedChinese),
            QString::fromUtf8("速度"));
+  // A value is put in as it is, even one that looks like a place for another.
+  QCOMPARE(ui::windowTextWith(ui::WindowText::floorNotBelowCeiling, UiLanguage::japanese,
+                              std::string("%2 Hz"), std::string("50 Hz")),
+           std::string("最小(%2 Hz)は最大(50 Hz)より小さくしてください"));
+  QCOMPARE(ui::windowTextWith(ui::WindowText::exportWritten, UiLanguage::simplifiedChinese,
+                              std::string("/tmp/100%1.vsq")),
+           std::string("已写出 /tmp/100%1.vsq"));
 }
 
 std::unique_ptr<QObject> makeLanguageTest() { return std::make_unique<LanguageTest>(); }
