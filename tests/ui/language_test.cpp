@@ -413,7 +413,8 @@ void LanguageTest::everyNamedTextIsInBothLanguages() {
     if (hasKana(chinese)) faults << where + QStringLiteral(": Chinese \"%1\"").arg(chinese);
     if (hasCjk(japanese) && japanese == chinese && !sharedTexts.contains(japanese))
       faults << where + QStringLiteral(": both \"%1\"").arg(japanese);
-    for (const QString& value : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3")}) {
+    for (const QString& value :
+         {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3")}) {
       if (japanese.contains(value) != chinese.contains(value))
         faults << where + QStringLiteral(": %1 in one language only").arg(value);
     }
