@@ -166,7 +166,7 @@ std::string windowTextWith(WindowText text, UiLanguage language, const Values&..
   return windowText(text, language).arg(QString::fromStdString(values)...).toStdString();
 }
 
-// The tables themselves, UTF-8; empty only for a text a table lacks.
+// The tables themselves, UTF-8 ("" for `count`).
 const char* japaneseWindowText(WindowText text);
 const char* chineseWindowText(WindowText text);
 
