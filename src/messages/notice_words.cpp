@@ -8,12 +8,11 @@
 namespace talvoro {
 
 NoticeWords noticeWords(const Notice& notice, Language language) {
-  NoticeWords words =
-      language == Language::simplifiedChinese
-          ? NoticeWords{notice_tables::chineseText(notice),
-                        notice_tables::chineseCaption(notice.caption)}
-          : NoticeWords{notice_tables::japaneseText(notice),
-                        notice_tables::japaneseCaption(notice.caption)};
+  NoticeWords words = language == Language::simplifiedChinese
+                          ? NoticeWords{notice_tables::chineseText(notice),
+                                        notice_tables::chineseCaption(notice.caption)}
+                          : NoticeWords{notice_tables::japaneseText(notice),
+                                        notice_tables::japaneseCaption(notice.caption)};
   // An opened recording's notices are captioned by what it is.
   if (notice.caption == CaptionKind::recording && !notice.values.recordingKind.empty()) {
     words.caption = notice.values.recordingKind;

@@ -41,7 +41,8 @@ Notice aboutRecording(MessageKind kind, const std::string& path, CaptionKind cap
 // A notice about an opened recording, captioned by what it is.
 Notice aboutOpened(MessageKind kind, const std::string& path, const RecordingFormat& format,
                    std::vector<double> numbers = {}) {
-  Notice notice = aboutRecording(kind, path, CaptionKind::recording, Owner::none, std::move(numbers));
+  Notice notice =
+      aboutRecording(kind, path, CaptionKind::recording, Owner::none, std::move(numbers));
   notice.values.recordingKind = format.kind;
   return notice;
 }

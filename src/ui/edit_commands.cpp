@@ -3,31 +3,32 @@
 #include <utility>
 #include <vector>
 
+#include "ui/window_texts.h"
+
 namespace talvoro::ui {
 
 namespace {
 
 struct EditDefinition {
   EditKind kind;
-  const char* japanese;
-  const char* chinese;
+  WindowText name;
   unsigned parts;
 };
 
 constexpr EditDefinition editDefinitions[] = {
-    {EditKind::registerSyllable, "音節の登録", "登记音节", syllablePart},
-    {EditKind::deleteSyllable, "音節の削除", "删除音节", syllablePart},
-    {EditKind::changeLyric, "歌詞の変更", "修改歌词", syllablePart},
-    {EditKind::moveSyllableEdge, "音節の境界の移動", "移动音节边界", syllablePart},
-    {EditKind::proposeSyllables, "音節を自動検出", "自动检测音节", syllablePart},
-    {EditKind::flowLyrics, "歌詞を流し込む", "填入歌词", syllablePart},
-    {EditKind::clearF0, "Ｆ0→0", "F0→0", f0Part},
-    {EditKind::doubleF0, "Ｆ0→*2", "F0→*2", f0Part},
-    {EditKind::halveF0, "Ｆ0→/2", "F0→/2", f0Part},
-    {EditKind::fixOctaves, "オクターブ誤りを補正", "修正八度错误", f0Part},
-    {EditKind::clearVolume, "音量→0", "音量→0", volumePart},
-    {EditKind::recalcVolume, "音量再計算", "重新计算音量", volumePart},
-    {EditKind::retrack, "Ｆ0の再計算", "重新计算F0", trackParts},
+    {EditKind::registerSyllable, WindowText::registerSyllableEdit, syllablePart},
+    {EditKind::deleteSyllable, WindowText::deleteSyllableEdit, syllablePart},
+    {EditKind::changeLyric, WindowText::changeLyricEdit, syllablePart},
+    {EditKind::moveSyllableEdge, WindowText::moveSyllableEdgeEdit, syllablePart},
+    {EditKind::proposeSyllables, WindowText::proposeSyllablesEdit, syllablePart},
+    {EditKind::flowLyrics, WindowText::flowLyricsEdit, syllablePart},
+    {EditKind::clearF0, WindowText::clearF0Edit, f0Part},
+    {EditKind::doubleF0, WindowText::doubleF0Edit, f0Part},
+    {EditKind::halveF0, WindowText::halveF0Edit, f0Part},
+    {EditKind::fixOctaves, WindowText::fixOctavesEdit, f0Part},
+    {EditKind::clearVolume, WindowText::clearVolumeEdit, volumePart},
+    {EditKind::recalcVolume, WindowText::recalcVolumeEdit, volumePart},
+    {EditKind::retrack, WindowText::retrackEdit, trackParts},
 };
 
 const EditDefinition& definition(EditKind kind) {
@@ -41,8 +42,7 @@ const EditDefinition& definition(EditKind kind) {
 
 QString editName(EditKind kind, UiLanguage language) {
   const EditDefinition& entry = definition(kind);
-  return QString::fromUtf8(language == UiLanguage::simplifiedChinese ? entry.chinese
-                                                                     : entry.japanese);
+  return windowText(entry.name, language);
 }
 
 unsigned editParts(EditKind kind) { return definition(kind).parts; }

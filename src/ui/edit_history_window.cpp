@@ -4,25 +4,16 @@
 
 #include "project/f0_limit_text.h"
 #include "ui/editor_window.h"
+#include "ui/window_texts.h"
 #include "view/view_drawing.h"
 
 namespace talvoro::ui {
 
 namespace {
 
-struct UndoItemTexts {
-  const char* undo;
-  const char* redo;
-};
-
-UndoItemTexts undoItemTexts(UiLanguage language) {
-  if (language == UiLanguage::simplifiedChinese) return {"撤销", "重做"};
-  return {"元に戻す", "やり直し"};
-}
-
 // "元に戻す(&U)" without a step, "元に戻す: 音節の登録(&U)" with one.
-QString undoItemText(const char* verb, const QString& step, const char* mnemonic) {
-  QString text = QString::fromUtf8(verb);
+QString undoItemText(const QString& verb, const QString& step, const char* mnemonic) {
+  QString text = verb;
   if (!step.isEmpty()) text += QStringLiteral(": ") + step;
   return text + QString::fromUtf8(mnemonic);
 }
@@ -62,13 +53,14 @@ void EditorWindow::connectHistory() {
 
 void EditorWindow::updateUndoItems() {
   const QUndoStack& stack = history().stack();
-  const UndoItemTexts texts = undoItemTexts(language_);
   const bool undoable = session_.isOpen() && stack.canUndo();
   const bool redoable = session_.isOpen() && stack.canRedo();
   QAction* undo = menuItem(menu::undo);
   QAction* redo = menuItem(menu::redo);
-  undo->setText(undoItemText(texts.undo, undoable ? stack.undoText() : QString(), "(&U)"));
-  redo->setText(undoItemText(texts.redo, redoable ? stack.redoText() : QString(), "(&Y)"));
+  undo->setText(undoItemText(windowText(WindowText::undoVerb, language_),
+                             undoable ? stack.undoText() : QString(), "(&U)"));
+  redo->setText(undoItemText(windowText(WindowText::redoVerb, language_),
+                             redoable ? stack.redoText() : QString(), "(&Y)"));
   undo->setEnabled(undoable);
   redo->setEnabled(redoable);
   host_.setModifiedMark(documentModified());

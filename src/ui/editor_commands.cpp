@@ -9,46 +9,32 @@
 #include "ui/f0_limit_message.h"
 #include "ui/file_dialog_requests.h"
 #include "ui/main_menu.h"
+#include "ui/window_texts.h"
 #include "view/view_drawing.h"
 
 namespace talvoro::ui {
 
 namespace {
 
-const char* confirmationText(int id, UiLanguage language) {
-  const bool chinese = language == UiLanguage::simplifiedChinese;
+WindowText confirmationText(int id) {
   switch (id) {
     case menu::clearF0:
-      return chinese ? "将所选范围的F0值设为0\n\n确定吗？"
-                     : "選択範囲のＦ０の値を0にします\n\nよろしいですか？";
+      return WindowText::clearF0Question;
     case menu::clearVolume:
-      return chinese ? "将所选范围的音量值设为0\n\n确定吗？"
-                     : "選択範囲の音量の値を0にします\n\nよろしいですか？";
+      return WindowText::clearVolumeQuestion;
     case menu::doubleF0:
-      return chinese ? "将所选范围的F0值加倍\n(升高八度)\n\n确定吗？"
-                     : "選択範囲のＦ０の値を倍にします\n(オクターブを上げる)\n\nよろしいですか？";
+      return WindowText::doubleF0Question;
     case menu::halveF0:
-      return chinese ? "将所选范围的F0值减半\n(降低八度)\n\n确定吗？"
-                     : "選択範囲のＦ０の値を半分にします\n(オクターブを下げる)\n\nよろしいですか？";
+      return WindowText::halveF0Question;
     default:
-      return chinese ? "重新计算音量\n\n确定吗？" : "音量を再計算しなおします\n\nよろしいですか？";
+      return WindowText::recomputeVolumeQuestion;
   }
 }
 
-const char* octaveCheckQuestion(UiLanguage language) {
-  return language == UiLanguage::simplifiedChinese
-             ? "修正所选范围内F0的八度错误\n(未选择时为全部)\n\n确定吗？"
-             : "選択範囲のＦ０のオクターブ誤りを補正します\n(選択がなければ全体)"
-               "\n\nよろしいですか？";
-}
-
 std::string octaveCheckReport(UiLanguage language, const OctaveFixCount& count) {
-  const bool chinese = language == UiLanguage::simplifiedChinese;
-  if (count.frames == 0) return chinese ? "未发现八度错误" : "オクターブ誤りは見つかりませんでした";
-  const std::string runs = std::to_string(count.runs);
-  const std::string frames = std::to_string(count.frames);
-  return chinese ? "已修正 " + runs + " 段中的 " + frames + " 帧"
-                 : runs + " 区間の " + frames + " フレームを補正しました";
+  if (count.frames == 0) return windowTextUtf8(WindowText::noOctaveErrors, language);
+  return windowTextWith(WindowText::octaveErrorsMended, language, std::to_string(count.runs),
+                        std::to_string(count.frames));
 }
 
 // The edits of the 編集 menu over the selected time range.
@@ -64,15 +50,6 @@ constexpr RangeEdit rangeEdits[] = {
     {menu::doubleF0, EditKind::doubleF0, &VoiceProject::doubleF0},
     {menu::halveF0, EditKind::halveF0, &VoiceProject::halveF0},
 };
-
-// The refusal of a file the recording reader does not take as sound.
-std::string notARecordingText(UiLanguage language, const std::string& path) {
-  return language == UiLanguage::simplifiedChinese
-             ? "不是本程序能读取的录音文件 (WAV, FLAC, AIFF, Ogg, Opus, MP3):\n" + path
-             : "このプログラムが読める録音ファイルではありません (WAV, FLAC, AIFF, Ogg, Opus, "
-               "MP3):\n" +
-                   path;
-}
 
 }  // namespace
 
@@ -241,8 +218,8 @@ OpenOutcome EditorWindow::importRecording(VoiceProject& fresh, const std::string
   // named and called so in the window's own words; the refusal is then shown.
   if (opened.outcome.notice->kind == MessageKind::recordingNotAudio) {
     const NoticeWords refused = host_.words(*opened.outcome.notice);
-    host_.messageBox(notARecordingText(language_, path), refused.caption, Buttons::ok,
-                     opened.outcome.notice->owner);
+    host_.messageBox(windowTextWith(WindowText::notARecording, language_, path), refused.caption,
+                     Buttons::ok, opened.outcome.notice->owner);
     opened.outcome.notice.reset();
   }
   return opened;
@@ -344,8 +321,8 @@ void EditorWindow::loadFailed() {
 
 void EditorWindow::confirmThen(int id, EditKind kind,
                                const std::function<void(VoiceProject&)>& edit) {
-  if (host_.messageBox(confirmationText(id, language_), "Talvoro", Buttons::okCancel,
-                       Owner::mainWindow) != Answer::ok) {
+  if (host_.messageBox(windowTextUtf8(confirmationText(id), language_), "Talvoro",
+                       Buttons::okCancel, Owner::mainWindow) != Answer::ok) {
     return;
   }
   recordEdit(kind, edit);
@@ -353,8 +330,8 @@ void EditorWindow::confirmThen(int id, EditKind kind,
 }
 
 void EditorWindow::fixOctaves() {
-  if (host_.messageBox(octaveCheckQuestion(language_), "Talvoro", Buttons::okCancel,
-                       Owner::mainWindow) != Answer::ok) {
+  if (host_.messageBox(windowTextUtf8(WindowText::octaveCheckQuestion, language_), "Talvoro",
+                       Buttons::okCancel, Owner::mainWindow) != Answer::ok) {
     return;
   }
   OctaveFixCount count;
@@ -392,15 +369,9 @@ bool EditorWindow::selectionDrawn() const { return drawnSelection_ == selection_
 
 void EditorWindow::showAbout() {
   // Only the program's own texts, in the menu's language.
-  if (language_ == UiLanguage::simplifiedChinese) {
-    host_.messageBox(std::string("Talvoro ") + talvoroVersion +
-                         "\n\n从歌声录音制作歌声合成用的乐谱。\n\nTalvoro 开发者",
-                     "关于 Talvoro", Buttons::ok, Owner::mainWindow);
-    return;
-  }
-  host_.messageBox(std::string("Talvoro ") + talvoroVersion +
-                       "\n\n歌声の録音から歌声合成用の楽譜を作ります。\n\nTalvoro 開発者",
-                   "Talvoro について", Buttons::ok, Owner::mainWindow);
+  host_.messageBox(windowTextWith(WindowText::aboutText, language_, std::string(talvoroVersion)),
+                   windowTextUtf8(WindowText::aboutTitle, language_), Buttons::ok,
+                   Owner::mainWindow);
 }
 
 }  // namespace talvoro::ui

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
+#include <optional>
 
 #include "playback/sdl_sound_device.h"
 #include "qtsupport/qt_text_renderer.h"
@@ -17,6 +18,7 @@
 #include "ui/main_menu.h"
 #include "ui/shared_font.h"
 #include "ui/tempo_dialog.h"
+#include "ui/window_texts.h"
 #include "view/view_drawing.h"
 #include "view/view_layout.h"
 
@@ -33,8 +35,7 @@ enum class ControlKind { pushButton, scrollBar, editBox, checkButton };
 struct ControlDefinition {
   int id;
   ControlKind kind;
-  const char* caption;         // in the Japanese menu
-  const char* chineseCaption;  // in the Simplified Chinese menu
+  std::optional<WindowText> caption;  // buttons only
   int x;
   int y;
   int width;
@@ -43,22 +44,27 @@ struct ControlDefinition {
 
 // The child controls in creation order.
 constexpr ControlDefinition controlDefinitions[] = {
-    {controlId::scrollBar, ControlKind::scrollBar, "", "", view::viewLeftX, view::waveView.bottom(),
-     view::viewWidthPixels, view::scrollBarHeight},
-    {controlId::zoomIn, ControlKind::pushButton, "＋", "＋", 170, 185, 25, 25},
-    {controlId::zoomOut, ControlKind::pushButton, "－", "－", 220, 185, 25, 25},
-    {controlId::playBefore, ControlKind::pushButton, "直 前", "之前", 320, 185, 50, 25},
-    {controlId::playSelection, ControlKind::pushButton, "再 生", "播放", 390, 185, 50, 25},
-    {controlId::playAfter, ControlKind::pushButton, "直 後", "之后", 460, 185, 50, 25},
-    {controlId::stop, ControlKind::pushButton, "停 止", "停止", 550, 185, 50, 25},
-    {controlId::lyric, ControlKind::editBox, "", "", 200, 272, 75, 18},
-    {controlId::registerSyllable, ControlKind::pushButton, "登 録", "登记", 320, 267, 50, 25},
-    {controlId::deleteSyllable, ControlKind::pushButton, "削 除", "删除", 550, 267, 50, 25},
-    {controlId::f0Ceiling, ControlKind::editBox, "", "", 290, 424, 50, 18},
-    {controlId::f0Floor, ControlKind::editBox, "", "", 200, 424, 50, 18},
-    {controlId::retrack, ControlKind::pushButton, "再計算", "重算", 355, 419, 50, 25},
-    {controlId::unused215, ControlKind::pushButton, "再 生", "播放", 550, 419, 50, 25},
-    {controlId::follow, ControlKind::checkButton, "追 尾", "跟随", 700, 185, 50, 25},
+    {controlId::scrollBar, ControlKind::scrollBar, std::nullopt, view::viewLeftX,
+     view::waveView.bottom(), view::viewWidthPixels, view::scrollBarHeight},
+    {controlId::zoomIn, ControlKind::pushButton, WindowText::zoomInButton, 170, 185, 25, 25},
+    {controlId::zoomOut, ControlKind::pushButton, WindowText::zoomOutButton, 220, 185, 25, 25},
+    {controlId::playBefore, ControlKind::pushButton, WindowText::playBeforeButton, 320, 185, 50,
+     25},
+    {controlId::playSelection, ControlKind::pushButton, WindowText::playSelectionButton, 390, 185,
+     50, 25},
+    {controlId::playAfter, ControlKind::pushButton, WindowText::playAfterButton, 460, 185, 50, 25},
+    {controlId::stop, ControlKind::pushButton, WindowText::stopButton, 550, 185, 50, 25},
+    {controlId::lyric, ControlKind::editBox, std::nullopt, 200, 272, 75, 18},
+    {controlId::registerSyllable, ControlKind::pushButton, WindowText::registerButton, 320, 267, 50,
+     25},
+    {controlId::deleteSyllable, ControlKind::pushButton, WindowText::deleteButton, 550, 267, 50,
+     25},
+    {controlId::f0Ceiling, ControlKind::editBox, std::nullopt, 290, 424, 50, 18},
+    {controlId::f0Floor, ControlKind::editBox, std::nullopt, 200, 424, 50, 18},
+    {controlId::retrack, ControlKind::pushButton, WindowText::retrackButton, 355, 419, 50, 25},
+    {controlId::unused215, ControlKind::pushButton, WindowText::playSelectionButton, 550, 419, 50,
+     25},
+    {controlId::follow, ControlKind::checkButton, WindowText::followCheck, 700, 185, 50, 25},
 };
 
 struct MenuShortcut {
@@ -154,8 +160,7 @@ void EditorWindow::createControls() {
   for (const ControlDefinition& definition : controlDefinitions) {
     std::unique_ptr<QWidget> made;
     const QString caption =
-        QString::fromUtf8(language_ == UiLanguage::simplifiedChinese ? definition.chineseCaption
-                                                                     : definition.caption);
+        definition.caption ? windowText(*definition.caption, language_) : QString();
     switch (definition.kind) {
       case ControlKind::scrollBar:
         made = std::make_unique<QScrollBar>(Qt::Horizontal, &clientArea_);

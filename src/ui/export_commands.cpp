@@ -11,6 +11,7 @@
 #include "ui/editor_window.h"
 #include "ui/file_dialog_requests.h"
 #include "ui/tempo_dialog.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
 namespace {
@@ -22,11 +23,10 @@ constexpr const char* smfLyricsKey = "export/smfLyrics";
 // as it is, so that its reason is not pushed off the end of the bar.
 std::string exportReport(const QtHost& host, UiLanguage language, const std::string& path,
                          const Outcome& exported) {
-  const bool chinese = language == UiLanguage::simplifiedChinese;
-  if (exported) return chinese ? "已写出 " + path : path + " を書き出しました";
+  if (exported) return windowTextWith(WindowText::exportWritten, language, path);
   const std::string refusal = exported.notice ? host.words(*exported.notice).text : "";
   if (exported.notice && refusal.find(path) != std::string::npos) return refusal;
-  std::string text = chinese ? "无法写出 " + path : path + " を書き出せませんでした";
+  std::string text = windowTextWith(WindowText::exportNotWritten, language, path);
   if (exported.notice) text += " (" + refusal + ")";
   return text;
 }

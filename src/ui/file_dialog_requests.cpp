@@ -3,11 +3,10 @@
 #include "project/moved_recording.h"
 #include "project/wave_layout.h"
 #include "ui/command_ids.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
 namespace {
-
-bool chinese(UiLanguage language) { return language == UiLanguage::simplifiedChinese; }
 
 FileDialogRequest dialogRequest(const char* title, const char* description, const char* pattern,
                                 const char* extension, bool save) {
@@ -22,57 +21,54 @@ FileDialogRequest dialogRequest(const char* title, const char* description, cons
 
 struct ExportDialog {
   int menuId;
-  const char* japaneseTitle;
-  const char* chineseTitle;
+  WindowText title;
   const char* description;
   const char* pattern;
   const char* extension;
 };
 
 constexpr ExportDialog exportDialogs[] = {
-    {menu::exportVsq, "VSQファイル出力", "输出VSQ文件", "vsq files(*.vsq)", "*.vsq", "vsq"},
-    {menu::exportSmf, "SMFファイル出力", "输出SMF文件", "Standered Midi files(*.mid)", "*.mid",
-     "mid"},
-    {menu::exportUstx, "USTXファイル出力", "输出USTX文件", "USTX files(*.ustx)", "*.ustx", "ustx"},
-    {menu::exportMusicXml, "MusicXMLファイル出力", "输出MusicXML文件", "MusicXML files(*.musicxml)",
+    {menu::exportVsq, WindowText::exportVsqTitle, "vsq files(*.vsq)", "*.vsq", "vsq"},
+    {menu::exportSmf, WindowText::exportSmfTitle, "Standered Midi files(*.mid)", "*.mid", "mid"},
+    {menu::exportUstx, WindowText::exportUstxTitle, "USTX files(*.ustx)", "*.ustx", "ustx"},
+    {menu::exportMusicXml, WindowText::exportMusicXmlTitle, "MusicXML files(*.musicxml)",
      "*.musicxml", "musicxml"},
-    {menu::exportLabels, "ラベルファイル出力", "输出标签文件", "Label files(*.txt)", "*.txt",
-     "txt"},
+    {menu::exportLabels, WindowText::exportLabelsTitle, "Label files(*.txt)", "*.txt", "txt"},
 };
 
 }  // namespace
 
 FileDialogRequest openProjectRequest(UiLanguage language) {
-  return dialogRequest(chinese(language) ? "打开文件" : "ファイルを開く", "Talvoro files(*.tlo)",
-                       "*.tlo", "tlo", false);
+  return dialogRequest(windowTextUtf8(WindowText::openProjectTitle, language),
+                       "Talvoro files(*.tlo)", "*.tlo", "tlo", false);
 }
 
 FileDialogRequest openRecordingRequest(UiLanguage language) {
   FileDialogRequest request =
-      dialogRequest(chinese(language) ? "读入WAVE" : "WAVE読込", "", "", "wav", false);
+      dialogRequest(windowTextUtf8(WindowText::openRecordingTitle, language), "", "", "wav", false);
   request.filters = recordingFileFilters();
   // The first filter is every recording the reader takes; its name follows the menu.
-  request.filters.front().description = chinese(language) ? "音频文件" : "音声ファイル";
+  request.filters.front().description = windowTextUtf8(WindowText::recordingFilesFilter, language);
   return request;
 }
 
 FileDialogRequest movedRecordingRequest(UiLanguage language) {
   FileDialogRequest request = movedRecordingDialog();
-  request.title = chinese(language) ? "打开WAVE文件" : "WAVEファイルを開く";
-  request.filters.front().description = chinese(language) ? "音频文件" : "音声ファイル";
+  request.title = windowTextUtf8(WindowText::movedRecordingTitle, language);
+  request.filters.front().description = windowTextUtf8(WindowText::recordingFilesFilter, language);
   return request;
 }
 
 FileDialogRequest saveProjectRequest(UiLanguage language) {
-  return dialogRequest(chinese(language) ? "保存文件" : "ファイルを保存する",
+  return dialogRequest(windowTextUtf8(WindowText::saveProjectTitle, language),
                        "Talvoro files(*.tlo)", "*.tlo", "tlo", true);
 }
 
 FileDialogRequest exportRequest(int menuId, UiLanguage language) {
   for (const ExportDialog& dialog : exportDialogs) {
     if (dialog.menuId != menuId) continue;
-    return dialogRequest(chinese(language) ? dialog.chineseTitle : dialog.japaneseTitle,
-                         dialog.description, dialog.pattern, dialog.extension, true);
+    return dialogRequest(windowTextUtf8(dialog.title, language), dialog.description, dialog.pattern,
+                         dialog.extension, true);
   }
   return {};
 }

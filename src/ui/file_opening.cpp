@@ -16,6 +16,7 @@
 
 #include "ui/editor_window.h"
 #include "ui/file_dialog_requests.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
 
@@ -46,12 +47,6 @@ std::optional<std::string> droppedFile(const QMimeData* data) {
   const QUrl url = data->urls().front();
   if (!url.isLocalFile()) return std::nullopt;
   return toPath(url.toLocalFile());
-}
-
-const char* missingFileText(UiLanguage language) {
-  return language == UiLanguage::simplifiedChinese
-             ? "找不到文件，已从最近的文件中删除:\n"
-             : "ファイルが見つかりません。最近使ったファイルから削除しました:\n";
 }
 
 }  // namespace
@@ -136,8 +131,8 @@ void EditorWindow::updateRecentMenu() {
       kept.removeAll(fromPath(file));
       QSettings().setValue(recentFilesKey, kept);
       updateRecentMenu();
-      host_.messageBox(std::string(missingFileText(language_)) + file, "Talvoro", Buttons::ok,
-                       Owner::mainWindow);
+      host_.messageBox(windowTextUtf8(WindowText::missingRecentFile, language_) + file, "Talvoro",
+                       Buttons::ok, Owner::mainWindow);
     });
   }
   menuItem(menu::recentFiles)->setEnabled(!files.empty());

@@ -10,17 +10,9 @@
 #include "project/lyric_encoding.h"
 #include "transcription/sung_kana.h"
 #include "ui/editor_window.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
-namespace {
-
-// %1: the characters, one blank between them.
-constexpr const char* japaneseUnsungText =
-    "次の文字は歌えません（かなではありません）: %1\n\n歌詞はひらがなかカタカナで入力して下さい";
-constexpr const char* chineseUnsungText =
-    "以下字符无法演唱（不是假名）: %1\n\n请用平假名或片假名输入歌词";
-
-}  // namespace
 
 bool EditorWindow::typedLyricIsSung(const std::string& typed) {
   // As in a pour, a lyric too long for a syllable is refused as that first;
@@ -28,9 +20,8 @@ bool EditorWindow::typedLyricIsSung(const std::string& typed) {
   if (encodeLyric(typed).refusal == SyllableRefusal::lyricTooLong) return true;
   const std::vector<std::string> unsung = unsungCharacters(typed);
   if (unsung.empty()) return true;
-  const char* text =
-      language_ == UiLanguage::simplifiedChinese ? chineseUnsungText : japaneseUnsungText;
-  const QString said = QString::fromUtf8(text).arg(QString::fromStdString(joinedMorae(unsung)));
+  const QString said = windowText(WindowText::unsungLyric, language_)
+                           .arg(QString::fromStdString(joinedMorae(unsung)));
   host_.messageBox(said.toStdString(), "Talvoro", Buttons::ok, Owner::mainWindow);
   return false;
 }

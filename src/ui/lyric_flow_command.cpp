@@ -14,45 +14,10 @@
 #include "project/proposal_registration.h"
 #include "transcription/sung_kana.h"
 #include "ui/editor_window.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
 namespace {
-
-struct FlowTexts {
-  const char* dialogTitle;
-  const char* dialogLabel;
-  const char* toTheLast;       // %1 seconds, %2 syllables
-  const char* toSelectionEnd;  // %1 seconds, %2 syllables
-  const char* noneInSelection;
-  const char* unsungQuestion;  // %1 the morae
-  const char* flowed;          // %1 placed, %2 left over, %3 without
-  const char* noSyllables;
-};
-
-constexpr FlowTexts japaneseTexts{
-    "歌詞を流し込む",
-    "歌詞（ひらがな・カタカナ）:",
-    "%1 秒の音節から最後まで（%2音節）",
-    "%1 秒の音節から選択範囲の終わりまで（%2音節）",
-    "選択範囲に音節がありません",
-    "次の歌詞は歌えません（かなではありません）: %1\n\nこれらを飛ばして流し込みますか？",
-    "歌詞を%1音節に入れました（入らなかった歌詞%2・歌詞のない音節%3）",
-    "音節がありません",
-};
-constexpr FlowTexts chineseTexts{
-    "填入歌词",
-    "歌词（平假名・片假名）:",
-    "从 %1 秒的音节到最后（%2个音节）",
-    "从 %1 秒的音节到选择范围的结尾（%2个音节）",
-    "选择范围内没有音节",
-    "以下歌词无法演唱（不是假名）: %1\n\n跳过这些歌词并填入吗？",
-    "已将歌词填入%1个音节（未填入的歌词%2・没有歌词的音节%3）",
-    "没有音节",
-};
-
-const FlowTexts& textsFor(UiLanguage language) {
-  return language == UiLanguage::simplifiedChinese ? chineseTexts : japaneseTexts;
-}
 
 // The used syllables in time order (start frame, then slot), the order a pour
 // fills them in.
@@ -114,23 +79,25 @@ QString secondsText(float seconds) { return QString::number(seconds, 'f', 3); }
 
 void EditorWindow::flowLyricsFromDialog() {
   VoiceProject& open = *document();
-  const FlowTexts& texts = textsFor(language_);
   const PourPlace place = pourPlace(open, selection_);
   if (place.filled.empty()) {
-    showStatus(place.toSelectionEnd ? texts.noneInSelection : texts.noSyllables);
+    showStatus(windowTextUtf8(
+        place.toSelectionEnd ? WindowText::noSyllablesInSelection : WindowText::noSyllables,
+        language_));
     return;
   }
   const float startSeconds = open.frameToSeconds(
       open.syllables()[static_cast<std::size_t>(place.filled.front())].startFrame);
   const QString where =
-      QString::fromUtf8(place.toSelectionEnd ? texts.toSelectionEnd : texts.toTheLast)
+      windowText(place.toSelectionEnd ? WindowText::flowToSelectionEnd : WindowText::flowToTheLast,
+                 language_)
           .arg(secondsText(startSeconds))
           .arg(place.filled.size());
   bool accepted = false;
-  const QString line =
-      QInputDialog::getText(this, QString::fromUtf8(texts.dialogTitle),
-                            QString::fromUtf8(texts.dialogLabel) + QLatin1Char('\n') + where,
-                            QLineEdit::Normal, {}, &accepted);
+  const QString line = QInputDialog::getText(
+      this, windowText(WindowText::flowDialogTitle, language_),
+      windowText(WindowText::flowDialogLabel, language_) + QLatin1Char('\n') + where,
+      QLineEdit::Normal, {}, &accepted);
   if (!accepted) return;
 
   std::vector<std::string> morae = splitMorae(line.toStdString());
@@ -144,8 +111,8 @@ void EditorWindow::flowLyricsFromDialog() {
   }
   const std::vector<std::string> unsung = unsungMorae(morae);
   if (!unsung.empty()) {
-    const QString question =
-        QString::fromUtf8(texts.unsungQuestion).arg(QString::fromStdString(joinedMorae(unsung)));
+    const QString question = windowText(WindowText::unsungMoraeQuestion, language_)
+                                 .arg(QString::fromStdString(joinedMorae(unsung)));
     if (host_.messageBox(question.toStdString(), "Talvoro", Buttons::okCancel, Owner::mainWindow) !=
         Answer::ok) {
       return;
@@ -181,7 +148,7 @@ void EditorWindow::flowLyricsFromDialog() {
       std::count_if(poured.filled.begin() + result.placed, poured.filled.end(), [&](int slot) {
         return withoutLyric(open.syllables()[static_cast<std::size_t>(slot)], placeholder);
       });
-  showStatus(QString::fromUtf8(texts.flowed)
+  showStatus(windowText(WindowText::lyricsFlowed, language_)
                  .arg(result.placed)
                  .arg(result.leftOver + cut)
                  .arg(unfilled)

@@ -11,6 +11,7 @@
 #include "ui/qt_translations.h"
 #include "ui/startup_argument.h"
 #include "ui/termination_signal.h"
+#include "ui/window_texts.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -24,13 +25,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   const talvoro::ui::StartupArgument startup = talvoro::ui::parseStartupArgument(arguments);
   if (startup.tooLong) {
-    QMessageBox::warning(
-        nullptr, QStringLiteral("Talvoro"),
-        QString::fromUtf8(talvoro::ui::systemUiLanguage() ==
-                                  talvoro::ui::UiLanguage::simplifiedChinese
-                              ? "命令行中的路径太长 (最多255字节)。\n将不打开文件启动。"
-                              : "コマンドラインのパスが長すぎます (255バイトまで)。\n"
-                                "ファイルを開かずに起動します。"));
+    QMessageBox::warning(nullptr, QStringLiteral("Talvoro"),
+                         talvoro::ui::windowText(talvoro::ui::WindowText::startupPathTooLong,
+                                                 talvoro::ui::systemUiLanguage()));
   }
 
   // In place before the window opens the sound output (and SDL looks for handlers).

@@ -8,98 +8,58 @@ namespace talvoro::ui {
 
 namespace {
 
-const std::vector<MenuPopup> japaneseMenu = {
-    {"ファイル(&F)",
-     {{menu::openProject, "開く(&O)"},
-      {menu::saveProject, "保存(&S)"},
-      {menu::saveProjectAs, "名前を付けて保存(&N)"},
+const std::vector<MenuPopup> menuLayout = {
+    {WindowText::fileMenu,
+     {{menu::openProject, WindowText::openProjectItem},
+      {menu::saveProject, WindowText::saveProjectItem},
+      {menu::saveProjectAs, WindowText::saveProjectAsItem},
       {},
-      {menu::openWave, "waveを開く(&W)"},
+      {menu::openWave, WindowText::openWaveItem},
       {},
-      {menu::exportVsq, "vsq出力…(&V)"},
-      {menu::exportSmf, "smf出力…(&M)"},
-      {menu::smfLyrics, "SMFに歌詞を含める"},
-      {menu::exportUstx, "USTXに書き出す…"},
-      {menu::exportMusicXml, "MusicXMLに書き出す…"},
-      {menu::exportLabels, "ラベルを書き出す…"},
-      {menu::chooseTempo, "テンポ…"},
+      {menu::exportVsq, WindowText::exportVsqItem},
+      {menu::exportSmf, WindowText::exportSmfItem},
+      {menu::smfLyrics, WindowText::smfLyricsItem},
+      {menu::exportUstx, WindowText::exportUstxItem},
+      {menu::exportMusicXml, WindowText::exportMusicXmlItem},
+      {menu::exportLabels, WindowText::exportLabelsItem},
+      {menu::chooseTempo, WindowText::chooseTempoItem},
       {},
-      {menu::recentFiles, "最近使ったファイル(&R)"},
+      {menu::recentFiles, WindowText::recentFilesItem},
       {},
-      {menu::exitProgram, "終了(&X)"}}},
-    {"編集(&E)",
-     {{menu::undo, "元に戻す(&U)"},
-      {menu::redo, "やり直し(&Y)"},
+      {menu::exitProgram, WindowText::exitProgramItem}}},
+    {WindowText::editMenu,
+     {{menu::undo, WindowText::undoItem},
+      {menu::redo, WindowText::redoItem},
       {},
-      {menu::clearF0, "Ｆ0→0 (&F)"},
-      {menu::doubleF0, "Ｆ0→*2(&B)"},
-      {menu::halveF0, "Ｆ0→/2(&D)"},
-      {menu::fixOctaves, "オクターブ誤りを補正(&O)"},
+      {menu::clearF0, WindowText::clearF0Item},
+      {menu::doubleF0, WindowText::doubleF0Item},
+      {menu::halveF0, WindowText::halveF0Item},
+      {menu::fixOctaves, WindowText::fixOctavesItem},
       {},
-      {menu::clearVolume, "音量→0(&P)"},
-      {menu::recalcVolume, "音量再計算(&R)"},
+      {menu::clearVolume, WindowText::clearVolumeItem},
+      {menu::recalcVolume, WindowText::recalcVolumeItem},
       {},
-      {menu::autoSyllables, "音節を自動検出"},
-      {menu::flowLyrics, "歌詞を流し込む…"},
+      {menu::autoSyllables, WindowText::autoSyllablesItem},
+      {menu::flowLyrics, WindowText::flowLyricsItem},
       {},
-      {menu::showNotes, "音符を表示"}}},
-    {"ヘルプ(&H)", {{menu::about, "バージョン情報(&A)"}}},
-};
-
-const std::vector<MenuPopup> chineseMenu = {
-    {"文件(&F)",
-     {{menu::openProject, "打开(&O)..."},
-      {menu::saveProject, "保存(&S)"},
-      {menu::saveProjectAs, "另存为(&A)"},
-      {},
-      {menu::openWave, "打开波形声音(&W)"},
-      {},
-      {menu::exportVsq, "vsq输出…(&V)"},
-      {menu::exportSmf, "smf输出…(&M)"},
-      {menu::smfLyrics, "SMF中包含歌词"},
-      {menu::exportUstx, "导出为USTX…"},
-      {menu::exportMusicXml, "导出为MusicXML…"},
-      {menu::exportLabels, "导出标签…"},
-      {menu::chooseTempo, "速度…"},
-      {},
-      {menu::recentFiles, "最近的文件(&R)"},
-      {},
-      {menu::exitProgram, "退出(&X)"}}},
-    {"编辑(&E)",
-     {{menu::undo, "撤销(&U)"},
-      {menu::redo, "重做(&Y)"},
-      {},
-      {menu::clearF0, "F0→0 (&F)"},
-      {menu::doubleF0, "F0→*2(&B)"},
-      {menu::halveF0, "F0→/2(&D)"},
-      {menu::fixOctaves, "修正八度错误(&O)"},
-      {},
-      {menu::clearVolume, "音量→0(&P)"},
-      {menu::recalcVolume, "重新计算音量(&R)"},
-      {},
-      {menu::autoSyllables, "自动检测音节"},
-      {menu::flowLyrics, "填入歌词…"},
-      {},
-      {menu::showNotes, "显示音符"}}},
-    {"帮助(&H)", {{menu::about, "关于(&A)"}}},
+      {menu::showNotes, WindowText::showNotesItem}}},
+    {WindowText::helpMenu, {{menu::about, WindowText::aboutItem}}},
 };
 
 }  // namespace
 
-const std::vector<MenuPopup>& mainMenuPopups(UiLanguage language) {
-  return language == UiLanguage::simplifiedChinese ? chineseMenu : japaneseMenu;
-}
+const std::vector<MenuPopup>& mainMenuPopups() { return menuLayout; }
 
 std::map<int, QAction*> buildMainMenu(QMenuBar& bar, UiLanguage language) {
   std::map<int, QAction*> actions;
-  for (const MenuPopup& popup : mainMenuPopups(language)) {
-    QMenu* menu = bar.addMenu(QString::fromUtf8(popup.caption));
+  for (const MenuPopup& popup : mainMenuPopups()) {
+    QMenu* menu = bar.addMenu(windowText(popup.caption, language));
     for (const MenuEntry& entry : popup.entries) {
-      if (entry.id == 0) {
+      if (!entry.caption) {
         menu->addSeparator();
         continue;
       }
-      QAction* action = menu->addAction(QString::fromUtf8(entry.caption));
+      QAction* action = menu->addAction(windowText(*entry.caption, language));
       action->setData(entry.id);
       actions[entry.id] = action;
     }

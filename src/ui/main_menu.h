@@ -1,31 +1,33 @@
 #pragma once
-// Menu "SAMPLE02": the same identifiers, order, separators and mnemonics in
-// Japanese and in Simplified Chinese.
+// Menu "SAMPLE02": one layout of identifiers, order and separators; the
+// captions, with their mnemonics, come from the window's text tables.
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "ui/command_ids.h"
 #include "ui/ui_language.h"
+#include "ui/window_texts.h"
 
 class QAction;
 class QMenuBar;
 
 namespace talvoro::ui {
 
-// One entry of a popup: a command item, or a separator (id 0).
+// One entry of a popup: a command item, or a separator (no caption, id 0).
 struct MenuEntry {
   int id = 0;
-  const char* caption = nullptr;  // UTF-8, '&' marks the mnemonic
+  std::optional<WindowText> caption;
 };
 
 struct MenuPopup {
-  const char* caption = nullptr;
+  WindowText caption;
   std::vector<MenuEntry> entries;
 };
 
-// The three popups of the menu in the given language.
-const std::vector<MenuPopup>& mainMenuPopups(UiLanguage language);
+// The three popups of the menu, in every language.
+const std::vector<MenuPopup>& mainMenuPopups();
 
 // Fills `bar` with the menu; every command item is returned by identifier.
 std::map<int, QAction*> buildMainMenu(QMenuBar& bar, UiLanguage language);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "ui/window_texts.h"
+
 namespace talvoro::ui {
 
 ProgressNotice::ProgressNotice(QWidget* owner, UiLanguage language)
@@ -14,7 +16,7 @@ ProgressNotice::ProgressNotice(QWidget* owner, UiLanguage language)
   setWindowTitle(QStringLiteral("Talvoro"));
   setWindowModality(Qt::NonModal);
   const bool chinese = language == UiLanguage::simplifiedChinese;
-  label_.setText(QString::fromUtf8(chinese ? "正在计算基本周期…" : "基本周波数計算中…"));
+  label_.setText(windowText(WindowText::trackingPitch, language));
   setFixedSize(chinese ? 190 : 170, 56);
   label_.setGeometry(14, 8, width() - 28, 20);
   bar_.setGeometry(14, 34, width() - 28, 10);

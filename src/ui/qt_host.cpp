@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "ui/startup_argument.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
 
@@ -123,10 +124,8 @@ std::optional<std::string> QtHost::runFileDialog(const FileDialogRequest& reques
   if (chosen.isEmpty()) return std::nullopt;
   std::string path = QFile::encodeName(chosen.front()).toStdString();
   if (path.size() > maxPathBytes) {
-    messageBox(language_ == UiLanguage::simplifiedChinese
-                   ? "文件名太长\n(请选择255字节以内的路径)"
-                   : "ファイル名が長すぎます\n(255バイトまでのパスを選んでください)",
-               "Talvoro", Buttons::ok, Owner::mainWindow);
+    messageBox(windowTextUtf8(WindowText::pathTooLong, language_), "Talvoro", Buttons::ok,
+               Owner::mainWindow);
     return std::nullopt;
   }
   return path;

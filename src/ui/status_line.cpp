@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ui/editor_window.h"
+#include "ui/window_texts.h"
 #include "view/view_layout.h"
 #include "view/view_time_axis.h"
 
@@ -13,19 +14,6 @@ namespace talvoro::ui {
 namespace {
 
 constexpr int reportMs = 10 * 1000;
-
-struct PositionTexts {
-  const char* selection;
-  const char* seconds;
-  const char* time;
-  const char* unvoiced;
-};
-
-const PositionTexts& positionTexts(UiLanguage language) {
-  static const PositionTexts japanese{"選択", "秒", "時刻", "無声"};
-  static const PositionTexts chinese{"选择", "秒", "时间", "清音"};
-  return language == UiLanguage::simplifiedChinese ? chinese : japanese;
-}
 
 QString seconds(double value) { return QString::number(value, 'f', 3); }
 
@@ -47,25 +35,25 @@ void EditorWindow::showStatus(const std::string& text) {
 void EditorWindow::updateStatus() {
   QString text;
   if (const VoiceProject* open = document()) {
-    const PositionTexts& texts = positionTexts(language_);
-    const QString unit = QString::fromUtf8(texts.seconds);
+    const QString unit = windowText(WindowText::secondsUnit, language_);
     const double from = selection_.lowerSeconds();
     const double to = selection_.upperSeconds();
-    text = QString::fromUtf8(texts.selection) +
+    text = windowText(WindowText::selectionPosition, language_) +
            QStringLiteral(" %1–%2 %3 (%4 %3)")
                .arg(seconds(from), seconds(to), unit, seconds(to - from));
     const bool overViews =
         pointerX_ >= view::viewLeftX && pointerX_ < view::viewLeftX + view::viewWidthPixels;
     if (overViews) {
       const float t = view::clientXToSeconds(*open, view(), pointerX_);
-      text += QStringLiteral("   ") + QString::fromUtf8(texts.time) +
+      text += QStringLiteral("   ") + windowText(WindowText::pointerTime, language_) +
               QStringLiteral(" %1 %2").arg(seconds(t), unit);
       const std::int32_t frame = open->secondsToFrame(t);
       const std::vector<float>& f0 = open->tracks().f0();
       if (frame >= 0 && frame < static_cast<std::int32_t>(f0.size())) {
         const float hz = f0[static_cast<std::size_t>(frame)];
-        text += QStringLiteral("   F0 ") + (hz > 0 ? QStringLiteral("%1 Hz").arg(hz, 0, 'f', 1)
-                                                   : QString::fromUtf8(texts.unvoiced));
+        text += QStringLiteral("   F0 ") +
+                (hz > 0 ? QStringLiteral("%1 Hz").arg(hz, 0, 'f', 1)
+                        : windowText(WindowText::unvoicedPosition, language_));
       }
     }
   }

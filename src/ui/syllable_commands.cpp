@@ -8,35 +8,15 @@
 #include "project/proposal_registration.h"
 #include "transcription/syllable_proposals.h"
 #include "ui/editor_window.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
 namespace {
 
 constexpr const char* showNotesKey = "view/showNotes";
 
-struct SyllableTexts {
-  const char* proposed;  // %1 registered, %2 cut, %3 dropped
-  const char* noneFound;
-  const char* tableFull;
-};
-
-constexpr SyllableTexts japaneseTexts{
-    "音節を%1個登録しました（短縮%2・省略%3）",
-    "音節が見つかりませんでした",
-    "音節数が1000に達したため一部を登録できませんでした",
-};
-constexpr SyllableTexts chineseTexts{
-    "已登记%1个音节（缩短%2・省略%3）",
-    "未找到音节",
-    "音节数已达1000，部分音节未能登记",
-};
-
-const SyllableTexts& textsFor(UiLanguage language) {
-  return language == UiLanguage::simplifiedChinese ? chineseTexts : japaneseTexts;
-}
-
-std::string arg3(const char* pattern, int a, int b, int c) {
-  return QString::fromUtf8(pattern).arg(a).arg(b).arg(c).toStdString();
+std::string arg3(const QString& pattern, int a, int b, int c) {
+  return pattern.arg(a).arg(b).arg(c).toStdString();
 }
 
 }  // namespace
@@ -60,7 +40,6 @@ void EditorWindow::setShowNotes(bool shown) {
 
 void EditorWindow::proposeSyllablesInSelection() {
   const VoiceProject& open = *document();
-  const SyllableTexts& texts = textsFor(language_);
   FrameRange range{0, open.frameCount()};
   if (!selection_.empty()) {
     range = {open.secondsToFrame(selection_.lowerSeconds()),
@@ -77,12 +56,12 @@ void EditorWindow::proposeSyllablesInSelection() {
   proposedRanges_ = registration.ranges;
   redraw();
   if (registration.tableFull) {
-    showStatus(texts.tableFull);
+    showStatus(windowTextUtf8(WindowText::syllableTableFull, language_));
   } else if (proposals.syllables.empty()) {
-    showStatus(texts.noneFound);
+    showStatus(windowTextUtf8(WindowText::noSyllablesFound, language_));
   } else {
-    showStatus(
-        arg3(texts.proposed, registration.registered, registration.cut, registration.dropped));
+    showStatus(arg3(windowText(WindowText::syllablesProposed, language_), registration.registered,
+                    registration.cut, registration.dropped));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "export/tempo.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
 namespace {
@@ -18,8 +19,6 @@ constexpr auto automaticText = "auto";
 
 // The program's settings (ui/program_settings.h).
 QSettings userSettings() { return QSettings(); }
-
-bool chinese(UiLanguage language) { return language == UiLanguage::simplifiedChinese; }
 
 }  // namespace
 
@@ -40,40 +39,26 @@ QString tempoSearchText(const ResolvedTempo& tempo, UiLanguage language) {
   const QString fallback = QString::fromStdString(tempoText(scoreQuartersPerMinute));
   const QString onGrid = QString::number(search.onGrid);
   const QString onsets = QString::number(search.onsets);
-  if (chinese(language)) {
-    if (search.found) {
-      return QString::fromUtf8("找到的速度: %1 BPM（%2 个音符起点中有 %3 个在十六分音符网格上）")
-          .arg(bpm, onsets, onGrid);
-    }
-    return QString::fromUtf8("找不到稳定的速度（%1 个音符起点），将使用 %2 BPM")
-        .arg(onsets, fallback);
-  }
-  if (search.found) {
-    return QString::fromUtf8(
-               "見つかったテンポ: %1 BPM（%2 個の音の始まりのうち %3 個が16分音符の格子上）")
-        .arg(bpm, onsets, onGrid);
-  }
-  return QString::fromUtf8("一定のテンポが見つかりません（音の始まり %1 個）。%2 BPMで書き出します")
-      .arg(onsets, fallback);
+  if (search.found) return windowText(WindowText::tempoFound, language).arg(bpm, onsets, onGrid);
+  return windowText(WindowText::tempoNotFound, language).arg(onsets, fallback);
 }
 
 TempoDialog::TempoDialog(QWidget* parent, UiLanguage language, const TempoChoice& current,
                          VoiceProject* project)
     : QDialog(parent), language_(language), project_(project) {
-  setWindowTitle(QString::fromUtf8(chinese(language) ? "速度" : "テンポ"));
+  setWindowTitle(windowText(WindowText::tempoTitle, language));
   bpm_ = new QDoubleSpinBox(this);
   bpm_->setRange(slowestTempoBpm, fastestTempoBpm);
   bpm_->setDecimals(2);
   bpm_->setSuffix(QStringLiteral(" BPM"));
   bpm_->setValue(current.automatic ? scoreQuartersPerMinute : current.bpm);
-  automatic_ =
-      new QCheckBox(QString::fromUtf8(chinese(language) ? "自动求出" : "自動で求める"), this);
+  automatic_ = new QCheckBox(windowText(WindowText::tempoAutomatic, language), this);
   automatic_->setChecked(current.automatic);
   found_ = new QLabel(this);
   found_->setWordWrap(true);
 
   auto* form = new QFormLayout;
-  form->addRow(QString::fromUtf8(chinese(language) ? "速度:" : "テンポ:"), bpm_);
+  form->addRow(windowText(WindowText::tempoLabel, language), bpm_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "ui/editor_window.h"
+#include "ui/window_texts.h"
 
 namespace talvoro::ui {
 
@@ -16,33 +17,16 @@ namespace {
 
 constexpr int recoveryIntervalMs = 60 * 1000;
 
-struct UnsavedTexts {
-  const char* question;
-  const char* save;
-  const char* discard;
-  const char* cancel;
-  const char* recoveryQuestion;
-};
-
-const UnsavedTexts& unsavedTexts(UiLanguage language) {
-  static const UnsavedTexts japanese{"変更を保存しますか？", "保存", "保存しない", "キャンセル",
-                                     "前回保存されなかった変更があります。復元しますか？"};
-  static const UnsavedTexts chinese{"是否保存更改？", "保存", "不保存", "取消",
-                                    "上次有未保存的更改。要恢复吗？"};
-  return language == UiLanguage::simplifiedChinese ? chinese : japanese;
-}
-
 }  // namespace
 
 bool EditorWindow::mayReplaceDocument() {
   if (!documentModified()) return true;
-  const UnsavedTexts& texts = unsavedTexts(language_);
   QMessageBox box(QMessageBox::Question, QStringLiteral("Talvoro"),
-                  QString::fromUtf8(texts.question),
+                  windowText(WindowText::saveChangesQuestion, language_),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box.button(QMessageBox::Save)->setText(QString::fromUtf8(texts.save));
-  box.button(QMessageBox::Discard)->setText(QString::fromUtf8(texts.discard));
-  box.button(QMessageBox::Cancel)->setText(QString::fromUtf8(texts.cancel));
+  box.button(QMessageBox::Save)->setText(windowText(WindowText::saveButton, language_));
+  box.button(QMessageBox::Discard)->setText(windowText(WindowText::discardButton, language_));
+  box.button(QMessageBox::Cancel)->setText(windowText(WindowText::cancelButton, language_));
   box.setDefaultButton(QMessageBox::Save);
   box.setEscapeButton(QMessageBox::Cancel);
   switch (box.exec()) {
@@ -138,17 +122,16 @@ void EditorWindow::writeRecovery() {
     recoveryStale_ = false;
     return;
   }
-  const char* failed = language_ == UiLanguage::simplifiedChinese ? "无法写入恢复文件: "
-                                                                  : "復元用ファイルを書けません: ";
-  showStatus(failed + recovery_.projectFile() + " (" + std::strerror(error) + ")");
+  showStatus(windowTextUtf8(WindowText::recoveryNotWritten, language_) + recovery_.projectFile() +
+             " (" + std::strerror(error) + ")");
 }
 
 void EditorWindow::offerRecovery() {
   const std::optional<RecoveryFile::LeftOver> leftOver = recovery_.findLeftOver();
   if (!leftOver) return;
-  const UnsavedTexts& texts = unsavedTexts(language_);
   if (QMessageBox::question(this, QStringLiteral("Talvoro"),
-                            QString::fromUtf8(texts.recoveryQuestion)) != QMessageBox::Yes) {
+                            windowText(WindowText::recoverQuestion, language_)) !=
+      QMessageBox::Yes) {
     RecoveryFile::discard(*leftOver);
     return;
   }

@@ -1,10 +1,10 @@
 // talvoro-cli segment and convert --auto-syllables on generated singing.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -182,13 +182,16 @@ TEST(CliConvert, AutoSyllablesWithLyricsWriteTheScore) {
   EXPECT_EQ(run.exitCode, 2);
 }
 
-// The tones of the notes of a USTX text, in order.
+// The tones of the notes of a USTX text, in order: each "tone: N".
 std::vector<int> ustxTones(const std::string& text) {
   std::vector<int> tones;
-  const std::regex tone("\\btone: ([0-9]+)");
-  for (auto m = std::sregex_iterator(text.begin(), text.end(), tone); m != std::sregex_iterator();
-       ++m) {
-    tones.push_back(std::stoi((*m)[1].str()));
+  const std::string key = "tone: ";
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+      continue;
+    const std::size_t digits = at + key.size();
+    if (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+      tones.push_back(std::stoi(text.substr(digits)));
   }
   return tones;
 }

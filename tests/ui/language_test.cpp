@@ -22,14 +22,15 @@
 #include <set>
 
 #include "modal_answerer.h"
-#include "ui/command_ids.h"
 #include "support/attached_project.h"
 #include "support/wav_fixture.h"
 #include "test_document.h"
+#include "ui/command_ids.h"
 #include "ui/editor_window.h"
 #include "ui/file_dialog_requests.h"
 #include "ui/qt_translations.h"
 #include "ui/tempo_dialog.h"
+#include "ui/window_texts.h"
 #include "ui_test_suites.h"
 #include "view/client_area.h"
 
@@ -45,6 +46,7 @@ const std::set<QString> sharedTexts = {
     QString::fromUtf8("保存(&S)"), QString::fromUtf8("保存"), QString::fromUtf8("音量→0(&P)"),
     QString::fromUtf8("音"),       QString::fromUtf8("量"),   QString::fromUtf8("最小"),
     QString::fromUtf8("最大"),     QString::fromUtf8("＋"),   QString::fromUtf8("－"),
+    QString::fromUtf8("音量→0"),   QString::fromUtf8("秒"),
 };
 
 // Remembers the labels the picture draws.
@@ -325,6 +327,7 @@ class LanguageTest : public QObject {
  private slots:
   void everyTextFollowsTheMenuLanguage();
   void everyNoticeFollowsTheMenuLanguage();
+  void everyNamedTextIsInBothLanguages();
 };
 
 void LanguageTest::everyTextFollowsTheMenuLanguage() {
@@ -392,6 +395,43 @@ void LanguageTest::everyNoticeFollowsTheMenuLanguage() {
   QVERIFY(startsOne(chinese[5], "无法创建vsq文件: "));
   QVERIFY(japanese[6].contains(QString::fromUtf8("やり直して下さい")));
   QVERIFY(chinese[6].contains(QString::fromUtf8("请重试")));
+}
+
+// The window's tables of named texts: each text is written in both languages,
+// each in its own, with the same values to fill in.
+void LanguageTest::everyNamedTextIsInBothLanguages() {
+  QStringList faults;
+  for (int i = 0; i < static_cast<int>(ui::WindowText::count); ++i) {
+    const auto id = static_cast<ui::WindowText>(i);
+    const QString japanese = QString::fromUtf8(ui::japaneseWindowText(id));
+    const QString chinese = QString::fromUtf8(ui::chineseWindowText(id));
+    const QString where = QStringLiteral("text %1").arg(i);
+    if (japanese.isEmpty()) faults << where + QStringLiteral(": no Japanese");
+    if (chinese.isEmpty()) faults << where + QStringLiteral(": no Chinese");
+    if (hasSimplifiedOnly(japanese))
+      faults << where + QStringLiteral(": Japanese \"%1\"").arg(japanese);
+    if (hasKana(chinese)) faults << where + QStringLiteral(": Chinese \"%1\"").arg(chinese);
+    if (hasCjk(japanese) && japanese == chinese && !sharedTexts.contains(japanese))
+      faults << where + QStringLiteral(": both \"%1\"").arg(japanese);
+    for (const QString& value :
+         {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3")}) {
+      if (japanese.contains(value) != chinese.contains(value))
+        faults << where + QStringLiteral(": %1 in one language only").arg(value);
+    }
+  }
+  QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+  // The window follows the table.
+  QCOMPARE(ui::windowText(ui::WindowText::tempoTitle, UiLanguage::japanese),
+           QString::fromUtf8("テンポ"));
+  QCOMPARE(ui::windowText(ui::WindowText::tempoTitle, UiLanguage::simplifiedChinese),
+           QString::fromUtf8("速度"));
+  // A value is put in as it is, even one that looks like a place for another.
+  QCOMPARE(ui::windowTextWith(ui::WindowText::floorNotBelowCeiling, UiLanguage::japanese,
+                              std::string("%2 Hz"), std::string("50 Hz")),
+           std::string("最小(%2 Hz)は最大(50 Hz)より小さくしてください"));
+  QCOMPARE(ui::windowTextWith(ui::WindowText::exportWritten, UiLanguage::simplifiedChinese,
+                              std::string("/tmp/100%1.vsq")),
+           std::string("已写出 /tmp/100%1.vsq"));
 }
 
 std::unique_ptr<QObject> makeLanguageTest() { return std::make_unique<LanguageTest>(); }
