@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the C++ files changed since a base commit: the changed lines must be
-# laid out as .clang-format says (git clang-format), and the changed sources
-# must pass the .clang-tidy checks. Files nobody touched are not checked, so
-# older layouts elsewhere in the tree do not fail the run; in a changed file,
+# Checks the C++ files: every file of the tree must be laid out as
+# .clang-format says (about a second), and the sources changed since a base
+# commit must pass the .clang-tidy checks (the whole tree passed them when
+# they were set; the changed files alone keep the run short); in a changed file,
 # a function above the cognitive-complexity threshold fails it unless
 # scripts/complex_functions.txt lists it (older functions, until they are
 # split).
@@ -37,12 +37,13 @@ if [ ${#changed[@]} -eq 0 ]; then
 fi
 echo "style: ${#changed[@]} C++ files changed since $(git rev-parse --short "$base")"
 
-# Layout of the changed lines.
-layout=$(git clang-format --diff --extensions cpp,h "$base" -- "${changed[@]}" || true)
-if grep -q '^diff ' <<<"$layout"; then
-  echo "$layout"
-  echo "style: the lines above are not laid out as .clang-format says;" \
-    "run: git clang-format $(git rev-parse --short "$base")"
+# Layout of every C++ file of the tree (about a second), so that no file is
+# left off the format.
+mapfile -t tracked < <(git ls-files -- '*.cpp' '*.h')
+if ! clang-format --dry-run --Werror "${tracked[@]}" 2>/dev/null; then
+  clang-format --dry-run "${tracked[@]}" 2>&1 | grep 'warning:' | cut -d: -f1 | sort -u |
+    sed 's/^/style: not laid out as .clang-format says: /'
+  echo "style: run: clang-format -i on the files above"
   exit 1
 fi
 

@@ -32,10 +32,10 @@ struct ExportedNote {
 
 struct TakeMeasures {
   bool analysed = false;
-  std::string failure;                      // why not, naming the file
-  testing::NoteMatch onsets;                // proposals without lyrics, onset alone
-  testing::NoteMatch notes;                 // ... onset and pitch
-  testing::NoteMatch lyricNotes;            // with the true lyrics, onset and pitch
+  std::string failure;            // why not, naming the file
+  testing::NoteMatch onsets;      // proposals without lyrics, onset alone
+  testing::NoteMatch notes;       // ... onset and pitch
+  testing::NoteMatch lyricNotes;  // with the true lyrics, onset and pitch
   // The proposals without lyrics pitched by the plain vote over all their
   // frames (transcription/note_choice.h: mostFrequentSemitone), as the export
   // pitches them once the user has marked them (or loaded them from a file),

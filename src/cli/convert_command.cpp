@@ -50,7 +50,7 @@ bool registerAutoSyllables(VoiceProject& project,
   const ProposalResult proposals = proposeOverRecording(project, morae, host);
   // A long take keeps every proposal; the outputs that cannot hold them say so.
   project.syllables().widen(project.syllables().usedCount() +
-                          static_cast<int>(proposals.syllables.size()));
+                            static_cast<int>(proposals.syllables.size()));
   const ProposalRegistration registration =
       registerProposals(project, proposals.syllables, placeholderLyric);
   host.note("registered " + std::to_string(registration.registered) + " syllables");

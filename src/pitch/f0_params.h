@@ -21,8 +21,8 @@ struct F0Params {
   // secondsPerFrame every frame time uses (tracker_settings.h).
   float frameIntervalSeconds = 0.01f;
   float correlationWindowSeconds = 0.01f;
-  std::int32_t candidateLimit = 20;   // candidates per frame, the unvoiced one included
-  std::int32_t spareOption = 0;       // not read by the analysis
+  std::int32_t candidateLimit = 20;  // candidates per frame, the unvoiced one included
+  std::int32_t spareOption = 0;      // not read by the analysis
 
   bool operator==(const F0Params&) const = default;
 };

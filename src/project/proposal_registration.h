@@ -21,7 +21,7 @@ namespace talvoro {
 ProposalTracks proposalTracks(const VoiceProject& project);
 
 struct ProposalRegistration {
-  int registered = 0;  // of which some were cut
+  int registered = 0;              // of which some were cut
   std::vector<FrameRange> ranges;  // the syllables registered, in the order proposed
   int cut = 0;
   int dropped = 0;  // too little free space, or no free slot left

@@ -26,7 +26,7 @@ struct RecordingFormat {
   // length libsndfile does not know, or a claim beyond what the file's size
   // could hold, is counted by decoding.
   std::int64_t frames = 0;
-  bool eightBit = false;    // samples in the 8-bit scale (-128..127)
+  bool eightBit = false;  // samples in the 8-bit scale (-128..127)
   // Bytes of those frames as 8- or 16-bit PCM (channels x 1 or 2 bytes a
   // frame). For an 8- or 16-bit PCM WAV it is the size its data chunk
   // declares, kept inside the file, even when that ends in part of a frame.

@@ -11,9 +11,9 @@ TEST(Cp932, RoundTripsKanaAndAscii) {
     const char* cp932;
   };
   const Case cases[] = {
-      {"あ", "\x82\xa0"},   // hiragana
+      {"あ", "\x82\xa0"},  // hiragana
       {"きゃ", "\x82\xab\x82\xe1"},
-      {"ア", "\x83\x41"},   // katakana
+      {"ア", "\x83\x41"},  // katakana
       {"la", "la"},
       {"", ""},
   };
