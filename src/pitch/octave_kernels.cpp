@@ -10,29 +10,14 @@
 
 #include <cstring>
 
-#pragma GCC diagnostic ignored "-Wpsabi"
+#include "pitch/float8.h"
 
 namespace talvoro {
 namespace {
 
-using Float8 = float __attribute__((vector_size(32)));
-
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define TALVORO_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define TALVORO_KERNEL
-#endif
-#define TALVORO_INLINE inline __attribute__((always_inline))
-
-TALVORO_INLINE Float8 load8(const float* p) {
-  Float8 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-TALVORO_INLINE float lanes(Float8 v) {
-  return ((v[0] + v[4]) + (v[1] + v[5])) + ((v[2] + v[6]) + (v[3] + v[7]));
-}
+using float8::Float8;
+using float8::lanes;
+using float8::load8;
 
 // out[e] = Σ x[e][j]², j < n: four vectors of running sums taking turns a
 // block of 32, the blocks of 8 after the last whole 32 in the first one.
