@@ -16,6 +16,7 @@
 #include "support/attached_project.h"
 #include "support/recording_setup.h"
 #include "support/sung_line.h"
+#include "support/synth_voice.h"
 #include "support/wav_fixture.h"
 
 namespace talvoro::testing {
@@ -23,19 +24,20 @@ namespace {
 
 using ::testing::HasSubstr;
 
+// A sung line written as a 16-bit WAV at the recipe's rate.
+void writeSungWav(const std::string& path, const SungLineRecipe& recipe) {
+  WavFormat layout;
+  layout.sampleRate = recipe.sampleRate;
+  writeFile(path, makeWav16(layout, pcm16(synthSungLine(recipe).samples)));
+}
+
 // Four notes of 0.4 s: two legato, a breath, two legato.
 std::string writeFourNotes(const TempDir& dir) {
   SungLineRecipe recipe;
   recipe.sampleRate = 44100;
   recipe.notes = {{0.2, 0.6, 62}, {0.6, 1.0, 65}, {1.3, 1.7, 60}, {1.7, 2.1, 67}};
-  const SungLine line = synthSungLine(recipe);
-  std::vector<std::int16_t> pcm(line.samples.size());
-  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
-                 [](float v) { return static_cast<std::int16_t>(std::lround(v)); });
-  WavFormat layout;
-  layout.sampleRate = 44100;
   const std::string path = dir.path("four.wav");
-  writeFile(path, makeWav16(layout, pcm));
+  writeSungWav(path, recipe);
   return path;
 }
 
@@ -211,14 +213,8 @@ TEST(CliConvert, AutoSyllablesPitchAWideVibratoAtItsCentre) {
     const double onset = 0.2 + 0.9 * i;
     recipe.notes.push_back({onset, onset + 0.7, sung[i], 25.0});
   }
-  const SungLine line = synthSungLine(recipe);
-  std::vector<std::int16_t> pcm(line.samples.size());
-  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
-                 [](float v) { return static_cast<std::int16_t>(std::lround(v)); });
-  WavFormat layout;
-  layout.sampleRate = 44100;
   const std::string wav = dir.path("vibrato.wav");
-  writeFile(wav, makeWav16(layout, pcm));
+  writeSungWav(wav, recipe);
 
   const std::string ustx = dir.path("vibrato.ustx");
   const std::string project = dir.path("vibrato.tlo");
@@ -243,14 +239,8 @@ std::string writeMetricTake(const TempDir& dir, double bpm, SungLineRecipe recip
   for (const PlacedNote& note : metricNotes(bpm, 40.0, recipe.seed)) {
     recipe.notes.push_back({note.startSeconds, note.endSeconds, note.midi});
   }
-  const SungLine line = synthSungLine(recipe);
-  std::vector<std::int16_t> pcm(line.samples.size());
-  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(),
-                 [](float v) { return static_cast<std::int16_t>(std::lround(v)); });
-  WavFormat layout;
-  layout.sampleRate = recipe.sampleRate;
   const std::string path = dir.path("metric" + std::to_string(recipe.seed) + ".wav");
-  writeFile(path, makeWav16(layout, pcm));
+  writeSungWav(path, recipe);
   return path;
 }
 
