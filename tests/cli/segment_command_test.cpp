@@ -26,9 +26,7 @@ using ::testing::HasSubstr;
 
 // A sung line written as a 16-bit WAV at the recipe's rate.
 void writeSungWav(const std::string& path, const SungLineRecipe& recipe) {
-  WavFormat layout;
-  layout.sampleRate = recipe.sampleRate;
-  writeFile(path, makeWav16(layout, pcm16(synthSungLine(recipe).samples)));
+  writeFile(path, sungLineWav(recipe));
 }
 
 // Four notes of 0.4 s: two legato, a breath, two legato.

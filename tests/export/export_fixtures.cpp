@@ -82,15 +82,8 @@ std::unique_ptr<ExportProject> makeSungLineTake(SungLineRecipe recipe,
   for (const PlacedNote& note : notes) {
     recipe.notes.push_back({note.startSeconds, note.endSeconds, note.midi});
   }
-  const SungLine line = synthSungLine(recipe);
-  std::vector<std::int16_t> pcm(line.samples.size());
-  std::transform(line.samples.begin(), line.samples.end(), pcm.begin(), [](float v) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(v, -32767.0f, 32767.0f)));
-  });
-  WavFormat layout;
-  layout.sampleRate = recipe.sampleRate;
   const std::string path = folder + "/line.wav";
-  writeFile(path, makeWav16(layout, pcm));
+  writeFile(path, sungLineWav(recipe));
   auto take = std::make_unique<ExportProject>(0);
   if (!take->project.importWave(path)) return nullptr;
   markNotes(*take, notes);

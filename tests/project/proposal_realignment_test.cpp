@@ -29,13 +29,7 @@ struct SungTake {
     SungLineRecipe recipe;
     recipe.notes = planNotes(plan);
     recipe.noteVowels = {Vowel::a, Vowel::i, Vowel::u, Vowel::e, Vowel::o};
-    const SungLine line = synthSungLine(recipe);
-    std::vector<std::int16_t> pcm;
-    for (const float v : line.samples)
-      pcm.push_back(static_cast<std::int16_t>(std::clamp(std::lround(v), -32767L, 32767L)));
-    WavFormat layout;
-    layout.sampleRate = static_cast<std::uint32_t>(line.sampleRate);
-    writeFile(dir.path("take.wav"), makeWav16(layout, pcm));
+    writeFile(dir.path("take.wav"), sungLineWav(recipe));
     EXPECT_TRUE(fixture.project.importWave(dir.path("take.wav")));
   }
   VoiceProject& project() { return fixture.project; }

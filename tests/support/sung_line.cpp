@@ -5,6 +5,8 @@
 #include <memory>
 #include <random>
 
+#include "support/wav_fixture.h"
+
 namespace talvoro::testing {
 namespace {
 
@@ -208,6 +210,13 @@ SungLine synthSungLine(const SungLineRecipe& recipe) {
 
   if (recipe.snrDecibels < 150.0) addNoiseAtSnr(line.samples, recipe.snrDecibels, recipe.seed + 1);
   return line;
+}
+
+std::vector<std::uint8_t> sungLineWav(const SungLineRecipe& recipe) {
+  const SungLine line = synthSungLine(recipe);
+  WavFormat layout;
+  layout.sampleRate = static_cast<std::uint32_t>(line.sampleRate);
+  return makeWav16(layout, pcm16(line.samples));
 }
 
 std::vector<KnownNote> planNotes(const NotePlan& plan) {

@@ -70,6 +70,9 @@ struct SungLine {
 
 SungLine synthSungLine(const SungLineRecipe& recipe);
 
+// synthSungLine rounded to 16-bit samples, as a mono PCM WAV file at its rate.
+std::vector<std::uint8_t> sungLineWav(const SungLineRecipe& recipe);
+
 // The F0 the line is sung at (0 in silence), as synthSungLine sings it.
 F0Contour sungLineF0(const SungLineRecipe& recipe);
 

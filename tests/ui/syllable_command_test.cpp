@@ -159,14 +159,8 @@ void SyllableCommandTest::lyricsAfterProposalsAlignThemAsTheCommandLineDoes() {
   SungLineRecipe recipe;
   recipe.notes = planNotes(plan);
   recipe.noteVowels = {Vowel::a, Vowel::i, Vowel::u, Vowel::e, Vowel::o};
-  const SungLine line = synthSungLine(recipe);
-  std::vector<std::int16_t> pcm;
-  for (const float v : line.samples)
-    pcm.push_back(static_cast<std::int16_t>(std::clamp(std::lround(v), -32767L, 32767L)));
-  WavFormat layout;
-  layout.sampleRate = static_cast<std::uint32_t>(line.sampleRate);
   TempDir dir;
-  writeFile(dir.path("take.wav"), makeWav16(layout, pcm));
+  writeFile(dir.path("take.wav"), sungLineWav(recipe));
   EditorWindow window(std::string(), {ui::UiLanguage::japanese, {}});
   openWaveThroughCommand(window, dir.path("take.wav"));
   VoiceProject& project = *window.document();
