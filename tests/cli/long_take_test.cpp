@@ -27,15 +27,19 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The tone's six harmonics at `phase` of the fundamental, as a 16-bit sample.
+std::int16_t toneSample(double phase) {
+  double value = 0;
+  for (int h = 1; h <= 6; ++h) value += std::sin(h * phase) / h;
+  return static_cast<std::int16_t>(8000 * value);
+}
+
 // A steady tone of harmonics of 220 Hz, 22050 Hz mono.
 std::vector<std::uint8_t> toneWav(double seconds) {
   constexpr int rate = 22050;
   std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate));
   for (std::size_t n = 0; n < samples.size(); ++n) {
-    const double phase = 2 * std::numbers::pi * 220.0 * static_cast<double>(n) / rate;
-    double value = 0;
-    for (int h = 1; h <= 6; ++h) value += std::sin(h * phase) / h;
-    samples[n] = static_cast<std::int16_t>(8000 * value);
+    samples[n] = toneSample(2 * std::numbers::pi * 220.0 * static_cast<double>(n) / rate);
   }
   WavFormat layout;
   layout.sampleRate = rate;
@@ -56,10 +60,7 @@ std::vector<std::uint8_t> staccatoWav(int notes) {
         t > notes * (noteSeconds + gapSeconds)) {
       continue;
     }
-    const double phase = 2 * std::numbers::pi * 220.0 * t;
-    double value = 0;
-    for (int h = 1; h <= 6; ++h) value += std::sin(h * phase) / h;
-    samples[n] = static_cast<std::int16_t>(8000 * value);
+    samples[n] = toneSample(2 * std::numbers::pi * 220.0 * t);
   }
   WavFormat layout;
   layout.sampleRate = rate;
