@@ -29,8 +29,9 @@ struct RecordingReader::Handle {
   std::span<const std::uint8_t> bytes;
   std::int64_t size = 0;
   std::int64_t position = 0;
-  // Where the LIST chunks before the data begin, read as JUNK chunks.
-  std::vector<std::int64_t> hiddenLists;
+  // While libsndfile parses a RIFF or RF64 header, every LIST id it reads
+  // is read as JUNK (see hideListIds).
+  bool hidingListIds = false;
   SNDFILE* file = nullptr;
   std::vector<float> floatScratch;
 
@@ -42,16 +43,26 @@ struct RecordingReader::Handle {
     if (fd >= 0) ::close(fd);
   }
 
-  // Up to `count` bytes from `offset`; the bytes read (fewer at the end),
-  // with each hidden LIST id read as JUNK.
+  // Up to `count` bytes from `offset`; the bytes read (fewer at the end).
   std::int64_t readAt(std::int64_t offset, void* into, std::int64_t count) const {
     const std::int64_t got = readRawAt(offset, into, count);
-    for (const std::int64_t list : hiddenLists) {
-      for (std::int64_t i = std::max(list, offset); i < std::min(list + 4, offset + got); ++i) {
-        static_cast<std::uint8_t*>(into)[i - offset] = static_cast<std::uint8_t>("JUNK"[i - list]);
+    if (hidingListIds) hideListIds(offset, static_cast<std::uint8_t*>(into), got);
+    return got;
+  }
+
+  // Writes JUNK over each LIST id the `got` bytes read from `offset` hold,
+  // or hold a part of (an id may straddle two reads).
+  void hideListIds(std::int64_t offset, std::uint8_t* into, std::int64_t got) const {
+    const std::int64_t from = std::max<std::int64_t>(offset - 3, 0);
+    std::vector<std::uint8_t> around(static_cast<std::size_t>(offset + got + 3 - from));
+    const std::int64_t held = readRawAt(from, around.data(), static_cast<std::int64_t>(around.size()));
+    for (std::int64_t i = 0; i + 4 <= held; ++i) {
+      if (std::memcmp(around.data() + i, "LIST", 4) != 0) continue;
+      for (std::int64_t k = 0; k < 4; ++k) {
+        const std::int64_t at = from + i + k - offset;
+        if (at >= 0 && at < got) into[at] = static_cast<std::uint8_t>("JUNK"[k]);
       }
     }
-    return got;
   }
 
   // The bytes as the file holds them.
@@ -153,25 +164,19 @@ std::string describe(int format) {
          formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
 }
 
-// Where a RIFF or RF64 file's LIST chunks before its data chunk begin.
-// libsndfile parses a LIST's subchunks, and on some damaged ones (a few
-// dozen bytes of 0xFF) it loops for minutes without reading the file; the
-// reader shows it those chunks as JUNK, which it passes over by their size.
-// A LIST holds only text (titles, labels), which nothing here reads.
-std::vector<std::int64_t> listChunksBeforeData(const Handle& source) {
-  std::vector<std::int64_t> lists;
+// A RIFF or RF64 file. libsndfile parses a LIST chunk's subchunks, and on
+// some damaged ones (a few dozen bytes of 0xFF) it loops for minutes without
+// reading the file. Its walk over the chunks is its own (it reads a fact
+// chunk's count whatever size the chunk declares, and goes on after the
+// data chunk), so no walk of ours finds every LIST it would meet: while it
+// opens such a file, every LIST id it reads is read as JUNK, a chunk it
+// passes over by its size. A LIST holds only text (titles, labels), which
+// nothing here reads; the samples are read after the open, as they are.
+bool isRiff(const Handle& source) {
   std::uint8_t head[12];
-  if (source.readAt(0, head, 12) != 12) return lists;
+  if (source.readRawAt(0, head, 12) != 12) return false;
   const bool riff = std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0;
-  if (!riff || std::memcmp(head + 8, "WAVE", 4) != 0) return lists;
-  for (std::int64_t at = 12; at + 8 <= source.size;) {
-    std::uint8_t chunk[8];
-    if (source.readAt(at, chunk, 8) != 8 || std::memcmp(chunk, "data", 4) == 0) break;
-    if (std::memcmp(chunk, "LIST", 4) == 0) lists.push_back(at);
-    const std::uint32_t declared = le::get32(chunk + 4);
-    at += 8 + static_cast<std::int64_t>(declared) + (declared & 1);
-  }
-  return lists;
+  return riff && std::memcmp(head + 8, "WAVE", 4) == 0;
 }
 
 // The word a message's caption names the recording by.
@@ -363,7 +368,7 @@ RecordingOpening RecordingReader::open(std::span<const std::uint8_t> bytes) {
 
 RecordingOpening RecordingReader::openSource(std::unique_ptr<Handle> handle) {
   RecordingOpening opening;
-  handle->hiddenLists = listChunksBeforeData(*handle);
+  handle->hidingListIds = isRiff(*handle);
   // libsndfile keeps the reason of a failed open in one place for the whole
   // process, which every open sets: opens take turns, so that the reason read
   // is this file's and not one another thread's open has just written.
@@ -375,6 +380,7 @@ RecordingOpening RecordingReader::openSource(std::unique_ptr<Handle> handle) {
     static std::mutex openingTurn;
     const std::lock_guard<std::mutex> turn(openingTurn);
     handle->file = sf_open_virtual(&sourceIo, SFM_READ, &info, handle.get());
+    handle->hidingListIds = false;
     if (!handle->file) {
       const int error = sf_error(nullptr);
       opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio

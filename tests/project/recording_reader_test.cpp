@@ -389,6 +389,45 @@ TEST(RecordingReader, AListChunkBeforeTheDataIsPassedOverWhateverItHolds) {
   }
 }
 
+// libsndfile walks the chunks its own way: it reads a fact chunk's frame
+// count even where the chunk declares no bytes, and so meets a LIST four
+// bytes past where the chunk sizes lead. A damaged LIST there is passed over
+// as well (the file, as the fuzzer found it, kept libsndfile looping for
+// minutes); with a data chunk behind it the recording opens.
+TEST(RecordingReader, ALISTThatOnlyLibsndfilesWalkMeetsIsPassedOverToo) {
+  std::vector<std::uint8_t> formatAndData = longHeader(2000, false);
+  std::vector<std::uint8_t> format(formatAndData.begin() + 12, formatAndData.end() - 8);
+  std::vector<std::uint8_t> damaged(62, 0xFF);
+  damaged[36] = 0xDF;
+  std::memcpy(damaged.data() + 53, "WAVELIST%", 9);
+  for (const bool withData : {false, true}) {
+    SCOPED_TRACE(withData ? "then the data" : "no data");
+    std::vector<std::uint8_t> bytes;
+    putText(bytes, "RIFF");
+    putLittle(bytes, 0xFFFFFFFFu, 4);
+    putText(bytes, "WAVE");
+    bytes.insert(bytes.end(), format.begin(), format.end());
+    putText(bytes, "fact");
+    putLittle(bytes, 0, 4);
+    putLittle(bytes, 1000, 4);  // the count libsndfile reads all the same
+    putText(bytes, "LIST");
+    // Without data, more than the file holds.
+    putLittle(bytes, withData ? damaged.size() : 0x88000018u, 4);
+    bytes.insert(bytes.end(), damaged.begin(), damaged.end());
+    if (withData) {
+      bytes.insert(bytes.end(), formatAndData.end() - 8, formatAndData.end());
+      bytes.resize(bytes.size() + 2000, 0);
+    }
+    const RecordingOpening opening = RecordingReader::open(std::span<const std::uint8_t>(bytes));
+    if (withData) {
+      ASSERT_NE(opening.reader, nullptr) << opening.reason;
+    } else {
+      EXPECT_EQ(opening.reader, nullptr);
+      EXPECT_EQ(opening.fault, RecordingOpening::Fault::unreadable);
+    }
+  }
+}
+
 // An Ogg Vorbis file cut before its last page has no length libsndfile knows
 // (it claims the largest count); the frames are counted by decoding.
 TEST(RecordingReader, ACutOggFileIsCountedByDecoding) {
