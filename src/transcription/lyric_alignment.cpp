@@ -16,6 +16,7 @@ double onsetFit(const BoundaryCandidate& c, MoraOnset onset) {
     case MoraOnset::unvoicedConsonant:
       return 2.0 * gap + 0.5 * c.dip + 0.25 * c.change + 0.25 * c.pitch;
     case MoraOnset::voicedConsonant:
+    case MoraOnset::voicedObstruent:
       return c.dip + 0.5 * c.change + 0.5 * c.pitch + 0.5 * gap;
     case MoraOnset::vowel:
       return c.change + 0.5 * c.dip + 0.5 * c.pitch + 0.25 * gap;

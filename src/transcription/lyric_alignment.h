@@ -5,7 +5,7 @@
 //
 //   fit(c, m) = the cue of candidate c that mora m's onset looks for:
 //     unvoiced consonant  2·gap + ½·dip + ¼·change + ¼·pitch
-//     voiced consonant    dip + ½·change + ½·pitch + ½·gap
+//     voiced consonant    dip + ½·change + ½·pitch + ½·gap   (either kind)
 //     vowel               change + ½·dip + ½·pitch + ¼·gap
 //     held (ー)           pitch + ¼·change
 //     unknown             max(gap, dip, change, pitch)

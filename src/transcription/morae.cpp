@@ -114,11 +114,13 @@ MoraOnset moraOnset(std::string_view mora) {
   std::size_t at = 0;
   const char32_t c = toHiragana(decodeNext(mora, at));
   const std::u32string_view unvoiced = U"かきくけこさしすせそたちつてとはひふへほぱぴぷぺぽっゕゖ";
-  const std::u32string_view voiced =
-      U"なにぬねのまみむめもらりるれろわゐゑやゆよがぎぐげござじずぜぞだぢづでどばびぶべぼんゔ";
+  const std::u32string_view voiced = U"なにぬねのまみむめもらりるれろわゐゑやゆよん";
+  const std::u32string_view obstruents = U"がぎぐげござじずぜぞだぢづでどばびぶべぼゔ";
   const std::u32string_view vowels = U"あいうえおをぁぃぅぇぉ";
   if (unvoiced.find(c) != std::u32string_view::npos) return MoraOnset::unvoicedConsonant;
-  if (voiced.find(c) != std::u32string_view::npos || c == U'ヴ') return MoraOnset::voicedConsonant;
+  if (voiced.find(c) != std::u32string_view::npos) return MoraOnset::voicedConsonant;
+  if (obstruents.find(c) != std::u32string_view::npos || c == U'ヴ')
+    return MoraOnset::voicedObstruent;
   if (vowels.find(c) != std::u32string_view::npos) return MoraOnset::vowel;
   if (c == U'ー') return MoraOnset::held;
   return MoraOnset::unknown;

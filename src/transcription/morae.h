@@ -19,7 +19,8 @@ std::vector<std::string> splitMorae(std::string_view utf8Line);
 // vowel starts.
 enum class MoraOnset {
   unvoicedConsonant,  // か さ た は ぱ rows, っ: a voicing gap before the vowel
-  voicedConsonant,    // な ま ら わ や が ざ だ ば rows, ん: a dip in volume before it
+  voicedConsonant,    // な ま ら わ や rows, ん: a dip in volume, a murmur, before it
+  voicedObstruent,    // が ざ だ ば rows, ゔ: a dip, a voice bar, before it
   vowel,              // あ い う え お (and を): a change of vowel
   held,               // ー: the vowel before carried on, only the pitch moves
   unknown,            // ASCII words and other characters

@@ -65,6 +65,9 @@ struct FrameSettings {
   int shortestMurmur;
   double settledChange;
   double murmurRise;
+  double vowelAboveMurmur;
+  int vowelReach;
+  int pause;
   double repeatDip;
   double stepContrast;
   double consonantDipUnits;
@@ -131,6 +134,9 @@ struct FrameSettings {
     shortestMurmur = frames(s.shortestMurmurSeconds);
     settledChange = s.settledChangeDecibels;
     murmurRise = s.murmurRiseDecibels;
+    vowelAboveMurmur = s.vowelAboveMurmurDecibels;
+    vowelReach = frames(s.vowelReachSeconds);
+    pause = frames(s.pauseSeconds);
     repeatDip = s.heardRepeatDipDecibels;
     stepContrast = s.heardRepeatStepContrast;
     consonantDipUnits = s.consonantDipDecibels * s.volumeUnitsPerDecibel;
@@ -1109,15 +1115,37 @@ void addMurmurCandidates(std::vector<BoundaryCandidate>& candidates,
   }
 }
 
+// Where the vowel starts in a piece [start, end) that starts where the voice
+// is heard after a pause, its mora beginning with a nasal, a liquid or a
+// glide: the first frame whose level comes within `vowelAboveMurmur` of the
+// loudest level over the piece's first `vowelReach` frames. The murmur is
+// quieter than the vowel after it, however its spectrum moves (an /l/ or an
+// /r/ moves it little before its vowel). `start` when less than a shortest
+// note would be left. Only a mora tells that a murmur comes: a sampled voice
+// or a chorus swells into its note as well.
+std::int32_t vowelAfterQuietMurmur(FrameRange piece, std::span<const float> levels,
+                                   const FrameSettings& f) {
+  const auto first = levels.begin() + piece.start;
+  const auto end = levels.begin() +
+                   std::min<std::ptrdiff_t>(piece.end, static_cast<std::ptrdiff_t>(levels.size()));
+  if (end <= first) return piece.start;
+  const float loudest = *std::max_element(first, std::min(end, first + f.vowelReach));
+  const auto vowel =
+      std::find_if(first, end, [&](float level) { return level >= loudest - f.vowelAboveMurmur; });
+  const auto frame = static_cast<std::int32_t>(vowel - levels.begin());
+  return piece.end - frame >= f.shortest ? frame : piece.start;
+}
+
 // Where the vowel starts in a piece [start, end) that starts at a voicing
-// onset after a pause: one frame before the spectral change settles below
+// onset after a stop's closure, or after a pause with a voiced stop or
+// fricative: one frame before the spectral change settles below
 // its threshold on two frames in a row (the murmur-to-vowel transition
 // moves the spectrum until the vowel is reached), when that lies a murmur's length
 // after the onset and the vowel rises clearly above the murmur; `start`
 // otherwise. Only a mora tells that a murmur comes: the attack of a sampled
 // voice or a chorus moves its spectrum and level alike.
-std::int32_t vowelAfterMurmur(FrameRange piece, std::span<const float> levels,
-                              std::span<const float> change, const FrameSettings& f) {
+std::int32_t vowelAfterTransition(FrameRange piece, std::span<const float> levels,
+                                  std::span<const float> change, const FrameSettings& f) {
   const std::ptrdiff_t p = piece.start;
   const auto frames = static_cast<std::ptrdiff_t>(std::min(levels.size(), change.size()));
   const std::ptrdiff_t last = std::min<std::ptrdiff_t>(
@@ -1465,6 +1493,24 @@ std::vector<FrameRange> loudRuns(std::vector<FrameRange> runs, std::span<const f
   return runs;
 }
 
+bool voicedOnset(MoraOnset onset) {
+  return onset == MoraOnset::voicedConsonant || onset == MoraOnset::voicedObstruent;
+}
+
+// Where the vowel of aligned piece i starts, which starts at a voicing onset
+// and whose mora `onset` begins with a voiced consonant: after a pause a
+// nasal's, a liquid's or a glide's vowel is louder than its murmur
+// (vowelAfterQuietMurmur); otherwise the spectrum settles on the vowel
+// (vowelAfterTransition).
+std::int32_t vowelAfterVoicedOnset(FrameRange range, const std::vector<Piece>& aligned,
+                                   std::size_t i, MoraOnset onset, std::span<const float> levels,
+                                   std::span<const float> change, const FrameSettings& f) {
+  const bool afterPause = i == 0 || range.start - aligned[i - 1].range.end >= f.pause;
+  return afterPause && onset == MoraOnset::voicedConsonant
+             ? vowelAfterQuietMurmur(range, levels, f)
+             : vowelAfterTransition(range, levels, change, f);
+}
+
 // The proposals with a target count, and with the morae when they are known.
 ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
                        std::optional<int> targetCount, std::span<const MoraOnset> morae,
@@ -1496,8 +1542,8 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
     placeAtVowels(pieces, levels, rise, change, f0, f, VowelPeak::strongest);
     std::vector<BoundaryCandidate> candidates =
         boundaryCandidates(pieces, levels, rise, change, f0, f);
-    // Only a voiced consonant (な ま ら) brings a murmur before its vowel.
-    if (std::find(morae.begin(), morae.end(), MoraOnset::voicedConsonant) != morae.end())
+    // Only a voiced consonant (な ま ら が) brings a murmur before its vowel.
+    if (std::any_of(morae.begin(), morae.end(), voicedOnset))
       addMurmurCandidates(candidates, pieces, band, f0, f);
     const std::vector<std::int32_t> ends = stretchEnds(pieces);
     addFaintDips(candidates, ends, levels, rise, f.shortest);
@@ -1505,9 +1551,8 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
       const std::vector<Piece> aligned = alignedPieces(pieces, candidates, *chosen);
       for (std::size_t i = 0; i < aligned.size(); ++i) {
         FrameRange range = aligned[i].range;
-        // The mora says whether a murmur comes before the vowel.
-        if (candidates[(*chosen)[i]].gap && morae[i] == MoraOnset::voicedConsonant)
-          range.start = vowelAfterMurmur(range, levels, change, f);
+        if (candidates[(*chosen)[i]].gap && voicedOnset(morae[i]))
+          range.start = vowelAfterVoicedOnset(range, aligned, i, morae[i], levels, change, f);
         result.syllables.push_back(range);
       }
       return result;

@@ -161,9 +161,21 @@ struct ProposalSettings {
   // sustained sample and the level of its release change the spectrum no
   // more than the held note does.
   double shallowRepeatChangeContrast = 2.0;
-  // With lyrics, a note after a pause whose mora starts with a voiced
-  // consonant (な ま ら) starts at its vowel, not where the consonant's
-  // murmur sets the voice in: the vowel starts where the
+  // With lyrics, a note after a pause whose mora starts with a nasal, a
+  // liquid or a glide (な ま ら わ や) starts at its vowel, not where the
+  // consonant's murmur sets the voice in: the murmur is quieter than the
+  // vowel, however its spectrum moves, and the vowel starts at the first frame
+  // whose level comes within this of the loudest level ...
+  double vowelAboveMurmurDecibels = 3.0;
+  // ... over this much from where the voice is heard ...
+  double vowelReachSeconds = 0.100;
+  // ... when the voice stopped for at least this long before it: a rest
+  // between phrases, not a stop's closure, which the tracker hears as a gap
+  // too but which lasts far less.
+  double pauseSeconds = 0.200;
+  // A note after such a closure, or after a pause with a voiced stop or
+  // fricative (が ざ だ ば), starts at its vowel, not where the consonant's
+  // murmur or voice bar sets the voice in: the vowel starts where the
   // spectral change of the murmur-to-vowel transition has settled below this
   // on two frames in a row (one frame before the first of them) ...
   double settledChangeDecibels = 3.0;

@@ -411,6 +411,44 @@ TEST(VowelOnsets, AfterAPauseAVoicedConsonantsMoraStartsAtItsVowel) {
   EXPECT_EQ(heard[0].start, 20);
 }
 
+TEST(VowelOnsets, AfterAPauseANasalsOrALiquidsVowelStartsWhereTheLevelRisesToIt) {
+  // A first note over frames 10 .. 49, then the voice stops for `gapFrames`
+  // and sets in with a murmur 8 dB below its vowel for 8 frames: on the
+  // vowel's pitch and with its spectrum, as an /l/ before its vowel may be.
+  const auto sing = [](int gapFrames) {
+    const int second = 50 + gapFrames;
+    return Take(
+        second + 70,
+        [second](int k) {
+          return k < 10 || (k >= 50 && k < second) || k >= second + 60 ? 0.0 : note(57);
+        },
+        [second](int k) { return k >= second && k < second + 8 ? -8.0 : 0.0; });
+  };
+  const struct {
+    std::string name;
+    int gapFrames;
+    MoraOnset onset;
+    int offset;  // of the second note's start from where its voice sets in
+  } cases[] = {
+      {"ら after a rest: at the vowel", 30, MoraOnset::voicedConsonant, 8},
+      {"な after a rest: at the vowel", 60, MoraOnset::voicedConsonant, 8},
+      {"ら after a closure's gap: where the voice sets in", 8, MoraOnset::voicedConsonant, 0},
+      {"だ after a rest: its voice bar is told by its spectrum, none moves here", 30,
+       MoraOnset::voicedObstruent, 0},
+      {"か after a rest: where the voice sets in", 30, MoraOnset::unvoicedConsonant, 0},
+      {"あ after a rest: where the voice sets in", 30, MoraOnset::vowel, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Take take = sing(c.gapFrames);
+    const std::vector<FrameRange> sung = take.propose({MoraOnset::unvoicedConsonant, c.onset});
+    ASSERT_EQ(sung.size(), 2u);
+    EXPECT_EQ(sung[0], (FrameRange{10, 50}));
+    EXPECT_NEAR(sung[1].start, 50 + c.gapFrames + c.offset, 1);
+    EXPECT_EQ(sung[1].end, 50 + c.gapFrames + 60);
+  }
+}
+
 TEST(VowelOnsets, WithLyricsAJoinWithoutAClearCueKeepsItsPhraseInPlace) {
   // Three syllables sung on one pitch over frames 10 .. 159, joined at 60 and
   // 110 by voiced consonants that dip the level by only 3 dB, then a pause
