@@ -66,6 +66,7 @@ struct FrameSettings {
   double settledChange;
   double murmurRise;
   double vowelAboveMurmur;
+  double voiceBarBelowVowel;
   int vowelReach;
   int pause;
   double repeatDip;
@@ -135,6 +136,7 @@ struct FrameSettings {
     settledChange = s.settledChangeDecibels;
     murmurRise = s.murmurRiseDecibels;
     vowelAboveMurmur = s.vowelAboveMurmurDecibels;
+    voiceBarBelowVowel = s.voiceBarBelowVowelDecibels;
     vowelReach = frames(s.vowelReachSeconds);
     pause = frames(s.pauseSeconds);
     repeatDip = s.heardRepeatDipDecibels;
@@ -1116,24 +1118,28 @@ void addMurmurCandidates(std::vector<BoundaryCandidate>& candidates,
 }
 
 // Where the vowel starts in a piece [start, end) that starts where the voice
-// is heard after a pause, its mora beginning with a nasal, a liquid or a
-// glide: the first frame whose level comes within `vowelAboveMurmur` of the
-// loudest level over the piece's first `vowelReach` frames. The murmur is
-// quieter than the vowel after it, however its spectrum moves (an /l/ or an
-// /r/ moves it little before its vowel). `start` when less than a shortest
-// note would be left. Only a mora tells that a murmur comes: a sampled voice
-// or a chorus swells into its note as well.
-std::int32_t vowelAfterQuietMurmur(FrameRange piece, std::span<const float> levels,
-                                   const FrameSettings& f) {
+// is heard after a pause, its mora beginning with a voiced consonant: the
+// first frame whose level comes within `vowelAboveMurmur` of the loudest level
+// over the piece's first `vowelReach` frames. A nasal's, a liquid's or a
+// glide's murmur is quieter than the vowel after it, however its spectrum
+// moves (an /l/ or an /r/ moves it little before its vowel), and so is a
+// voiced stop's voice bar. Nothing when less than a shortest note would be
+// left, or when the voice sets in less than `belowVowel` under the loudest
+// level. Only a mora tells that a murmur comes: a sampled voice or a chorus
+// swells into its note as well.
+std::optional<std::int32_t> vowelAfterQuietMurmur(FrameRange piece, std::span<const float> levels,
+                                                  double belowVowel, const FrameSettings& f) {
   const auto first = levels.begin() + piece.start;
   const auto end = levels.begin() +
                    std::min<std::ptrdiff_t>(piece.end, static_cast<std::ptrdiff_t>(levels.size()));
-  if (end <= first) return piece.start;
+  if (end <= first) return std::nullopt;
   const float loudest = *std::max_element(first, std::min(end, first + f.vowelReach));
+  if (*first > loudest - belowVowel) return std::nullopt;
   const auto vowel =
       std::find_if(first, end, [&](float level) { return level >= loudest - f.vowelAboveMurmur; });
   const auto frame = static_cast<std::int32_t>(vowel - levels.begin());
-  return piece.end - frame >= f.shortest ? frame : piece.start;
+  if (piece.end - frame < f.shortest) return std::nullopt;
+  return frame;
 }
 
 // Where the vowel starts in a piece [start, end) that starts at a voicing
@@ -1498,17 +1504,20 @@ bool voicedOnset(MoraOnset onset) {
 }
 
 // Where the vowel of aligned piece i starts, which starts at a voicing onset
-// and whose mora `onset` begins with a voiced consonant: after a pause a
-// nasal's, a liquid's or a glide's vowel is louder than its murmur
-// (vowelAfterQuietMurmur); otherwise the spectrum settles on the vowel
+// and whose mora `onset` begins with a voiced consonant: after a pause, where
+// the level rises out of the quieter murmur or voice bar
+// (vowelAfterQuietMurmur; a voice bar only when it is heard at all, far below
+// its vowel); otherwise where the spectrum settles on the vowel
 // (vowelAfterTransition).
 std::int32_t vowelAfterVoicedOnset(FrameRange range, const std::vector<Piece>& aligned,
                                    std::size_t i, MoraOnset onset, std::span<const float> levels,
                                    std::span<const float> change, const FrameSettings& f) {
   const bool afterPause = i == 0 || range.start - aligned[i - 1].range.end >= f.pause;
-  return afterPause && onset == MoraOnset::voicedConsonant
-             ? vowelAfterQuietMurmur(range, levels, f)
-             : vowelAfterTransition(range, levels, change, f);
+  const double belowVowel =
+      onset == MoraOnset::voicedConsonant ? f.vowelAboveMurmur : f.voiceBarBelowVowel;
+  const std::optional<std::int32_t> vowel =
+      afterPause ? vowelAfterQuietMurmur(range, levels, belowVowel, f) : std::nullopt;
+  return vowel ? *vowel : vowelAfterTransition(range, levels, change, f);
 }
 
 // The proposals with a target count, and with the morae when they are known.

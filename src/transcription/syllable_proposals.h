@@ -173,9 +173,15 @@ struct ProposalSettings {
   // between phrases, not a stop's closure, which the tracker hears as a gap
   // too but which lasts far less.
   double pauseSeconds = 0.200;
-  // A note after such a closure, or after a pause with a voiced stop or
-  // fricative (が ざ だ ば), starts at its vowel, not where the consonant's
-  // murmur or voice bar sets the voice in: the vowel starts where the
+  // After a pause a voiced stop or fricative (が ざ だ ば) starts at its
+  // vowel as well, where the voice sets in with a voice bar at least this far
+  // below the vowel (the closed mouth lets little out; where the voice sets
+  // in nearer the vowel's level, the tracker heard no bar, and the rule
+  // below holds).
+  double voiceBarBelowVowelDecibels = 15.0;
+  // A note with a voiced consonant after a closure's gap, or after a pause
+  // without such a murmur or voice bar, starts where the spectral change of
+  // the murmur-to-vowel transition has settled: where the
   // spectral change of the murmur-to-vowel transition has settled below this
   // on two frames in a row (one frame before the first of them) ...
   double settledChangeDecibels = 3.0;

@@ -411,36 +411,44 @@ TEST(VowelOnsets, AfterAPauseAVoicedConsonantsMoraStartsAtItsVowel) {
   EXPECT_EQ(heard[0].start, 20);
 }
 
-TEST(VowelOnsets, AfterAPauseANasalsOrALiquidsVowelStartsWhereTheLevelRisesToIt) {
+TEST(VowelOnsets, AfterAPauseAVowelStartsWhereTheLevelRisesOutOfItsMurmur) {
   // A first note over frames 10 .. 49, then the voice stops for `gapFrames`
-  // and sets in with a murmur 8 dB below its vowel for 8 frames: on the
-  // vowel's pitch and with its spectrum, as an /l/ before its vowel may be.
-  const auto sing = [](int gapFrames) {
+  // and sets in `murmurDecibels` below its vowel for 8 frames: on the vowel's
+  // pitch and with its spectrum, as an /l/ before its vowel or a voice bar
+  // may be (its spectrum tells nothing).
+  const auto sing = [](int gapFrames, double murmurDecibels) {
     const int second = 50 + gapFrames;
     return Take(
         second + 70,
         [second](int k) {
           return k < 10 || (k >= 50 && k < second) || k >= second + 60 ? 0.0 : note(57);
         },
-        [second](int k) { return k >= second && k < second + 8 ? -8.0 : 0.0; });
+        [second, murmurDecibels](int k) {
+          return k >= second && k < second + 8 ? murmurDecibels : 0.0;
+        });
   };
   const struct {
     std::string name;
     int gapFrames;
+    double murmurDecibels;
     MoraOnset onset;
     int offset;  // of the second note's start from where its voice sets in
   } cases[] = {
-      {"ら after a rest: at the vowel", 30, MoraOnset::voicedConsonant, 8},
-      {"な after a rest: at the vowel", 60, MoraOnset::voicedConsonant, 8},
-      {"ら after a closure's gap: where the voice sets in", 8, MoraOnset::voicedConsonant, 0},
-      {"だ after a rest: its voice bar is told by its spectrum, none moves here", 30,
-       MoraOnset::voicedObstruent, 0},
-      {"か after a rest: where the voice sets in", 30, MoraOnset::unvoicedConsonant, 0},
-      {"あ after a rest: where the voice sets in", 30, MoraOnset::vowel, 0},
+      {"ら after a rest: at the vowel", 30, -8.0, MoraOnset::voicedConsonant, 8},
+      {"な after a longer rest: at the vowel", 60, -8.0, MoraOnset::voicedConsonant, 8},
+      {"ら whose murmur is as loud as the vowel: with the voice", 30, -2.0,
+       MoraOnset::voicedConsonant, 0},
+      {"ら after a closure's gap: with the voice", 8, -8.0, MoraOnset::voicedConsonant, 0},
+      {"だ with its voice bar heard far below the vowel: at the vowel", 30, -20.0,
+       MoraOnset::voicedObstruent, 8},
+      {"だ setting in near the vowel's level: with the voice", 30, -8.0, MoraOnset::voicedObstruent,
+       0},
+      {"か after a rest: with the voice", 30, -8.0, MoraOnset::unvoicedConsonant, 0},
+      {"あ after a rest: with the voice", 30, -8.0, MoraOnset::vowel, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Take take = sing(c.gapFrames);
+    const Take take = sing(c.gapFrames, c.murmurDecibels);
     const std::vector<FrameRange> sung = take.propose({MoraOnset::unvoicedConsonant, c.onset});
     ASSERT_EQ(sung.size(), 2u);
     EXPECT_EQ(sung[0], (FrameRange{10, 50}));
