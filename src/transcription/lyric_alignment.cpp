@@ -11,7 +11,7 @@ namespace talvoro {
 namespace {
 
 double onsetFit(const BoundaryCandidate& c, MoraOnset onset) {
-  const double gap = c.gap ? 2.0 : 0.0;
+  const double gap = c.gap ? c.silence : 0.0;
   switch (onset) {
     case MoraOnset::unvoicedConsonant:
       return 2.0 * gap + 0.5 * c.dip + 0.25 * c.change + 0.25 * c.pitch;

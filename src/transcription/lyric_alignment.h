@@ -10,7 +10,7 @@
 //     held (ー)           pitch + ¼·change
 //     unknown             max(gap, dip, change, pitch)
 //   plus `foundWeight` where the proposals find a boundary without the lyrics;
-//   every cue of a candidate counts 0 .. 2 (gap: 0 or 2); the alignment
+//   every cue of a candidate counts 0 .. 2 (gap: 0, or its silence); the alignment
 //   maximises Σ fit over the chosen candidates, each chosen candidate at
 //   least `shortestFrames` after the one before, every gap chosen.
 //
@@ -47,6 +47,10 @@ struct BoundaryCandidate {
   double dip = 0.0;     // the end of a dip in level (a voiced consonant), 0 .. 2
   double change = 0.0;  // the start of a change of vowel, 0 .. 2
   bool found = false;   // a boundary the proposals find without the lyrics
+  // A gap's cue, 0 .. 2: 2 for a gap as long as an unvoiced consonant's or a
+  // rest, less for a shorter one (as often a voiced consonant the tracker
+  // heard no voice in).
+  double silence = 2.0;
 };
 
 // fit(c, m) of the header.

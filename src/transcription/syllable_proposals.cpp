@@ -31,6 +31,7 @@ double centsAbove55(float hz) { return centsPerOctave * std::log2(static_cast<do
 // The settings in frames of the tracks' period.
 struct FrameSettings {
   int gap;
+  int unvoicedConsonant;
   int shortest;
   int hold;
   int flatHold;
@@ -102,6 +103,7 @@ struct FrameSettings {
       return framesOf(seconds, secondsPerFrame);
     };
     gap = std::max(1, s.unvoicedGapFrames);
+    unvoicedConsonant = frames(s.unvoicedConsonantSeconds);
     shortest = frames(s.shortestNoteSeconds);
     hold = frames(s.levelHoldSeconds);
     flatHold = frames(s.flatNoteSeconds);
@@ -1342,6 +1344,10 @@ std::vector<BoundaryCandidate> boundaryCandidates(
     BoundaryCandidate c;
     c.frame = pieces[i].range.start;
     c.gap = i == 0 || pieces[i - 1].range.end != pieces[i].range.start;
+    if (c.gap && i > 0) {
+      const double silent = pieces[i].range.start - pieces[i - 1].range.end;
+      c.silence = std::min(2.0, 2.0 * silent / f.unvoicedConsonant);
+    }
     c.pitch = c.gap ? 0.0 : std::min(2.0, pieces[i].strengthBefore);
     c.found = true;
     cues.push_back({c, c.gap ? 5 : 1});

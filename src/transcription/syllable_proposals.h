@@ -54,6 +54,11 @@ struct FrameRange {
 struct ProposalSettings {
   // A single unvoiced frame inside a note is a tracker dropout, not a breath.
   int unvoicedGapFrames = 2;
+  // With lyrics, a gap this long or longer is as clear a mark of an unvoiced
+  // consonant (a stop's closure and burst, a fricative) as a rest; a shorter
+  // one is as often a voiced consonant the tracker heard no voice in, and
+  // counts for less (lyric_alignment.h: BoundaryCandidate::silence).
+  double unvoicedConsonantSeconds = 0.050;
   // Voiced runs and notes shorter than this are consonants, breaths or
   // tracker noise, not sung notes.
   double shortestNoteSeconds = 0.060;

@@ -89,6 +89,37 @@ TEST(LyricAlignment, PrefersABoundaryFoundWithoutTheLyrics) {
   EXPECT_GT(cueFit(found, vowel), cueFit(changeAt(80), vowel));
 }
 
+TEST(LyricAlignment, AShortGapIsAWeakerMarkOfAnUnvoicedConsonantThanARest) {
+  // A stretch from frame 0 with a dip ending at 20, a gap at 40 and a rest
+  // before 80, and a fainter dip at 100. The lyrics (あ れ さ み) put れ at
+  // the gap and さ after the rest; were the short gap as clear a mark of an
+  // unvoiced consonant as the rest, さ would take the gap and the whole
+  // phrase would move one mora ahead.
+  BoundaryCandidate faintDip = dipAt(100);
+  faintDip.dip = 0.5;
+  const std::vector<MoraOnset> morae{vowel, voiced, unvoiced, voiced};
+  const struct {
+    std::string name;
+    double shortGapSilence;
+    std::vector<std::size_t> chosen;
+  } cases[] = {
+      {"a gap shorter than an unvoiced consonant's", 0.8, {0, 2, 3, 4}},
+      {"a gap as long as one", 2.0, {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BoundaryCandidate shortGap = gapAt(40);
+    shortGap.found = false;
+    shortGap.silence = c.shortGapSilence;
+    BoundaryCandidate rest = gapAt(80);
+    rest.found = false;
+    const std::vector<BoundaryCandidate> candidates{gapAt(0), dipAt(20), shortGap, rest, faintDip};
+    const auto chosen = alignMorae(candidates, morae, 6);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(*chosen, c.chosen);
+  }
+}
+
 TEST(LyricAlignment, WeighsHowLongEachSyllableLasts) {
   // Two stretches of 0-100 and 200-300 frames and three morae: the second
   // stretch holds a second syllable only at a faint dip (half a dip's cue),
