@@ -67,7 +67,7 @@ struct FrameSettings {
   double settledChange;
   double murmurRise;
   double vowelAboveMurmur;
-  double voiceBarBelowVowel;
+  double heardMurmurBelowVowel;
   int vowelReach;
   int pause;
   double repeatDip;
@@ -138,7 +138,7 @@ struct FrameSettings {
     settledChange = s.settledChangeDecibels;
     murmurRise = s.murmurRiseDecibels;
     vowelAboveMurmur = s.vowelAboveMurmurDecibels;
-    voiceBarBelowVowel = s.voiceBarBelowVowelDecibels;
+    heardMurmurBelowVowel = s.heardMurmurBelowVowelDecibels;
     vowelReach = frames(s.vowelReachSeconds);
     pause = frames(s.pauseSeconds);
     repeatDip = s.heardRepeatDipDecibels;
@@ -1505,6 +1505,21 @@ std::vector<FrameRange> loudRuns(std::vector<FrameRange> runs, std::span<const f
   return runs;
 }
 
+// Starts each piece that the voice sets in after a pause far below its
+// vowel (by `heardMurmurBelowVowel`: a consonant's murmur or voice bar, which
+// nothing but the sound tells without lyrics) at that vowel
+// (vowelAfterQuietMurmur).
+void startAfterHeardMurmurs(std::vector<Piece>& pieces, std::span<const float> levels,
+                            const FrameSettings& f) {
+  if (levels.empty()) return;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    FrameRange& range = pieces[i].range;
+    if (i > 0 && range.start - pieces[i - 1].range.end < f.pause) continue;
+    if (const auto vowel = vowelAfterQuietMurmur(range, levels, f.heardMurmurBelowVowel, f))
+      range.start = *vowel;
+  }
+}
+
 bool voicedOnset(MoraOnset onset) {
   return onset == MoraOnset::voicedConsonant || onset == MoraOnset::voicedObstruent;
 }
@@ -1520,7 +1535,7 @@ std::int32_t vowelAfterVoicedOnset(FrameRange range, const std::vector<Piece>& a
                                    std::span<const float> change, const FrameSettings& f) {
   const bool afterPause = i == 0 || range.start - aligned[i - 1].range.end >= f.pause;
   const double belowVowel =
-      onset == MoraOnset::voicedConsonant ? f.vowelAboveMurmur : f.voiceBarBelowVowel;
+      onset == MoraOnset::voicedConsonant ? f.vowelAboveMurmur : f.heardMurmurBelowVowel;
   const std::optional<std::int32_t> vowel =
       afterPause ? vowelAfterQuietMurmur(range, levels, belowVowel, f) : std::nullopt;
   return vowel ? *vowel : vowelAfterTransition(range, levels, change, f);
@@ -1577,6 +1592,7 @@ ProposalResult propose(const ProposalTracks& tracks, FrameRange within,
   if (targetCount) result.countMatched = matchCount(pieces, *targetCount, volume, f);
   placeAtVowels(pieces, levels, rise, change, f0, f, VowelPeak::beforeGlide);
   placeAfterMurmurs(pieces, band, f0, f);
+  startAfterHeardMurmurs(pieces, levels, f);
   for (const Piece& piece : pieces) result.syllables.push_back(piece.range);
   return result;
 }

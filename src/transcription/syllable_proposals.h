@@ -11,10 +11,13 @@
 // /l/'s murmur), else at the start of a change of vowel, and only where
 // neither the vowel nor the volume changes (one vowel carried over a melisma)
 // where the pitch crosses between the two levels. After an unvoiced consonant
-// or a pause a note starts where the voice does; where the lyrics say a
-// voiced consonant comes after the pause, at the end of its murmur-to-vowel
-// transition instead (where the spectral change settles and the level has
-// risen).
+// or a pause a note starts where the voice does, unless the voice sets in far
+// below its vowel (a murmur or a voice bar heard on its own): then where the
+// level has risen to the vowel's. Where the lyrics say a nasal, a liquid or a
+// glide comes after a rest, the note starts where the level rises out of its
+// quieter murmur; where they say another voiced consonant comes after a gap,
+// at the end of its murmur-to-vowel transition (where the spectral change
+// settles and the level has risen).
 //
 // Voiced runs far quieter than the voice (breath or noise in a pause) are
 // no notes. A proposal ends where the voice stops (an unvoiced gap of two frames or
@@ -182,8 +185,11 @@ struct ProposalSettings {
   // vowel as well, where the voice sets in with a voice bar at least this far
   // below the vowel (the closed mouth lets little out; where the voice sets
   // in nearer the vowel's level, the tracker heard no bar, and the rule
-  // below holds).
-  double voiceBarBelowVowelDecibels = 15.0;
+  // below holds). Without lyrics, a voice that sets in this far below the
+  // level it reaches within `vowelReachSeconds` after a pause begins with a
+  // murmur or a voice bar all the same, and its note starts at the vowel (a
+  // sampled voice's swell and a breathy onset rise out of less).
+  double heardMurmurBelowVowelDecibels = 20.0;
   // A note with a voiced consonant after a closure's gap, or after a pause
   // without such a murmur or voice bar, starts where the spectral change of
   // the murmur-to-vowel transition has settled: where the

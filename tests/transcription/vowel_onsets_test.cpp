@@ -439,7 +439,7 @@ TEST(VowelOnsets, AfterAPauseAVowelStartsWhereTheLevelRisesOutOfItsMurmur) {
       {"ら whose murmur is as loud as the vowel: with the voice", 30, -2.0,
        MoraOnset::voicedConsonant, 0},
       {"ら after a closure's gap: with the voice", 8, -8.0, MoraOnset::voicedConsonant, 0},
-      {"だ with its voice bar heard far below the vowel: at the vowel", 30, -20.0,
+      {"だ with its voice bar heard far below the vowel: at the vowel", 30, -26.0,
        MoraOnset::voicedObstruent, 8},
       {"だ setting in near the vowel's level: with the voice", 30, -8.0, MoraOnset::voicedObstruent,
        0},
@@ -454,6 +454,18 @@ TEST(VowelOnsets, AfterAPauseAVowelStartsWhereTheLevelRisesOutOfItsMurmur) {
     EXPECT_EQ(sung[0], (FrameRange{10, 50}));
     EXPECT_NEAR(sung[1].start, 50 + c.gapFrames + c.offset, 1);
     EXPECT_EQ(sung[1].end, 50 + c.gapFrames + 60);
+  }
+  // Without lyrics only a murmur heard far below its vowel tells that one
+  // comes; a note that sets in a little softer starts with the voice.
+  const struct {
+    double murmurDecibels;
+    int start;
+  } heardCases[] = {{-26.0, 88}, {-8.0, 80}};
+  for (const auto& c : heardCases) {
+    SCOPED_TRACE(c.murmurDecibels);
+    const std::vector<FrameRange> heard = sing(30, c.murmurDecibels).propose(true);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_NEAR(heard[1].start, c.start, 1);
   }
 }
 
