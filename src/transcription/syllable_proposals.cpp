@@ -1127,8 +1127,9 @@ void addMurmurCandidates(std::vector<BoundaryCandidate>& candidates,
 // moves (an /l/ or an /r/ moves it little before its vowel), and so is a
 // voiced stop's voice bar. Nothing when less than a shortest note would be
 // left, or when the voice sets in less than `belowVowel` under the loudest
-// level. Only a mora tells that a murmur comes: a sampled voice or a chorus
-// swells into its note as well.
+// level: a mora tells that a murmur comes, while without one only a voice
+// that sets in far below its vowel does (a sampled voice or a chorus swells
+// into its note out of less).
 std::optional<std::int32_t> vowelAfterQuietMurmur(FrameRange piece, std::span<const float> levels,
                                                   double belowVowel, const FrameSettings& f) {
   const auto first = levels.begin() + piece.start;
