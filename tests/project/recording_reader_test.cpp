@@ -208,7 +208,10 @@ TEST(RecordingReader, RangesOfEncodingsLibsndfileCannotSeekInMatchOneReadThrough
     ASSERT_NE(opening.reader, nullptr);
     RecordingReader& reader = *opening.reader;
     for (const auto& [start, count] : {std::pair<std::int64_t, std::int64_t>{25000, 1000},
-                                       {3, 7}, {10, 5000}, {29000, 1000}, {12000, 64}}) {
+                                       {3, 7},
+                                       {10, 5000},
+                                       {29000, 1000},
+                                       {12000, 64}}) {
       std::vector<std::int16_t> out(static_cast<std::size_t>(count), 0);
       ASSERT_EQ(reader.readFrames(start, count, out.data()), count) << start;
       EXPECT_TRUE(std::equal(out.begin(), out.end(), whole.begin() + start)) << start;
