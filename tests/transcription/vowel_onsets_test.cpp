@@ -469,6 +469,50 @@ TEST(VowelOnsets, AfterAPauseAVowelStartsWhereTheLevelRisesOutOfItsMurmur) {
   }
 }
 
+TEST(VowelOnsets, WithLyricsAShortGapDoesNotDrawAnUnvoicedMoraOffTheRestAfterIt) {
+  // A long note over frames 10 .. 109 with a voiced consonant's dip ending
+  // at 60, a note on the same pitch after a gap of two frames where the
+  // tracker lost the voice (the signal sings on), a rest, and a phrase from
+  // 170 with a dip ending at 200. The lyrics (あ れ さ み) put れ after the
+  // short gap and さ after the rest; were the short gap as clear a mark of an
+  // unvoiced consonant as the rest, the first phrase would take さ and the
+  // long note two syllables.
+  Take take(
+      240,
+      [](int k) {
+        return k < 10 || (k >= 140 && k < 170) || k >= 230 ? 0.0 : k < 140 ? note(60) : note(62);
+      },
+      [](int k) { return (k >= 56 && k < 60) || (k >= 196 && k < 200) ? -12.0 : 0.0; });
+  take.f0[110] = take.f0[111] = 0.0f;
+  const std::vector<MoraOnset> morae{MoraOnset::vowel, MoraOnset::voicedConsonant,
+                                     MoraOnset::unvoicedConsonant, MoraOnset::voicedConsonant};
+  const auto starts = [&](const ProposalSettings& settings) {
+    std::vector<std::int32_t> found;
+    for (const FrameRange& r :
+         proposeSyllables(take.tracks(true), {0, 240}, morae, settings).syllables)
+      found.push_back(r.start);
+    return found;
+  };
+  // The short gap counts for less than the rest; counted alike (the
+  // shortest unvoiced consonant set to a frame), the phrase moves ahead.
+  ProposalSettings everyGapAlike;
+  everyGapAlike.unvoicedConsonantSeconds = 0.010;
+  const struct {
+    std::string name;
+    ProposalSettings settings;
+    std::vector<int> starts;
+  } cases[] = {
+      {"the short gap counts for less", {}, {10, 112, 170, 200}},
+      {"every gap alike", everyGapAlike, {10, 60, 112, 170}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::int32_t> sung = starts(c.settings);
+    ASSERT_EQ(sung.size(), c.starts.size());
+    for (std::size_t i = 0; i < sung.size(); ++i) EXPECT_NEAR(sung[i], c.starts[i], 2) << i;
+  }
+}
+
 TEST(VowelOnsets, WithLyricsAJoinWithoutAClearCueKeepsItsPhraseInPlace) {
   // Three syllables sung on one pitch over frames 10 .. 159, joined at 60 and
   // 110 by voiced consonants that dip the level by only 3 dB, then a pause
