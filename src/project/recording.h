@@ -110,7 +110,9 @@ class Recording {
   // Distinct columns may be scanned on distinct threads at once.
   void scanColumns(const std::uint8_t* bytes, std::int32_t first, std::int32_t end);
   // Columns from `first` on keep no rows and silent samples.
-  void silenceFrom(std::int32_t first);
+  void silenceFrom(std::int32_t first) { silenceColumns(first, geometry_.columnCount); }
+  // Columns [first, end) keep no rows and silent samples.
+  void silenceColumns(std::int32_t first, std::int32_t end);
 
   // ---- replacing -------------------------------------------------------------
   // An envelope built elsewhere (a generated document): its geometry and rows.
