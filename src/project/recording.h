@@ -16,7 +16,8 @@
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line document); the envelope pass writes disjoint columns from the
-// worker pool's threads while that thread waits. A playback takes only where
+// worker pool's threads while that thread waits or tracks the blocks already
+// written (envelope_fill.h). A playback takes only where
 // the recording is and the data size (playback/player.h) and reads it through
 // a reader of its own.
 
