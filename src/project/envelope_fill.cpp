@@ -61,6 +61,7 @@ bool EnvelopeFill::finish(WorkerPool* pool) {
   const auto scanRest = [this](int lane) {
     for (int chunk = 0; chunk < chunkCount() && !failed_.load(); ++chunk) claimAndScan(lane, chunk);
   };
+  if (scannedChunks_.load() == chunkCount()) return !failed_.load();
   if (pool != nullptr && pool->threads() > 1) {
     pool->forEach(std::min(pool->threads(), static_cast<int>(lanes_.size())), scanRest);
   } else {
@@ -135,6 +136,7 @@ void EnvelopeFill::publish(int chunk) {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     state_[static_cast<std::size_t>(chunk)].store(scanned);
+    ++scannedChunks_;
     if (waiting_ == 0) return;
   }
   scanned_.notify_all();

@@ -54,8 +54,8 @@ class EnvelopeFill final : public SignalFill {
   int chunkCount() const { return static_cast<int>(state_.size()); }
 
   bool fill(int lane, std::int64_t from, std::int64_t end) override;
-  // Scans every chunk nobody has scanned yet, over `pool` when there is one;
-  // true when the whole pass succeeded.
+  // Scans every chunk nobody has scanned yet, over `pool` when there is one
+  // (and any is left); true when the whole pass succeeded.
   bool finish(WorkerPool* pool);
 
  private:
@@ -76,6 +76,7 @@ class EnvelopeFill final : public SignalFill {
   std::vector<std::unique_ptr<Lane>> lanes_;
   std::vector<std::atomic<std::uint8_t>> state_;
   std::atomic<bool> failed_{false};
+  std::atomic<int> scannedChunks_{0};
   std::mutex mutex_;
   std::condition_variable scanned_;
   int waiting_ = 0;
