@@ -173,6 +173,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
     }
     // Each worker lets go of its own scratch, alongside the others.
     workers[static_cast<std::size_t>(w)].reset();
+    if (fill_ != nullptr) fill_->laneDone(w);
   };
 
   // The caller tracks the blocks in order. The first run it analyses itself,
@@ -190,6 +191,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       }
     }
     workers.back().reset();
+    if (fill_ != nullptr) fill_->laneDone(workerCount);
     for (int b = 0; b < blockCount && completed; ++b) {
       const ItemRun run = queue.runAt(b / perRun);
       if (!queue.await(b)) {

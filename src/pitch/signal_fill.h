@@ -24,6 +24,9 @@ class SignalFill {
   // cannot be had as they will finally be (a read failed): the run then
   // fails, and its result stands for no signal.
   virtual bool fill(int lane, std::int64_t from, std::int64_t end) = 0;
+  // The thread on `lane` asks for no more samples in this run: what the lane
+  // holds may go now, on that thread, alongside the others.
+  virtual void laneDone(int lane) { (void)lane; }
 };
 
 // The lanes of a run over `pool` (or none): one for each of its threads and

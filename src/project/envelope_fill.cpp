@@ -57,6 +57,12 @@ bool EnvelopeFill::fill(int lane, std::int64_t from, std::int64_t end) {
   return !failed_.load();
 }
 
+void EnvelopeFill::laneDone(int lane) {
+  if (lane >= 0 && lane < static_cast<int>(lanes_.size())) {
+    *lanes_[static_cast<std::size_t>(lane)] = Lane{};
+  }
+}
+
 bool EnvelopeFill::finish(WorkerPool* pool) {
   const auto scanRest = [this](int lane) {
     for (int chunk = 0; chunk < chunkCount() && !failed_.load(); ++chunk) claimAndScan(lane, chunk);

@@ -54,6 +54,8 @@ class EnvelopeFill final : public SignalFill {
   int chunkCount() const { return static_cast<int>(state_.size()); }
 
   bool fill(int lane, std::int64_t from, std::int64_t end) override;
+  // Closes the lane's reader (a lane that scans again opens another).
+  void laneDone(int lane) override;
   // Scans every chunk nobody has scanned yet, over `pool` when there is one
   // (and any is left); true when the whole pass succeeded.
   bool finish(WorkerPool* pool);
