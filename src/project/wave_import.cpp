@@ -32,6 +32,9 @@ namespace {
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr std::int64_t largestDataBytes = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t readBlockBytes = 1 << 16;
+// A chunk of the envelope pass over the pool: small, as every thread of an
+// import holds one while it also tracks.
+constexpr std::int32_t fillChunkBytes = 1 << 14;
 
 // A notice about the recording at `path`.
 Notice aboutRecording(MessageKind kind, const std::string& path, CaptionKind caption,
@@ -180,7 +183,7 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
   WorkerPool* pool = p.workerPool();
   if (pool != nullptr && pool->threads() > 1 && stream.reader().format().plainPcm) {
     EnvelopeFill fill(recording, source, stream.reader().format().frames, fillLanes(pool),
-                      columnsPerRead);
+                      std::max(fillChunkBytes / columnBytes, 1));
     if (fill.chunkCount() > 1) {
       if (alongside != nullptr) alongside->work(fill);
       const bool filled = fill.finish(pool);
