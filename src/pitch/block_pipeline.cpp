@@ -138,12 +138,13 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
   const int workerCount = pool.threads();
   const int blockCount = static_cast<int>(blocks.size());
   // The workers' analysers, and last the caller's own for the first run.
-  // Each worker sizes its own scratch once it runs, alongside the others.
   std::vector<std::unique_ptr<Worker>> workers;
-  for (int w = 0; w <= workerCount; ++w) workers.push_back(std::make_unique<Worker>(*kernels_, w));
-  if (!workers.back()->analyser.prepare(params_, settings_, sampleRate_)) return false;
+  for (int w = 0; w <= workerCount; ++w) {
+    workers.push_back(std::make_unique<Worker>(*kernels_, w));
+    if (!workers.back()->analyser.prepare(params_, settings_, sampleRate_)) return false;
+  }
   const int perRun =
-      blocksPerRun(blockCount, workerCount, workers.back()->analyser.carryOverBlocks());
+      blocksPerRun(blockCount, workerCount, workers.front()->analyser.carryOverBlocks());
   // At most eight runs per worker wait for the caller, so that a worker that
   // falls behind holds the others up only late.
   OrderedRuns queue(blockCount, perRun, 8 * workerCount);
@@ -156,11 +157,6 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
 
   const auto work = [&](int w) {
     Worker& worker = *workers[static_cast<std::size_t>(w)];
-    if (!worker.analyser.prepare(params_, settings_, sampleRate_)) {
-      // The caller stops at the first block no worker analyses.
-      queue.stop();
-      return;
-    }
     ItemRun run;
     while (queue.take(run)) {
       try {

@@ -54,8 +54,8 @@ class BlockPipeline {
  public:
   explicit BlockPipeline(const SignalKernels& kernels) : kernels_(&kernels) {}
 
-  // False when the analysis was stopped by `consume` or memory ran out (the
-  // consumer then has seen the frames of some blocks at most). With a `fill`
+  // False when the analysis was stopped by `consume` or memory ran out
+  // before any block (the consumer then has seen no frames). With a `fill`
   // the samples of each block are asked of it before they are read; a block
   // whose samples it cannot give fails its signal step.
   bool run(const F0Params& params, const TrackerSettings& settings, const SignalBuffer& signal,
