@@ -64,12 +64,19 @@ void EnvelopeFill::laneDone(int lane) {
 }
 
 bool EnvelopeFill::finish(WorkerPool* pool) {
-  const auto scanRest = [this](int lane) {
-    for (int chunk = 0; chunk < chunkCount() && !failed_.load(); ++chunk) claimAndScan(lane, chunk);
-  };
   if (scannedChunks_.load() == chunkCount()) return !failed_.load();
-  if (pool != nullptr && pool->threads() > 1) {
-    pool->forEach(std::min(pool->threads(), static_cast<int>(lanes_.size())), scanRest);
+  // Each lane starts on a part of its own and goes on into the next ones,
+  // so that the lanes read apart and the last chunks go to whoever is free.
+  const int parts = pool != nullptr && pool->threads() > 1
+                        ? std::min(pool->threads(), static_cast<int>(lanes_.size()))
+                        : 1;
+  const auto scanRest = [this, parts](int lane) {
+    const int count = chunkCount();
+    const int start = static_cast<int>(static_cast<std::int64_t>(count) * lane / parts);
+    for (int k = 0; k < count && !failed_.load(); ++k) claimAndScan(lane, (start + k) % count);
+  };
+  if (parts > 1) {
+    pool->forEach(parts, scanRest);
   } else {
     scanRest(0);
   }
