@@ -145,13 +145,16 @@ bool EnvelopeFill::scan(int lane, int chunk) {
   return true;
 }
 
+// The state is stored before the waiters are counted and a waiter counts
+// itself before it looks at the states (both in one order, seq_cst), so
+// either the chunk's thread sees the waiter or the waiter sees the chunk.
 void EnvelopeFill::publish(int chunk) {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    state_[static_cast<std::size_t>(chunk)].store(scanned);
-    ++scannedChunks_;
-    if (waiting_ == 0) return;
-  }
+  state_[static_cast<std::size_t>(chunk)].store(scanned);
+  ++scannedChunks_;
+  if (waiting_.load() == 0) return;
+  // Taken and let go: a waiter that counted itself is inside wait() by then.
+  mutex_.lock();
+  mutex_.unlock();
   scanned_.notify_all();
 }
 

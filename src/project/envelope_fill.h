@@ -81,7 +81,7 @@ class EnvelopeFill final : public SignalFill {
   std::atomic<int> scannedChunks_{0};
   std::mutex mutex_;
   std::condition_variable scanned_;
-  int waiting_ = 0;
+  std::atomic<int> waiting_{0};
 };
 
 }  // namespace talvoro
