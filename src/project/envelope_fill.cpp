@@ -28,6 +28,7 @@ EnvelopeFill::EnvelopeFill(Recording& recording, const RecordingSource& source, 
 EnvelopeFill::~EnvelopeFill() = default;
 
 bool EnvelopeFill::fill(int lane, std::int64_t from, std::int64_t end) {
+  if (lane < 0 || lane >= static_cast<int>(lanes_.size())) return false;
   const std::int64_t framesPerColumn =
       recording_.bytesPerColumn() / std::max<int>(recording_.format().blockAlign, 1);
   const std::int64_t columnFrames = framesPerColumn * recording_.columnCount();
