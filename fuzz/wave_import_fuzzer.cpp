@@ -9,14 +9,19 @@
 // Promises checked beyond the sanitizers: the reader's sizes and frame counts
 // agree with what it reads, a refusal says why, a read recording has an
 // envelope of its column count inside the 130-row graph, a PCM WAV's data
-// size is no larger than the file, and nothing stays open once the project is
-// gone.
+// size is no larger than the file, the pass over a worker pool (in chunks of
+// seven columns, so that a short input has several) gives the rows and samples
+// of the pass on one thread or fails, and nothing stays open once the project
+// is gone.
 #include <span>
 #include <string>
 #include <vector>
 
 #include "fd_probe.h"
 #include "fuzz_support.h"
+#include "platform/worker_pool.h"
+#include "project/envelope_fill.h"
+#include "project/recording.h"
 #include "project/recording_reader.h"
 #include "project/recording_source.h"
 
@@ -51,6 +56,32 @@ bool readThrough(const talvoro::RecordingSource& source) {
   return format.plainPcm;
 }
 
+// The envelope pass of a plain PCM WAV over a pool of three threads, a lane
+// first asking for a stretch of its middle: when it succeeds, the rows and
+// samples of `read`, which the pass on one thread left.
+void requireSamePassOverAPool(const talvoro::RecordingSource& source,
+                              const talvoro::Recording& read) {
+  static talvoro::WorkerPool pool(3);
+  talvoro::RecordingOpening opening = source.open();
+  if (!opening.reader) return;
+  talvoro::Recording recording;
+  if (!recording.takeLayout(opening.reader->format()) ||
+      recording.layOutEnvelope() != talvoro::EnvelopeFault::none ||
+      recording.dataBytes() != read.dataBytes()) {
+    return;
+  }
+  talvoro::EnvelopeFill fill(recording, source, opening.reader->format().frames,
+                             talvoro::fillLanes(&pool), 7);
+  const std::int64_t middle = recording.signal().capacity / 2;
+  const bool asked = fill.fill(1, middle, middle + 100);
+  if (!fill.finish(&pool)) return;
+  require(asked, "a pass that succeeds gave every stretch asked for");
+  require(recording.envelopeMaxY() == read.envelopeMaxY() &&
+              recording.envelopeMinY() == read.envelopeMinY() &&
+              recording.signal().samples == read.signal().samples,
+          "the pass over a pool gives the rows and samples of the pass on one thread");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -75,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       require(!plainPcm || recording.dataBytes() <= static_cast<std::int64_t>(size),
               "a PCM WAV's data size no larger than the file");
+      if (plainPcm) requireSamePassOverAPool(source, recording);
     }
     attached.destroyProject();
   }

@@ -7,26 +7,32 @@
 
 namespace talvoro {
 
+// One worker's analyser and where it stopped.
+struct BlockPipeline::Worker {
+  Worker(const SignalKernels& kernels, int lane) : analyser(kernels), lane(lane) {}
+  BlockAnalyser analyser;
+  std::vector<float> buffer;
+  int lane;           // its own lane of a SignalFill
+  int nextBlock = 0;  // the block after the last one it analysed
+};
+
 namespace {
 
 // The block's samples widened to floats in `buffer`, zeros past the
-// signal's end. Null when the buffer cannot be had.
+// signal's end, once `fill` (when there is one) has them on `lane`. Null when
+// the buffer or the samples cannot be had.
 const float* blockSamples(const SignalBuffer& signal, const BlockSpan& span, int bufferLength,
-                          std::vector<float>& buffer) {
+                          SignalFill* fill, int lane, std::vector<float>& buffer) {
   if (buffer.empty() && !tryResize(buffer, static_cast<std::size_t>(bufferLength))) return nullptr;
+  if (fill != nullptr &&
+      !fill->fill(lane, span.position, std::int64_t{span.position} + span.size)) {
+    return nullptr;
+  }
   readSignal(signal, span.position, span.size, buffer.data());
   return buffer.data();
 }
 
 }  // namespace
-
-// One worker's analyser and where it stopped.
-struct BlockPipeline::Worker {
-  explicit Worker(const SignalKernels& kernels) : analyser(kernels) {}
-  BlockAnalyser analyser;
-  std::vector<float> buffer;
-  int nextBlock = 0;  // the block after the last one it analysed
-};
 
 bool planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity, int blockLength,
                 int blockStep, std::vector<BlockSpan>& blocks) {
@@ -56,10 +62,11 @@ bool planBlocks(std::int32_t first, std::int32_t total, std::int32_t capacity, i
 
 bool BlockPipeline::run(const F0Params& params, const TrackerSettings& settings,
                         const SignalBuffer& signal, const std::vector<BlockSpan>& blocks,
-                        WorkerPool* pool, const BlockConsumer& consume) {
+                        WorkerPool* pool, SignalFill* fill, const BlockConsumer& consume) {
   params_ = params;
   settings_ = settings;
   sampleRate_ = signal.sampleRate;
+  fill_ = fill;
   if (pool == nullptr || pool->threads() < 2 || blocks.size() < 2) {
     return runInOrder(signal, blocks, consume);
   }
@@ -68,13 +75,14 @@ bool BlockPipeline::run(const F0Params& params, const TrackerSettings& settings,
 
 bool BlockPipeline::runInOrder(const SignalBuffer& signal, const std::vector<BlockSpan>& blocks,
                                const BlockConsumer& consume) {
-  Worker worker(*kernels_);
+  Worker worker(*kernels_, 0);
   if (!worker.analyser.prepare(params_, settings_, sampleRate_)) return false;
   BlockFrames frames;
   const int bufferLength = std::max(settings_.blockLength, settings_.blockStep);
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const BlockSpan& span = blocks[b];
-    const float* samples = blockSamples(signal, span, bufferLength, worker.buffer);
+    const float* samples =
+        blockSamples(signal, span, bufferLength, fill_, worker.lane, worker.buffer);
     if (samples == nullptr) {
       frames = BlockFrames{};
       frames.signalFailed = true;
@@ -101,7 +109,8 @@ void BlockPipeline::analyseRun(Worker& worker, const ItemRun& run, const SignalB
   if (worker.nextBlock != run.first) {
     const int carried = worker.analyser.carryOverBlocks();
     for (int b = std::max(run.first - carried, 0); b < run.first; ++b) {
-      const float* samples = blockSamples(signal, blocks[b], bufferLength, worker.buffer);
+      const float* samples =
+          blockSamples(signal, blocks[b], bufferLength, fill_, worker.lane, worker.buffer);
       if (samples != nullptr) {
         worker.analyser.carryOver(samples, blocks[b].size, settings_.blockStep, sampleRate_,
                                   b == 0);
@@ -110,7 +119,8 @@ void BlockPipeline::analyseRun(Worker& worker, const ItemRun& run, const SignalB
   }
   for (int b = run.first; b < run.end; ++b) {
     BlockFrames& out = frames[static_cast<std::size_t>(b - run.first)];
-    const float* samples = blockSamples(signal, blocks[b], bufferLength, worker.buffer);
+    const float* samples =
+        blockSamples(signal, blocks[b], bufferLength, fill_, worker.lane, worker.buffer);
     if (samples == nullptr) {
       out = BlockFrames{};
       out.signalFailed = true;
@@ -130,7 +140,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
   // The workers' analysers, and last the caller's own for the first run.
   std::vector<std::unique_ptr<Worker>> workers;
   for (int w = 0; w <= workerCount; ++w) {
-    workers.push_back(std::make_unique<Worker>(*kernels_));
+    workers.push_back(std::make_unique<Worker>(*kernels_, w));
     if (!workers.back()->analyser.prepare(params_, settings_, sampleRate_)) return false;
   }
   const int perRun =
@@ -159,6 +169,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
     }
     // Each worker lets go of its own scratch, alongside the others.
     workers[static_cast<std::size_t>(w)].reset();
+    if (fill_ != nullptr) fill_->laneDone(w);
   };
 
   // The caller tracks the blocks in order. The first run it analyses itself,
@@ -176,6 +187,7 @@ bool BlockPipeline::runOnPool(const SignalBuffer& signal, const std::vector<Bloc
       }
     }
     workers.back().reset();
+    if (fill_ != nullptr) fill_->laneDone(workerCount);
     for (int b = 0; b < blockCount && completed; ++b) {
       const ItemRun run = queue.runAt(b / perRun);
       if (!queue.await(b)) {

@@ -8,6 +8,9 @@
 // BlockAnalyser, carrying over the memories of the block before a run it did
 // not walk itself, and the caller takes each block as soon as it is analysed;
 // the first run the caller analyses itself while the workers wake.
+// Over a signal still being written (a SignalFill), each block's samples are
+// asked for just before they are read, so that the analysis of the first
+// blocks goes on while the later ones are written.
 // At most eight runs per worker wait for the caller, so that a worker that
 // falls behind holds the others up only late, and the memory stays bounded by
 // the pool, not by the recording.
@@ -21,6 +24,7 @@
 #include "pitch/block_frames.h"
 #include "pitch/f0_params.h"
 #include "pitch/signal_buffer.h"
+#include "pitch/signal_fill.h"
 #include "pitch/signal_kernels.h"
 #include "pitch/tracker_settings.h"
 #include "platform/ordered_runs.h"
@@ -51,9 +55,12 @@ class BlockPipeline {
   explicit BlockPipeline(const SignalKernels& kernels) : kernels_(&kernels) {}
 
   // False when the analysis was stopped by `consume` or memory ran out
-  // before any block (the consumer then has seen no frames).
+  // before any block (the consumer then has seen no frames). With a `fill`
+  // the samples of each block are asked of it before they are read; a block
+  // whose samples it cannot give fails its signal step.
   bool run(const F0Params& params, const TrackerSettings& settings, const SignalBuffer& signal,
-           const std::vector<BlockSpan>& blocks, WorkerPool* pool, const BlockConsumer& consume);
+           const std::vector<BlockSpan>& blocks, WorkerPool* pool, SignalFill* fill,
+           const BlockConsumer& consume);
 
  private:
   struct Worker;
@@ -73,6 +80,7 @@ class BlockPipeline {
   F0Params params_;
   TrackerSettings settings_;
   int sampleRate_ = 0;
+  SignalFill* fill_ = nullptr;
 };
 
 }  // namespace talvoro

@@ -14,6 +14,7 @@
 #include "pitch/dp_tracker.h"
 #include "pitch/f0_params.h"
 #include "pitch/signal_buffer.h"
+#include "pitch/signal_fill.h"
 #include "pitch/signal_kernels.h"
 #include "pitch/tracker_messages.h"
 #include "pitch/tracker_output.h"
@@ -40,17 +41,19 @@ class PitchTracker {
 
   // Analyses the signal, reporting progress through `progress` (may be
   // empty) on the calling thread. With a `pool` the signal work of the blocks
-  // is spread over its threads; the output is the same. On success `output`
-  // holds `output.count` frames.
+  // is spread over its threads; the output is the same. With a `fill` the
+  // signal is still being written, and each block's samples are asked of it
+  // first (signal_fill.h). On success `output` holds `output.count` frames.
   TrackerRun run(const SignalBuffer& signal, const TrackerProgress& progress = {},
-                 WorkerPool* pool = nullptr);
+                 WorkerPool* pool = nullptr, SignalFill* fill = nullptr);
 
   F0Params params;
   TrackerOutput output;
 
  private:
   bool init_out_params(std::int32_t n);
-  int get_f0(TrackerMessages& messages, const TrackerProgress& progress, WorkerPool* pool);
+  int get_f0(TrackerMessages& messages, const TrackerProgress& progress, WorkerPool* pool,
+             SignalFill* fill);
   bool checkParams(double rate) const;
   bool appendFrames(const EmittedFrames& frames);
 

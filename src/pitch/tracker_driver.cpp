@@ -16,7 +16,7 @@
 namespace talvoro {
 
 TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& progress,
-                             WorkerPool* pool) {
+                             WorkerPool* pool, SignalFill* fill) {
   TrackerRun result;
   if (running_) return result;  // a run started from inside the progress callback
   input_ = &signal;
@@ -37,7 +37,7 @@ TrackerRun PitchTracker::run(const SignalBuffer& signal, const TrackerProgress& 
                              ? static_cast<std::int32_t>(frames)
                              : 0;
   if (!init_out_params(n)) return fail(MessageKind::trackerInitOutParams);
-  if (get_f0(result.messages, progress, pool) != 0) return fail(MessageKind::trackerGetF0);
+  if (get_f0(result.messages, progress, pool, fill) != 0) return fail(MessageKind::trackerGetF0);
 
   running_ = false;
   input_ = nullptr;
@@ -87,7 +87,7 @@ bool PitchTracker::appendFrames(const EmittedFrames& frames) {
 }
 
 int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progress,
-                         WorkerPool* pool) {
+                         WorkerPool* pool, SignalFill* fill) {
   const SignalBuffer& signal = *input_;
   const std::int32_t capacity = readableSamples(signal);
   const std::int32_t first = std::max(signal.firstSample, 0);
@@ -115,7 +115,7 @@ int PitchTracker::get_f0(TrackerMessages& messages, const TrackerProgress& progr
   bool tracked = false;
   try {
     tracked = pipeline.run(
-        params, dp_.settings(), signal, blocks, pool,
+        params, dp_.settings(), signal, blocks, pool, fill,
         [&](const BlockFrames& frames, const BlockSpan& span) {
           if (dp_.trackBlock(messages, frames, span.last) != 0 || !appendFrames(dp_.emitted())) {
             return false;

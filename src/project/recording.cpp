@@ -143,18 +143,21 @@ void Recording::scanColumns(const std::uint8_t* bytes, std::int32_t first, std::
   }
 }
 
-void Recording::silenceFrom(std::int32_t first) {
-  if (first >= geometry_.columnCount) return;
+void Recording::silenceColumns(std::int32_t first, std::int32_t end) {
+  end = std::min({end, geometry_.columnCount, static_cast<std::int32_t>(maxY_.size()),
+                  static_cast<std::int32_t>(minY_.size())});
+  if (first >= end) return;
   const auto from = static_cast<std::ptrdiff_t>(std::max(first, 0));
-  std::fill(maxY_.begin() + from, maxY_.end(), std::uint8_t{0});
-  std::fill(minY_.begin() + from, minY_.end(), std::uint8_t{0});
+  const auto to = static_cast<std::ptrdiff_t>(end);
+  std::fill(maxY_.begin() + from, maxY_.begin() + to, std::uint8_t{0});
+  std::fill(minY_.begin() + from, minY_.begin() + to, std::uint8_t{0});
   const std::size_t framesPerColumn =
       static_cast<std::size_t>(geometry_.bytesPerColumn) / format_.blockAlign;
-  const std::size_t end = std::min(
-      signal_.samples.size(), static_cast<std::size_t>(geometry_.columnCount) * framesPerColumn);
-  const std::size_t begin = std::min(end, static_cast<std::size_t>(from) * framesPerColumn);
+  const std::size_t last =
+      std::min(signal_.samples.size(), static_cast<std::size_t>(end) * framesPerColumn);
+  const std::size_t begin = std::min(last, static_cast<std::size_t>(from) * framesPerColumn);
   std::fill(signal_.samples.begin() + static_cast<std::ptrdiff_t>(begin),
-            signal_.samples.begin() + static_cast<std::ptrdiff_t>(end), std::int16_t{0});
+            signal_.samples.begin() + static_cast<std::ptrdiff_t>(last), std::int16_t{0});
 }
 
 void Recording::setEnvelope(const EnvelopeGeometry& geometry, std::vector<std::uint8_t> maxY,

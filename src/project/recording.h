@@ -16,7 +16,8 @@
 //
 // Thread affinity: the user-interface thread (or the one thread of a
 // command-line document); the envelope pass writes disjoint columns from the
-// worker pool's threads while that thread waits. A playback takes only where
+// worker pool's threads while that thread waits or tracks the blocks already
+// written (envelope_fill.h). A playback takes only where
 // the recording is and the data size (playback/player.h) and reads it through
 // a reader of its own.
 
@@ -110,7 +111,9 @@ class Recording {
   // Distinct columns may be scanned on distinct threads at once.
   void scanColumns(const std::uint8_t* bytes, std::int32_t first, std::int32_t end);
   // Columns from `first` on keep no rows and silent samples.
-  void silenceFrom(std::int32_t first);
+  void silenceFrom(std::int32_t first) { silenceColumns(first, geometry_.columnCount); }
+  // Columns [first, end) keep no rows and silent samples.
+  void silenceColumns(std::int32_t first, std::int32_t end);
 
   // ---- replacing -------------------------------------------------------------
   // An envelope built elsewhere (a generated document): its geometry and rows.

@@ -2,7 +2,7 @@
 // Where a recording's bytes are: a file, opened again by its path for every
 // reader, or bytes held in memory (a test's or a fuzzer's input), which must
 // outlive every reader opened from them. The import's envelope pass opens a
-// reader for each of its parts and every playback one of its own, so a
+// reader for each of its threads and every playback one of its own, so a
 // source is what readers are opened from, not one opened reader.
 //
 // Thread affinity: a source is a value; readers may be opened from it on any

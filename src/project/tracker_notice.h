@@ -16,8 +16,10 @@ namespace talvoro {
 // warning of the outcome: an ownerless OK box (on failure the cause and then
 // the run's own failure text; on success at most warnings).
 // `progress`, when given, hears the run begin, its progress and its end.
-// With a `pool` the tracker spreads its work over the pool's threads.
+// With a `pool` the tracker spreads its work over the pool's threads; with a
+// `fill` it runs while the signal is still being written (signal_fill.h).
 Outcome runTrackerWithNotice(PitchTracker& tracker, const SignalBuffer& signal,
-                             ProgressListener* progress, WorkerPool* pool = nullptr);
+                             ProgressListener* progress, WorkerPool* pool = nullptr,
+                             SignalFill* fill = nullptr);
 
 }  // namespace talvoro

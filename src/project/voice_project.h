@@ -39,6 +39,8 @@
 
 namespace talvoro {
 
+struct EnvelopeAlongside;
+
 // The F0 search range of the tracker, in Hz.
 struct F0Limits {
   float floorHz = 0;
@@ -199,6 +201,9 @@ class VoiceProject {
   std::optional<Outcome> openStoredRecording(std::int32_t expectedDataBytes, Notice& question);
   Outcome takeProjectRecording(RecordingOpening opening, const RecordingSource& source,
                                std::int32_t expectedDataBytes);
+  // readRecording, with `alongside` (when given) run over the signal while
+  // the envelope pass writes it.
+  Outcome readRecording(const RecordingSource& source, EnvelopeAlongside* alongside);
 
   WorkerPool* workerPool_ = nullptr;
   SyllableTable syllables_;

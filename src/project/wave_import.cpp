@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "project/envelope_fill.h"
 #include "project/moved_recording.h"
 #include "project/pcm_bytes.h"
 #include "project/recording.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr int maxPathBytes = wavePathBytes - 1;
 constexpr std::int64_t largestDataBytes = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t readBlockBytes = 1 << 16;
+// A chunk of the envelope pass over the pool: small, as every thread of an
+// import holds one while it also tracks.
+constexpr std::int32_t fillChunkBytes = 1 << 14;
 
 // A notice about the recording at `path`.
 Notice aboutRecording(MessageKind kind, const std::string& path, CaptionKind caption,
@@ -144,75 +148,12 @@ std::int64_t scanColumnRuns(Recording& recording, const ColumnBytesReader& read,
   return -1;
 }
 
-// The envelope pass of a plain PCM WAV over the worker pool: the columns in
-// one part per thread, each part read through a reader of its own. The data
-// end (the data size, or where a read first came up short) lies in some
-// column; the pass covers the columns up to and including it: the same rows
-// and samples as one read after another from the start. False, with nothing
-// to keep, when a part cannot read as `stream` would (it cannot open the
-// recording, or it stops decoding); the caller then reads in order.
-bool scanInParts(VoiceProject& p, const RecordingSource& source, const RecordingStream& stream,
-                 std::int32_t columnsPerRead) {
-  Recording& recording = p.recording();
-  const std::int32_t columnCount = recording.columnCount();
-  const int threads = p.workerPool()->threads();
-  const std::int32_t columnsPerPart =
-      std::max((columnCount + threads - 1) / threads, columnsPerRead);
-  const int partCount = (columnCount + columnsPerPart - 1) / columnsPerPart;
-  if (partCount < 2) return false;
-  const std::int64_t limit = recording.dataBytes();
-  const WaveFormat& layout = recording.format();
-  std::vector<std::int64_t> partEnds(static_cast<std::size_t>(partCount), limit);
-  std::vector<char> partFailed(static_cast<std::size_t>(partCount), 0);
-  const auto scanPart = [&](int part) {
-    const auto at = static_cast<std::size_t>(part);
-    try {
-      RecordingOpening opening = source.open();
-      if (!opening.reader || opening.reader->format().frames != stream.reader().format().frames) {
-        partFailed[at] = 1;
-        return;
-      }
-      RecordingReader& reader = *opening.reader;
-      PcmScratch scratch;
-      // As the stream reads: nothing past the read limit, silence after the bytes got.
-      const ColumnBytesReader read = [&](std::int64_t from, std::uint8_t* buffer,
-                                         std::int32_t length) {
-        const std::int64_t wanted =
-            std::max<std::int64_t>(from + length >= limit ? limit - from : length, 0);
-        const std::int32_t got =
-            readPcmBytes(reader, layout, from, buffer, static_cast<std::int32_t>(wanted), scratch);
-        if (got < length) {
-          std::memset(buffer + got, layout.bitsPerSample == 8 ? 128 : 0,
-                      static_cast<std::size_t>(length - got));
-        }
-        return got;
-      };
-      std::vector<std::uint8_t> buffer(static_cast<std::size_t>(columnsPerRead) *
-                                       recording.bytesPerColumn());
-      const std::int32_t first = part * columnsPerPart;
-      const std::int64_t dataEnd = scanColumnRuns(
-          recording, read, first, std::min(columnCount, first + columnsPerPart), buffer);
-      if (dataEnd >= 0) partEnds[at] = dataEnd;
-      if (reader.decodeStopped()) partFailed[at] = 1;
-    } catch (const std::bad_alloc&) {
-      partFailed[at] = 1;
-    }
-  };
-  p.workerPool()->forEach(partCount, scanPart);
-
-  // A failed part leaves the rest to the read in order, which writes or
-  // silences every column again.
-  const bool failed = std::any_of(partFailed.begin(), partFailed.end(), [](char f) { return f; });
-  if (failed) return false;
-  // Columns after the one holding the data end keep no rows and no samples.
-  const std::int64_t dataEnd = *std::min_element(partEnds.begin(), partEnds.end());
-  recording.silenceFrom(static_cast<std::int32_t>(dataEnd / recording.bytesPerColumn()) + 1);
-  return true;
-}
-
 // The envelope pass: geometry, the envelope rows, the tracker's samples, one
-// read of the recording block by block.
-Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingStream& stream) {
+// read of the recording block by block. A plain PCM recording is read over
+// the worker pool (envelope_fill.h), with `alongside` running over its signal
+// while it fills.
+Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingStream& stream,
+                      EnvelopeAlongside* alongside) {
   const RecordingFormat& format = stream.reader().format();
   auto refuse = [&p, &format](MessageKind kind) {
     return Outcome::refused(aboutOpened(kind, p.recording().path(), format));
@@ -239,9 +180,17 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
   }
   stream.startAt(0, recording.dataBytes());
 
-  if (p.workerPool() != nullptr && p.workerPool()->threads() > 1 &&
-      stream.reader().format().plainPcm && scanInParts(p, source, stream, columnsPerRead)) {
-    return Outcome::success();
+  WorkerPool* pool = p.workerPool();
+  if (pool != nullptr && pool->threads() > 1 && stream.reader().format().plainPcm) {
+    EnvelopeFill fill(recording, source, stream.reader().format().frames, fillLanes(pool),
+                      std::max(fillChunkBytes / columnBytes, 1));
+    if (fill.chunkCount() > 1) {
+      if (alongside != nullptr) alongside->work(fill);
+      const bool filled = fill.finish(pool);
+      if (alongside != nullptr) alongside->kept = filled;
+      // A failed pass is read again in order, which writes every column.
+      if (filled) return Outcome::success();
+    }
   }
   const ColumnBytesReader read = [&stream](std::int64_t, std::uint8_t* buffer,
                                            std::int32_t length) {
@@ -262,21 +211,22 @@ Outcome buildEnvelope(VoiceProject& p, const RecordingSource& source, RecordingS
 // decoding before the end it declares is measured again by what decoded, so
 // that the envelope, the time axis and playback all end where the audio does;
 // the outcome, done, says how much could be read.
-Outcome buildWholeEnvelope(VoiceProject& p, const RecordingSource& source,
-                           RecordingStream& stream) {
+Outcome buildWholeEnvelope(VoiceProject& p, const RecordingSource& source, RecordingStream& stream,
+                           EnvelopeAlongside* alongside = nullptr) {
   const std::string& path = source.name();
   const RecordingFormat& format = stream.reader().format();
   const WaveFormat& layout = p.recording().format();
   const double rate = layout.sampleRate;
   const double declaredSeconds =
       (static_cast<double>(format.dataBytes + format.missingBytes) / layout.blockAlign) / rate;
-  if (Outcome envelope = buildEnvelope(p, source, stream); !envelope) return envelope;
+  if (Outcome envelope = buildEnvelope(p, source, stream, alongside); !envelope) return envelope;
   const bool stopped = stream.reader().decodeStopped();
   // Counted over the first pass: a second one reads the same samples again.
   const std::int64_t nonFinite = stream.reader().nonFiniteSamples();
   if (stopped) {
     p.recording().setDataBytes(static_cast<std::int32_t>(format.dataBytes));
-    if (Outcome envelope = buildEnvelope(p, source, stream); !envelope) return envelope;
+    if (alongside != nullptr) alongside->kept = false;
+    if (Outcome envelope = buildEnvelope(p, source, stream, nullptr); !envelope) return envelope;
   }
   Outcome read = Outcome::success();
   if (stopped || format.missingBytes > 0) {
@@ -298,6 +248,10 @@ OpenOutcome VoiceProject::importWave(const std::string& path, ProgressListener* 
 }
 
 Outcome VoiceProject::readRecording(const RecordingSource& source) {
+  return readRecording(source, nullptr);
+}
+
+Outcome VoiceProject::readRecording(const RecordingSource& source, EnvelopeAlongside* alongside) {
   const std::string& path = source.name();
   recording_.forgetLayout();
   if (!recording_.setPath(path)) {
@@ -315,17 +269,26 @@ Outcome VoiceProject::readRecording(const RecordingSource& source) {
   }
   // Done, with the note of a recording that ends early when it does. The
   // reader is let go once the envelope pass has read the recording.
-  return buildWholeEnvelope(*this, source, *stream);
+  return buildWholeEnvelope(*this, source, *stream, alongside);
 }
 
 OpenOutcome VoiceProject::importWave(const RecordingSource& source, ProgressListener* progress) {
-  Outcome envelope = readRecording(source);
+  // Over a pool the tracker runs while the envelope pass reads the
+  // recording, each block as soon as its samples are in; when the pass has to
+  // read again, so does the tracker.
+  auto fresh = std::make_unique<PitchTracker>();
+  Outcome tracked;
+  EnvelopeAlongside alongside{[&](SignalFill& fill) {
+    tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_, &fill);
+  }};
+  Outcome envelope = readRecording(source, &alongside);
   if (!envelope) return {std::move(envelope)};
 
   // The tracking steps. The run's messages come before the note of a
   // recording that ends early, which is told whether the run succeeded or not.
-  auto fresh = std::make_unique<PitchTracker>();
-  Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
+  if (!alongside.kept) {
+    tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
+  }
   tracked.notice = std::move(envelope.notice);
   for (Notice& warning : envelope.warnings) tracked.warnings.push_back(std::move(warning));
   if (!tracked) return {std::move(tracked)};

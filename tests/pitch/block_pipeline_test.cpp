@@ -69,7 +69,7 @@ bool runPipeline(WorkerPool* pool, int stopAt, Seen& seen) {
   const Take& t = take();
   BlockPipeline pipeline(vectorKernels());
   const std::thread::id caller = std::this_thread::get_id();
-  return pipeline.run(t.params, t.settings, t.signal, t.blocks, pool,
+  return pipeline.run(t.params, t.settings, t.signal, t.blocks, pool, nullptr,
                       [&](const BlockFrames& frames, const BlockSpan& span) {
                         seen.onCaller = seen.onCaller && std::this_thread::get_id() == caller;
                         seen.positions.push_back(span.position);

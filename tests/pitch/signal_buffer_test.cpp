@@ -140,7 +140,7 @@ TEST(BlockPipeline, FramesOfTheSixteenBitSignalAreThoseOfItsFloatsReadInPlace) {
     SCOPED_TRACE(pool == nullptr ? "in order" : "on four threads");
     std::vector<BlockFrames> got;
     BlockPipeline pipeline(vectorKernels());
-    ASSERT_TRUE(pipeline.run(params, settings, signal, blocks, pool,
+    ASSERT_TRUE(pipeline.run(params, settings, signal, blocks, pool, nullptr,
                              [&](const BlockFrames& frames, const BlockSpan&) {
                                got.push_back(frames);
                                return true;

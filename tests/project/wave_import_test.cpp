@@ -1041,6 +1041,70 @@ TEST(ImportTracking, APoolGivesTheSameProject) {
   }
 }
 
+// Over a pool the tracker runs while the envelope pass reads the recording.
+// A recording cut short in that time (before the pass begins, so that every
+// reader of the pass finds it shorter than the first one did, or once the
+// first block is tracked, when the pass meets the cut as a short read) is
+// read again in order and tracked again: the tracks are those of the signal
+// the pass left, and the recording ends where its data does now.
+TEST(ImportTracking, ARecordingCutWhileThePoolReadsItIsTrackedAsItIsLeft) {
+  struct Cutter : ProgressListener {
+    std::string path;
+    std::uintmax_t size = 0;
+    bool atBegin = false;
+    bool cut = false;
+    void cutOnce() {
+      if (cut) return;
+      cut = true;
+      std::filesystem::resize_file(path, size);
+    }
+    void begin() override {
+      if (atBegin) cutOnce();
+    }
+    void report(double) override { cutOnce(); }
+    void end() override {}
+  };
+  VoiceRecipe voice;
+  voice.sampleRate = 16000;
+  voice.seconds = 40.0;
+  voice.f0 = melodyF0();
+  WavFormat layout;
+  layout.sampleRate = 16000;
+  const Bytes wav = makeWav16(layout, testing::pcm16(synthVoice(voice)));
+  const auto wholeData = static_cast<std::int32_t>(wav.size() - 44);
+  for (const bool atBegin : {true, false}) {
+    for (const int threads : {2, 3, 8}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, cut at "
+                                        << (atBegin ? "the beginning" : "the first block"));
+      TempDir dir;
+      Cutter cutter;
+      cutter.path = dir.path("cut.wav");
+      cutter.size = wav.size() / 3;
+      cutter.atBegin = atBegin;
+      ASSERT_TRUE(writeFile(cutter.path, wav));
+      WorkerPool pool(threads);
+      AttachedProject fixture;
+      VoiceProject& p = fixture.project;
+      p.useWorkerPool(&pool);
+      ASSERT_TRUE(p.importWave(cutter.path, &cutter));
+      ASSERT_TRUE(cutter.cut);
+      if (atBegin) {
+        EXPECT_LT(p.recording().dataBytes(), wholeData);
+      }
+
+      PitchTracker check;
+      ASSERT_TRUE(check.run(p.recording().signal()).succeeded);
+      ASSERT_EQ(p.frameCount(), check.output.count);
+      EXPECT_TRUE(
+          std::equal(p.tracks().f0().begin(), p.tracks().f0().end(), check.output.f0.begin()));
+      // Every column is the recording's, or silence from some column on.
+      const std::vector<std::uint8_t>& maxY = p.recording().envelopeMaxY();
+      const auto lastRead = std::find_if(maxY.rbegin(), maxY.rend(), [](auto y) { return y != 0; });
+      EXPECT_TRUE(std::all_of(maxY.begin(), lastRead.base(), [](auto y) { return y != 0; }));
+    }
+  }
+}
+
 // The tracker's messages are shown once its progress notice has closed, and
 // still before the note of a recording that ends early.
 TEST(ImportTracking, TrackerWarningsComeBeforeTheNoteOfACutRecording) {
