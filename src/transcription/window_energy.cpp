@@ -1,0 +1,247 @@
+#include "transcription/window_energy.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+// The loops below are built for AVX-512, AVX2 and the baseline x86-64, the
+// loader picking what the processor runs. Every product is rounded before
+// its sum (no fused multiply-add), so each build gives the same bits.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
+#define TALVORO_CUE_KERNEL                                                          \
+  __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), \
+                 optimize("fp-contract=off")))
+#elif defined(__GNUC__) && !defined(__clang__)
+#define TALVORO_CUE_KERNEL __attribute__((optimize("fp-contract=off")))
+#else
+#define TALVORO_CUE_KERNEL
+#endif
+
+namespace talvoro {
+
+FrameWindows::FrameWindows(std::int32_t frameCount, double hop, std::ptrdiff_t half,
+                           std::ptrdiff_t count)
+    : from(static_cast<std::size_t>(std::max(0, frameCount))), to(from.size()) {
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    const auto centre = static_cast<std::ptrdiff_t>(std::lround(static_cast<double>(k) * hop));
+    from[k] = std::clamp<std::ptrdiff_t>(centre - half, 0, count);
+    to[k] = std::clamp<std::ptrdiff_t>(centre + half, 0, count);
+  }
+}
+
+namespace {
+
+// Σ x[j]² over n samples: a square of 16-bit samples fits 31 bits and a
+// 64-bit sum holds any recording, so the sum is exact in any order.
+TALVORO_CUE_KERNEL std::int64_t sumOfSquares(const std::int16_t* x, std::ptrdiff_t n) {
+  std::int64_t sum = 0;
+  for (std::ptrdiff_t j = 0; j < n; ++j)
+    sum += static_cast<std::uint32_t>(std::int32_t{x[j]} * x[j]);
+  return sum;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> windowEnergies(std::span<const std::int16_t> x,
+                                         const FrameWindows& windows) {
+  // One pass over the samples notes the sum of squares up to every window's
+  // edges, in the edges' order; a window's energy is the difference.
+  const std::size_t frames = windows.size();
+  std::vector<std::int64_t> atFrom(frames);
+  std::vector<std::int64_t> energies(frames);
+  std::int64_t summed = 0;
+  std::ptrdiff_t summedTo = 0;
+  for (std::size_t f = 0, t = 0; t < frames;) {
+    const bool isFrom = f < frames && windows.from[f] <= windows.to[t];
+    const std::ptrdiff_t edge = isFrom ? windows.from[f] : windows.to[t];
+    summed += sumOfSquares(x.data() + summedTo, edge - summedTo);
+    summedTo = edge;
+    if (isFrom) {
+      atFrom[f++] = summed;
+    } else {
+      energies[t] = summed - atFrom[t];
+      ++t;
+    }
+  }
+  return energies;
+}
+
+Biquad Biquad::highPass(double cornerHz, double rate) {
+  const double k = std::tan(3.141592653589793 * cornerHz / rate);
+  const double q = 1.0 / std::sqrt(2.0);
+  const double norm = 1.0 / (1.0 + k / q + k * k);
+  return {norm, -2.0 * norm, norm, 2.0 * (k * k - 1.0) * norm, (1.0 - k / q + k * k) * norm};
+}
+
+Biquad Biquad::lowPass(double cornerHz, double rate) {
+  const double k = std::tan(3.141592653589793 * cornerHz / rate);
+  const double q = 1.0 / std::sqrt(2.0);
+  const double norm = 1.0 / (1.0 + k / q + k * k);
+  const double b0 = k * k * norm;
+  return {b0, 2.0 * b0, b0, 2.0 * (k * k - 1.0) * norm, (1.0 - k / q + k * k) * norm};
+}
+
+namespace {
+
+// The filter is a recursion, each output waiting for the one before. Run on
+// `lanes` stretches of the signal side by side, its work fills the vector
+// units. Each stretch's sections start from rest `warmUpSamples` before it:
+// the slowest of them (poles of radius below 0.81 for rates below 20 kHz)
+// has forgotten its start by a factor below 10⁻⁹⁰ when the stretch begins,
+// so each stretch reads what one filter over the whole signal reads, up to
+// the rounding.
+constexpr int lanes = 8;
+constexpr std::ptrdiff_t warmUpSamples = 1024;
+constexpr std::ptrdiff_t blockSteps = 256;
+using Lanes = double __attribute__((vector_size(lanes * sizeof(double))));
+// Lanes values pass between this file's functions by reference only.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+struct SectionState {
+  Lanes x1{}, x2{}, y1{}, y2{};
+};
+
+struct LaneState {
+  SectionState first, second;
+  Lanes band{}, whole{};
+};
+
+using LaneInputs = std::array<const float*, lanes>;
+
+// `steps` steps of every lane, lane l reading lane[l][0 .. steps). Before
+// each step t the sums so far are written to sums[2 t · lanes ..] (the band's,
+// then the whole's), when `sums` is given.
+TALVORO_CUE_KERNEL void runLanes(const LaneInputs& lane, std::ptrdiff_t steps, const Biquad& f,
+                                 const Biquad& g, LaneState& state, double* sums) {
+  Lanes fx1 = state.first.x1, fx2 = state.first.x2, fy1 = state.first.y1, fy2 = state.first.y2;
+  Lanes gx1 = state.second.x1, gx2 = state.second.x2, gy1 = state.second.y1,
+        gy2 = state.second.y2;
+  Lanes band = state.band, whole = state.whole;
+  for (std::ptrdiff_t t = 0; t < steps; ++t) {
+    Lanes x;
+    for (int l = 0; l < lanes; ++l) x[l] = lane[static_cast<std::size_t>(l)][t];
+    if (sums) {
+      for (int l = 0; l < lanes; ++l) {
+        sums[(2 * t) * lanes + l] = band[l];
+        sums[(2 * t + 1) * lanes + l] = whole[l];
+      }
+    }
+    const Lanes y = f.b0 * x + f.b1 * fx1 + f.b2 * fx2 - f.a1 * fy1 - f.a2 * fy2;
+    fx2 = fx1;
+    fx1 = x;
+    fy2 = fy1;
+    fy1 = y;
+    const Lanes z = g.b0 * y + g.b1 * gx1 + g.b2 * gx2 - g.a1 * gy1 - g.a2 * gy2;
+    gx2 = gx1;
+    gx1 = y;
+    gy2 = gy1;
+    gy1 = z;
+    band += z * z;
+    whole += x * x;
+  }
+  state.first = {fx1, fx2, fy1, fy2};
+  state.second = {gx1, gx2, gy1, gy2};
+  state.band = band;
+  state.whole = whole;
+}
+
+// n samples of every lane, lane l's from x[starts[l] ..], as zeros where that
+// lies outside x.
+std::vector<float> gathered(std::span<const float> x, const std::array<std::ptrdiff_t, lanes>& starts,
+                            std::ptrdiff_t n) {
+  const auto count = static_cast<std::ptrdiff_t>(x.size());
+  std::vector<float> copy(static_cast<std::size_t>(lanes * n), 0.0f);
+  for (int l = 0; l < lanes; ++l) {
+    for (std::ptrdiff_t i = 0; i < n; ++i) {
+      const std::ptrdiff_t j = starts[static_cast<std::size_t>(l)] + i;
+      if (j >= 0 && j < count) copy[static_cast<std::size_t>(l * n + i)] = x[static_cast<std::size_t>(j)];
+    }
+  }
+  return copy;
+}
+
+}  // namespace
+
+std::vector<BandEnergy> bandWindowEnergies(std::span<const float> x, const Biquad& first,
+                                           const Biquad& second, const FrameWindows& windows) {
+  const auto count = static_cast<std::ptrdiff_t>(x.size());
+  // Lane l takes samples l · stretch .. (l + 1) · stretch; every edge
+  // e <= count lies inside one of them. All lanes read the signal up to step
+  // `inside`; the last steps, at most `lanes` of them, run past its end.
+  const std::ptrdiff_t stretch = count / lanes + 1;
+  const std::ptrdiff_t inside = std::max<std::ptrdiff_t>(0, count - (lanes - 1) * stretch);
+  const auto startsAt = [&](std::ptrdiff_t t) {
+    std::array<std::ptrdiff_t, lanes> starts{};
+    for (int l = 0; l < lanes; ++l) starts[static_cast<std::size_t>(l)] = l * stretch + t;
+    return starts;
+  };
+  const auto inputsOf = [](const std::vector<float>& copy, std::ptrdiff_t n) {
+    LaneInputs lane{};
+    for (int l = 0; l < lanes; ++l) lane[static_cast<std::size_t>(l)] = copy.data() + l * n;
+    return lane;
+  };
+  LaneState state;
+  // A lane whose warm-up starts before the signal reads rest there, as one
+  // filter over the whole signal does: lane 0 is that filter.
+  const std::vector<float> warmUp = gathered(x, startsAt(-warmUpSamples), warmUpSamples);
+  runLanes(inputsOf(warmUp, warmUpSamples), warmUpSamples, first, second, state, nullptr);
+  state.band = Lanes{};
+  state.whole = Lanes{};
+
+  // Each lane's sums run from its stretch's start, noted at the edges its
+  // stretch holds; the stretches before it are added once all are known.
+  const std::size_t frames = windows.size();
+  std::vector<BandEnergy> atFrom(frames);
+  std::vector<BandEnergy> atTo(frames);
+  std::array<std::size_t, lanes> nextFrom{};
+  std::array<std::size_t, lanes> nextTo{};
+  for (int l = 0; l < lanes; ++l) {
+    const auto firstIn = [&](const std::vector<std::ptrdiff_t>& edges) {
+      return static_cast<std::size_t>(
+          std::lower_bound(edges.begin(), edges.end(), l * stretch) - edges.begin());
+    };
+    nextFrom[static_cast<std::size_t>(l)] = firstIn(windows.from);
+    nextTo[static_cast<std::size_t>(l)] = firstIn(windows.to);
+  }
+  std::vector<double> sums(static_cast<std::size_t>(2 * lanes * blockSteps));
+  // Steps t0 .. t0 + n, and the sums at the edges they pass.
+  const auto run = [&](const LaneInputs& lane, std::ptrdiff_t t0, std::ptrdiff_t n) {
+    runLanes(lane, n, first, second, state, sums.data());
+    for (int l = 0; l < lanes; ++l) {
+      const std::ptrdiff_t start = l * stretch + t0;
+      const auto note = [&](const std::vector<std::ptrdiff_t>& edges, std::size_t& next,
+                            std::vector<BandEnergy>& at) {
+        for (; next < frames && edges[next] < start + n; ++next) {
+          const std::ptrdiff_t t = edges[next] - start;
+          at[next] = {sums[static_cast<std::size_t>(2 * t * lanes + l)],
+                      sums[static_cast<std::size_t>((2 * t + 1) * lanes + l)]};
+        }
+      };
+      note(windows.from, nextFrom[static_cast<std::size_t>(l)], atFrom);
+      note(windows.to, nextTo[static_cast<std::size_t>(l)], atTo);
+    }
+  };
+  for (std::ptrdiff_t t0 = 0; t0 < inside; t0 += blockSteps) {
+    const std::ptrdiff_t n = std::min(blockSteps, inside - t0);
+    LaneInputs lane{};
+    for (int l = 0; l < lanes; ++l) lane[static_cast<std::size_t>(l)] = x.data() + l * stretch + t0;
+    run(lane, t0, n);
+  }
+  const std::vector<float> tail = gathered(x, startsAt(inside), stretch - inside);
+  run(inputsOf(tail, stretch - inside), inside, stretch - inside);
+
+  std::array<BandEnergy, lanes> before{};
+  for (std::size_t l = 1; l < before.size(); ++l) {
+    before[l] = {before[l - 1].band + state.band[l - 1], before[l - 1].whole + state.whole[l - 1]};
+  }
+  std::vector<BandEnergy> energies(frames);
+  for (std::size_t k = 0; k < frames; ++k) {
+    const BandEnergy& from = before[static_cast<std::size_t>(windows.from[k] / stretch)];
+    const BandEnergy& to = before[static_cast<std::size_t>(windows.to[k] / stretch)];
+    energies[k] = {(to.band + atTo[k].band) - (from.band + atFrom[k].band),
+                   (to.whole + atTo[k].whole) - (from.whole + atFrom[k].whole)};
+  }
+  return energies;
+}
+
+}  // namespace talvoro
