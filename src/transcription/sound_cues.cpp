@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "pitch/signal_kernels.h"
+#include "transcription/cue_kernel.h"
 #include "transcription/window_energy.h"
 
 namespace talvoro {
@@ -17,7 +18,7 @@ namespace {
 // summed in never shows; a factor known when compiled lets the compiler
 // vectorise the runs.
 template <int factor>
-void averageRuns(const std::int16_t* x, std::size_t runs, float* out) {
+TALVORO_CUE_KERNEL void averageRuns(const std::int16_t* x, std::size_t runs, float* out) {
   for (std::size_t j = 0; j < runs; ++j) {
     std::int32_t sum = 0;
     for (int i = 0; i < factor; ++i) sum += x[j * factor + i];

@@ -3,19 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
-// The loops below are built for AVX-512, AVX2 and the baseline x86-64, the
-// loader picking what the processor runs. Every product is rounded before
-// its sum (no fused multiply-add), so each build gives the same bits.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define TALVORO_CUE_KERNEL                                                          \
-  __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), \
-                 optimize("fp-contract=off")))
-#elif defined(__GNUC__) && !defined(__clang__)
-#define TALVORO_CUE_KERNEL __attribute__((optimize("fp-contract=off")))
-#else
-#define TALVORO_CUE_KERNEL
-#endif
+#include "transcription/cue_kernel.h"
 
 namespace talvoro {
 
@@ -121,10 +111,8 @@ TALVORO_CUE_KERNEL void runLanes(const LaneInputs& lane, std::ptrdiff_t steps, c
     Lanes x;
     for (int l = 0; l < lanes; ++l) x[l] = lane[static_cast<std::size_t>(l)][t];
     if (sums) {
-      for (int l = 0; l < lanes; ++l) {
-        sums[(2 * t) * lanes + l] = band[l];
-        sums[(2 * t + 1) * lanes + l] = whole[l];
-      }
+      std::memcpy(sums + 2 * t * lanes, &band, sizeof band);
+      std::memcpy(sums + (2 * t + 1) * lanes, &whole, sizeof whole);
     }
     const Lanes y = f.b0 * x + f.b1 * fx1 + f.b2 * fx2 - f.a1 * fy1 - f.a2 * fy2;
     fx2 = fx1;
