@@ -31,19 +31,17 @@ std::vector<float> averagedDown(std::span<const std::int16_t> samples, int facto
   const std::size_t runs = samples.size() / static_cast<std::size_t>(factor);
   std::vector<float> averaged(runs);
   const std::int16_t* x = samples.data();
-  switch (factor) {
-    case 1: averageRuns<1>(x, runs, averaged.data()); break;
-    case 2: averageRuns<2>(x, runs, averaged.data()); break;
-    case 3: averageRuns<3>(x, runs, averaged.data()); break;
-    case 4: averageRuns<4>(x, runs, averaged.data()); break;
-    case 5: averageRuns<5>(x, runs, averaged.data()); break;
-    case 6: averageRuns<6>(x, runs, averaged.data()); break;
-    default:
-      for (std::size_t j = 0; j < runs; ++j) {
-        std::int32_t sum = 0;
-        for (int i = 0; i < factor; ++i) sum += x[j * static_cast<std::size_t>(factor) + i];
-        averaged[j] = static_cast<float>(sum) / static_cast<float>(factor);
-      }
+  using Averaging = void (*)(const std::int16_t*, std::size_t, float*);
+  constexpr Averaging byFactor[] = {averageRuns<1>, averageRuns<2>, averageRuns<3>,
+                                    averageRuns<4>, averageRuns<5>, averageRuns<6>};
+  if (factor <= static_cast<int>(std::size(byFactor))) {
+    byFactor[factor - 1](x, runs, averaged.data());
+    return averaged;
+  }
+  for (std::size_t j = 0; j < runs; ++j) {
+    std::int32_t sum = 0;
+    for (int i = 0; i < factor; ++i) sum += x[j * static_cast<std::size_t>(factor) + i];
+    averaged[j] = static_cast<float>(sum) / static_cast<float>(factor);
   }
   return averaged;
 }
