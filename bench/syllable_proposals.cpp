@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "transcription/sound_cues.h"
 #include "transcription/syllable_proposals.h"
 
 namespace {
@@ -97,6 +98,26 @@ void BM_ProposeThreeMinutesToLyrics(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProposeThreeMinutesToLyrics)->Unit(benchmark::kMillisecond);
+
+// The cues the listening proposals read, each on its own over the same take.
+template <std::vector<float> (*cue)(const talvoro::ProposalSignal&, std::int32_t)>
+void BM_CueThreeMinutes(benchmark::State& state) {
+  const Take& take = ::take();
+  const talvoro::ProposalSignal signal = take.tracks(true).signal;
+  for (auto _ : state) {
+    const std::vector<float> values = cue(signal, static_cast<std::int32_t>(take.f0.size()));
+    benchmark::DoNotOptimize(values.data());
+  }
+}
+BENCHMARK(BM_CueThreeMinutes<talvoro::frameLevels>)
+    ->Name("BM_FrameLevelsThreeMinutes")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CueThreeMinutes<talvoro::spectralChange>)
+    ->Name("BM_SpectralChangeThreeMinutes")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CueThreeMinutes<talvoro::vowelBandShare>)
+    ->Name("BM_VowelBandShareThreeMinutes")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

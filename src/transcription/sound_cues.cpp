@@ -119,11 +119,18 @@ using Cepstrum = std::array<float, cepstrumCount>;
 // c_n = −α_n − Σ_{m=1..n−1} (m / n) c_m α_{n−m} of 1 / A(z), A(z) = 1 + Σ α_j z^−j,
 // with α_j = alpha[j − 1] and α_j = 0 beyond the order.
 Cepstrum envelopeCepstrum(const float* alpha) {
+  // m / n for every term, divided once when compiled.
+  static constexpr auto ratio = [] {
+    std::array<std::array<double, cepstrumCount + 1>, cepstrumCount + 1> r{};
+    for (int n = 1; n <= cepstrumCount; ++n)
+      for (int m = 1; m < n; ++m) r[n][m] = static_cast<double>(m) / n;
+    return r;
+  }();
   Cepstrum c{};
   for (int n = 1; n <= cepstrumCount; ++n) {
     double sum = n <= envelopeOrder ? -alpha[n - 1] : 0.0;
     for (int m = 1; m < n; ++m) {
-      if (n - m <= envelopeOrder) sum -= (static_cast<double>(m) / n) * c[m - 1] * alpha[n - m - 1];
+      if (n - m <= envelopeOrder) sum -= ratio[n][m] * c[m - 1] * alpha[n - m - 1];
     }
     c[static_cast<std::size_t>(n - 1)] = static_cast<float>(sum);
   }
