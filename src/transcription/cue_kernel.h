@@ -5,7 +5,7 @@
 // same bits. Only for the cues' own source files.
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define TALVORO_CUE_KERNEL                                                          \
+#define TALVORO_CUE_KERNEL                                                     \
   __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), \
                  optimize("fp-contract=off")))
 #elif defined(__GNUC__) && !defined(__clang__)

@@ -220,8 +220,7 @@ std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t fra
   const Biquad lowPass = highCornerHz < 0.5 * rate
                              ? Biquad::lowPass(std::min(highCornerHz, 0.45 * rate), rate)
                              : Biquad{};
-  const std::vector<BandEnergy> energies =
-      bandWindowEnergies(averaged, highPass, lowPass, windows);
+  const std::vector<BandEnergy> energies = bandWindowEnergies(averaged, highPass, lowPass, windows);
   std::vector<float> share(windows.size(), 0.0f);
   for (std::size_t k = 0; k < share.size(); ++k) {
     const std::ptrdiff_t n = windows.samples(k);

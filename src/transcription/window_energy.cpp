@@ -104,8 +104,7 @@ using LaneInputs = std::array<const float*, lanes>;
 TALVORO_CUE_KERNEL void runLanes(const LaneInputs& lane, std::ptrdiff_t steps, const Biquad& f,
                                  const Biquad& g, LaneState& state, double* sums) {
   Lanes fx1 = state.first.x1, fx2 = state.first.x2, fy1 = state.first.y1, fy2 = state.first.y2;
-  Lanes gx1 = state.second.x1, gx2 = state.second.x2, gy1 = state.second.y1,
-        gy2 = state.second.y2;
+  Lanes gx1 = state.second.x1, gx2 = state.second.x2, gy1 = state.second.y1, gy2 = state.second.y2;
   Lanes band = state.band, whole = state.whole;
   for (std::ptrdiff_t t = 0; t < steps; ++t) {
     Lanes x;
@@ -135,14 +134,15 @@ TALVORO_CUE_KERNEL void runLanes(const LaneInputs& lane, std::ptrdiff_t steps, c
 
 // n samples of every lane, lane l's from x[starts[l] ..], as zeros where that
 // lies outside x.
-std::vector<float> gathered(std::span<const float> x, const std::array<std::ptrdiff_t, lanes>& starts,
-                            std::ptrdiff_t n) {
+std::vector<float> gathered(std::span<const float> x,
+                            const std::array<std::ptrdiff_t, lanes>& starts, std::ptrdiff_t n) {
   const auto count = static_cast<std::ptrdiff_t>(x.size());
   std::vector<float> copy(static_cast<std::size_t>(lanes * n), 0.0f);
   for (int l = 0; l < lanes; ++l) {
     for (std::ptrdiff_t i = 0; i < n; ++i) {
       const std::ptrdiff_t j = starts[static_cast<std::size_t>(l)] + i;
-      if (j >= 0 && j < count) copy[static_cast<std::size_t>(l * n + i)] = x[static_cast<std::size_t>(j)];
+      if (j >= 0 && j < count)
+        copy[static_cast<std::size_t>(l * n + i)] = x[static_cast<std::size_t>(j)];
     }
   }
   return copy;
@@ -185,8 +185,8 @@ std::vector<BandEnergy> bandWindowEnergies(std::span<const float> x, const Biqua
   std::array<std::size_t, lanes> nextTo{};
   for (int l = 0; l < lanes; ++l) {
     const auto firstIn = [&](const std::vector<std::ptrdiff_t>& edges) {
-      return static_cast<std::size_t>(
-          std::lower_bound(edges.begin(), edges.end(), l * stretch) - edges.begin());
+      return static_cast<std::size_t>(std::lower_bound(edges.begin(), edges.end(), l * stretch) -
+                                      edges.begin());
     };
     nextFrom[static_cast<std::size_t>(l)] = firstIn(windows.from);
     nextTo[static_cast<std::size_t>(l)] = firstIn(windows.to);
