@@ -159,7 +159,7 @@ std::vector<float> referenceBandShare(const ProposalSignal& signal, std::int32_t
 TEST(VowelBandShare, AgreesWithTheStraightforwardReading) {
   // A voice-like sum of partials whose upper ones come and go, with noise,
   // at the rates recordings come in; frames run past the end of the samples.
-  for (const int rate : {16000, 22050, 44100, 48000}) {
+  for (const int rate : {16000, 22050, 44100, 48000, 96000}) {
     SCOPED_TRACE(rate);
     const double hop = rate / 100.0;
     const int frames = 120;
@@ -202,7 +202,7 @@ std::vector<std::int16_t> voiceLike(int rate, double seconds) {
 }
 
 TEST(FrameLevels, AgreeToTheBitWithTheStraightforwardReading) {
-  for (const int rate : {8000, 16000, 44100, 48000}) {
+  for (const int rate : {8000, 16000, 44100, 96000}) {
     SCOPED_TRACE(rate);
     const double hop = rate / 100.0;
     const std::vector<std::int16_t> samples = voiceLike(rate, 3.0);
@@ -264,7 +264,7 @@ std::vector<float> referenceSpectralChange(const ProposalSignal& signal, std::in
 }
 
 TEST(SpectralChange, AgreesToTheBitWithEveryFrameSolvedOnItsOwn) {
-  for (const int rate : {8000, 22050, 44100, 48000}) {
+  for (const int rate : {8000, 22050, 44100, 48000, 96000}) {
     SCOPED_TRACE(rate);
     const std::vector<std::int16_t> samples = voiceLike(rate, 3.0);
     const ProposalSignal signal{samples, rate, rate / 100.0};
