@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "pitch/signal_kernels.h"
+#include "pitch/unset_allocator.h"
 #include "transcription/cue_kernel.h"
 #include "transcription/window_energy.h"
 
@@ -26,10 +27,13 @@ TALVORO_CUE_KERNEL void averageRuns(const std::int16_t* x, std::size_t runs, flo
   }
 }
 
+// Every element is written before it is read: no need to clear the memory.
+using Averaged = std::vector<float, UnsetAllocator<float>>;
+
 // The signal averaged down by `factor`, a trailing part run left out.
-std::vector<float> averagedDown(std::span<const std::int16_t> samples, int factor) {
+Averaged averagedDown(std::span<const std::int16_t> samples, int factor) {
   const std::size_t runs = samples.size() / static_cast<std::size_t>(factor);
-  std::vector<float> averaged(runs);
+  Averaged averaged(runs);
   const std::int16_t* x = samples.data();
   using Averaging = void (*)(const std::int16_t*, std::size_t, float*);
   constexpr Averaging byFactor[] = {averageRuns<1>, averageRuns<2>, averageRuns<3>,
@@ -145,7 +149,7 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   // 8-12 kHz; what it lets through above the new Nyquist rate is weak in a voice.
   const int factor = std::max(1, static_cast<int>(signal.sampleRate / 8000));
   const double rate = static_cast<double>(signal.sampleRate) / factor;
-  const std::vector<float> decimated = averagedDown(signal.samples, factor);
+  const Averaged decimated = averagedDown(signal.samples, factor);
   const int length = std::max(envelopeOrder + 2, static_cast<int>(std::lround(0.025 * rate)));
   std::vector<float> weights(static_cast<std::size_t>(length));
   for (int i = 0; i < length; ++i) {
@@ -210,7 +214,7 @@ std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t fra
   // keeping one of them costs the band's top at most 2 dB and the filters
   // three quarters of their work at 44.1 kHz.
   const int factor = std::max(1, static_cast<int>(signal.sampleRate / 10000));
-  const std::vector<float> averaged = averagedDown(signal.samples, factor);
+  const Averaged averaged = averagedDown(signal.samples, factor);
   const double rate = static_cast<double>(signal.sampleRate) / factor;
   const auto half =
       std::max<std::ptrdiff_t>(1, std::lround(0.5 * windowSeconds * std::lround(rate)));
