@@ -75,14 +75,30 @@ namespace {
 
 // The filter is a recursion, each output waiting for the one before. Run on
 // `lanes` stretches of the signal side by side, its work fills the vector
-// units. Each stretch's sections start from rest `warmUpSamples` before it:
-// the slowest of them (poles of radius below 0.81 for rates below 20 kHz)
-// has forgotten its start by a factor below 10⁻⁹⁰ when the stretch begins,
+// units. Each stretch's sections start from rest some samples before it, as
+// many as the slower section needs to forget its start (see warmUpSamples),
 // so each stretch reads what one filter over the whole signal reads, up to
 // the rounding.
 constexpr int lanes = 8;
-constexpr std::ptrdiff_t warmUpSamples = 1024;
 constexpr std::ptrdiff_t blockSteps = 256;
+
+// The largest magnitude of the section's poles, the roots of z² + a1 z + a2.
+double poleRadius(const Biquad& s) {
+  const double discriminant = s.a1 * s.a1 - 4.0 * s.a2;
+  if (discriminant < 0.0) return std::sqrt(s.a2);
+  const double root = std::sqrt(discriminant);
+  return std::max(std::abs(-s.a1 + root), std::abs(-s.a1 - root)) / 2.0;
+}
+
+// Samples after which what a section held at its start has shrunk by 10⁻³⁰
+// (its poles' radius r to that power, and some to spare for a double pole's
+// n · rⁿ); all of the signal before a stretch when the section never forgets.
+std::ptrdiff_t warmUpSamples(const Biquad& first, const Biquad& second, std::ptrdiff_t count) {
+  const double r = std::max(poleRadius(first), poleRadius(second));
+  if (!(r < 1.0)) return count;
+  const double steps = r > 0.0 ? std::ceil(std::log(1e-30) / std::log(r)) : 0.0;
+  return std::min<std::ptrdiff_t>(count, 64 + static_cast<std::ptrdiff_t>(std::min(steps, 1e9)));
+}
 using Lanes = double __attribute__((vector_size(lanes * sizeof(double))));
 // Lanes values pass between this file's functions by reference only.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -171,8 +187,9 @@ std::vector<BandEnergy> bandWindowEnergies(std::span<const float> x, const Biqua
   LaneState state;
   // A lane whose warm-up starts before the signal reads rest there, as one
   // filter over the whole signal does: lane 0 is that filter.
-  const std::vector<float> warmUp = gathered(x, startsAt(-warmUpSamples), warmUpSamples);
-  runLanes(inputsOf(warmUp, warmUpSamples), warmUpSamples, first, second, state, nullptr);
+  const std::ptrdiff_t warmUp = warmUpSamples(first, second, count);
+  const std::vector<float> before = gathered(x, startsAt(-warmUp), warmUp);
+  runLanes(inputsOf(before, warmUp), warmUp, first, second, state, nullptr);
   state.band = Lanes{};
   state.whole = Lanes{};
 
@@ -218,14 +235,15 @@ std::vector<BandEnergy> bandWindowEnergies(std::span<const float> x, const Biqua
   const std::vector<float> tail = gathered(x, startsAt(inside), stretch - inside);
   run(inputsOf(tail, stretch - inside), inside, stretch - inside);
 
-  std::array<BandEnergy, lanes> before{};
-  for (std::size_t l = 1; l < before.size(); ++l) {
-    before[l] = {before[l - 1].band + state.band[l - 1], before[l - 1].whole + state.whole[l - 1]};
+  std::array<BandEnergy, lanes> earlier{};
+  for (std::size_t l = 1; l < earlier.size(); ++l) {
+    earlier[l] = {earlier[l - 1].band + state.band[l - 1],
+                  earlier[l - 1].whole + state.whole[l - 1]};
   }
   std::vector<BandEnergy> energies(frames);
   for (std::size_t k = 0; k < frames; ++k) {
-    const BandEnergy& from = before[static_cast<std::size_t>(windows.from[k] / stretch)];
-    const BandEnergy& to = before[static_cast<std::size_t>(windows.to[k] / stretch)];
+    const BandEnergy& from = earlier[static_cast<std::size_t>(windows.from[k] / stretch)];
+    const BandEnergy& to = earlier[static_cast<std::size_t>(windows.to[k] / stretch)];
     energies[k] = {(to.band + atTo[k].band) - (from.band + atFrom[k].band),
                    (to.whole + atTo[k].whole) - (from.whole + atFrom[k].whole)};
   }

@@ -91,12 +91,19 @@ std::vector<BandEnergy> referenceEnergies(const std::vector<float>& x, const Biq
 }
 
 TEST(BandWindowEnergies, AgreeWithOneFilterOverTheWholeSignal) {
-  // The band share's filters at 11025 Hz, over signals shorter than the
-  // filter's lanes, shorter than their warm-up, and long; a voice-like tone
-  // whose upper partial comes and goes, with silences in it.
+  // The band share's filters at 11025 Hz, the high-pass alone, and a slow
+  // high-pass that takes thousands of samples to forget its start; over
+  // signals shorter than the filter's lanes, shorter than their warm-up, and
+  // long: a voice-like tone whose upper partial comes and goes, with silences.
   const double rate = 11025.0;
-  const Biquad highPass = Biquad::highPass(1000.0, rate);
-  const Biquad lowPass = Biquad::lowPass(4000.0, rate);
+  const struct {
+    const char* name;
+    Biquad first, second;
+  } filters[] = {
+      {"band", Biquad::highPass(1000.0, rate), Biquad::lowPass(4000.0, rate)},
+      {"high-pass", Biquad::highPass(1000.0, rate), Biquad{}},
+      {"slow high-pass", Biquad::highPass(20.0, rate), Biquad::lowPass(4000.0, rate)},
+  };
   for (const std::size_t count : {0u, 5u, 57u, 3000u, 200000u}) {
     SCOPED_TRACE(count);
     std::vector<float> x(count);
@@ -108,16 +115,17 @@ TEST(BandWindowEnergies, AgreeWithOneFilterOverTheWholeSignal) {
                                          (0.5 + 0.5 * std::sin(2 * pi * 3.0 * t)) * 800.0 *
                                              std::sin(2 * pi * 2200.0 * t));
     }
+    double total = 0.0;
+    for (float v : x) total += static_cast<double>(v) * v;
     // 10 ms frames of 25 ms windows, the last ones past the end.
     const auto frames = static_cast<std::int32_t>(count / 110 + 3);
     const FrameWindows w(frames, 110.25, 138, static_cast<std::ptrdiff_t>(count));
-    for (const bool bandLimited : {true, false}) {
-      const Biquad second = bandLimited ? lowPass : Biquad{};
-      const std::vector<BandEnergy> fast = bandWindowEnergies(x, highPass, second, w);
-      const std::vector<BandEnergy> reference = referenceEnergies(x, highPass, second, w);
+    for (const auto& filter : filters) {
+      SCOPED_TRACE(filter.name);
+      const std::vector<BandEnergy> fast = bandWindowEnergies(x, filter.first, filter.second, w);
+      const std::vector<BandEnergy> reference =
+          referenceEnergies(x, filter.first, filter.second, w);
       ASSERT_EQ(fast.size(), reference.size());
-      double total = 0.0;
-      for (float v : x) total += static_cast<double>(v) * v;
       for (std::size_t k = 0; k < fast.size(); ++k) {
         // The running sums' rounding grows with what they have summed.
         const double tolerance = 1e-9 * reference[k].whole + 1e-14 * total;
