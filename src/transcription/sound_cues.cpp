@@ -6,49 +6,12 @@
 #include <limits>
 
 #include "pitch/signal_kernels.h"
-#include "pitch/unset_allocator.h"
-#include "transcription/cue_kernel.h"
+#include "transcription/averaged_down.h"
 #include "transcription/window_energy.h"
 
 namespace talvoro {
 
 namespace {
-
-// The means of successive runs of `factor` samples. A run's sum of 16-bit
-// samples is exact in integers and in a float alike, so the order it is
-// summed in never shows; a factor known when compiled lets the compiler
-// vectorise the runs.
-template <int factor>
-TALVORO_CUE_KERNEL void averageRuns(const std::int16_t* x, std::size_t runs, float* out) {
-  for (std::size_t j = 0; j < runs; ++j) {
-    std::int32_t sum = 0;
-    for (int i = 0; i < factor; ++i) sum += x[j * factor + i];
-    out[j] = static_cast<float>(sum) / static_cast<float>(factor);
-  }
-}
-
-// Every element is written before it is read: no need to clear the memory.
-using Averaged = std::vector<float, UnsetAllocator<float>>;
-
-// The signal averaged down by `factor`, a trailing part run left out.
-Averaged averagedDown(std::span<const std::int16_t> samples, int factor) {
-  const std::size_t runs = samples.size() / static_cast<std::size_t>(factor);
-  Averaged averaged(runs);
-  const std::int16_t* x = samples.data();
-  using Averaging = void (*)(const std::int16_t*, std::size_t, float*);
-  constexpr Averaging byFactor[] = {averageRuns<1>, averageRuns<2>, averageRuns<3>,
-                                    averageRuns<4>, averageRuns<5>, averageRuns<6>};
-  if (factor <= static_cast<int>(std::size(byFactor))) {
-    byFactor[factor - 1](x, runs, averaged.data());
-    return averaged;
-  }
-  for (std::size_t j = 0; j < runs; ++j) {
-    std::int32_t sum = 0;
-    for (int i = 0; i < factor; ++i) sum += x[j * static_cast<std::size_t>(factor) + i];
-    averaged[j] = static_cast<float>(sum) / static_cast<float>(factor);
-  }
-  return averaged;
-}
 
 // 10 log10(1 + energy / samples) dB, the level of a window.
 double windowLevel(double energy, std::ptrdiff_t samples) {
@@ -149,7 +112,7 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   // 8-12 kHz; what it lets through above the new Nyquist rate is weak in a voice.
   const int factor = std::max(1, static_cast<int>(signal.sampleRate / 8000));
   const double rate = static_cast<double>(signal.sampleRate) / factor;
-  const Averaged decimated = averagedDown(signal.samples, factor);
+  const auto decimated = averagedDown(signal.samples, factor);
   const int length = std::max(envelopeOrder + 2, static_cast<int>(std::lround(0.025 * rate)));
   std::vector<float> weights(static_cast<std::size_t>(length));
   for (int i = 0; i < length; ++i) {
@@ -214,17 +177,18 @@ std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t fra
   // keeping one of them costs the band's top at most 2 dB and the filters
   // three quarters of their work at 44.1 kHz.
   const int factor = std::max(1, static_cast<int>(signal.sampleRate / 10000));
-  const Averaged averaged = averagedDown(signal.samples, factor);
   const double rate = static_cast<double>(signal.sampleRate) / factor;
   const auto half =
       std::max<std::ptrdiff_t>(1, std::lround(0.5 * windowSeconds * std::lround(rate)));
-  const FrameWindows windows(frameCount, signal.frameSamples / factor, half,
-                             static_cast<std::ptrdiff_t>(averaged.size()));
+  const FrameWindows windows(
+      frameCount, signal.frameSamples / factor, half,
+      static_cast<std::ptrdiff_t>(signal.samples.size() / static_cast<std::size_t>(factor)));
   const Biquad highPass = Biquad::highPass(lowCornerHz, rate);
   const Biquad lowPass = highCornerHz < 0.5 * rate
                              ? Biquad::lowPass(std::min(highCornerHz, 0.45 * rate), rate)
                              : Biquad{};
-  const std::vector<BandEnergy> energies = bandWindowEnergies(averaged, highPass, lowPass, windows);
+  const std::vector<BandEnergy> energies =
+      bandWindowEnergies(signal.samples, factor, highPass, lowPass, windows);
   std::vector<float> share(windows.size(), 0.0f);
   for (std::size_t k = 0; k < share.size(); ++k) {
     const std::ptrdiff_t n = windows.samples(k);

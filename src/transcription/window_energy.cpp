@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "transcription/averaged_down.h"
 #include "transcription/cue_kernel.h"
 
 namespace talvoro {
@@ -114,6 +115,13 @@ struct LaneState {
 
 using LaneInputs = std::array<const float*, lanes>;
 
+// The samples and the factor they are averaged down by; `count` runs.
+struct Averaged {
+  std::span<const std::int16_t> samples;
+  int factor = 1;
+  std::ptrdiff_t count = 0;
+};
+
 // `steps` steps of every lane, lane l reading lane[l][0 .. steps). Before
 // each step t the sums so far are written to sums[2 t · lanes ..] (the band's,
 // then the whole's), when `sums` is given.
@@ -148,48 +156,54 @@ TALVORO_CUE_KERNEL void runLanes(const LaneInputs& lane, std::ptrdiff_t steps, c
   state.whole = whole;
 }
 
-// n samples of every lane, lane l's from x[starts[l] ..], as zeros where that
-// lies outside x.
-std::vector<float> gathered(std::span<const float> x,
-                            const std::array<std::ptrdiff_t, lanes>& starts, std::ptrdiff_t n) {
-  const auto count = static_cast<std::ptrdiff_t>(x.size());
-  std::vector<float> copy(static_cast<std::size_t>(lanes * n), 0.0f);
+// n samples of every lane of the averaged signal, lane l's from a[starts[l]],
+// into rows of `row` floats; zeros where that lies outside the signal.
+void gather(const Averaged& a, const std::array<std::ptrdiff_t, lanes>& starts, std::ptrdiff_t n,
+            std::ptrdiff_t row, float* out) {
   for (int l = 0; l < lanes; ++l) {
-    for (std::ptrdiff_t i = 0; i < n; ++i) {
-      const std::ptrdiff_t j = starts[static_cast<std::size_t>(l)] + i;
-      if (j >= 0 && j < count)
-        copy[static_cast<std::size_t>(l * n + i)] = x[static_cast<std::size_t>(j)];
+    float* into = out + l * row;
+    std::fill(into, into + n, 0.0f);
+    const std::ptrdiff_t start = starts[static_cast<std::size_t>(l)];
+    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(start, 0, a.count);
+    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(start + n, 0, a.count);
+    if (to > from) {
+      averageRuns(a.samples.data() + from * a.factor, static_cast<std::size_t>(to - from), a.factor,
+                  into + (from - start));
     }
   }
-  return copy;
 }
 
 }  // namespace
 
-std::vector<BandEnergy> bandWindowEnergies(std::span<const float> x, const Biquad& first,
-                                           const Biquad& second, const FrameWindows& windows) {
-  const auto count = static_cast<std::ptrdiff_t>(x.size());
+std::vector<BandEnergy> bandWindowEnergies(std::span<const std::int16_t> samples, int factor,
+                                           const Biquad& first, const Biquad& second,
+                                           const FrameWindows& windows) {
+  const Averaged x{samples, factor,
+                   static_cast<std::ptrdiff_t>(samples.size() / static_cast<std::size_t>(factor))};
+  const std::ptrdiff_t count = x.count;
   // Lane l takes samples l · stretch .. (l + 1) · stretch; every edge
-  // e <= count lies inside one of them. All lanes read the signal up to step
-  // `inside`; the last steps, at most `lanes` of them, run past its end.
+  // e <= count lies inside one of them, and the last lane runs past the end
+  // by at most `lanes` samples.
   const std::ptrdiff_t stretch = count / lanes + 1;
-  const std::ptrdiff_t inside = std::max<std::ptrdiff_t>(0, count - (lanes - 1) * stretch);
   const auto startsAt = [&](std::ptrdiff_t t) {
     std::array<std::ptrdiff_t, lanes> starts{};
     for (int l = 0; l < lanes; ++l) starts[static_cast<std::size_t>(l)] = l * stretch + t;
     return starts;
   };
-  const auto inputsOf = [](const std::vector<float>& copy, std::ptrdiff_t n) {
+  // The lanes' input a block at a time, averaged down as it is needed.
+  std::vector<float> input;
+  const auto inputAt = [&](std::ptrdiff_t t, std::ptrdiff_t n) {
+    input.resize(static_cast<std::size_t>(lanes * n));
+    gather(x, startsAt(t), n, n, input.data());
     LaneInputs lane{};
-    for (int l = 0; l < lanes; ++l) lane[static_cast<std::size_t>(l)] = copy.data() + l * n;
+    for (int l = 0; l < lanes; ++l) lane[static_cast<std::size_t>(l)] = input.data() + l * n;
     return lane;
   };
   LaneState state;
   // A lane whose warm-up starts before the signal reads rest there, as one
   // filter over the whole signal does: lane 0 is that filter.
   const std::ptrdiff_t warmUp = warmUpSamples(first, second, count);
-  const std::vector<float> before = gathered(x, startsAt(-warmUp), warmUp);
-  runLanes(inputsOf(before, warmUp), warmUp, first, second, state, nullptr);
+  runLanes(inputAt(-warmUp, warmUp), warmUp, first, second, state, nullptr);
   state.band = Lanes{};
   state.whole = Lanes{};
 
@@ -210,8 +224,9 @@ std::vector<BandEnergy> bandWindowEnergies(std::span<const float> x, const Biqua
   }
   std::vector<double> sums(static_cast<std::size_t>(2 * lanes * blockSteps));
   // Steps t0 .. t0 + n, and the sums at the edges they pass.
-  const auto run = [&](const LaneInputs& lane, std::ptrdiff_t t0, std::ptrdiff_t n) {
-    runLanes(lane, n, first, second, state, sums.data());
+  for (std::ptrdiff_t t0 = 0; t0 < stretch; t0 += blockSteps) {
+    const std::ptrdiff_t n = std::min(blockSteps, stretch - t0);
+    runLanes(inputAt(t0, n), n, first, second, state, sums.data());
     for (int l = 0; l < lanes; ++l) {
       const std::ptrdiff_t start = l * stretch + t0;
       const auto note = [&](const std::vector<std::ptrdiff_t>& edges, std::size_t& next,
@@ -225,15 +240,7 @@ std::vector<BandEnergy> bandWindowEnergies(std::span<const float> x, const Biqua
       note(windows.from, nextFrom[static_cast<std::size_t>(l)], atFrom);
       note(windows.to, nextTo[static_cast<std::size_t>(l)], atTo);
     }
-  };
-  for (std::ptrdiff_t t0 = 0; t0 < inside; t0 += blockSteps) {
-    const std::ptrdiff_t n = std::min(blockSteps, inside - t0);
-    LaneInputs lane{};
-    for (int l = 0; l < lanes; ++l) lane[static_cast<std::size_t>(l)] = x.data() + l * stretch + t0;
-    run(lane, t0, n);
   }
-  const std::vector<float> tail = gathered(x, startsAt(inside), stretch - inside);
-  run(inputsOf(tail, stretch - inside), inside, stretch - inside);
 
   std::array<BandEnergy, lanes> earlier{};
   for (std::size_t l = 1; l < earlier.size(); ++l) {

@@ -1,7 +1,8 @@
 #pragma once
 // The energy E[k] = Σ x[j]² over each frame's window of a signal, as the
-// sound cues read it: of the recording's 16-bit samples, exactly, and of a
-// signal together with its copy through two 2nd-order sections.
+// sound cues read it: of the recording's 16-bit samples, exactly, and of the
+// samples averaged down together with their copy through two 2nd-order
+// sections.
 //
 //   window k:  [from[k], to[k]) = [c − half, c + half) cut to [0, count),
 //              c = round(k · hop)
@@ -43,9 +44,12 @@ struct BandEnergy {
   double whole = 0.0;  // E[k] of x itself
 };
 
-// Both energies of every window; the filtered signal is never stored. Agrees
-// with one filter run over the whole signal up to the rounding of its sums.
-std::vector<BandEnergy> bandWindowEnergies(std::span<const float> x, const Biquad& first,
-                                           const Biquad& second, const FrameWindows& windows);
+// Both energies of every window of x, the samples averaged down by `factor`
+// (averaged_down.h; factor >= 1); neither x nor its filtered copy is stored.
+// Agrees with one filter run over the whole of x up to the rounding of its
+// sums.
+std::vector<BandEnergy> bandWindowEnergies(std::span<const std::int16_t> samples, int factor,
+                                           const Biquad& first, const Biquad& second,
+                                           const FrameWindows& windows);
 
 }  // namespace talvoro

@@ -62,10 +62,18 @@ TEST(WindowEnergies, AreTheExactSumsOfEverySamplesSquares) {
   EXPECT_EQ(windowEnergies(loudest, w)[2], std::int64_t{1102} << 30);  // a whole window
 }
 
-// The band's and the whole's energies the straightforward way: one filter
-// over the whole signal, stored, and each window summed afresh.
-std::vector<BandEnergy> referenceEnergies(const std::vector<float>& x, const Biquad& first,
-                                          const Biquad& second, const FrameWindows& w) {
+// The band's and the whole's energies the straightforward way: the samples
+// averaged down and filtered over the whole signal, stored, and each window
+// summed afresh.
+std::vector<BandEnergy> referenceEnergies(const std::vector<std::int16_t>& samples, int factor,
+                                          const Biquad& first, const Biquad& second,
+                                          const FrameWindows& w) {
+  std::vector<double> x(samples.size() / static_cast<std::size_t>(factor));
+  for (std::size_t j = 0; j < x.size(); ++j) {
+    float sum = 0.0f;
+    for (int i = 0; i < factor; ++i) sum += samples[j * static_cast<std::size_t>(factor) + i];
+    x[j] = sum / static_cast<float>(factor);
+  }
   const auto filter = [](std::vector<double> v, const Biquad& c) {
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     for (double& s : v) {
@@ -78,13 +86,13 @@ std::vector<BandEnergy> referenceEnergies(const std::vector<float>& x, const Biq
     }
     return v;
   };
-  const std::vector<double> band = filter(filter({x.begin(), x.end()}, first), second);
+  const std::vector<double> band = filter(filter(x, first), second);
   std::vector<BandEnergy> energies(w.size());
   for (std::size_t k = 0; k < w.size(); ++k) {
     for (std::ptrdiff_t j = w.from[k]; j < w.to[k]; ++j) {
       const auto i = static_cast<std::size_t>(j);
       energies[k].band += band[i] * band[i];
-      energies[k].whole += static_cast<double>(x[i]) * x[i];
+      energies[k].whole += x[i] * x[i];
     }
   }
   return energies;
@@ -94,7 +102,8 @@ TEST(BandWindowEnergies, AgreeWithOneFilterOverTheWholeSignal) {
   // The band share's filters at 11025 Hz, the high-pass alone, and a slow
   // high-pass that takes thousands of samples to forget its start; over
   // signals shorter than the filter's lanes, shorter than their warm-up, and
-  // long: a voice-like tone whose upper partial comes and goes, with silences.
+  // long: a voice-like tone whose upper partial comes and goes, with silences,
+  // as it is and averaged down from 44.1 kHz.
   const double rate = 11025.0;
   const struct {
     const char* name;
@@ -104,33 +113,39 @@ TEST(BandWindowEnergies, AgreeWithOneFilterOverTheWholeSignal) {
       {"high-pass", Biquad::highPass(1000.0, rate), Biquad{}},
       {"slow high-pass", Biquad::highPass(20.0, rate), Biquad::lowPass(4000.0, rate)},
   };
-  for (const std::size_t count : {0u, 5u, 57u, 3000u, 200000u}) {
-    SCOPED_TRACE(count);
-    std::vector<float> x(count);
-    for (std::size_t j = 0; j < count; ++j) {
-      const double t = static_cast<double>(j) / rate;
-      const bool silent = j % 9000 > 7000;
-      x[j] = silent ? 0.0f
-                    : static_cast<float>(1500.0 * std::sin(2 * pi * 220.0 * t) +
-                                         (0.5 + 0.5 * std::sin(2 * pi * 3.0 * t)) * 800.0 *
-                                             std::sin(2 * pi * 2200.0 * t));
-    }
-    double total = 0.0;
-    for (float v : x) total += static_cast<double>(v) * v;
-    // 10 ms frames of 25 ms windows, the last ones past the end.
-    const auto frames = static_cast<std::int32_t>(count / 110 + 3);
-    const FrameWindows w(frames, 110.25, 138, static_cast<std::ptrdiff_t>(count));
-    for (const auto& filter : filters) {
-      SCOPED_TRACE(filter.name);
-      const std::vector<BandEnergy> fast = bandWindowEnergies(x, filter.first, filter.second, w);
-      const std::vector<BandEnergy> reference =
-          referenceEnergies(x, filter.first, filter.second, w);
-      ASSERT_EQ(fast.size(), reference.size());
-      for (std::size_t k = 0; k < fast.size(); ++k) {
-        // The running sums' rounding grows with what they have summed.
-        const double tolerance = 1e-9 * reference[k].whole + 1e-14 * total;
-        EXPECT_NEAR(fast[k].band, reference[k].band, tolerance) << k;
-        EXPECT_NEAR(fast[k].whole, reference[k].whole, tolerance) << k;
+  for (const int factor : {1, 4}) {
+    for (const std::size_t count : {0u, 5u, 57u, 3000u, 200000u}) {
+      SCOPED_TRACE(testing::Message() << count << " runs of " << factor);
+      std::vector<std::int16_t> samples(count * static_cast<std::size_t>(factor) + 3);
+      for (std::size_t j = 0; j < samples.size(); ++j) {
+        const double t = static_cast<double>(j) / (rate * factor);
+        const bool silent = j % (9000u * static_cast<std::size_t>(factor)) >
+                            7000u * static_cast<std::size_t>(factor);
+        samples[j] =
+            silent
+                ? 0
+                : static_cast<std::int16_t>(std::lround(1500.0 * std::sin(2 * pi * 220.0 * t) +
+                                                        (0.5 + 0.5 * std::sin(2 * pi * 3.0 * t)) *
+                                                            800.0 * std::sin(2 * pi * 2200.0 * t)));
+      }
+      double total = 0.0;
+      for (std::int16_t v : samples) total += static_cast<double>(v) * v;
+      // 10 ms frames of 25 ms windows, the last ones past the end.
+      const auto frames = static_cast<std::int32_t>(count / 110 + 3);
+      const FrameWindows w(frames, 110.25, 138, static_cast<std::ptrdiff_t>(count));
+      for (const auto& filter : filters) {
+        SCOPED_TRACE(filter.name);
+        const std::vector<BandEnergy> fast =
+            bandWindowEnergies(samples, factor, filter.first, filter.second, w);
+        const std::vector<BandEnergy> reference =
+            referenceEnergies(samples, factor, filter.first, filter.second, w);
+        ASSERT_EQ(fast.size(), reference.size());
+        for (std::size_t k = 0; k < fast.size(); ++k) {
+          // The running sums' rounding grows with what they have summed.
+          const double tolerance = 1e-9 * reference[k].whole + 1e-14 * total;
+          EXPECT_NEAR(fast[k].band, reference[k].band, tolerance) << k;
+          EXPECT_NEAR(fast[k].whole, reference[k].whole, tolerance) << k;
+        }
       }
     }
   }
@@ -139,11 +154,13 @@ TEST(BandWindowEnergies, AgreeWithOneFilterOverTheWholeSignal) {
 TEST(Biquad, PassesItsBandAndHoldsBackTheRest) {
   // The response of a section at a frequency, read off a long sine.
   const auto gain = [](const Biquad& c, double hz, double rate) {
-    std::vector<float> x(20000);
-    for (std::size_t j = 0; j < x.size(); ++j)
-      x[j] = static_cast<float>(std::sin(2 * pi * hz * static_cast<double>(j) / rate));
+    std::vector<std::int16_t> x(20000);
+    for (std::size_t j = 0; j < x.size(); ++j) {
+      x[j] = static_cast<std::int16_t>(
+          std::lround(10000.0 * std::sin(2 * pi * hz * static_cast<double>(j) / rate)));
+    }
     const FrameWindows tail(1, 15000.0, 4000, 20000);
-    const BandEnergy e = bandWindowEnergies(x, c, Biquad{}, tail).front();
+    const BandEnergy e = bandWindowEnergies(x, 1, c, Biquad{}, tail).front();
     return 10.0 * std::log10(e.band / e.whole);
   };
   const double rate = 11025.0;
