@@ -35,13 +35,4 @@ void averageRuns(const std::int16_t* x, std::size_t runs, int factor, float* out
   }
 }
 
-std::vector<float, UnsetAllocator<float>> averagedDown(std::span<const std::int16_t> samples,
-                                                       int factor) {
-  // Every element is written before it is read: no need to clear the memory.
-  std::vector<float, UnsetAllocator<float>> averaged(samples.size() /
-                                                     static_cast<std::size_t>(factor));
-  averageRuns(samples.data(), averaged.size(), factor, averaged.data());
-  return averaged;
-}
-
 }  // namespace talvoro

@@ -5,18 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <vector>
-
-#include "pitch/unset_allocator.h"
 
 namespace talvoro {
 
 // a[0 .. runs) from x[0 .. runs · factor) into out (factor >= 1).
 void averageRuns(const std::int16_t* x, std::size_t runs, int factor, float* out);
-
-// Every run of the samples, a trailing part run left out.
-std::vector<float, UnsetAllocator<float>> averagedDown(std::span<const std::int16_t> samples,
-                                                       int factor);
 
 }  // namespace talvoro

@@ -112,7 +112,6 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   // 8-12 kHz; what it lets through above the new Nyquist rate is weak in a voice.
   const int factor = std::max(1, static_cast<int>(signal.sampleRate / 8000));
   const double rate = static_cast<double>(signal.sampleRate) / factor;
-  const auto decimated = averagedDown(signal.samples, factor);
   const int length = std::max(envelopeOrder + 2, static_cast<int>(std::lround(0.025 * rate)));
   std::vector<float> weights(static_cast<std::size_t>(length));
   for (int i = 0; i < length; ++i) {
@@ -122,7 +121,13 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   const SignalKernels& kernels = vectorKernels();
   std::vector<float> frame(static_cast<std::size_t>(length));
   std::vector<Cepstrum> cepstra(static_cast<std::size_t>(frameCount), Cepstrum{});
-  const auto total = static_cast<std::ptrdiff_t>(decimated.size());
+  const auto total =
+      static_cast<std::ptrdiff_t>(signal.samples.size() / static_cast<std::size_t>(factor));
+  // The averaged signal a block at a time, as the frames reach it; a block
+  // starts where the frame that needs it does.
+  std::vector<float> block(static_cast<std::size_t>(std::max(8192, length + 1)));
+  std::ptrdiff_t blockStart = 0;
+  std::ptrdiff_t blockEnd = 0;
   // The envelopes are solved a batch of frames at a time, side by side.
   constexpr int stride = envelopeOrder + 1;
   constexpr int batch = 256;
@@ -145,7 +150,14 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
     const auto centre = static_cast<std::ptrdiff_t>(std::lround(k * signal.frameSamples / factor));
     const std::ptrdiff_t from = centre - length / 2;
     if (from < 1 || from + length > total) continue;
-    kernels.preemphasise(decimated.data() + from - 1, weights.data(), 0.97f, length, frame.data());
+    if (from - 1 < blockStart || from + length > blockEnd) {
+      blockStart = from - 1;
+      blockEnd = std::min(total, blockStart + static_cast<std::ptrdiff_t>(block.size()));
+      averageRuns(signal.samples.data() + blockStart * factor,
+                  static_cast<std::size_t>(blockEnd - blockStart), factor, block.data());
+    }
+    kernels.preemphasise(block.data() + (from - 1 - blockStart), weights.data(), 0.97f, length,
+                         frame.data());
     float* lags = r.data() + pending * stride;
     kernels.lagProducts(frame.data(), length, envelopeOrder + 1, lags);
     if (!(lags[0] > 1e-3f)) continue;  // silence: no envelope to compare
