@@ -1,6 +1,7 @@
 // Proposing syllables for a 3-minute take once its tracks exist: a sung line
 // of 0.4 s notes with vibrato, tracked as the window does it; from the tracks
-// alone and listening to the recording's samples (44.1 kHz) as well.
+// alone and listening to the recording's samples (44.1 kHz) as well, and each
+// measure of the sound the listening reads on its own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
