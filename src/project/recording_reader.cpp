@@ -56,7 +56,8 @@ struct RecordingReader::Handle {
   void hideListIds(std::int64_t offset, std::uint8_t* into, std::int64_t got) const {
     const std::int64_t from = std::max<std::int64_t>(offset - 3, 0);
     std::vector<std::uint8_t> around(static_cast<std::size_t>(offset + got + 3 - from));
-    const std::int64_t held = readRawAt(from, around.data(), static_cast<std::int64_t>(around.size()));
+    const std::int64_t held =
+        readRawAt(from, around.data(), static_cast<std::int64_t>(around.size()));
     for (std::int64_t i = 0; i + 4 <= held; ++i) {
       if (std::memcmp(around.data() + i, "LIST", 4) != 0 &&
           std::memcmp(around.data() + i, "INFO", 4) != 0) {
@@ -509,6 +510,11 @@ bool RecordingReader::moveTo(std::int64_t frame) {
     SF_INFO info{};
     RecordingOpening unused;
     if (!openWithLibsndfile(*handle_, info, unused)) return false;
+    // On some damaged FLAC streams libFLAC's first seek after an open fails
+    // and leaves nothing to decode until a second one succeeds (as the first
+    // read after the first open seeks a second time).
+    for (int seek = 0; seek < 2 && sf_seek(handle_->file, 0, SEEK_SET) != 0; ++seek) {
+    }
     position_ = 0;
   }
   position_ += countFrames(handle_->file, format_.channels, frame - position_);
