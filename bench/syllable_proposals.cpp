@@ -1,11 +1,13 @@
 // Proposing syllables for a 3-minute take once its tracks exist: a sung line
 // of 0.4 s notes with vibrato, tracked as the window does it; from the tracks
-// alone and listening to the recording's samples (44.1 kHz) as well.
+// alone and listening to the recording's samples (44.1 kHz) as well, and each
+// measure of the sound the listening reads on its own.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
 
+#include "transcription/sound_cues.h"
 #include "transcription/syllable_proposals.h"
 
 namespace {
@@ -97,6 +99,26 @@ void BM_ProposeThreeMinutesToLyrics(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ProposeThreeMinutesToLyrics)->Unit(benchmark::kMillisecond);
+
+// The cues the listening proposals read, each on its own over the same take.
+template <std::vector<float> (*cue)(const talvoro::ProposalSignal&, std::int32_t)>
+void BM_CueThreeMinutes(benchmark::State& state) {
+  const Take& take = ::take();
+  const talvoro::ProposalSignal signal = take.tracks(true).signal;
+  for (auto _ : state) {
+    const std::vector<float> values = cue(signal, static_cast<std::int32_t>(take.f0.size()));
+    benchmark::DoNotOptimize(values.data());
+  }
+}
+BENCHMARK(BM_CueThreeMinutes<talvoro::frameLevels>)
+    ->Name("BM_FrameLevelsThreeMinutes")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CueThreeMinutes<talvoro::spectralChange>)
+    ->Name("BM_SpectralChangeThreeMinutes")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CueThreeMinutes<talvoro::vowelBandShare>)
+    ->Name("BM_VowelBandShareThreeMinutes")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,40 +6,34 @@
 #include <limits>
 
 #include "pitch/signal_kernels.h"
+#include "transcription/averaged_down.h"
+#include "transcription/window_energy.h"
 
 namespace talvoro {
+
+namespace {
+
+// 10 log10(1 + energy / samples) dB, the level of a window.
+double windowLevel(double energy, std::ptrdiff_t samples) {
+  return 10.0 * std::log10(1.0 + std::max(0.0, energy) / static_cast<double>(samples));
+}
+
+}  // namespace
 
 std::vector<float> frameLevels(const ProposalSignal& signal, std::int32_t frameCount) {
   if (!signal.usable() || frameCount <= 0) return {};
   constexpr double windowSeconds = 0.025;
-  const auto total = static_cast<std::ptrdiff_t>(signal.samples.size());
   const auto half = std::max<std::ptrdiff_t>(
       1, std::lround(0.5 * windowSeconds * static_cast<double>(signal.sampleRate)));
-  std::vector<float> levels(static_cast<std::size_t>(frameCount), 0.0f);
-  // Successive windows overlap; each is summed where it does not overlap the
-  // one before (a running sum of squares in double, one pass over the samples).
-  double energy = 0.0;
-  std::ptrdiff_t summedFrom = 0;
-  std::ptrdiff_t summedTo = 0;
-  for (std::int32_t k = 0; k < frameCount; ++k) {
-    const auto centre = static_cast<std::ptrdiff_t>(std::lround(k * signal.frameSamples));
-    const std::ptrdiff_t from = std::clamp<std::ptrdiff_t>(centre - half, 0, total);
-    const std::ptrdiff_t to = std::clamp<std::ptrdiff_t>(centre + half, 0, total);
-    if (from >= summedTo) {
-      energy = 0.0;
-      summedFrom = summedTo = from;
+  const FrameWindows windows(frameCount, signal.frameSamples, half,
+                             static_cast<std::ptrdiff_t>(signal.samples.size()));
+  const std::vector<std::int64_t> energies = windowEnergies(signal.samples, windows);
+  std::vector<float> levels(windows.size(), 0.0f);
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    if (windows.samples(k) > 0) {
+      levels[k] =
+          static_cast<float>(windowLevel(static_cast<double>(energies[k]), windows.samples(k)));
     }
-    for (; summedTo < to; ++summedTo) {
-      const double x = signal.samples[static_cast<std::size_t>(summedTo)];
-      energy += x * x;
-    }
-    for (; summedFrom < from; ++summedFrom) {
-      const double x = signal.samples[static_cast<std::size_t>(summedFrom)];
-      energy -= x * x;
-    }
-    if (to <= from) continue;
-    levels[static_cast<std::size_t>(k)] = static_cast<float>(
-        10.0 * std::log10(1.0 + std::max(0.0, energy) / static_cast<double>(to - from)));
   }
   return levels;
 }
@@ -92,11 +86,18 @@ using Cepstrum = std::array<float, cepstrumCount>;
 // c_n = −α_n − Σ_{m=1..n−1} (m / n) c_m α_{n−m} of 1 / A(z), A(z) = 1 + Σ α_j z^−j,
 // with α_j = alpha[j − 1] and α_j = 0 beyond the order.
 Cepstrum envelopeCepstrum(const float* alpha) {
+  // m / n for every term, divided once when compiled.
+  static constexpr auto ratio = [] {
+    std::array<std::array<double, cepstrumCount + 1>, cepstrumCount + 1> r{};
+    for (int n = 1; n <= cepstrumCount; ++n)
+      for (int m = 1; m < n; ++m) r[n][m] = static_cast<double>(m) / n;
+    return r;
+  }();
   Cepstrum c{};
   for (int n = 1; n <= cepstrumCount; ++n) {
     double sum = n <= envelopeOrder ? -alpha[n - 1] : 0.0;
     for (int m = 1; m < n; ++m) {
-      if (n - m <= envelopeOrder) sum -= (static_cast<double>(m) / n) * c[m - 1] * alpha[n - m - 1];
+      if (n - m <= envelopeOrder) sum -= ratio[n][m] * c[m - 1] * alpha[n - m - 1];
     }
     c[static_cast<std::size_t>(n - 1)] = static_cast<float>(sum);
   }
@@ -111,14 +112,6 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   // 8-12 kHz; what it lets through above the new Nyquist rate is weak in a voice.
   const int factor = std::max(1, static_cast<int>(signal.sampleRate / 8000));
   const double rate = static_cast<double>(signal.sampleRate) / factor;
-  const std::size_t decimatedCount = signal.samples.size() / static_cast<std::size_t>(factor);
-  std::vector<float> decimated(decimatedCount);
-  for (std::size_t j = 0; j < decimatedCount; ++j) {
-    float sum = 0.0f;
-    for (int i = 0; i < factor; ++i)
-      sum += signal.samples[j * static_cast<std::size_t>(factor) + i];
-    decimated[j] = sum / static_cast<float>(factor);
-  }
   const int length = std::max(envelopeOrder + 2, static_cast<int>(std::lround(0.025 * rate)));
   std::vector<float> weights(static_cast<std::size_t>(length));
   for (int i = 0; i < length; ++i) {
@@ -128,27 +121,52 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   const SignalKernels& kernels = vectorKernels();
   std::vector<float> frame(static_cast<std::size_t>(length));
   std::vector<Cepstrum> cepstra(static_cast<std::size_t>(frameCount), Cepstrum{});
-  const auto total = static_cast<std::ptrdiff_t>(decimatedCount);
+  const auto total =
+      static_cast<std::ptrdiff_t>(signal.samples.size() / static_cast<std::size_t>(factor));
+  // The averaged signal a block at a time, as the frames reach it; a block
+  // starts where the frame that needs it does.
+  std::vector<float> block(static_cast<std::size_t>(std::max(8192, length + 1)));
+  std::ptrdiff_t blockStart = 0;
+  std::ptrdiff_t blockEnd = 0;
+  // The envelopes are solved a batch of frames at a time, side by side.
+  constexpr int stride = envelopeOrder + 1;
+  constexpr int batch = 256;
+  std::vector<float> r(batch * stride);
+  std::vector<float> reflection(batch * stride);
+  std::vector<float> alpha(batch * stride);
+  std::vector<float> error(batch);
+  std::vector<std::int32_t> solved(batch);
+  int pending = 0;
+  const auto solve = [&] {
+    kernels.levinsonFrames(r.data(), reflection.data(), alpha.data(), envelopeOrder, error.data(),
+                           pending, stride);
+    for (int f = 0; f < pending; ++f) {
+      cepstra[static_cast<std::size_t>(solved[static_cast<std::size_t>(f)])] =
+          envelopeCepstrum(alpha.data() + f * stride);
+    }
+    pending = 0;
+  };
   for (std::int32_t k = 0; k < frameCount; ++k) {
     const auto centre = static_cast<std::ptrdiff_t>(std::lround(k * signal.frameSamples / factor));
     const std::ptrdiff_t from = centre - length / 2;
     if (from < 1 || from + length > total) continue;
-    for (int i = 0; i < length; ++i) {
-      const float* x = decimated.data() + from + i;
-      frame[static_cast<std::size_t>(i)] =
-          weights[static_cast<std::size_t>(i)] * (x[0] - 0.97f * x[-1]);
+    if (from - 1 < blockStart || from + length > blockEnd) {
+      blockStart = from - 1;
+      blockEnd = std::min(total, blockStart + static_cast<std::ptrdiff_t>(block.size()));
+      averageRuns(signal.samples.data() + blockStart * factor,
+                  static_cast<std::size_t>(blockEnd - blockStart), factor, block.data());
     }
-    std::array<float, envelopeOrder + 1> r{};
-    kernels.lagProducts(frame.data(), length, envelopeOrder + 1, r.data());
-    if (!(r[0] > 1e-3f)) continue;  // silence: no envelope to compare
+    kernels.preemphasise(block.data() + (from - 1 - blockStart), weights.data(), 0.97f, length,
+                         frame.data());
+    float* lags = r.data() + pending * stride;
+    kernels.lagProducts(frame.data(), length, envelopeOrder + 1, lags);
+    if (!(lags[0] > 1e-3f)) continue;  // silence: no envelope to compare
     // A little white noise (−40 dB) keeps the recursion stable on pure tones.
-    r[0] *= 1.0001f;
-    std::array<float, envelopeOrder> reflection{};
-    std::array<float, envelopeOrder> alpha{};
-    float error = 0.0f;
-    kernels.levinson(r.data(), reflection.data(), alpha.data(), envelopeOrder, &error);
-    cepstra[static_cast<std::size_t>(k)] = envelopeCepstrum(alpha.data());
+    lags[0] *= 1.0001f;
+    solved[static_cast<std::size_t>(pending)] = k;
+    if (++pending == batch) solve();
   }
+  if (pending > 0) solve();
   std::vector<float> change(static_cast<std::size_t>(frameCount), 0.0f);
   constexpr double decibelsPerNeper = 10.0 / 2.302585092994046;
   for (std::size_t k = 1; k + 1 < change.size(); ++k) {
@@ -162,40 +180,6 @@ std::vector<float> spectralChange(const ProposalSignal& signal, std::int32_t fra
   return change;
 }
 
-namespace {
-
-// One 2nd-order Butterworth section (bilinear transform), direct form I in double.
-class Biquad {
- public:
-  static Biquad highPass(double cornerHz, double rate) { return Biquad(cornerHz, rate, true); }
-  static Biquad lowPass(double cornerHz, double rate) { return Biquad(cornerHz, rate, false); }
-
-  double operator()(double x) {
-    const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-    x2_ = x1_;
-    x1_ = x;
-    y2_ = y1_;
-    y1_ = y;
-    return y;
-  }
-
- private:
-  Biquad(double cornerHz, double rate, bool high) {
-    const double k = std::tan(3.141592653589793 * cornerHz / rate);
-    const double q = 1.0 / std::sqrt(2.0);
-    const double norm = 1.0 / (1.0 + k / q + k * k);
-    b0_ = high ? norm : k * k * norm;
-    b1_ = high ? -2.0 * b0_ : 2.0 * b0_;
-    b2_ = b0_;
-    a1_ = 2.0 * (k * k - 1.0) * norm;
-    a2_ = (1.0 - k / q + k * k) * norm;
-  }
-  double b0_ = 0.0, b1_ = 0.0, b2_ = 0.0, a1_ = 0.0, a2_ = 0.0;
-  double x1_ = 0.0, x2_ = 0.0, y1_ = 0.0, y2_ = 0.0;
-};
-
-}  // namespace
-
 std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t frameCount) {
   if (!signal.usable() || frameCount <= 0) return {};
   constexpr double lowCornerHz = 1000.0;
@@ -205,56 +189,25 @@ std::vector<float> vowelBandShare(const ProposalSignal& signal, std::int32_t fra
   // keeping one of them costs the band's top at most 2 dB and the filters
   // three quarters of their work at 44.1 kHz.
   const int factor = std::max(1, static_cast<int>(signal.sampleRate / 10000));
-  const auto count = static_cast<std::ptrdiff_t>(signal.samples.size()) / factor;
   const double rate = static_cast<double>(signal.sampleRate) / factor;
-  const double hop = signal.frameSamples / factor;
   const auto half =
       std::max<std::ptrdiff_t>(1, std::lround(0.5 * windowSeconds * std::lround(rate)));
-  // Each frame's window of averaged samples [from, to).
-  const auto frames = static_cast<std::size_t>(frameCount);
-  std::vector<std::ptrdiff_t> from(frames);
-  std::vector<std::ptrdiff_t> to(frames);
-  for (std::size_t k = 0; k < frames; ++k) {
-    const auto centre = static_cast<std::ptrdiff_t>(std::lround(static_cast<double>(k) * hop));
-    from[k] = std::clamp<std::ptrdiff_t>(centre - half, 0, count);
-    to[k] = std::clamp<std::ptrdiff_t>(centre + half, 0, count);
-  }
-  // One pass: average, filter, and note the running sums of squares (of the
-  // band and of the whole) where windows begin and end; no signal is stored.
-  Biquad highPass = Biquad::highPass(lowCornerHz, rate);
-  Biquad lowPass = Biquad::lowPass(std::min(highCornerHz, 0.45 * rate), rate);
-  const bool bandLimited = highCornerHz < 0.5 * rate;
-  struct Sums {
-    double band = 0.0;
-    double whole = 0.0;
-  };
-  std::vector<Sums> atFrom(frames);
-  std::vector<Sums> atTo(frames);
-  Sums running;
-  std::size_t nextFrom = 0;
-  std::size_t nextTo = 0;
-  for (std::ptrdiff_t j = 0;; ++j) {
-    while (nextFrom < frames && from[nextFrom] == j) atFrom[nextFrom++] = running;
-    while (nextTo < frames && to[nextTo] == j) atTo[nextTo++] = running;
-    if (j == count) break;
-    float sum = 0.0f;
-    const std::int16_t* x = signal.samples.data() + j * factor;
-    for (int i = 0; i < factor; ++i) sum += x[i];
-    const double averaged = sum / static_cast<float>(factor);
-    const double high = highPass(averaged);
-    const double band = bandLimited ? lowPass(high) : high;
-    running.band += band * band;
-    running.whole += averaged * averaged;
-  }
-  std::vector<float> share(frames, 0.0f);
-  const auto level = [](double energy, std::ptrdiff_t samples) {
-    return 10.0 * std::log10(1.0 + std::max(0.0, energy) / static_cast<double>(samples));
-  };
-  for (std::size_t k = 0; k < frames; ++k) {
-    if (to[k] <= from[k]) continue;
-    const std::ptrdiff_t n = to[k] - from[k];
-    share[k] = static_cast<float>(level(atTo[k].band - atFrom[k].band, n) -
-                                  level(atTo[k].whole - atFrom[k].whole, n));
+  const FrameWindows windows(
+      frameCount, signal.frameSamples / factor, half,
+      static_cast<std::ptrdiff_t>(signal.samples.size() / static_cast<std::size_t>(factor)));
+  const Biquad highPass = Biquad::highPass(lowCornerHz, rate);
+  const Biquad lowPass = highCornerHz < 0.5 * rate
+                             ? Biquad::lowPass(std::min(highCornerHz, 0.45 * rate), rate)
+                             : Biquad{};
+  const std::vector<BandEnergy> energies =
+      bandWindowEnergies(signal.samples, factor, highPass, lowPass, windows);
+  std::vector<float> share(windows.size(), 0.0f);
+  for (std::size_t k = 0; k < share.size(); ++k) {
+    const std::ptrdiff_t n = windows.samples(k);
+    if (n > 0) {
+      share[k] =
+          static_cast<float>(windowLevel(energies[k].band, n) - windowLevel(energies[k].whole, n));
+    }
   }
   return share;
 }

@@ -3,9 +3,12 @@
 
 #include "transcription/sound_cues.h"
 
+#include "pitch/signal_kernels.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -156,7 +159,7 @@ std::vector<float> referenceBandShare(const ProposalSignal& signal, std::int32_t
 TEST(VowelBandShare, AgreesWithTheStraightforwardReading) {
   // A voice-like sum of partials whose upper ones come and go, with noise,
   // at the rates recordings come in; frames run past the end of the samples.
-  for (const int rate : {16000, 22050, 44100, 48000}) {
+  for (const int rate : {16000, 22050, 44100, 48000, 96000}) {
     SCOPED_TRACE(rate);
     const double hop = rate / 100.0;
     const int frames = 120;
@@ -175,6 +178,97 @@ TEST(VowelBandShare, AgreesWithTheStraightforwardReading) {
     const std::vector<float> reference = referenceBandShare(signal, frames);
     ASSERT_EQ(fast.size(), reference.size());
     for (std::size_t k = 0; k < fast.size(); ++k) EXPECT_NEAR(fast[k], reference[k], 0.01) << k;
+  }
+}
+
+// A voice-like take at `rate`: a sum of partials whose upper ones come and
+// go, a little noise, a pause in digital silence and one at full scale.
+std::vector<std::int16_t> voiceLike(int rate, double seconds) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * rate));
+  unsigned noise = 12345;
+  for (std::size_t j = 0; j < samples.size(); ++j) {
+    const double t = static_cast<double>(j) / rate;
+    noise = noise * 1103515245u + 12345u;
+    const double upper = 0.5 + 0.5 * std::sin(2 * pi * 3.0 * t);
+    const double v = 6000.0 * std::sin(2 * pi * 220.0 * t) +
+                     3000.0 * upper * std::sin(2 * pi * 2200.0 * t) +
+                     static_cast<double>(noise >> 16) / 65536.0 * 200.0;
+    const double phase = std::fmod(t, 1.0);
+    samples[j] = phase > 0.8    ? 0
+                 : phase > 0.75 ? -32768
+                                : static_cast<std::int16_t>(std::lround(v));
+  }
+  return samples;
+}
+
+TEST(FrameLevels, AgreeToTheBitWithTheStraightforwardReading) {
+  for (const int rate : {8000, 16000, 44100, 96000}) {
+    SCOPED_TRACE(rate);
+    const double hop = rate / 100.0;
+    const std::vector<std::int16_t> samples = voiceLike(rate, 3.0);
+    const int frames = 310;  // past the end of the samples
+    const std::vector<float> x(samples.begin(), samples.end());
+    EXPECT_EQ(frameLevels({samples, rate, hop}, frames), windowLevels(x, rate, hop, frames));
+  }
+}
+
+// The spectral change frame by frame, each frame's envelope solved on its own.
+std::vector<float> referenceSpectralChange(const ProposalSignal& signal, std::int32_t frames) {
+  const int factor = std::max(1, signal.sampleRate / 8000);
+  std::vector<float> decimated(signal.samples.size() / static_cast<std::size_t>(factor));
+  for (std::size_t j = 0; j < decimated.size(); ++j) {
+    float sum = 0.0f;
+    for (int i = 0; i < factor; ++i)
+      sum += signal.samples[j * static_cast<std::size_t>(factor) + i];
+    decimated[j] = sum / static_cast<float>(factor);
+  }
+  const int length =
+      std::max(14, static_cast<int>(std::lround(0.025 * signal.sampleRate / factor)));
+  const SignalKernels& kernels = vectorKernels();
+  std::vector<std::array<float, 12>> cepstra(static_cast<std::size_t>(frames));
+  for (std::int32_t k = 0; k < frames; ++k) {
+    const auto from = std::lround(k * signal.frameSamples / factor) - length / 2;
+    if (from < 1 || from + length > static_cast<long>(decimated.size())) continue;
+    std::vector<float> frame(static_cast<std::size_t>(length));
+    for (int i = 0; i < length; ++i) {
+      const float w = static_cast<float>(0.54 - 0.46 * std::cos(2 * pi * (i + 0.5) / length));
+      const float* x = decimated.data() + from + i;
+      frame[static_cast<std::size_t>(i)] = w * (x[0] - 0.97f * x[-1]);
+    }
+    std::array<float, 13> r{};
+    kernels.lagProducts(frame.data(), length, 13, r.data());
+    if (!(r[0] > 1e-3f)) continue;
+    r[0] *= 1.0001f;
+    std::array<float, 12> reflection{}, alpha{};
+    float error = 0.0f;
+    kernels.levinson(r.data(), reflection.data(), alpha.data(), 12, &error);
+    std::array<float, 12>& c = cepstra[static_cast<std::size_t>(k)];
+    for (int n = 1; n <= 12; ++n) {
+      double sum = -alpha[static_cast<std::size_t>(n - 1)];
+      for (int m = 1; m < n; ++m)
+        sum -= (static_cast<double>(m) / n) * c[static_cast<std::size_t>(m - 1)] *
+               alpha[static_cast<std::size_t>(n - m - 1)];
+      c[static_cast<std::size_t>(n - 1)] = static_cast<float>(sum);
+    }
+  }
+  std::vector<float> change(static_cast<std::size_t>(frames), 0.0f);
+  for (std::size_t k = 1; k + 1 < change.size(); ++k) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < 12; ++i) {
+      const double d = cepstra[k + 1][i] - cepstra[k - 1][i];
+      sum += d * d;
+    }
+    change[k] = static_cast<float>(10.0 / std::log(10.0) * std::sqrt(2.0 * sum));
+  }
+  return change;
+}
+
+TEST(SpectralChange, AgreesToTheBitWithEveryFrameSolvedOnItsOwn) {
+  for (const int rate : {8000, 22050, 44100, 48000, 96000}) {
+    SCOPED_TRACE(rate);
+    const std::vector<std::int16_t> samples = voiceLike(rate, 3.0);
+    const ProposalSignal signal{samples, rate, rate / 100.0};
+    EXPECT_EQ(spectralChange(signal, 310), referenceSpectralChange(signal, 310));
   }
 }
 
