@@ -59,7 +59,7 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
 
 bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
                       PictureModule& pictures, std::string& error) {
-  const double duration = project.recording().duration();
+  const double duration = project.recording().durationSeconds();
   const double from = range.fromSeconds.value_or(0.0);
   const double to = range.toSeconds.value_or(duration);
   if (from < 0) {

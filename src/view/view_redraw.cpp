@@ -44,8 +44,8 @@ float rulerSpacing(float secondsPerPixel) {
 
 }  // namespace
 
-void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
-                 float selectionEnd) {
+void redrawViews(const VoiceProject& project, ViewState& view, float selectionStartSeconds,
+                 float selectionEndSeconds) {
   // 1. Clear.
   const auto clear = [](Surface& surface, const ViewRect& rect, std::uint32_t fill) {
     surface.rectangle(0, 0, rect.width, rect.height, view::black, fill);
@@ -148,8 +148,8 @@ void redrawViews(const VoiceProject& project, ViewState& view, float selectionSt
   }
 
   // 7. Selection tint, inside the borders of the four views.
-  const std::int32_t x1 = axis.pixelOf(selectionStart);
-  const std::int32_t x2 = axis.pixelOf(selectionEnd);
+  const std::int32_t x1 = axis.pixelOf(selectionStartSeconds);
+  const std::int32_t x2 = axis.pixelOf(selectionEndSeconds);
   view.selLeftX_ = std::min(x1, x2);
   view.selRightX_ = std::max(x1, x2);
   const std::int32_t tintLeft = std::max(view.selLeftX_, 0);

@@ -428,8 +428,8 @@ TEST(NotationGrid, QuantisingRoundsEndsNotLengthsAndGivesCollapsedNotesAStep) {
     EXPECT_TRUE(merged.empty()) << c.name;
     ASSERT_EQ(q.size(), c.expected.size()) << c.name;
     for (std::size_t i = 0; i < q.size(); ++i) {
-      EXPECT_EQ(q[i].start, c.expected[i].first) << c.name;
-      EXPECT_EQ(q[i].end, c.expected[i].second) << c.name;
+      EXPECT_EQ(q[i].startStep, c.expected[i].first) << c.name;
+      EXPECT_EQ(q[i].endStep, c.expected[i].second) << c.name;
       EXPECT_EQ(q[i].midi, c.kept[i]) << c.name;
     }
   }
@@ -461,7 +461,8 @@ TEST(NotationGrid, ASyllableWithoutAStepToTakeJoinsItsNeighboursLyric) {
     for (const GridNote& note : q) lyrics.push_back(note.lyric);
     EXPECT_EQ(lyrics, c.lyrics) << c.name;
     EXPECT_EQ(merged, c.merged) << c.name;
-    for (std::size_t i = 1; i < q.size(); ++i) EXPECT_GE(q[i].start, q[i - 1].end) << c.name;
+    for (std::size_t i = 1; i < q.size(); ++i)
+      EXPECT_GE(q[i].startStep, q[i - 1].endStep) << c.name;
   }
 }
 

@@ -339,8 +339,8 @@ TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
   for (const DecisionCase& c : cases) {
     SCOPED_TRACE(c.name);
     Take take = makeTake(c.f0, c.seconds, c.formants, c.sourceCornerHz);
-    take.setup.f0Floor = c.floor;
-    take.setup.f0Ceiling = c.ceiling;
+    take.setup.f0FloorHz = c.floor;
+    take.setup.f0CeilingHz = c.ceiling;
     const std::vector<float> track = bent(take.truth, c.first, c.end, c.bend);
     const std::vector<OctaveFix> fixes = check(take, track);
     ASSERT_EQ(fixes.size(), c.expected.size());

@@ -117,10 +117,10 @@ std::vector<OctaveVoice> octaveVoices() {
     voices.push_back(voice("octave leaps", false, rate, octaveLeaps(), 0.01, 5.5));
     OctaveVoice lowA = voice("low a, floor 60", false, rate, lowNotes(), 0.01, 5.5);
     lowA.recipe.formants = vowelA();
-    lowA.f0Floor = 60.0f;
+    lowA.f0FloorHz = 60.0f;
     voices.push_back(lowA);
     OctaveVoice lowI = voice("low i, floor 60", false, rate, lowNotes(), 0.01, 5.5);
-    lowI.f0Floor = 60.0f;
+    lowI.f0FloorHz = 60.0f;
     voices.push_back(lowI);
     voices.push_back(voice("vibrato 4%", false, rate, vibratoNotes(), 0.04, 5.5));
   }
@@ -213,7 +213,7 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
   const F0Contour trueF0 = sung ? sungLineF0(*voice.line) : voice.recipe.f0;
   const SignalBuffer signal = makeSignal(samples, rate);
   PitchTracker tracker;
-  tracker.params.f0Floor = voice.f0Floor;
+  tracker.params.f0FloorHz = voice.f0FloorHz;
   OctaveScore score;
   const auto started = std::chrono::steady_clock::now();
   if (!tracker.run(signal).succeeded) return score;

@@ -74,9 +74,9 @@ class ViewFixture {
   }
 
   // The view updates in the order every edit asks for them.
-  void render(float selectionStart = -1000.0f, float selectionEnd = -1000.0f) {
+  void render(float selectionStartSeconds = -1000.0f, float selectionEndSeconds = -1000.0f) {
     view::refresh(project, view);
-    view::redrawViews(project, view, selectionStart, selectionEnd);
+    view::redrawViews(project, view, selectionStartSeconds, selectionEndSeconds);
   }
 
   ScriptedHost host;
