@@ -5,10 +5,15 @@
 
 #include "view/client_area.h"
 #include "view/view_drawing.h"
+#include "view/view_layout.h"
 #include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
+
+// The labels of the command line's pictures, in Japanese as its messages are.
+constexpr view::BackdropTexts pictureTexts{"音波", "音節", "F0(Hz)", "音",
+                                           "量",   "発音", "最小",   "最大"};
 
 std::string secondsText(double seconds) {
   std::ostringstream text;
@@ -87,7 +92,7 @@ bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const
   view::redrawViews(project, shown, 0.0f, 0.0f);
 
   Surface picture(clientAreaWidth, clientAreaHeight);
-  composeClientArea(picture, &shown, false, -1, pictures.textRenderer());
+  composeClientArea(picture, &shown, false, -1, pictures.textRenderer(), pictureTexts);
   if (!pictures.writePng(picture, path)) {
     error = "the PNG file could not be written";
     return false;

@@ -17,8 +17,13 @@
 #include "support/recording_setup.h"
 #include "support/scripted_host.h"
 #include "view/view_drawing.h"
+#include "view/view_layout.h"
 
 namespace talvoro::testing {
+
+// The backdrop's labels as a Japanese front end gives them.
+inline constexpr view::BackdropTexts japaneseBackdropTexts{"音波", "音節", "F0(Hz)", "音",
+                                                           "量",   "発音", "最小",   "最大"};
 
 struct TextCall {
   std::string text;
