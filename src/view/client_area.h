@@ -13,7 +13,7 @@ namespace talvoro {
 namespace view {
 class ViewState;
 struct BackdropTexts;
-}
+}  // namespace view
 
 // Size of the composed picture; every position of the layout lies inside.
 inline constexpr int clientAreaWidth = 794;
