@@ -51,12 +51,10 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
                           double lengthSeconds) {
   std::int32_t chosen = 0;
   for (std::int32_t zoom = 0; zoom <= view.maxZoom(); ++zoom) {
-    const std::int32_t columnsPerPixel =
-        view::TimeAxis::columnsPerPixelAt(project.recording().columnCount(), zoom);
-    const double shownSeconds = (static_cast<double>(viewWidthPixels) * columnsPerPixel -
-                                 2.0 * view::columnsPerScrollStep) *
-                                project.recording().secondsPerColumn();
-    if (shownSeconds < lengthSeconds) break;
+    const Recording& recording = project.recording();
+    const view::TimeAxis axis(recording.secondsPerColumn(), recording.columnCount(),
+                              view::TimeAxis::columnsPerPixelAt(recording.columnCount(), zoom), 0);
+    if (axis.secondsShownWhenCentred() < lengthSeconds) break;
     chosen = zoom;
   }
   return chosen;

@@ -63,6 +63,8 @@ inline constexpr std::int32_t f0RowBelowView = f0View.height;
 inline constexpr std::int8_t volumeRowBelowView = volumeView.height;
 // The row of volume 0, the lowest inside the volume surface.
 inline constexpr int volumeZeroRow = volumeView.height - 1;
+// Rows a volume step rises: volume 0 .. 100 over 91 rows of the surface.
+inline constexpr double volumeRowsPerStep = 0.91;
 
 // Inside the views' outlines: the selection tint covers the rows between the
 // top and bottom outline.
