@@ -13,7 +13,7 @@
 # count), or an input left in the findings folder, whichever counts more.
 #
 # Limits: inputs are at most 16 KiB; no single allocation may exceed 8 MiB, which no input that small
-# justifies (the largest a valid one needs is well under 1 MiB), 32 MiB where
+# justifies (the largest a valid one needs is well under 1 MiB), 4 GiB where
 # libFLAC reads the input (below). The corpus
 # grows under build/fuzz-corpus/TARGET/ from run to run; the recording
 # targets' seeds of every format are written by make_recording_seeds.
@@ -36,12 +36,15 @@ python3 scripts/make_fuzz_corpus.py build/fuzz-corpus >/dev/null
 ./build/fuzz/fuzz/make_recording_seeds build/fuzz-corpus/recording_reader_fuzzer \
   build/fuzz-corpus/wave_import_fuzzer build/fuzz-corpus/playback_fuzzer >/dev/null
 
-# libFLAC sizes a metadata block by its 24-bit length field (up to 16 MiB)
-# before it reads it, whatever the file holds: the targets that open
-# recordings allow that much.
+# libFLAC sizes what it reads of the metadata by the file's length fields
+# before it reads it, whatever the file holds: a block by its 24 bits (up to
+# 16 MiB), a comment or a picture's text by 32 bits (up to 4 GiB). It fills
+# only the bytes the file has, and a claim it cannot get refuses the file;
+# the targets that open recordings allow such claims, and the memory they
+# really use stays under the RSS limit.
 malloc_limit_of() {
   case $1 in
-    recording_reader_fuzzer | wave_import_fuzzer | playback_fuzzer) echo 32 ;;
+    recording_reader_fuzzer | wave_import_fuzzer | playback_fuzzer) echo 4097 ;;
     *) echo 8 ;;
   esac
 }

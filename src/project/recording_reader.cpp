@@ -29,9 +29,10 @@ struct RecordingReader::Handle {
   std::span<const std::uint8_t> bytes;
   std::int64_t size = 0;
   std::int64_t position = 0;
-  // While libsndfile parses a RIFF or RF64 header, every LIST id it reads
-  // is read as JUNK (see hideListIds).
+  // While libsndfile parses a RIFF or RF64 header, every LIST and INFO id it
+  // reads is read as JUNK (see isRiff).
   bool hidingListIds = false;
+  bool seekable = true;  // as libsndfile's open says
   SNDFILE* file = nullptr;
   std::vector<float> floatScratch;
 
@@ -50,14 +51,18 @@ struct RecordingReader::Handle {
     return got;
   }
 
-  // Writes JUNK over each LIST id the `got` bytes read from `offset` hold,
-  // or hold a part of (an id may straddle two reads).
+  // Writes JUNK over each LIST or INFO id the `got` bytes read from `offset`
+  // hold, or hold a part of (an id may straddle two reads).
   void hideListIds(std::int64_t offset, std::uint8_t* into, std::int64_t got) const {
     const std::int64_t from = std::max<std::int64_t>(offset - 3, 0);
     std::vector<std::uint8_t> around(static_cast<std::size_t>(offset + got + 3 - from));
-    const std::int64_t held = readRawAt(from, around.data(), static_cast<std::int64_t>(around.size()));
+    const std::int64_t held =
+        readRawAt(from, around.data(), static_cast<std::int64_t>(around.size()));
     for (std::int64_t i = 0; i + 4 <= held; ++i) {
-      if (std::memcmp(around.data() + i, "LIST", 4) != 0) continue;
+      if (std::memcmp(around.data() + i, "LIST", 4) != 0 &&
+          std::memcmp(around.data() + i, "INFO", 4) != 0) {
+        continue;
+      }
       for (std::int64_t k = 0; k < 4; ++k) {
         const std::int64_t at = from + i + k - offset;
         if (at >= 0 && at < got) into[at] = static_cast<std::uint8_t>("JUNK"[k]);
@@ -127,6 +132,10 @@ constexpr sf_count_t floatChunkSamples = 16384;
 
 bool isEightBit(int subtype) { return subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8; }
 
+// MPEG audio of any layer. libsndfile also gives an MPEG stream inside a WAV
+// a code of that family that it has no name for (0x83).
+bool isMpeg(int subtype) { return (subtype & 0xFFF0) == SF_FORMAT_MPEG_LAYER_I; }
+
 // Encodings libsndfile decodes to floats; the others come out as integers.
 bool decodesToFloat(int subtype) {
   switch (subtype) {
@@ -134,12 +143,9 @@ bool decodesToFloat(int subtype) {
     case SF_FORMAT_DOUBLE:
     case SF_FORMAT_VORBIS:
     case SF_FORMAT_OPUS:
-    case SF_FORMAT_MPEG_LAYER_I:
-    case SF_FORMAT_MPEG_LAYER_II:
-    case SF_FORMAT_MPEG_LAYER_III:
       return true;
     default:
-      return false;
+      return isMpeg(subtype);
   }
 }
 
@@ -160,18 +166,21 @@ std::string formatName(int command, int format) {
 }
 
 std::string describe(int format) {
-  return formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_TYPEMASK) + ", " +
-         formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_SUBMASK);
+  const int subtype = format & SF_FORMAT_SUBMASK;
+  std::string encoding = formatName(SFC_GET_FORMAT_INFO, subtype);
+  if (encoding == "?" && isMpeg(subtype)) encoding = "MPEG audio";
+  return formatName(SFC_GET_FORMAT_INFO, format & SF_FORMAT_TYPEMASK) + ", " + encoding;
 }
 
-// A RIFF or RF64 file. libsndfile parses a LIST chunk's subchunks, and on
-// some damaged ones (a few dozen bytes of 0xFF) it loops for minutes without
-// reading the file. Its walk over the chunks is its own (it reads a fact
-// chunk's count whatever size the chunk declares, and goes on after the
-// data chunk), so no walk of ours finds every LIST it would meet: while it
-// opens such a file, every LIST id it reads is read as JUNK, a chunk it
-// passes over by its size. A LIST holds only text (titles, labels), which
-// nothing here reads; the samples are read after the open, as they are.
+// A RIFF or RF64 file. libsndfile parses the subchunks of a LIST chunk (and
+// of a chunk named INFO), and on some damaged ones (a few dozen bytes of
+// 0xFF) it loops for minutes without reading the file. Its walk over the
+// chunks is its own (it reads a fact chunk's count whatever size the chunk
+// declares, and goes on after the data chunk), so no walk of ours finds
+// every LIST it would meet: while it opens such a file, every LIST and INFO
+// id it reads is read as JUNK, a chunk it passes over by its size. Those
+// chunks hold only text (titles, labels), which nothing here reads; the
+// samples are read after the open, as they are.
 bool isRiff(const Handle& source) {
   std::uint8_t head[12];
   if (source.readRawAt(0, head, 12) != 12) return false;
@@ -334,14 +343,45 @@ std::int16_t floatTo16(float value, std::int64_t& nonFinite) {
   return static_cast<std::int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
+// Opens the source with libsndfile from its first byte; on a failure, the
+// fault and libsndfile's reason go into `opening`.
+bool openWithLibsndfile(Handle& source, SF_INFO& info, RecordingOpening& opening) {
+  if (source.file) sf_close(source.file);
+  source.file = nullptr;
+  source.position = 0;
+  info = SF_INFO{};
+  source.hidingListIds = isRiff(source);
+  // The MP3 decoder's own warnings stay off standard error.
+  static const bool quietDecoder = mpegDecoderQuiet();
+  static_cast<void>(quietDecoder);
+  // libsndfile keeps the reason of a failed open in one place for the whole
+  // process, which every open sets: opens take turns, so that the reason read
+  // is this file's and not one another thread's open has just written.
+  static std::mutex openingTurn;
+  const std::lock_guard<std::mutex> turn(openingTurn);
+  source.file = sf_open_virtual(&sourceIo, SFM_READ, &info, &source);
+  source.hidingListIds = false;
+  if (!source.file) {
+    const int error = sf_error(nullptr);
+    opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
+                                                        : RecordingOpening::Fault::unreadable;
+    opening.reason = sf_strerror(nullptr);
+    return false;
+  }
+  source.seekable = info.seekable != 0;
+  return true;
+}
+
 }  // namespace
 
 RecordingReader::RecordingReader(std::unique_ptr<Handle> handle, RecordingFormat format,
-                                 std::vector<std::uint8_t> partialFrame, bool floatSamples)
+                                 std::vector<std::uint8_t> partialFrame, bool floatSamples,
+                                 bool atStart)
     : handle_(std::move(handle)),
       format_(std::move(format)),
       partialFrame_(std::move(partialFrame)),
-      floatSamples_(floatSamples) {}
+      floatSamples_(floatSamples),
+      position_(atStart ? 0 : unknownPosition) {}
 
 RecordingReader::~RecordingReader() = default;
 
@@ -368,27 +408,8 @@ RecordingOpening RecordingReader::open(std::span<const std::uint8_t> bytes) {
 
 RecordingOpening RecordingReader::openSource(std::unique_ptr<Handle> handle) {
   RecordingOpening opening;
-  handle->hidingListIds = isRiff(*handle);
-  // libsndfile keeps the reason of a failed open in one place for the whole
-  // process, which every open sets: opens take turns, so that the reason read
-  // is this file's and not one another thread's open has just written.
   SF_INFO info{};
-  // The MP3 decoder's own warnings stay off standard error.
-  static const bool quietDecoder = mpegDecoderQuiet();
-  static_cast<void>(quietDecoder);
-  {
-    static std::mutex openingTurn;
-    const std::lock_guard<std::mutex> turn(openingTurn);
-    handle->file = sf_open_virtual(&sourceIo, SFM_READ, &info, handle.get());
-    handle->hidingListIds = false;
-    if (!handle->file) {
-      const int error = sf_error(nullptr);
-      opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
-                                                          : RecordingOpening::Fault::unreadable;
-      opening.reason = sf_strerror(nullptr);
-      return opening;
-    }
-  }
+  if (!openWithLibsndfile(*handle, info, opening)) return opening;
 
   const int subtype = info.format & SF_FORMAT_SUBMASK;
   RecordingFormat format;
@@ -421,11 +442,13 @@ RecordingOpening RecordingReader::openSource(std::unique_ptr<Handle> handle) {
     }
     format.dataBytes = format.frames * frameBytes;
   }
-  sf_seek(handle->file, 0, SEEK_SET);
+  // A file that cannot seek, read through to count it, is opened again
+  // before the first read.
+  const bool atStart = sf_seek(handle->file, 0, SEEK_SET) == 0;
 
   const bool floatSamples = decodesToFloat(subtype);
   opening.reader.reset(new RecordingReader(std::move(handle), std::move(format),
-                                           std::move(partialFrame), floatSamples));
+                                           std::move(partialFrame), floatSamples, atStart));
   return opening;
 }
 
@@ -433,14 +456,12 @@ std::int64_t RecordingReader::readFrames(std::int64_t start, std::int64_t count,
                                          std::int16_t* samples) {
   if (start < 0 || count <= 0 || start >= format_.frames) return 0;
   const std::int64_t wanted = std::min(count, format_.frames - start);
-  SNDFILE* file = handle_->file;
-  if (start != position_) {
-    if (sf_seek(file, start, SEEK_SET) != start) {
-      endDecodingAt(start);
-      return 0;
-    }
-    position_ = start;
+  if (start != position_ && !moveTo(start)) {
+    // The file ends before `start`, or could not be opened again.
+    endDecodingAt(handle_->file ? std::min(start, position_) : start);
+    return 0;
   }
+  SNDFILE* file = handle_->file;
 
   const auto channels = static_cast<std::size_t>(format_.channels);
   std::int64_t got = 0;
@@ -472,6 +493,27 @@ std::int64_t RecordingReader::readFrames(std::int64_t start, std::int64_t count,
   position_ = start + got;
   if (got < wanted) endDecodingAt(position_);
   return got;
+}
+
+// libsndfile cannot seek in G.721 and G.723 ADPCM at all, in DWVW and NMS
+// ADPCM only to the start, nor in some damaged streams: the reader then
+// decodes its way to the frame, on from where it stands when the codec
+// cannot seek (libsndfile leaves it there), else from the first frame of the
+// file opened again.
+bool RecordingReader::moveTo(std::int64_t frame) {
+  if (!handle_->file) return false;
+  if (sf_seek(handle_->file, frame, SEEK_SET) == frame) {
+    position_ = frame;
+    return true;
+  }
+  if (handle_->seekable || position_ == unknownPosition || frame < position_) {
+    SF_INFO info{};
+    RecordingOpening unused;
+    if (!openWithLibsndfile(*handle_, info, unused)) return false;
+    position_ = 0;
+  }
+  position_ += countFrames(handle_->file, format_.channels, frame - position_);
+  return position_ == frame;
 }
 
 void RecordingReader::endDecodingAt(std::int64_t frame) {

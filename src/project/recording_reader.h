@@ -97,9 +97,13 @@ class RecordingReader {
  private:
   static RecordingOpening openSource(std::unique_ptr<Handle> handle);
   explicit RecordingReader(std::unique_ptr<Handle> handle, RecordingFormat format,
-                           std::vector<std::uint8_t> partialFrame, bool floatSamples);
+                           std::vector<std::uint8_t> partialFrame, bool floatSamples, bool atStart);
 
+  // Makes `frame` the next frame read; false where the file ends before it.
+  bool moveTo(std::int64_t frame);
   void endDecodingAt(std::int64_t frame);
+
+  static constexpr std::int64_t unknownPosition = -1;
 
   std::unique_ptr<Handle> handle_;
   RecordingFormat format_;

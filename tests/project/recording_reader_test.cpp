@@ -189,6 +189,38 @@ TEST(RecordingReader, RangesInAnyOrderMatchOneReadThrough) {
   }
 }
 
+// libsndfile cannot seek in G.721 ADPCM at all and in DWVW only to the
+// start: ranges in any order still give what one pass from the start gives
+// (they were read as nothing, and the recording cut there).
+TEST(RecordingReader, RangesOfEncodingsLibsndfileCannotSeekInMatchOneReadThrough) {
+  const std::vector<std::int16_t> samples = ramp(30000);
+  for (const int format : {SF_FORMAT_WAV | SF_FORMAT_G721_32, SF_FORMAT_AU | SF_FORMAT_G723_24,
+                           SF_FORMAT_AIFF | SF_FORMAT_DWVW_16}) {
+    SCOPED_TRACE(format);
+    TempDir dir;
+    std::vector<std::int16_t> whole(samples.size());
+    {
+      RecordingOpening opening = openWritten(dir, "whole", format, samples);
+      ASSERT_NE(opening.reader, nullptr) << opening.reason;
+      ASSERT_EQ(opening.reader->readFrames(0, 30000, whole.data()), 30000);
+    }
+    RecordingOpening opening = openWritten(dir, "take", format, samples);
+    ASSERT_NE(opening.reader, nullptr);
+    RecordingReader& reader = *opening.reader;
+    for (const auto& [start, count] : {std::pair<std::int64_t, std::int64_t>{25000, 1000},
+                                       {3, 7},
+                                       {10, 5000},
+                                       {29000, 1000},
+                                       {12000, 64}}) {
+      std::vector<std::int16_t> out(static_cast<std::size_t>(count), 0);
+      ASSERT_EQ(reader.readFrames(start, count, out.data()), count) << start;
+      EXPECT_TRUE(std::equal(out.begin(), out.end(), whole.begin() + start)) << start;
+    }
+    EXPECT_FALSE(reader.decodeStopped());
+    EXPECT_EQ(reader.format().frames, 30000);
+  }
+}
+
 // A FLAC file cut short, as a recorder that crashed leaves it: the frames
 // that decode are read, and then the reader knows the file ends there.
 TEST(RecordingReader, AFlacFileCutShortEndsWhereTheDecodingStops) {
@@ -196,7 +228,7 @@ TEST(RecordingReader, AFlacFileCutShortEndsWhereTheDecodingStops) {
   const std::string path = dir.path("cut.flac");
   const std::vector<std::int16_t> samples = ramp(88200);
   ASSERT_TRUE(testing::writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
-  std::vector<std::uint8_t> bytes = testing::readFile(path);
+  std::vector<std::uint8_t> bytes = talvoro::testing::readFile(path);
   bytes.resize(bytes.size() / 2);
   ASSERT_TRUE(testing::writeFile(path, bytes));
 
@@ -222,7 +254,7 @@ TEST(RecordingReader, AClaimNoFileCouldHoldIsCountedByDecoding) {
   const std::string path = dir.path("liar.flac");
   const std::vector<std::int16_t> samples = ramp(44100);
   ASSERT_TRUE(testing::writeRecording(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 1, samples));
-  std::vector<std::uint8_t> bytes = testing::readFile(path);
+  std::vector<std::uint8_t> bytes = talvoro::testing::readFile(path);
   // The stream info's 36-bit sample count: the low half of byte 21 and bytes 22..25.
   ASSERT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "fLaC");
   bytes[21] |= 0x0F;
@@ -343,7 +375,8 @@ TEST(RecordingReader, ASecondDataChunkIsMeasuredAsTheOneRead) {
 
 // A LIST chunk before the data is passed over by its size, whatever it
 // holds: libsndfile looped for minutes over the subchunks of some damaged
-// ones (0xFF bytes), in a LIST that fits the file or one that claims 4 GiB.
+// ones (0xFF bytes), in a LIST that fits the file or one that claims 4 GiB,
+// and over a chunk named INFO as well.
 // Those files have no data chunk and are refused with libsndfile's reason; a
 // WAV with a LIST of text before its data opens as before.
 TEST(RecordingReader, AListChunkBeforeTheDataIsPassedOverWhateverItHolds) {
@@ -357,16 +390,18 @@ TEST(RecordingReader, AListChunkBeforeTheDataIsPassedOverWhateverItHolds) {
   struct Case {
     const char* name;
     const char* riff;
+    const char* id;
     std::uint32_t listBytes;  // 0: the LIST's own contents
     std::vector<std::uint8_t> contents;
     bool opens;
   };
   const std::vector<std::uint8_t> info = {'I', 'N', 'F', 'O'};
   const Case cases[] = {
-      {"WAV, damaged LIST that fits", "RIFF", 40, damaged, false},
-      {"WAV, damaged LIST of 4 GiB", "RIFF", 0xFFFF3436u, damaged, false},
-      {"RF64, damaged LIST of 4 GiB", "RF64", 0xFFFF3436u, damaged, false},
-      {"WAV, LIST of text, then the data", "RIFF", 0, info, true},
+      {"WAV, damaged LIST that fits", "RIFF", "LIST", 40, damaged, false},
+      {"WAV, damaged LIST of 4 GiB", "RIFF", "LIST", 0xFFFF3436u, damaged, false},
+      {"RF64, damaged LIST of 4 GiB", "RF64", "LIST", 0xFFFF3436u, damaged, false},
+      {"WAV, damaged INFO", "RIFF", "INFO", 0xFFFFFF52u, damaged, false},
+      {"WAV, LIST of text, then the data", "RIFF", "LIST", 0, info, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -374,7 +409,7 @@ TEST(RecordingReader, AListChunkBeforeTheDataIsPassedOverWhateverItHolds) {
     putText(bytes, c.riff);
     putLittle(bytes, 0xFFFFFFFFu, 4);
     putText(bytes, "WAVE");
-    putText(bytes, "LIST");
+    putText(bytes, c.id);
     putLittle(bytes, c.listBytes != 0 ? c.listBytes : c.contents.size(), 4);
     bytes.insert(bytes.end(), c.contents.begin(), c.contents.end());
     if (c.opens) bytes.insert(bytes.end(), formatAndData.begin(), formatAndData.end());
@@ -438,7 +473,7 @@ TEST(RecordingReader, ACutOggFileIsCountedByDecoding) {
     samples[i] = static_cast<std::int16_t>(8000 * std::sin(0.03 * static_cast<double>(i)));
   }
   ASSERT_TRUE(testing::writeRecording(path, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 1, samples));
-  std::vector<std::uint8_t> bytes = testing::readFile(path);
+  std::vector<std::uint8_t> bytes = talvoro::testing::readFile(path);
   bytes.resize(bytes.size() * 7 / 10);
   ASSERT_TRUE(testing::writeFile(path, bytes));
 
@@ -464,7 +499,7 @@ TEST(RecordingReader, ACutAiffOrWideWavReportsTheMissingBytes) {
     TempDir dir;
     const std::string path = dir.path(c.name);
     ASSERT_TRUE(testing::writeRecording(path, c.format, 44100, 1, ramp(44100)));
-    std::vector<std::uint8_t> bytes = testing::readFile(path);
+    std::vector<std::uint8_t> bytes = talvoro::testing::readFile(path);
     const std::vector<std::uint8_t> whole = bytes;
     bytes.resize(bytes.size() / 2);
     ASSERT_TRUE(testing::writeFile(path, bytes));
