@@ -91,8 +91,8 @@ void curvePass(const VoiceProject& project, const ViewState& view, const TimeAxi
       volume = volumeSum / static_cast<std::int32_t>(end - first);
     }
     f0Y[static_cast<std::size_t>(p)] = scale.rowOf(f0);
-    volumeY[static_cast<std::size_t>(p)] =
-        static_cast<std::int8_t>(view::volumeZeroRow - view::truncateToInt(volume * view::volumeRowsPerStep));
+    volumeY[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(
+        view::volumeZeroRow - view::truncateToInt(volume * view::volumeRowsPerStep));
   }
 }
 
