@@ -479,7 +479,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
 OctaveFixCount countOctaveFixes(const std::vector<OctaveFix>& fixes) {
   OctaveFixCount count;
   for (const OctaveFix& fix : fixes) {
-    count.frames += fix.end - fix.first;
+    count.frames += fix.endFrame - fix.firstFrame;
     ++count.runs;
   }
   return count;

@@ -48,10 +48,11 @@ struct OctaveCheckSetup {
 // find nothing.
 OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate);
 
-// Frames first .. end − 1 whose F0 is to be multiplied by `factor` (2 or 0.5).
+// Frames firstFrame .. endFrame − 1 whose F0 is to be multiplied by `factor`
+// (2 or 0.5).
 struct OctaveFix {
-  std::int32_t first = 0;
-  std::int32_t end = 0;
+  std::int32_t firstFrame = 0;
+  std::int32_t endFrame = 0;
   float factor = 1.0f;
 
   bool operator==(const OctaveFix&) const = default;

@@ -232,7 +232,7 @@ struct FrameTruth {
 
 std::vector<float> withFixes(std::vector<float> track, const std::vector<OctaveFix>& fixes) {
   for (const OctaveFix& fix : fixes) {
-    for (std::int32_t k = fix.first; k < fix.end; ++k) track[k] *= fix.factor;
+    for (std::int32_t k = fix.firstFrame; k < fix.endFrame; ++k) track[k] *= fix.factor;
   }
   return track;
 }
