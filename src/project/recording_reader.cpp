@@ -510,6 +510,11 @@ bool RecordingReader::moveTo(std::int64_t frame) {
     SF_INFO info{};
     RecordingOpening unused;
     if (!openWithLibsndfile(*handle_, info, unused)) return false;
+    // On some damaged FLAC streams libFLAC's first seek after an open fails
+    // and leaves nothing to decode until a second one succeeds (as the first
+    // read after the first open seeks a second time).
+    for (int seek = 0; seek < 2 && sf_seek(handle_->file, 0, SEEK_SET) != 0; ++seek) {
+    }
     position_ = 0;
   }
   position_ += countFrames(handle_->file, format_.channels, frame - position_);

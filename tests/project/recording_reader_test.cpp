@@ -221,6 +221,34 @@ TEST(RecordingReader, RangesOfEncodingsLibsndfileCannotSeekInMatchOneReadThrough
   }
 }
 
+// A damaged FLAC stream (as the fuzzer found it) on which libFLAC's first
+// seek after an open fails and a second succeeds: a range from the middle
+// reads what one read through gives there (it read as nothing, and the
+// recording was cut to no frames).
+TEST(RecordingReader, AFlacStreamThatSeeksOnlyOnASecondTryReadsRangesAsOneReadThrough) {
+  const std::vector<std::uint8_t> bytes = testing::readFile(
+      std::string(TALVORO_SOURCE_DIR) + "/tests/project/fixtures/flac_seeks_on_second_try.flac");
+  ASSERT_FALSE(bytes.empty());
+  std::vector<std::int16_t> whole;
+  {
+    RecordingOpening opening = RecordingReader::open(std::span<const std::uint8_t>(bytes));
+    ASSERT_NE(opening.reader, nullptr) << opening.reason;
+    const std::int64_t frames = opening.reader->format().frames;
+    whole.resize(static_cast<std::size_t>(frames * opening.reader->format().channels));
+    ASSERT_EQ(opening.reader->readFrames(0, frames, whole.data()), frames);
+  }
+  RecordingOpening opening = RecordingReader::open(std::span<const std::uint8_t>(bytes));
+  ASSERT_NE(opening.reader, nullptr);
+  RecordingReader& reader = *opening.reader;
+  const int channels = reader.format().channels;
+  std::vector<std::int16_t> out(static_cast<std::size_t>(512 * channels));
+  for (const std::int64_t start : {std::int64_t{1200}, std::int64_t{666}, std::int64_t{0}}) {
+    ASSERT_EQ(reader.readFrames(start, 512, out.data()), 512) << start;
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), whole.begin() + start * channels)) << start;
+  }
+  EXPECT_FALSE(reader.decodeStopped());
+}
+
 // A FLAC file cut short, as a recorder that crashed leaves it: the frames
 // that decode are read, and then the reader knows the file ends there.
 TEST(RecordingReader, AFlacFileCutShortEndsWhereTheDecodingStops) {
