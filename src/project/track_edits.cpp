@@ -69,7 +69,8 @@ OctaveFixCount VoiceProject::fixOctaves(float startSeconds, float endSeconds) {
       range.firstFrame, range.endFrame);
   if (fixes.empty()) return {};
   for (const OctaveFix& fix : fixes) {
-    tracks_.editF0(fix.firstFrame, fix.endFrame, [factor = fix.factor](float f0) { return f0 * factor; });
+    tracks_.editF0(fix.firstFrame, fix.endFrame,
+                   [factor = fix.factor](float f0) { return f0 * factor; });
   }
   return countOctaveFixes(fixes);
 }

@@ -347,7 +347,8 @@ TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
     for (std::size_t i = 0; i < fixes.size(); ++i) {
       EXPECT_EQ(fixes[i].factor, c.expected[i].factor);
       // The frames at a note's very edge may lack the span to be measured.
-      EXPECT_NEAR(fixes[i].firstFrame, c.expected[i].firstFrame, c.expected[i].firstFrame == 0 ? 3 : 0);
+      EXPECT_NEAR(fixes[i].firstFrame, c.expected[i].firstFrame,
+                  c.expected[i].firstFrame == 0 ? 3 : 0);
       EXPECT_NEAR(fixes[i].endFrame, c.expected[i].endFrame, c.expected[i].endFrame == 100 ? 3 : 0);
     }
   }
