@@ -19,16 +19,16 @@ constexpr double takeSeconds = 180.0;
 
 struct Take {
   SignalBuffer signal;
-  float f0Floor = 100.0f;
+  float f0FloorHz = 100.0f;
 };
 
-Take makeTake(double baseHz, float f0Floor) {
+Take makeTake(double baseHz, float f0FloorHz) {
   talvoro::testing::VoiceRecipe layout;
   layout.sampleRate = 44100;
   layout.seconds = takeSeconds;
   layout.f0 = talvoro::testing::melodyF0(baseHz);
   Take take;
-  take.f0Floor = f0Floor;
+  take.f0FloorHz = f0FloorHz;
   const std::vector<float> synthesised = talvoro::testing::synthVoice(layout);
   const std::vector<std::int16_t> pcm = talvoro::testing::pcm16(synthesised);
   take.signal.samples.assign(pcm.begin(), pcm.end());
@@ -48,7 +48,7 @@ void BM_Tracker(benchmark::State& state, bool low) {
   const Take& take = sharedTake(low);
   for (auto _ : state) {
     PitchTracker tracker;
-    tracker.params.f0Floor = take.f0Floor;
+    tracker.params.f0FloorHz = take.f0FloorHz;
     if (!tracker.run(take.signal).succeeded) state.SkipWithError("tracker run failed");
     benchmark::DoNotOptimize(tracker.output.f0.data());
   }
@@ -57,7 +57,7 @@ void BM_Tracker(benchmark::State& state, bool low) {
 void BM_OctaveCheck(benchmark::State& state, bool low) {
   const Take& take = sharedTake(low);
   PitchTracker tracker;
-  tracker.params.f0Floor = take.f0Floor;
+  tracker.params.f0FloorHz = take.f0FloorHz;
   if (!tracker.run(take.signal).succeeded) {
     state.SkipWithError("tracker run failed");
     return;

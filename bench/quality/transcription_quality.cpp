@@ -80,6 +80,84 @@ QualityRow measureRow(const QualityTake& take, WorkerPool& pool) {
   return row;
 }
 
+// Measures the wanted takes of every corpus folder into `rows`; false when a
+// folder could not be read (the others are measured all the same).
+bool measureCorpusFolders(const ReportOptions& options, WorkerPool& pool,
+                          std::vector<QualityRow>& rows) {
+  bool read = true;
+  for (const std::string& folder : options.folders) {
+    const CorpusFolder corpus = readCorpusFolder(folder);
+    if (!corpus.failure.empty()) {
+      std::fprintf(stderr, "transcription_quality: %s\n", corpus.failure.c_str());
+      read = false;
+      continue;
+    }
+    for (const QualityTake& take : corpus.takes) {
+      if (wanted(options, take.name)) rows.push_back(measureRow(take, pool));
+    }
+  }
+  return read;
+}
+
+// Writes the wanted generated takes into their folder and measures them into
+// `rows`; false when the folder cannot be made.
+bool measureGeneratedTakes(const ReportOptions& options, WorkerPool& pool,
+                           std::vector<QualityRow>& rows) {
+  testing::TempDir temporary;
+  const std::string folder =
+      options.generatedDir.empty() ? temporary.path(".") : options.generatedDir;
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (made) {
+    std::fprintf(stderr, "transcription_quality: cannot make the folder %s: %s\n", folder.c_str(),
+                 made.message().c_str());
+    return false;
+  }
+  for (const GeneratedCondition& condition : generatedConditions()) {
+    if (!wanted(options, condition.name)) continue;
+    rows.push_back(measureRow(writeGeneratedTake(condition, folder), pool));
+  }
+  return true;
+}
+
+// Whether every row was analysed, and its notes written where --notes-dir
+// asks for them.
+bool rowsAnalysedAndNotesWritten(const ReportOptions& options,
+                                 const std::vector<QualityRow>& rows) {
+  bool done = true;
+  for (const QualityRow& row : rows) {
+    done &= row.measures.analysed;
+    if (!options.notesDir.empty() && row.measures.analysed) {
+      done &= writeNotes(options.notesDir, row);
+    }
+  }
+  return done;
+}
+
+// Writes the floors the rows reach (--write-floors); false when the file
+// cannot be written.
+bool writeReachedFloors(const std::string& path, const QualityFloors& floors,
+                        const std::vector<QualityRow>& rows) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << formatFloors(tightenedBounds(floors, rows));
+  if (out.flush()) return true;
+  std::fprintf(stderr, "transcription_quality: %s: cannot be written\n", path.c_str());
+  return false;
+}
+
+// Prints each floor a row breaks; true when every row holds its floors.
+bool rowsHoldFloors(const std::string& path, const QualityFloors& floors,
+                    const std::vector<QualityRow>& rows) {
+  const std::vector<std::string> breaks = checkFloors(floors, rows);
+  for (const std::string& b : breaks) std::fprintf(stderr, "floors: %s\n", b.c_str());
+  if (breaks.empty()) {
+    std::printf("every row holds its floors (%s)\n", path.c_str());
+    return true;
+  }
+  std::fprintf(stderr, "floors: %zu broken (%s)\n", breaks.size(), path.c_str());
+  return false;
+}
+
 int runReport(const ReportOptions& options) {
   QualityFloors floors;
   if (!options.floors.empty()) {
@@ -91,60 +169,13 @@ int runReport(const ReportOptions& options) {
   }
   WorkerPool pool(options.threads > 0 ? options.threads : WorkerPool::processorCount());
   std::vector<QualityRow> rows;
-  bool failed = false;
   printTableHeader(stdout);
-  for (const std::string& folder : options.folders) {
-    const CorpusFolder corpus = readCorpusFolder(folder);
-    if (!corpus.failure.empty()) {
-      std::fprintf(stderr, "transcription_quality: %s\n", corpus.failure.c_str());
-      failed = true;
-      continue;
-    }
-    for (const QualityTake& take : corpus.takes) {
-      if (wanted(options, take.name)) rows.push_back(measureRow(take, pool));
-    }
-  }
-  if (options.generated) {
-    testing::TempDir temporary;
-    const std::string folder =
-        options.generatedDir.empty() ? temporary.path(".") : options.generatedDir;
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    if (made) {
-      std::fprintf(stderr, "transcription_quality: cannot make the folder %s: %s\n", folder.c_str(),
-                   made.message().c_str());
-      return 1;
-    }
-    for (const GeneratedCondition& condition : generatedConditions()) {
-      if (!wanted(options, condition.name)) continue;
-      rows.push_back(measureRow(writeGeneratedTake(condition, folder), pool));
-    }
-  }
-  for (const QualityRow& row : rows) {
-    failed |= !row.measures.analysed;
-    if (!options.notesDir.empty() && row.measures.analysed)
-      failed |= !writeNotes(options.notesDir, row);
-  }
-
-  if (!options.writeFloors.empty()) {
-    std::ofstream out(options.writeFloors, std::ios::binary | std::ios::trunc);
-    out << formatFloors(tightenedBounds(floors, rows));
-    if (!out.flush()) {
-      std::fprintf(stderr, "transcription_quality: %s: cannot be written\n",
-                   options.writeFloors.c_str());
-      failed = true;
-    }
-  }
-  if (!options.floors.empty()) {
-    const std::vector<std::string> breaks = checkFloors(floors, rows);
-    for (const std::string& b : breaks) std::fprintf(stderr, "floors: %s\n", b.c_str());
-    if (breaks.empty()) {
-      std::printf("every row holds its floors (%s)\n", options.floors.c_str());
-    } else {
-      std::fprintf(stderr, "floors: %zu broken (%s)\n", breaks.size(), options.floors.c_str());
-      failed = true;
-    }
-  }
+  bool failed = !measureCorpusFolders(options, pool, rows);
+  if (options.generated && !measureGeneratedTakes(options, pool, rows)) return 1;
+  failed |= !rowsAnalysedAndNotesWritten(options, rows);
+  if (!options.writeFloors.empty())
+    failed |= !writeReachedFloors(options.writeFloors, floors, rows);
+  if (!options.floors.empty()) failed |= !rowsHoldFloors(options.floors, floors, rows);
   return failed ? 1 : 0;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/convert_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -62,6 +63,53 @@ bool registerAutoSyllables(VoiceProject& project,
   return flow.leftOver == 0 && flow.missing == 0;
 }
 
+// Whether the outputs asked for can be written: at least one, no two at one
+// path, none over an input. Says why not.
+bool outputsUsable(const ConvertOptions& options, const std::vector<OutputRequest>& requests,
+                   ConsoleHost& host) {
+  if (requests.empty()) {
+    host.note(
+        "convert: nothing to write; give -o, --vsq, --mid, --ustx, --musicxml, --labels-out, "
+        "--png or --out-dir");
+    return false;
+  }
+  return outputsAreDistinct(host, requests) &&
+         outputsSpareInputs(host, requests, {options.input, options.labels});
+}
+
+// What the syllables come from: the lyrics' morae for --auto-syllables, else
+// the label file. False when it cannot be read.
+bool readSyllableSource(const ConvertOptions& options, ConsoleHost& host, LabelFile& labels,
+                        std::optional<std::vector<std::string>>& morae) {
+  if (options.autoSyllables) return readLyricMorae(options.lyrics, host, morae);
+  return readLabelFile(host, options.labels, labels);
+}
+
+// The syllables of the analysed take: proposed with the lyrics poured in, or
+// registered from the label file. False when nothing is to be written.
+bool placeSyllables(VoiceProject& project, const ConvertOptions& options, const LabelFile& labels,
+                    const std::optional<std::vector<std::string>>& morae, ConsoleHost& host) {
+  if (options.autoSyllables) {
+    if (registerAutoSyllables(project, morae, host) || options.partial) return true;
+    host.note("nothing written: the syllables do not match the lyrics (give --partial to write)");
+    return false;
+  }
+  project.syllables().widen(static_cast<int>(labels.labels.size()));
+  const LabelImportResult result = importLabels(project, host, labels, options.labels);
+  return reportLabelImport(host, result.registered, result.refused, options.partial, true);
+}
+
+// Makes the --out-dir folder (nothing to do without one); false, saying why,
+// when it cannot be made.
+bool makeOutputFolder(const std::string& folder, ConsoleHost& host) {
+  if (folder.empty()) return true;
+  std::error_code made;
+  std::filesystem::create_directories(folder, made);
+  if (!made) return true;
+  host.note("cannot make the folder " + folder + ": " + made.message());
+  return false;
+}
+
 }  // namespace
 
 void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
@@ -107,27 +155,15 @@ void defineConvertOptions(CLI::App& command, ConvertOptions& options) {
 int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   ConsoleHost host(output);
   const std::vector<OutputRequest> requests = plannedOutputs(options);
-  if (requests.empty()) {
-    host.note(
-        "convert: nothing to write; give -o, --vsq, --mid, --ustx, --musicxml, --labels-out, "
-        "--png or --out-dir");
-    return exitcode::usage;
-  }
-  if (!outputsAreDistinct(host, requests) ||
-      !outputsSpareInputs(host, requests, {options.input, options.labels})) {
-    return exitcode::usage;
-  }
+  if (!outputsUsable(options, requests, host)) return exitcode::usage;
 
   LabelFile labels;
   std::optional<std::vector<std::string>> morae;
-  if (options.autoSyllables) {
-    if (!readLyricMorae(options.lyrics, host, morae)) return exitcode::failure;
-  } else if (!readLabelFile(host, options.labels, labels)) {
-    return exitcode::failure;
-  }
+  if (!readSyllableSource(options, host, labels, morae)) return exitcode::failure;
 
-  bool wantsPicture = false;
-  for (const OutputRequest& request : requests) wantsPicture |= request.kind == OutputKind::picture;
+  const bool wantsPicture =
+      std::any_of(requests.begin(), requests.end(),
+                  [](const OutputRequest& request) { return request.kind == OutputKind::picture; });
   std::unique_ptr<PictureModule> pictures;
   if (wantsPicture) {
     pictures = openPictureModule(host);
@@ -141,26 +177,8 @@ int runConvert(const ConvertOptions& options, ConsoleOutput& output) {
   output.endBatch();
   if (!imported) return exitcode::failure;
   if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
-  if (options.autoSyllables) {
-    if (!registerAutoSyllables(session.project(), morae, host) && !options.partial) {
-      host.note("nothing written: the syllables do not match the lyrics (give --partial to write)");
-      return exitcode::failure;
-    }
-  } else {
-    session.project().syllables().widen(static_cast<int>(labels.labels.size()));
-    const LabelImportResult result = importLabels(session.project(), host, labels, options.labels);
-    if (!reportLabelImport(host, result.registered, result.refused, options.partial, true)) {
-      return exitcode::failure;
-    }
-  }
-  if (!options.outDir.empty()) {
-    std::error_code made;
-    std::filesystem::create_directories(options.outDir, made);
-    if (made) {
-      host.note("cannot make the folder " + options.outDir + ": " + made.message());
-      return exitcode::failure;
-    }
-  }
+  if (!placeSyllables(session.project(), options, labels, morae, host)) return exitcode::failure;
+  if (!makeOutputFolder(options.outDir, host)) return exitcode::failure;
   const ScoreLayout score = wantsScore(requests)
                                 ? resolveScoreLayout(options.score, session.project(), host)
                                 : ScoreLayout{};

@@ -19,6 +19,33 @@ std::string secondsText(double seconds) {
   return text.str();
 }
 
+// How a line the label file refused is worded. The command line prints these
+// words in every menu language, as it always did.
+std::string labelFaultText(const LabelRefusal& refusal) {
+  switch (refusal.fault) {
+    case LabelFault::utf16File:
+      return "UTF-16のファイルは読めません。UTF-8で保存してください";
+    case LabelFault::fieldCount:
+      return "expected 3 tab-separated fields (start, end, lyric), found " +
+             std::to_string(refusal.fieldCount);
+    case LabelFault::startNotNumber:
+      return "start time \"" + refusal.field + "\" is not a number";
+    case LabelFault::endNotNumber:
+      return "end time \"" + refusal.field + "\" is not a number";
+    case LabelFault::negativeStart:
+      return "start time is negative";
+    case LabelFault::endBeforeStart:
+      return "end time lies before the start time";
+    case LabelFault::endBeyondAnyRecording:
+      return "end time is beyond any recording";
+    case LabelFault::lyricNotUtf8:
+      return "lyric is not UTF-8 text";
+    case LabelFault::lyricControlCharacter:
+      return "lyric contains a control character";
+  }
+  return "the line is not a label";
+}
+
 // How a line whose syllable was refused is worded: the window's message for
 // the refusals that show one, folded to one line; words of the command line's
 // own for the silent ones.
@@ -89,7 +116,7 @@ LabelImportResult importLabels(VoiceProject& project, ConsoleHost& host, const L
   };
   std::vector<LineReport> reports;
   for (const LabelRefusal& refusal : labels.refusals) {
-    reports.push_back({refusal.line, "refused: " + refusal.reason});
+    reports.push_back({refusal.line, "refused: " + labelFaultText(refusal)});
   }
 
   LabelImportResult result;

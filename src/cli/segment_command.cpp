@@ -4,6 +4,7 @@
 #include "cli/octave_fix_option.h"
 #include "cli/output_set.h"
 #include "cli/text_output.h"
+#include "export/label_export.h"
 #include "export/label_file.h"
 #include "project/proposal_registration.h"
 
@@ -16,12 +17,8 @@ std::string formatProposalLabels(const VoiceProject& project,
   labels.reserve(syllables.size());
   for (std::size_t i = 0; i < syllables.size(); ++i) {
     Label label;
-    // The frames' single-precision times, as the views place them. Where the
-    // frame step is not a whole number of milliseconds (22.05 and 11.025 kHz)
-    // about one time in sixteen prints a millisecond below the exported label
-    // file's; the printed labels keep their bytes.
-    label.startSeconds = static_cast<double>(project.frameToSeconds(syllables[i].start));
-    label.endSeconds = static_cast<double>(project.frameToSeconds(syllables[i].end));
+    label.startSeconds = labelSeconds(project, syllables[i].start);
+    label.endSeconds = labelSeconds(project, syllables[i].end);
     label.lyric = i < morae.size() ? morae[i] : std::string(placeholderLyric);
     labels.push_back(std::move(label));
   }

@@ -5,10 +5,15 @@
 
 #include "view/client_area.h"
 #include "view/view_drawing.h"
+#include "view/view_layout.h"
 #include "view/view_time_axis.h"
 
 namespace talvoro {
 namespace {
+
+// The labels of the command line's pictures, in Japanese as its messages are.
+constexpr view::BackdropTexts pictureTexts{"音波", "音節", "F0(Hz)", "音",
+                                           "量",   "発音", "最小",   "最大"};
 
 std::string secondsText(double seconds) {
   std::ostringstream text;
@@ -46,12 +51,10 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
                           double lengthSeconds) {
   std::int32_t chosen = 0;
   for (std::int32_t zoom = 0; zoom <= view.maxZoom(); ++zoom) {
-    const std::int32_t columnsPerPixel =
-        view::TimeAxis::columnsPerPixelAt(project.recording().columnCount(), zoom);
-    const double shownSeconds = (static_cast<double>(viewWidthPixels) * columnsPerPixel -
-                                 2.0 * view::columnsPerScrollStep) *
-                                project.recording().secondsPerColumn();
-    if (shownSeconds < lengthSeconds) break;
+    const Recording& recording = project.recording();
+    const view::TimeAxis axis(recording.secondsPerColumn(), recording.columnCount(),
+                              view::TimeAxis::columnsPerPixelAt(recording.columnCount(), zoom), 0);
+    if (axis.secondsShownWhenCentred() < lengthSeconds) break;
     chosen = zoom;
   }
   return chosen;
@@ -59,7 +62,7 @@ std::int32_t zoomForRange(const VoiceProject& project, const view::ViewState& vi
 
 bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const std::string& path,
                       PictureModule& pictures, std::string& error) {
-  const double duration = project.recording().duration();
+  const double duration = project.recording().durationSeconds();
   const double from = range.fromSeconds.value_or(0.0);
   const double to = range.toSeconds.value_or(duration);
   if (from < 0) {
@@ -87,7 +90,7 @@ bool writeViewPicture(const VoiceProject& project, const ViewRange& range, const
   view::redrawViews(project, shown, 0.0f, 0.0f);
 
   Surface picture(clientAreaWidth, clientAreaHeight);
-  composeClientArea(picture, &shown, false, -1, pictures.textRenderer());
+  composeClientArea(picture, &shown, false, -1, pictures.textRenderer(), pictureTexts);
   if (!pictures.writePng(picture, path)) {
     error = "the PNG file could not be written";
     return false;

@@ -8,14 +8,16 @@
 
 namespace talvoro {
 
+double labelSeconds(const VoiceProject& project, std::int32_t frame) {
+  return project.secondsPerFrame() * frame;
+}
+
 std::vector<Label> syllableLabels(const VoiceProject& project) {
   std::vector<Label> labels;
   for (const ScoreNote& note : collectNotes(project)) {
     Label label;
-    // Double precision, as the other exports time their frames; the command
-    // line's segment output keeps its single-precision times (see there).
-    label.startSeconds = project.secondsPerFrame() * note.startFrame;
-    label.endSeconds = project.secondsPerFrame() * note.endFrame;
+    label.startSeconds = labelSeconds(project, note.startFrame);
+    label.endSeconds = labelSeconds(project, note.endFrame);
     label.lyric = cp932ToUtf8Lossy(note.lyric);
     labels.push_back(std::move(label));
   }

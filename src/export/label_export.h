@@ -4,6 +4,7 @@
 // that the boundaries can be corrected in an audio editor's label track and
 // brought back with the label import.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,11 @@
 namespace talvoro {
 
 class VoiceProject;
+
+// The time a label file gives the start of `frame`: frame x secondsPerFrame()
+// in double precision, as every export times its frames. Every writer of label
+// times takes them from here, so that the same frame prints the same time.
+double labelSeconds(const VoiceProject& project, std::int32_t frame);
 
 std::vector<Label> syllableLabels(const VoiceProject& project);
 

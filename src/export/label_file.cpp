@@ -61,25 +61,36 @@ bool hasControlCharacter(std::string_view text) {
   return false;
 }
 
-// Checks one label line; on success fills `label`, else returns the reason.
-std::optional<std::string> readLabel(std::string_view line, Label& label) {
+// Checks one label line; on success fills `label`, else returns why not.
+std::optional<LabelRefusal> readLabel(std::string_view line, Label& label) {
+  const auto refused = [](LabelFault fault) {
+    LabelRefusal refusal;
+    refusal.fault = fault;
+    return refusal;
+  };
   const std::vector<std::string_view> fields = splitTabs(line);
   if (fields.size() != 3) {
-    return "expected 3 tab-separated fields (start, end, lyric), found " +
-           std::to_string(fields.size());
+    LabelRefusal refusal = refused(LabelFault::fieldCount);
+    refusal.fieldCount = fields.size();
+    return refusal;
   }
+  const auto notNumber = [&refused](LabelFault fault, std::string_view field) {
+    LabelRefusal refusal = refused(fault);
+    refusal.field = std::string(trimmed(field));
+    return refusal;
+  };
   const std::optional<double> start = parseSeconds(fields[0]);
-  if (!start) return "start time \"" + std::string(trimmed(fields[0])) + "\" is not a number";
+  if (!start) return notNumber(LabelFault::startNotNumber, fields[0]);
   const std::optional<double> end = parseSeconds(fields[1]);
-  if (!end) return "end time \"" + std::string(trimmed(fields[1])) + "\" is not a number";
-  if (*start < 0) return "start time is negative";
-  if (*end < *start) return "end time lies before the start time";
+  if (!end) return notNumber(LabelFault::endNotNumber, fields[1]);
+  if (*start < 0) return refused(LabelFault::negativeStart);
+  if (*end < *start) return refused(LabelFault::endBeforeStart);
   // Seconds are handed on as single-precision floats.
-  if (*end > 1.0e7) return "end time is beyond any recording";
+  if (*end > 1.0e7) return refused(LabelFault::endBeyondAnyRecording);
 
   const std::string_view lyric = trimmed(fields[2]);
-  if (!isWellFormedUtf8(lyric)) return "lyric is not UTF-8 text";
-  if (hasControlCharacter(lyric)) return "lyric contains a control character";
+  if (!isWellFormedUtf8(lyric)) return refused(LabelFault::lyricNotUtf8);
+  if (hasControlCharacter(lyric)) return refused(LabelFault::lyricControlCharacter);
   label.startSeconds = *start;
   label.endSeconds = *end;
   label.lyric = std::string(lyric);
@@ -93,7 +104,10 @@ LabelFile parseLabelFile(std::string_view bytes) {
   // A file saved as UTF-16 (the "Unicode" of some Windows editors) would
   // otherwise be refused line by line with its NUL bytes in the messages.
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    file.refusals.push_back({1, "UTF-16のファイルは読めません。UTF-8で保存してください"});
+    LabelRefusal refusal;
+    refusal.line = 1;
+    refusal.fault = LabelFault::utf16File;
+    file.refusals.push_back(std::move(refusal));
     return file;
   }
   if (bytes.substr(0, byteOrderMark.size()) == byteOrderMark) {
@@ -112,8 +126,9 @@ LabelFile parseLabelFile(std::string_view bytes) {
 
     Label label;
     label.line = lineNumber;
-    if (std::optional<std::string> reason = readLabel(line, label)) {
-      file.refusals.push_back({lineNumber, *reason});
+    if (std::optional<LabelRefusal> refusal = readLabel(line, label)) {
+      refusal->line = lineNumber;
+      file.refusals.push_back(std::move(*refusal));
     } else {
       file.labels.push_back(std::move(label));
     }

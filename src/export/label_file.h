@@ -11,6 +11,7 @@
 // and CR-LF line ends are accepted. Every other line either becomes a label or
 // is refused with its line number (counted from 1) and the reason.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,24 @@ struct Label {
                       // whether Shift-JIS can hold it
 };
 
+// Why a line is not a label; the front end words it.
+enum class LabelFault {
+  utf16File,              // the file is UTF-16, refused as a whole on line 1
+  fieldCount,             // not three tab-separated fields: `fieldCount` of them
+  startNotNumber,         // `field` (the start as written, trimmed) is not a number
+  endNotNumber,           // `field` (the end as written, trimmed) is not a number
+  negativeStart,          // the start lies before 0 s
+  endBeforeStart,         // the end lies before the start
+  endBeyondAnyRecording,  // the end lies past what a recording can last
+  lyricNotUtf8,           // the lyric is not well-formed UTF-8
+  lyricControlCharacter,  // the lyric holds a control character
+};
+
 struct LabelRefusal {
   int line = 0;
-  std::string reason;
+  LabelFault fault = LabelFault::fieldCount;
+  std::size_t fieldCount = 0;  // for fieldCount
+  std::string field;           // for startNotNumber and endNotNumber
 };
 
 struct LabelFile {

@@ -1,6 +1,7 @@
 #include "export/notation_grid.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "export/notes_and_curves.h"
 
@@ -47,7 +48,7 @@ void appendPieces(std::vector<NotatedMeasure>& measures, const NotationGrid& gri
     NotatedPiece piece;
     piece.rest = rest;
     piece.midi = midi;
-    piece.position = static_cast<int>(position);
+    piece.stepsIntoBar = static_cast<int>(position);
     piece.value = *fits;
     piece.steps = fits->steps;
     piece.tieStop = !rest && !first;
@@ -68,7 +69,7 @@ void appendPieces(std::vector<NotatedMeasure>& measures, const NotationGrid& gri
 void addBeams(NotatedMeasure& measure, int beat) {
   std::vector<NotatedPiece>& pieces = measure.pieces;
   auto beamable = [beat](const NotatedPiece& piece) { return !piece.rest && piece.steps < beat; };
-  auto beatOf = [beat](const NotatedPiece& piece) { return piece.position / beat; };
+  auto beatOf = [beat](const NotatedPiece& piece) { return piece.stepsIntoBar / beat; };
   auto onlyEighths = [&](int beatIndex) {
     return std::all_of(pieces.begin(), pieces.end(), [&](const NotatedPiece& piece) {
       return beatOf(piece) != beatIndex || (piece.value.dots == 0 && 2 * piece.steps == beat);
@@ -106,6 +107,42 @@ void addBeams(NotatedMeasure& measure, int beat) {
   }
 }
 
+// The grid steps a note would take, first to end.
+struct StepSpan {
+  std::int64_t startStep;
+  std::int64_t endStep;
+};
+
+// Gives `note`, whose ends rounded to one grid line, one step: from the gap
+// after it (before `next`, the following note as it rounds; none after the
+// last note), the gap before it, or its longer neighbour if that keeps a step
+// of its own (the last of `placed` gives up its last step). False when none
+// can spare a step.
+bool giveCollapsedNoteAStep(GridNote& note, std::vector<GridNote>& placed,
+                            const std::optional<StepSpan>& next) {
+  const std::int64_t previousEnd = placed.empty() ? 0 : placed.back().endStep;
+  const std::int64_t nextStart = next ? next->startStep : note.startStep + 1;
+  const std::int64_t nextKeeps = next ? next->endStep - note.startStep : 0;
+  const std::int64_t previousKeeps =
+      placed.empty() ? 0 : placed.back().endStep - placed.back().startStep;
+  if (nextStart > note.startStep) {
+    note.endStep = note.startStep + 1;
+    return true;
+  }
+  if (note.startStep > previousEnd) {
+    note.endStep = note.startStep;
+    note.startStep -= 1;
+    return true;
+  }
+  if (std::max(previousKeeps, nextKeeps) < 2) return false;
+  if (previousKeeps >= nextKeeps) {
+    placed.back().endStep -= 1;
+    note.startStep = placed.back().endStep;
+  }
+  note.endStep = note.startStep + 1;  // the next note then starts a step later
+  return true;
+}
+
 }  // namespace
 
 std::int64_t NotationGrid::ticksPerStep() const { return ticksPerQuarter / stepsPerQuarter; }
@@ -140,40 +177,25 @@ std::vector<GridNote> quantizeNotes(const std::vector<TickNote>& notes, const No
   std::string carried;  // lyrics merged forward when there is no note before
   for (std::size_t i = 0; i < notes.size(); ++i) {
     const TickNote& note = notes[i];
-    const std::int64_t previousEnd = out.empty() ? 0 : out.back().end;
-    GridNote q{std::max(nearest(note.start), previousEnd), nearest(note.end), note.midi,
+    const std::int64_t previousEnd = out.empty() ? 0 : out.back().endStep;
+    GridNote q{std::max(nearest(note.startTick), previousEnd), nearest(note.endTick), note.midi,
                carried + note.lyric};
     carried.clear();
-    if (q.end > q.start) {
-      out.push_back(std::move(q));
-      continue;
-    }
-    // Collapsed: one step from the gap after it, the gap before it, or its
-    // longer neighbour.
-    const bool last = i + 1 == notes.size();
-    const std::int64_t nextStart = last ? q.start + 1 : nearest(notes[i + 1].start);
-    const std::int64_t nextKeeps = last ? 0 : nearest(notes[i + 1].end) - q.start;
-    const std::int64_t previousKeeps = out.empty() ? 0 : out.back().end - out.back().start;
-    if (nextStart > q.start) {
-      q.end = q.start + 1;
-    } else if (q.start > previousEnd) {
-      q.end = q.start;
-      q.start -= 1;
-    } else if (std::max(previousKeeps, nextKeeps) >= 2) {
-      if (previousKeeps >= nextKeeps) {
-        out.back().end -= 1;
-        q.start = out.back().end;
+    if (q.endStep <= q.startStep) {
+      std::optional<StepSpan> next;
+      if (i + 1 < notes.size()) {
+        next = StepSpan{nearest(notes[i + 1].startTick), nearest(notes[i + 1].endTick)};
       }
-      q.end = q.start + 1;  // the next note then starts a step later
-    } else {
-      // No step to be had: the syllable joins its neighbour's lyric.
-      if (mergedTicks != nullptr) mergedTicks->push_back(note.start);
-      if (out.empty()) {
-        carried = std::move(q.lyric);
-      } else {
-        out.back().lyric += q.lyric;
+      if (!giveCollapsedNoteAStep(q, out, next)) {
+        // No step to be had: the syllable joins its neighbour's lyric.
+        if (mergedTicks != nullptr) mergedTicks->push_back(note.startTick);
+        if (out.empty()) {
+          carried = std::move(q.lyric);
+        } else {
+          out.back().lyric += q.lyric;
+        }
+        continue;
       }
-      continue;
     }
     out.push_back(std::move(q));
   }
@@ -186,10 +208,12 @@ std::vector<NotatedMeasure> notateMeasures(const std::vector<GridNote>& notes,
   std::vector<NotatedMeasure> measures;
   std::int64_t at = 0;
   for (const GridNote& note : notes) {
-    if (note.start > at) appendPieces(measures, grid, values, at, note.start - at, true, 0, {});
-    appendPieces(measures, grid, values, note.start, note.end - note.start, false, note.midi,
-                 note.lyric);
-    at = note.end;
+    if (note.startStep > at) {
+      appendPieces(measures, grid, values, at, note.startStep - at, true, 0, {});
+    }
+    appendPieces(measures, grid, values, note.startStep, note.endStep - note.startStep, false,
+                 note.midi, note.lyric);
+    at = note.endStep;
   }
   const int bar = grid.stepsPerBar();
   const std::int64_t end = std::max<std::int64_t>((at + bar - 1) / bar * bar, bar);

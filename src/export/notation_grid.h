@@ -30,8 +30,8 @@
 namespace talvoro {
 
 struct TickNote {
-  std::int64_t start;  // ticks, 480 per quarter
-  std::int64_t end;
+  std::int64_t startTick;  // 480 per quarter
+  std::int64_t endTick;
   int midi;
   std::string lyric;  // UTF-8
 };
@@ -51,7 +51,7 @@ struct NotatedPiece {
   bool tieStop = false;   // continues the piece before it
   bool tieStart = false;  // continues in the piece after it
   std::string lyric;      // on a note's first piece only
-  int position = 0;       // steps from the bar's start
+  int stepsIntoBar = 0;   // from the bar's start
   const char* beam = "";  // "begin", "continue", "end" or "" (no beam)
 };
 
@@ -73,8 +73,8 @@ bool isNotationGrid(int gridNote);
 std::vector<NoteValue> noteValues(const NotationGrid& grid);
 
 struct GridNote {
-  std::int64_t start;  // grid steps
-  std::int64_t end;
+  std::int64_t startStep;  // grid steps from the start of bar 1
+  std::int64_t endStep;
   int midi;
   std::string lyric;
 };

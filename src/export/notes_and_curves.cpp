@@ -89,10 +89,11 @@ std::vector<NoteSegment> walkSegments(const VoiceProject& project,
   for (std::size_t i = 0; i < notes.size(); ++i) {
     const ScoreNote& note = notes[i];
     NoteSegment segment{first, note.endFrame, i, 0, {}, {}};
-    segment.sensitivity = segmentSensitivity(project, first, note.endFrame, note.noteIndex);
+    segment.sensitivitySemitones =
+        segmentSensitivity(project, first, note.endFrame, note.noteIndex);
     for (std::int32_t f = first; f < note.endFrame; ++f) {
       const float hz = project.tracks().f0()[static_cast<std::size_t>(f)];
-      appendThinned(segment.bends, f, bendValueAt(hz, note.noteIndex, segment.sensitivity),
+      appendThinned(segment.bends, f, bendValueAt(hz, note.noteIndex, segment.sensitivitySemitones),
                     f == first);
       appendThinned(segment.dynamics, f, dynamicsAt(project, scale, f), f == first);
     }

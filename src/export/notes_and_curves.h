@@ -69,11 +69,11 @@ struct CurvePoint {
 
 struct NoteSegment {
   std::int32_t firstFrame;
-  std::int32_t endFrame;             // exclusive; the note's end
-  std::size_t note;                  // index into Score::notes
-  std::int32_t sensitivity;          // semitones
-  std::vector<CurvePoint> bends;     // thinned bendValues
-  std::vector<CurvePoint> dynamics;  // thinned dynamics values, 0..100
+  std::int32_t endFrame;              // exclusive; the note's end
+  std::size_t note;                   // index into Score::notes
+  std::int32_t sensitivitySemitones;  // the pitch bend's range, up and down
+  std::vector<CurvePoint> bends;      // thinned bendValues
+  std::vector<CurvePoint> dynamics;   // thinned dynamics values, 0..100
 };
 
 struct Score {

@@ -63,7 +63,7 @@ void appendSegment(const Score& score, const NoteSegment& segment, SmfBuffer& bu
   putEvent(buffer, 0, controllerStatus, 0x65, 0x00);
   putEvent(buffer, 0, controllerStatus, 0x64, 0x00);
   // The range in semitones; a data byte carries at most 127.
-  putEvent(buffer, 0, controllerStatus, 0x06, dataByte(segment.sensitivity));
+  putEvent(buffer, 0, controllerStatus, 0x06, dataByte(segment.sensitivitySemitones));
 
   // Every event of a frame sits at the frame's tick; the delta of the first
   // one is the distance from the previous event.

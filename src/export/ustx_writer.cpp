@@ -25,8 +25,8 @@ constexpr int dynQuietestSung = -200;
 constexpr int dynPerVolumeStep = 5;
 
 struct UstxNote {
-  std::int64_t position;
-  std::int64_t duration;
+  std::int64_t positionTicks;
+  std::int64_t durationTicks;
   int tone;
   std::string lyric;
 };
@@ -73,10 +73,11 @@ std::vector<UstxNote> ustxNotes(const Score& score) {
   // the next note allows, so that no note overlaps the next (an overlapping
   // note is not sung).
   for (std::size_t i = 0; i < notes.size(); ++i) {
-    if (notes[i].duration >= ustxShortestNoteTicks) continue;
+    if (notes[i].durationTicks >= ustxShortestNoteTicks) continue;
     std::int64_t room = ustxShortestNoteTicks;
-    if (i + 1 < notes.size()) room = std::min(room, notes[i + 1].position - notes[i].position);
-    notes[i].duration = std::max(notes[i].duration, room);
+    if (i + 1 < notes.size())
+      room = std::min(room, notes[i + 1].positionTicks - notes[i].positionTicks);
+    notes[i].durationTicks = std::max(notes[i].durationTicks, room);
   }
   return notes;
 }
@@ -89,8 +90,8 @@ struct GridSpan {
 
 // None for a note shorter than the grid.
 std::optional<GridSpan> gridInside(const UstxNote& note) {
-  const std::int64_t first = ceilToGrid(note.position);
-  const std::int64_t last = floorToGrid(note.position + note.duration - 1);
+  const std::int64_t first = ceilToGrid(note.positionTicks);
+  const std::int64_t last = floorToGrid(note.positionTicks + note.durationTicks - 1);
   if (first > last) return std::nullopt;
   return GridSpan{first, last};
 }
@@ -257,8 +258,8 @@ void emitCurve(YAML::Emitter& out, const char* abbr, const Curve& curve) {
 
 void emitNote(YAML::Emitter& out, const UstxNote& note) {
   out << YAML::BeginMap;
-  out << YAML::Key << "position" << YAML::Value << static_cast<long long>(note.position);
-  out << YAML::Key << "duration" << YAML::Value << static_cast<long long>(note.duration);
+  out << YAML::Key << "position" << YAML::Value << static_cast<long long>(note.positionTicks);
+  out << YAML::Key << "duration" << YAML::Value << static_cast<long long>(note.durationTicks);
   out << YAML::Key << "tone" << YAML::Value << note.tone;
   out << YAML::Key << "lyric" << YAML::Value << note.lyric;
   out << YAML::Key << "pitch" << YAML::Value << YAML::BeginMap;
@@ -293,7 +294,7 @@ std::string ustxText(const VoiceProject& project, double bpm) {
   const Curve pitd = pitchDeviation(project, score, notes);
   const Curve dyn = dynamics(project, score);
   std::int64_t end = 0;
-  for (const UstxNote& note : notes) end = std::max(end, note.position + note.duration);
+  for (const UstxNote& note : notes) end = std::max(end, note.positionTicks + note.durationTicks);
 
   YAML::Emitter out;
   out.SetOutputCharset(YAML::EmitNonAscii);

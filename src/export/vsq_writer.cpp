@@ -125,7 +125,8 @@ void appendVsqScoreText(const VoiceProject& project, const Score& score, SmfBuff
   }
   line("[PitchBendSensBPList]");
   for (const NoteSegment& segment : score.segments) {
-    line(formatted("%d=%d", frameTick(vsq, score, segment.firstFrame), segment.sensitivity));
+    line(formatted("%d=%d", frameTick(vsq, score, segment.firstFrame),
+                   segment.sensitivitySemitones));
   }
   line("[DynamicsBPList]");
   for (const NoteSegment& segment : score.segments) {

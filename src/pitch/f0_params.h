@@ -13,10 +13,10 @@ struct F0Params {
   float spectrumChangeWeight = 0.5f;  // weight of the stationarity in voicing changes
   float unvoicedBias = 0.0f;          // added to the unvoiced candidate's local cost
   float octaveJumpCost = 0.35f;       // extra cost of halving or doubling
-  float expectedF0 = 200.0f;          // not read by the analysis
+  float expectedF0Hz = 200.0f;        // not read by the analysis
   float expectedF0Weight = 0.0f;      // not read by the analysis
-  float f0Floor = 100.0f;             // Hz, longest lag
-  float f0Ceiling = 800.0f;           // Hz, shortest lag
+  float f0FloorHz = 100.0f;           // the longest lag
+  float f0CeilingHz = 800.0f;         // the shortest lag
   // Between frames; a run steps by it rounded to whole samples, which is the
   // secondsPerFrame every frame time uses (tracker_settings.h).
   float frameIntervalSeconds = 0.01f;

@@ -108,14 +108,14 @@ struct FrameVotes {
 
 FrameVotes frameVotes(const OctaveEvidence& e, float f0, const OctaveCheckSetup& setup) {
   FrameVotes votes;
-  votes.halvingAllowed = f0 * 0.5f >= setup.f0Floor;
+  votes.halvingAllowed = f0 * 0.5f >= setup.f0FloorHz;
   if (!e.measured) return votes;
   votes.pitched = e.atPeriod >= tuning::pitchedAbovePeriodicity;
   // A voice whose period is T/2 repeats after T too.
   if (e.atPeriod >= tuning::minimumPeriodicity) {
     const float oddOfF = oddShare(e.atPeriod, e.atHalfPeriod);
-    const float doubleLimit = f0 * 2.0f > setup.f0Ceiling ? tuning::doubleAboveCeilingBelowShare
-                                                          : tuning::doubleBelowShare;
+    const float doubleLimit = f0 * 2.0f > setup.f0CeilingHz ? tuning::doubleAboveCeilingBelowShare
+                                                            : tuning::doubleBelowShare;
     votes.share[doubled] = shareVote(oddOfF - doubleLimit);
     votes.repeat[doubled] = repeatVote(e.atHalfPeriod, e.atPeriod);
   }
@@ -352,8 +352,8 @@ void prefetchSamples(const SignalBuffer& signal, std::int64_t from, std::int64_t
 
 OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate) {
   OctaveCheckSetup setup;
-  setup.f0Floor = params.f0Floor;
-  setup.f0Ceiling = params.f0Ceiling;
+  setup.f0FloorHz = params.f0FloorHz;
+  setup.f0CeilingHz = params.f0CeilingHz;
   const bool usable =
       sampleRate > 0 && params.frameIntervalSeconds > 0.0f && params.frameIntervalSeconds <= 1.0f &&
       params.correlationWindowSeconds > 0.0f && params.correlationWindowSeconds <= 1.0f;
@@ -479,7 +479,7 @@ std::vector<OctaveFix> findOctaveErrors(const SignalBuffer& signal, const std::v
 OctaveFixCount countOctaveFixes(const std::vector<OctaveFix>& fixes) {
   OctaveFixCount count;
   for (const OctaveFix& fix : fixes) {
-    count.frames += fix.end - fix.first;
+    count.frames += fix.endFrame - fix.firstFrame;
     ++count.runs;
   }
   return count;

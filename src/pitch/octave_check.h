@@ -37,10 +37,10 @@ namespace talvoro {
 
 // Where the frames lie in the signal and which F0 the analysis allowed.
 struct OctaveCheckSetup {
-  int stepSamples = 0;     // frame k's window starts at sample k · stepSamples
-  int windowSamples = 0;   // the frame's own analysis window; its middle is the frame's centre
-  float f0Floor = 0.0f;    // Hz: nothing is halved below it
-  float f0Ceiling = 0.0f;  // Hz: doubling above it needs clearer evidence
+  int stepSamples = 0;       // frame k's window starts at sample k · stepSamples
+  int windowSamples = 0;     // the frame's own analysis window; its middle is the frame's centre
+  float f0FloorHz = 0.0f;    // nothing is halved below it
+  float f0CeilingHz = 0.0f;  // doubling above it needs clearer evidence
 };
 
 // The frames of a track that `params` produced from a signal at `sampleRate`,
@@ -48,10 +48,11 @@ struct OctaveCheckSetup {
 // find nothing.
 OctaveCheckSetup octaveCheckSetup(const F0Params& params, int sampleRate);
 
-// Frames first .. end − 1 whose F0 is to be multiplied by `factor` (2 or 0.5).
+// Frames firstFrame .. endFrame − 1 whose F0 is to be multiplied by `factor`
+// (2 or 0.5).
 struct OctaveFix {
-  std::int32_t first = 0;
-  std::int32_t end = 0;
+  std::int32_t firstFrame = 0;
+  std::int32_t endFrame = 0;
   float factor = 1.0f;
 
   bool operator==(const OctaveFix&) const = default;

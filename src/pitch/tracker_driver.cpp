@@ -60,7 +60,7 @@ bool PitchTracker::checkParams(double rate) const {
                         p.correlationWindowSeconds <= 0.1f &&
                         p.correlationWindowSeconds >= 0.0001f && p.candidateLimit <= 100 &&
                         p.candidateLimit >= 3 &&
-                        checkF0Limits(p.f0Floor, p.f0Ceiling, rate) == F0LimitFault::none &&
+                        checkF0Limits(p.f0FloorHz, p.f0CeilingHz, rate) == F0LimitFault::none &&
                         p.frameIntervalSeconds <= 0.1f && p.frameIntervalSeconds >= 1.0 / rate;
   return accepted;
 }

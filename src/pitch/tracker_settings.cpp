@@ -43,8 +43,8 @@ TrackerSettings deriveSettings(const F0Params& params, int sampleRate) {
   s.stepSamples = frameStepSamples(params.frameIntervalSeconds, sampleRate);
   s.windowSamples = roundHalfAway(static_cast<double>(params.correlationWindowSeconds) * rate);
   s.secondsPerFrame = static_cast<float>(s.stepSamples) / static_cast<float>(sampleRate);
-  s.minLag = roundHalfAway(rate / params.f0Ceiling);
-  s.maxLag = roundHalfAway(rate / params.f0Floor);
+  s.minLag = roundHalfAway(rate / params.f0CeilingHz);
+  s.maxLag = roundHalfAway(rate / params.f0FloorHz);
   s.lagCount = s.maxLag - s.minLag + 1;
   s.correlationSpan = s.windowSamples + s.maxLag + 1;
   s.maxPeaks = s.lagCount / 2 + 2;

@@ -11,6 +11,52 @@ namespace {
 // Products of two full-range coordinate differences need more than 64 bits.
 __extension__ typedef __int128 Wide;
 
+std::int64_t magnitude(std::int64_t value) { return value < 0 ? -value : value; }
+std::int64_t signOf(std::int64_t value) { return value < 0 ? -1 : 1; }
+
+// A line walked one pixel per step along its major axis (the longer one, x
+// when both are as long): the minor coordinate of step i is the start's plus
+// round(i * minorLength / majorLength), halves rounded up.
+struct LineWalk {
+  bool xMajor;
+  std::int64_t majorStart;
+  std::int64_t minorStart;
+  std::int64_t majorLength;
+  std::int64_t minorLength;
+  std::int64_t majorSign;
+  std::int64_t minorSign;
+};
+
+LineWalk lineWalk(std::int64_t x0, std::int64_t y0, std::int64_t dx, std::int64_t dy) {
+  const bool xMajor = magnitude(dx) >= magnitude(dy);
+  const std::int64_t majorDelta = xMajor ? dx : dy;
+  const std::int64_t minorDelta = xMajor ? dy : dx;
+  return {xMajor,
+          xMajor ? x0 : y0,
+          xMajor ? y0 : x0,
+          magnitude(majorDelta),
+          magnitude(minorDelta),
+          signOf(majorDelta),
+          signOf(minorDelta)};
+}
+
+// The first and last step of `walk` whose major coordinate lies in
+// 0 .. majorLimit - 1, the end point left out; the first is past the last
+// when none does.
+std::pair<std::int64_t, std::int64_t> stepsOnSurface(const LineWalk& walk,
+                                                     std::int64_t majorLimit) {
+  std::int64_t firstStep = 0;
+  std::int64_t lastStep = walk.majorLength - 1;
+  if (walk.majorSign > 0) {
+    firstStep = std::max(firstStep, -walk.majorStart);
+    lastStep = std::min(lastStep, majorLimit - 1 - walk.majorStart);
+  } else {
+    firstStep = std::max(firstStep, walk.majorStart - (majorLimit - 1));
+    lastStep = std::min(lastStep, walk.majorStart);
+  }
+  return {firstStep, lastStep};
+}
+
 }  // namespace
 
 void Surface::fill(std::uint32_t colour) { std::fill(pixels.begin(), pixels.end(), colour); }
@@ -53,49 +99,28 @@ void Surface::lineTo(int x, int y, std::uint32_t colour) {
   currentX = x;
   currentY = y;
 
-  const std::int64_t dx = static_cast<std::int64_t>(x) - x0;
-  const std::int64_t dy = static_cast<std::int64_t>(y) - y0;
-  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
-  // Walk the major axis one pixel per step; the minor coordinate of step i is
-  // the start's plus round(i * minorLength / majorLength), halves rounded up.
-  const std::int64_t majorStart = xMajor ? x0 : y0;
-  const std::int64_t minorStart = xMajor ? y0 : x0;
-  const std::int64_t majorDelta = xMajor ? dx : dy;
-  const std::int64_t minorDelta = xMajor ? dy : dx;
-  const std::int64_t majorLength = majorDelta < 0 ? -majorDelta : majorDelta;
-  const std::int64_t minorLength = minorDelta < 0 ? -minorDelta : minorDelta;
-  if (majorLength == 0) return;
-  const std::int64_t majorSign = majorDelta < 0 ? -1 : 1;
-  const std::int64_t minorSign = minorDelta < 0 ? -1 : 1;
-  const std::int64_t majorLimit = xMajor ? width : height;
-  const std::int64_t minorLimit = xMajor ? height : width;
-
-  // Steps whose major coordinate lies on the surface; the end point is left out.
-  std::int64_t firstStep = 0;
-  std::int64_t lastStep = majorLength - 1;
-  if (majorSign > 0) {
-    firstStep = std::max(firstStep, -majorStart);
-    lastStep = std::min(lastStep, majorLimit - 1 - majorStart);
-  } else {
-    firstStep = std::max(firstStep, majorStart - (majorLimit - 1));
-    lastStep = std::min(lastStep, majorStart);
-  }
+  const LineWalk walk =
+      lineWalk(x0, y0, static_cast<std::int64_t>(x) - x0, static_cast<std::int64_t>(y) - y0);
+  if (walk.majorLength == 0) return;
+  const std::int64_t majorLimit = walk.xMajor ? width : height;
+  const std::int64_t minorLimit = walk.xMajor ? height : width;
+  const auto [firstStep, lastStep] = stepsOnSurface(walk, majorLimit);
   if (firstStep > lastStep) return;
 
-  const std::int64_t denominator = 2 * majorLength;
+  const std::int64_t denominator = 2 * walk.majorLength;
   const Wide numerator =
-      static_cast<Wide>(2) * firstStep * minorLength + static_cast<Wide>(majorLength);
+      static_cast<Wide>(2) * firstStep * walk.minorLength + static_cast<Wide>(walk.majorLength);
   std::int64_t minorOffset = static_cast<std::int64_t>(numerator / denominator);
   std::int64_t remainder = static_cast<std::int64_t>(numerator % denominator);
   for (std::int64_t step = firstStep; step <= lastStep; ++step) {
-    const std::int64_t major = majorStart + majorSign * step;
-    const std::int64_t minor = minorStart + minorSign * minorOffset;
+    const std::int64_t major = walk.majorStart + walk.majorSign * step;
+    const std::int64_t minor = walk.minorStart + walk.minorSign * minorOffset;
     if (minor >= 0 && minor < minorLimit) {
-      const std::int64_t px = xMajor ? major : minor;
-      const std::int64_t py = xMajor ? minor : major;
+      const std::int64_t px = walk.xMajor ? major : minor;
+      const std::int64_t py = walk.xMajor ? minor : major;
       pixels[static_cast<std::size_t>(py * width + px)] = colour;
     }
-    remainder += 2 * minorLength;
+    remainder += 2 * walk.minorLength;
     if (remainder >= denominator) {
       remainder -= denominator;
       ++minorOffset;

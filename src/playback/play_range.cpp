@@ -40,7 +40,7 @@ bool Player::openStream(const PlaySource& source) {
   return soundBuffer_ != nullptr;
 }
 
-bool Player::play(const PlaySource& source, float from, float to) {
+bool Player::play(const PlaySource& source, float fromSeconds, float toSeconds) {
   stop();
   if (!openStream(source)) {
     soundBuffer_.reset();
@@ -51,8 +51,8 @@ bool Player::play(const PlaySource& source, float from, float to) {
 
   // Nothing lies before the recording's start; its part of the range is left
   // out, so that what is heard and the cursor agree.
-  if (!(from > 0)) from = 0;
-  if (std::isnan(to)) to = from;
+  if (!(fromSeconds > 0)) fromSeconds = 0;
+  if (std::isnan(toSeconds)) toSeconds = fromSeconds;
   const WaveFormat& format = stream_->layout();
   // A decoded recording keeps the size its import measured by decoding: a
   // file cut short claims more than it holds, and the project stores the size.
@@ -63,15 +63,15 @@ bool Player::play(const PlaySource& source, float from, float to) {
   dataBytes = std::max(dataBytes, 0);
   // The start is not held at the data chunk's end: aligning it there would
   // hand out the partial frame a ragged chunk ends in.
-  std::int32_t startByte = byteAt(format, from, std::numeric_limits<std::int32_t>::max());
+  std::int32_t startByte = byteAt(format, fromSeconds, std::numeric_limits<std::int32_t>::max());
   startByte -= startByte % format.blockAlign;
-  const std::int32_t endByte = byteAt(format, to, dataBytes);
+  const std::int32_t endByte = byteAt(format, toSeconds, dataBytes);
   stream_->startAt(startByte, std::max(endByte - startByte, 0));
 
   playStartStamp_ =
       hiResClock_ ? clock_.counter() : static_cast<std::int64_t>(clock_.milliseconds());
-  playFrom_ = from;
-  playTo_ = to;
+  playFromSeconds_ = fromSeconds;
+  playToSeconds_ = toSeconds;
 
   try {
     thread_ = std::thread(&Player::streamLoop, this);

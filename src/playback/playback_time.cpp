@@ -14,8 +14,8 @@ PlaybackPosition Player::position() const {
     elapsedTicks = static_cast<std::uint32_t>(now - static_cast<std::uint32_t>(playStartStamp_));
   }
   const float seconds =
-      static_cast<float>(elapsedTicks) * secondsPerTick_ + static_cast<float>(playFrom_);
-  const auto end = static_cast<float>(playTo_);
+      static_cast<float>(elapsedTicks) * secondsPerTick_ + static_cast<float>(playFromSeconds_);
+  const auto end = static_cast<float>(playToSeconds_);
   position.seconds = seconds;
   if (end < seconds) {
     position.seconds = end;

@@ -61,10 +61,10 @@ class Player {
   bool hasDevice() const { return device_ != nullptr; }
 
   // Stops any playback, opens `source` again with a sound buffer for its PCM
-  // layout, and starts the worker on the range from..to (seconds). A start
+  // layout, and starts the worker on the range fromSeconds..toSeconds. A start
   // before 0 s is played from 0 s. Returns false, without a message, when
   // nothing plays.
-  bool play(const PlaySource& source, float from, float to);
+  bool play(const PlaySource& source, float fromSeconds, float toSeconds);
 
   // Ends a playback worker (asking it to stop when it still runs), then lets
   // go of the recording's file. Nothing happens without one.
@@ -76,9 +76,9 @@ class Player {
   // range's start, never past the range's end.
   PlaybackPosition position() const;
 
-  // The range of the last playback started, seconds (0..0 before any).
-  double rangeStart() const { return playFrom_; }
-  double rangeEnd() const { return playTo_; }
+  // The range of the last playback started (0..0 before any).
+  double rangeStartSeconds() const { return playFromSeconds_; }
+  double rangeEndSeconds() const { return playToSeconds_; }
 
  private:
   class Worker;
@@ -102,8 +102,8 @@ class Player {
   std::uint32_t ringBytes_ = 0;  // two seconds at the recording's byte rate
 
   std::int64_t playStartStamp_ = 0;
-  double playFrom_ = 0;
-  double playTo_ = 0;
+  double playFromSeconds_ = 0;
+  double playToSeconds_ = 0;
 
   std::thread thread_;
   std::atomic<PlayState> state_{PlayState::finished};

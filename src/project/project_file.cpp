@@ -7,7 +7,7 @@
 //   9    1    reserved, written 0, not read
 //   10   256  wavePath, NUL-terminated
 //   266  4    dataBytes of the WAV data chunk (int32)
-//   270  4    f0Floor (float)      274  4  f0Ceiling (float)
+//   270  4    f0FloorHz (float)      274  4  f0CeilingHz (float)
 //   278  4    frameInterval (float), seconds: F0Params::frameIntervalSeconds
 //   282  4    N (int32)
 //   286  8N   per frame: F0 (float), then the volume group: the volume of this
@@ -129,8 +129,8 @@ ProjectFileFault readProjectImage(std::span<const std::uint8_t> bytes, ProjectIm
   }
   field += wavePathBytes;
   image.dataBytes = getInt32(field);
-  image.f0Floor = getFloat(field + 4);
-  image.f0Ceiling = getFloat(field + 8);
+  image.f0FloorHz = getFloat(field + 4);
+  image.f0CeilingHz = getFloat(field + 8);
   image.frameIntervalSeconds = getFloat(field + 12);
   const std::int32_t frames = getInt32(field + 16);
 
@@ -231,11 +231,11 @@ std::optional<ProjectValueFault> valueFault(const ProjectImage& image) {
   if (!(std::isfinite(interval) && interval > 0)) {
     return fault(Kind::projectBadFrameInterval, {interval});
   }
-  if (!(std::isfinite(image.f0Floor) && image.f0Floor > 0)) {
-    return fault(Kind::projectBadF0Floor, {image.f0Floor});
+  if (!(std::isfinite(image.f0FloorHz) && image.f0FloorHz > 0)) {
+    return fault(Kind::projectBadF0Floor, {image.f0FloorHz});
   }
-  if (!(std::isfinite(image.f0Ceiling) && image.f0Ceiling > image.f0Floor)) {
-    return fault(Kind::projectBadF0Ceiling, {image.f0Ceiling, image.f0Floor});
+  if (!(std::isfinite(image.f0CeilingHz) && image.f0CeilingHz > image.f0FloorHz)) {
+    return fault(Kind::projectBadF0Ceiling, {image.f0CeilingHz, image.f0FloorHz});
   }
   for (std::size_t i = 0; i < image.f0.size(); ++i) {
     if (!(std::isfinite(image.f0[i]) && image.f0[i] >= 0)) {
@@ -312,8 +312,8 @@ std::vector<std::uint8_t> VoiceProject::projectFileBytes() const {
   bytes.insert(bytes.end(), wavePath.begin(), wavePath.end() - 1);
   bytes.push_back(0);  // the stored path always ends within its field
   putInt32(bytes, recording_.dataBytes());
-  putFloat(bytes, params.f0Floor);
-  putFloat(bytes, params.f0Ceiling);
+  putFloat(bytes, params.f0FloorHz);
+  putFloat(bytes, params.f0CeilingHz);
   putFloat(bytes, params.frameIntervalSeconds);
   putInt32(bytes, frames);
   for (std::int32_t i = 0; i < frames; ++i) {
@@ -384,8 +384,8 @@ OpenOutcome VoiceProject::loadProject(std::span<const std::uint8_t> bytes,
   ProjectImage& image = *parsed.contents;
   recording_.restorePath(image.wavePath);
   F0Params settings;
-  settings.f0Floor = image.f0Floor;
-  settings.f0Ceiling = image.f0Ceiling;
+  settings.f0FloorHz = image.f0FloorHz;
+  settings.f0CeilingHz = image.f0CeilingHz;
   settings.frameIntervalSeconds = image.frameIntervalSeconds;
   const auto frames = static_cast<std::int32_t>(image.f0.size());
   tracks_.restore(settings, frames, std::move(image.f0), std::move(image.volume));
@@ -396,7 +396,7 @@ OpenOutcome VoiceProject::loadProject(std::span<const std::uint8_t> bytes,
   projectDataBytes_ = image.dataBytes;
 
   // The limits are the project's from here on, even when its recording fails.
-  const F0Limits limits{image.f0Floor, image.f0Ceiling};
+  const F0Limits limits{image.f0FloorHz, image.f0CeilingHz};
   // A re-opened recording that ends early comes back done with its note.
   Notice question;
   std::optional<Outcome> reopened = openStoredRecording(image.dataBytes, question);

@@ -20,8 +20,8 @@ namespace talvoro {
 struct ProjectFileContents {
   std::array<char, wavePathBytes> wavePath{};
   std::int32_t dataBytes = 0;
-  float f0Floor = 0;
-  float f0Ceiling = 0;
+  float f0FloorHz = 0;
+  float f0CeilingHz = 0;
   float frameIntervalSeconds = 0;
   std::vector<float> f0;
   std::vector<std::int8_t> volume;

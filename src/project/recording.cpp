@@ -69,9 +69,9 @@ EnvelopeGeometry envelopeGeometry(const WaveFormat& format, std::int32_t dataByt
   EnvelopeGeometry g;
   const auto byteRate = static_cast<float>(format.avgBytesPerSecond);
   const std::int32_t frameBytes = format.blockAlign;
-  g.duration = static_cast<float>(dataBytes) / byteRate;
+  g.durationSeconds = static_cast<float>(dataBytes) / byteRate;
   const std::int64_t deepestColumns = static_cast<std::int64_t>(viewWidthPixels)
-                                      << deepestZoomLevel(g.duration);
+                                      << deepestZoomLevel(g.durationSeconds);
   g.bytesPerColumn =
       static_cast<std::int32_t>((dataBytes / deepestColumns) / frameBytes * frameBytes);
   if (g.bytesPerColumn < 1) return g;

@@ -41,7 +41,7 @@ enum class SampleKind { mono8, mono16, stereo8, stereo16 };
 
 // The display envelope's columns, as the envelope pass measured them.
 struct EnvelopeGeometry {
-  float duration = 0;  // seconds of PCM data
+  float durationSeconds = 0;  // of PCM data
   std::int32_t bytesPerColumn = 0;
   std::int32_t columnCount = 0;
   float secondsPerColumn = 0;
@@ -70,7 +70,7 @@ class Recording {
   const WaveFormat& format() const { return format_; }
   std::int32_t dataBytes() const { return dataBytes_; }
   const EnvelopeGeometry& geometry() const { return geometry_; }
-  float duration() const { return geometry_.duration; }
+  float durationSeconds() const { return geometry_.durationSeconds; }
   std::int32_t bytesPerColumn() const { return geometry_.bytesPerColumn; }
   std::int32_t columnCount() const { return geometry_.columnCount; }
   float secondsPerColumn() const { return geometry_.secondsPerColumn; }

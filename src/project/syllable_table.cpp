@@ -16,19 +16,20 @@ int SyllableTable::usedCount() const {
   return used;
 }
 
-SyllableRefusal SyllableTable::add(std::int32_t first, std::int32_t end, std::string_view lyric) {
+SyllableRefusal SyllableTable::add(std::int32_t firstFrame, std::int32_t endFrame,
+                                   std::string_view lyric) {
   for (const Syllable& slot : slots_) {
     if (!slot.used()) continue;
-    if ((slot.startFrame <= first && first < slot.endFrame) ||
-        (first <= slot.startFrame && slot.startFrame < end)) {
+    if ((slot.startFrame <= firstFrame && firstFrame < slot.endFrame) ||
+        (firstFrame <= slot.startFrame && slot.startFrame < endFrame)) {
       return SyllableRefusal::overlaps;
     }
   }
   for (int i = 0; i < slotCount(); ++i) {
     Syllable& slot = slots_[i];
     if (slot.startFrame != -1) continue;
-    slot.startFrame = first;
-    slot.endFrame = end;
+    slot.startFrame = firstFrame;
+    slot.endFrame = endFrame;
     slot.lyric.fill(0);
     std::copy(lyric.begin(), lyric.end(), slot.lyric.begin());
     selected_ = i;

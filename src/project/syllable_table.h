@@ -63,10 +63,10 @@ class SyllableTable {
   std::int32_t selected() const { return selected_; }
 
   // ---- editing -------------------------------------------------------------
-  // Registers first..end (frames, first < end) with the CP932 `lyric` (at most
+  // Registers firstFrame..endFrame (firstFrame < endFrame) with the CP932 `lyric` (at most
   // 9 bytes) in the first free slot and selects it, unless it overlaps a used
   // syllable or no slot is free.
-  SyllableRefusal add(std::int32_t first, std::int32_t end, std::string_view lyric);
+  SyllableRefusal add(std::int32_t firstFrame, std::int32_t endFrame, std::string_view lyric);
   // Frees the selected slot; none is selected afterwards.
   void removeSelected();
   // Selects `slot`, or none with -1.

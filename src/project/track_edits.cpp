@@ -69,7 +69,8 @@ OctaveFixCount VoiceProject::fixOctaves(float startSeconds, float endSeconds) {
       range.firstFrame, range.endFrame);
   if (fixes.empty()) return {};
   for (const OctaveFix& fix : fixes) {
-    tracks_.editF0(fix.first, fix.end, [factor = fix.factor](float f0) { return f0 * factor; });
+    tracks_.editF0(fix.firstFrame, fix.endFrame,
+                   [factor = fix.factor](float f0) { return f0 * factor; });
   }
   return countOctaveFixes(fixes);
 }
@@ -86,8 +87,8 @@ Outcome VoiceProject::retrack(const F0Limits& limits, ProgressListener* progress
   // its parameters and its frame count in place, so nothing that a later save
   // writes is lost.
   auto fresh = std::make_unique<PitchTracker>();
-  fresh->params.f0Floor = limits.floorHz;
-  fresh->params.f0Ceiling = limits.ceilingHz;
+  fresh->params.f0FloorHz = limits.floorHz;
+  fresh->params.f0CeilingHz = limits.ceilingHz;
   Outcome tracked = runTrackerWithNotice(*fresh, recording_.signal(), progress, workerPool_);
   if (!tracked) return tracked;
 

@@ -45,16 +45,17 @@ class Tracks {
   void clear();
 
   // ---- editing ---------------------------------------------------------------
-  // Applies `operation` to the F0 of frames first .. end - 1, within the track.
+  // Applies `operation` to the F0 of frames firstFrame .. endFrame - 1, within
+  // the track.
   template <typename Operation>
-  void editF0(std::int64_t first, std::int64_t end, Operation operation) {
-    const auto last = std::min<std::int64_t>(end, static_cast<std::int64_t>(f0_.size()));
-    for (std::int64_t i = first; i < last; ++i) f0_[i] = operation(f0_[i]);
+  void editF0(std::int64_t firstFrame, std::int64_t endFrame, Operation operation) {
+    const auto last = std::min<std::int64_t>(endFrame, static_cast<std::int64_t>(f0_.size()));
+    for (std::int64_t i = firstFrame; i < last; ++i) f0_[i] = operation(f0_[i]);
   }
   template <typename Operation>
-  void editVolume(std::int64_t first, std::int64_t end, Operation operation) {
-    const auto last = std::min<std::int64_t>(end, static_cast<std::int64_t>(volume_.size()));
-    for (std::int64_t i = first; i < last; ++i) volume_[i] = operation(volume_[i]);
+  void editVolume(std::int64_t firstFrame, std::int64_t endFrame, Operation operation) {
+    const auto last = std::min<std::int64_t>(endFrame, static_cast<std::int64_t>(volume_.size()));
+    for (std::int64_t i = firstFrame; i < last; ++i) volume_[i] = operation(volume_[i]);
   }
   // Whole tracks for the current frame count: a computed volume track, or
   // tracks a caller built frame by frame; cut or padded to the frame count.

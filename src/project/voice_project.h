@@ -68,10 +68,10 @@ struct OpenOutcome {
   explicit operator bool() const { return outcome.done; }
 };
 
-// A stretch of the recording in seconds, start first.
+// A stretch of the recording, start first.
 struct SecondsRange {
-  float start = 0;
-  float end = 0;
+  float startSeconds = 0;
+  float endSeconds = 0;
 };
 
 class VoiceProject {

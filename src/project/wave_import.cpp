@@ -292,7 +292,7 @@ OpenOutcome VoiceProject::importWave(const RecordingSource& source, ProgressList
   tracked.notice = std::move(envelope.notice);
   for (Notice& warning : envelope.warnings) tracked.warnings.push_back(std::move(warning));
   if (!tracked) return {std::move(tracked)};
-  const F0Limits limits{fresh->params.f0Floor, fresh->params.f0Ceiling};
+  const F0Limits limits{fresh->params.f0FloorHz, fresh->params.f0CeilingHz};
   tracks_.takeRun(std::move(fresh));
   computeVolume();
   return {std::move(tracked), limits};

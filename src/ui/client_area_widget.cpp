@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "ui/editor_window.h"
+#include "ui/window_texts.h"
 #include "view/client_area.h"
 
 namespace talvoro::ui {
@@ -24,9 +25,7 @@ ClientAreaWidget::ClientAreaWidget(EditorWindow& window)
 
 void ClientAreaWidget::paintEvent(QPaintEvent* event) {
   if (!backdrop_) {
-    backdrop_.emplace(window_.textRenderer(), window_.language() == UiLanguage::simplifiedChinese
-                                                  ? LabelLanguage::simplifiedChinese
-                                                  : LabelLanguage::japanese);
+    backdrop_.emplace(window_.textRenderer(), backdropTexts(window_.language()));
   }
   const EditorWindow& window = window_;
   const view::ViewState* shown = window.document() ? &window.view() : nullptr;

@@ -35,8 +35,8 @@ void EditorWindow::restoreEdit(const DocumentSnapshot& snapshot) {
   if (restoreSnapshot(*open, snapshot)) view::refresh(*open, view());
   // The boxes show the settings of the analysis that made the tracks.
   if (snapshot.analysis && snapshot.analysis->tracked) {
-    host_.setEditText(controlId::f0Floor, f0LimitText(snapshot.analysis->settings.f0Floor));
-    host_.setEditText(controlId::f0Ceiling, f0LimitText(snapshot.analysis->settings.f0Ceiling));
+    host_.setEditText(controlId::f0Floor, f0LimitText(snapshot.analysis->settings.f0FloorHz));
+    host_.setEditText(controlId::f0Ceiling, f0LimitText(snapshot.analysis->settings.f0CeilingHz));
   }
   redraw();
 }

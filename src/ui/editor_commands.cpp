@@ -98,7 +98,7 @@ const std::vector<EditorWindow::Command>& EditorWindow::commandTable() {
        [](W& w, int) {
          const Selection& s = w.selection_;
          w.play(std::max(s.startSeconds, 0.0f),
-                s.empty() ? w.document()->recording().duration() : s.endSeconds);
+                s.empty() ? w.document()->recording().durationSeconds() : s.endSeconds);
        }},
       {controlId::playAfter, true,
        [](W& w, int) { w.play(w.selection_.endSeconds, w.selection_.endSeconds + 1.0f); }},
@@ -179,9 +179,10 @@ void EditorWindow::retrack() {
   redraw();
 }
 
-void EditorWindow::play(float from, float to) {
+void EditorWindow::play(float fromSeconds, float toSeconds) {
   const Recording& recording = document()->recording();
-  if (player_.play({RecordingSource::file(recording.path()), recording.dataBytes()}, from, to))
+  if (player_.play({RecordingSource::file(recording.path()), recording.dataBytes()}, fromSeconds,
+                   toSeconds))
     playing_ = true;
 }
 

@@ -278,7 +278,7 @@ class EditorWindow : public QMainWindow {
   void loadFailed();
   // ---- the command table's handlers: those of commands that need a document
   // run only with one open.
-  void play(float from, float to);
+  void play(float fromSeconds, float toSeconds);
   void stopPlaying();
   // Asks the edit's question, then runs it as one undoable step.
   void confirmThen(int id, EditKind kind, const std::function<void(VoiceProject&)>& edit);

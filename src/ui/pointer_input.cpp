@@ -97,7 +97,7 @@ void EditorWindow::onButtonDown() {
     } else {
       if (const auto picked = open->pickSyllable(view::clientXToSeconds(*open, v, x))) {
         // The selected syllable was clicked again: select its range.
-        selection_ = {picked->start, picked->end};
+        selection_ = {picked->startSeconds, picked->endSeconds};
       }
       redraw();
     }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ui/ui_language.h"
+#include "view/view_layout.h"
 
 namespace talvoro::ui {
 
@@ -151,6 +152,15 @@ enum class WindowText {
   flowLyricsItem,
   showNotesItem,
   aboutItem,
+  // The labels on the views' backdrop (view::BackdropTexts).
+  waveViewLabel,
+  syllableViewLabel,
+  f0ViewLabel,
+  volumeViewLabelFirst,
+  volumeViewLabelSecond,
+  lyricBoxLabel,
+  f0MinimumLabel,
+  f0MaximumLabel,
   // Not a text: how many there are, so that a test can walk them all.
   count,
 };
@@ -165,6 +175,9 @@ template <typename... Values>
 std::string windowTextWith(WindowText text, UiLanguage language, const Values&... values) {
   return windowText(text, language).arg(QString::fromStdString(values)...).toStdString();
 }
+
+// The labels the views' backdrop shows in the menu's language.
+view::BackdropTexts backdropTexts(UiLanguage language);
 
 // The tables themselves, UTF-8 ("" for `count`).
 const char* japaneseWindowText(WindowText text);

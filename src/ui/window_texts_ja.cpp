@@ -231,6 +231,22 @@ const char* japaneseWindowText(WindowText text) {
       return "音符を表示";
     case WindowText::aboutItem:
       return "バージョン情報(&A)";
+    case WindowText::waveViewLabel:
+      return "音波";
+    case WindowText::syllableViewLabel:
+      return "音節";
+    case WindowText::f0ViewLabel:
+      return "F0(Hz)";
+    case WindowText::volumeViewLabelFirst:
+      return "音";
+    case WindowText::volumeViewLabelSecond:
+      return "量";
+    case WindowText::lyricBoxLabel:
+      return "発音";
+    case WindowText::f0MinimumLabel:
+      return "最小";
+    case WindowText::f0MaximumLabel:
+      return "最大";
     case WindowText::count:
       break;
   }

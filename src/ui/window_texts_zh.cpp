@@ -229,6 +229,22 @@ const char* chineseWindowText(WindowText text) {
       return "显示音符";
     case WindowText::aboutItem:
       return "关于(&A)";
+    case WindowText::waveViewLabel:
+      return "声波";
+    case WindowText::syllableViewLabel:
+      return "音节";
+    case WindowText::f0ViewLabel:
+      return "F0(Hz)";
+    case WindowText::volumeViewLabelFirst:
+      return "音";
+    case WindowText::volumeViewLabelSecond:
+      return "量";
+    case WindowText::lyricBoxLabel:
+      return "发音";
+    case WindowText::f0MinimumLabel:
+      return "最小";
+    case WindowText::f0MaximumLabel:
+      return "最大";
     case WindowText::count:
       break;
   }

@@ -1,7 +1,5 @@
 #include "view/client_area.h"
 
-#include <span>
-
 #include "view/view_layout.h"
 #include "view/view_state.h"
 
@@ -32,25 +30,22 @@ void drawEmptyLayout(Surface& target) {
 
 }  // namespace
 
-ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer, LabelLanguage language)
+ClientAreaBackdrop::ClientAreaBackdrop(TextRenderer& textRenderer, const view::BackdropTexts& texts)
     : picture_(clientAreaWidth, clientAreaHeight) {
-  const std::span<const view::BackdropLabel> labels =
-      language == LabelLanguage::simplifiedChinese
-          ? std::span<const view::BackdropLabel>(view::chineseBackdropLabels)
-          : std::span<const view::BackdropLabel>(view::japaneseBackdropLabels);
   picture_.fill(view::black);
   for (const view::WindowArea& panel : view::backdropPanels) {
     picture_.rectangle(panel.left, panel.top, panel.right, panel.bottom, view::panelGrey,
                        view::panelGrey);
   }
-  for (const view::BackdropLabel& label : labels) {
-    textRenderer.drawText(picture_, label.text, label.cellHeight, label.x, label.y, label.colour);
+  for (const view::BackdropLabel& label : view::backdropLabels) {
+    const std::string_view text = label.word != nullptr ? texts.*label.word : label.fixedText;
+    textRenderer.drawText(picture_, text, label.cellHeight, label.x, label.y, label.colour);
   }
 }
 
 void composeClientArea(Surface& target, const view::ViewState* viewState, bool playing, int cursorX,
-                       TextRenderer& textRenderer) {
-  composeClientArea(target, ClientAreaBackdrop(textRenderer), viewState, playing, cursorX);
+                       TextRenderer& textRenderer, const view::BackdropTexts& texts) {
+  composeClientArea(target, ClientAreaBackdrop(textRenderer, texts), viewState, playing, cursorX);
 }
 
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,

@@ -12,23 +12,20 @@ namespace talvoro {
 
 namespace view {
 class ViewState;
-}
+struct BackdropTexts;
+}  // namespace view
 
 // Size of the composed picture; every position of the layout lies inside.
 inline constexpr int clientAreaWidth = 794;
 inline constexpr int clientAreaHeight = 556;
 
-// The language of the eleven labels: the window's menu language; pictures
-// of the command line are Japanese.
-enum class LabelLanguage { japanese, simplifiedChinese };
-
 // The part of the client area that never changes: the black ground, the four
-// grey panels and the eleven labels, drawn once with a text renderer and
-// copied under every picture.
+// grey panels and the eleven labels (the front end's `texts`, placed by the
+// layout, view_layout.h), drawn once with a text renderer and copied under
+// every picture.
 class ClientAreaBackdrop {
  public:
-  explicit ClientAreaBackdrop(TextRenderer& textRenderer,
-                              LabelLanguage language = LabelLanguage::japanese);
+  ClientAreaBackdrop(TextRenderer& textRenderer, const view::BackdropTexts& texts);
   const Surface& picture() const { return picture_; }
 
  private:
@@ -43,8 +40,8 @@ class ClientAreaBackdrop {
 // panels is black.
 void composeClientArea(Surface& target, const ClientAreaBackdrop& backdrop,
                        const view::ViewState* viewState, bool playing, int cursorX);
-// The same for a single picture: the backdrop is drawn for it.
+// The same for a single picture: the backdrop is drawn for it with `texts`.
 void composeClientArea(Surface& target, const view::ViewState* viewState, bool playing, int cursorX,
-                       TextRenderer& textRenderer);
+                       TextRenderer& textRenderer, const view::BackdropTexts& texts);
 
 }  // namespace talvoro

@@ -33,18 +33,18 @@ void updateF0Axis(const VoiceProject& project, ViewState& view) {
   }
   // Bottom: the multiple of 100 at or below the minimum; top: the next
   // multiple of 100 strictly above the maximum.
-  view.f0AxisBottom_ = view::truncateToInt(minimum / 100.0f) * 100;
+  view.f0AxisBottomHz_ = view::truncateToInt(minimum / 100.0f) * 100;
   const std::int64_t top =
       (1 - static_cast<std::int64_t>(view::truncateToInt(maximum / -100.0f))) * 100;
-  view.f0AxisTop_ = static_cast<std::int32_t>(std::min<std::int64_t>(top, 2147483600));
+  view.f0AxisTopHz_ = static_cast<std::int32_t>(std::min<std::int64_t>(top, 2147483600));
 
   Surface& axis = view.f0AxisSurface_;
   axis.rectangle(0, 0, f0AxisView.width, f0AxisView.height, view::black, view::scaleBackground);
   const F0Scale scale(view);
   int labelsDrawn = 0;
-  for (std::int64_t hz = view.f0AxisBottom_; hz < view.f0AxisTop_ && labelsDrawn < maxAxisLabels;
-       hz += 100, ++labelsDrawn) {
-    const int y = scale.rowAboveBottom(static_cast<float>(hz - view.f0AxisBottom_));
+  for (std::int64_t hz = view.f0AxisBottomHz_;
+       hz < view.f0AxisTopHz_ && labelsDrawn < maxAxisLabels; hz += 100, ++labelsDrawn) {
+    const int y = scale.rowAboveBottom(static_cast<float>(hz - view.f0AxisBottomHz_));
     // Rows only fall from here on; a label and tick above the surface stay unseen.
     if (y < -view::labelCellHeight) break;
     char label[16];

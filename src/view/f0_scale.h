@@ -24,7 +24,7 @@ class F0Scale {
         rowsPerHz_(static_cast<float>(f0RowBelowView) /
                    static_cast<float>(static_cast<std::int64_t>(topHz) - bottomHz)) {}
   // The scale of the range the view's F0 axis shows.
-  explicit F0Scale(const ViewState& view) : F0Scale(view.f0AxisBottom(), view.f0AxisTop()) {}
+  explicit F0Scale(const ViewState& view) : F0Scale(view.f0AxisBottomHz(), view.f0AxisTopHz()) {}
 
   // Whether the range is ordered (a track with no voiced frame leaves none).
   bool spansRange() const { return topHz_ > bottomHz_; }

@@ -10,7 +10,7 @@
 // divided by the number of voiced frames (0 when none) and the integer mean
 // volume; a pixel shorter than a frame takes its first frame's values. Rows:
 // F0 on the view's F0Scale (f0_scale.h), volume 90 - trunc(volume * 0.91)
-// kept in 8 bits.
+// (volumeRowsPerStep, view_layout.h) kept in 8 bits.
 #include <algorithm>
 
 #include "project/voice_project.h"
@@ -91,8 +91,8 @@ void curvePass(const VoiceProject& project, const ViewState& view, const TimeAxi
       volume = volumeSum / static_cast<std::int32_t>(end - first);
     }
     f0Y[static_cast<std::size_t>(p)] = scale.rowOf(f0);
-    volumeY[static_cast<std::size_t>(p)] =
-        static_cast<std::int8_t>(view::volumeZeroRow - view::truncateToInt(volume * 0.91));
+    volumeY[static_cast<std::size_t>(p)] = static_cast<std::int8_t>(
+        view::volumeZeroRow - view::truncateToInt(volume * view::volumeRowsPerStep));
   }
 }
 

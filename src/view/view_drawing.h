@@ -28,8 +28,8 @@ void updateF0Axis(const VoiceProject& project, ViewState& view);
 void buildPixelCaches(const VoiceProject& project, ViewState& view);
 // Full redraw of the view surfaces from the caches, the syllable table and a
 // selection; records the hit-test edges and marks the views for repainting.
-void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
-                 float selectionEnd);
+void redrawViews(const VoiceProject& project, ViewState& view, float selectionStartSeconds,
+                 float selectionEndSeconds);
 // After a re-analysis or a track edit that changed something: the F0 axis
 // and the per-pixel caches again.
 void refresh(const VoiceProject& project, ViewState& view);

@@ -63,6 +63,8 @@ inline constexpr std::int32_t f0RowBelowView = f0View.height;
 inline constexpr std::int8_t volumeRowBelowView = volumeView.height;
 // The row of volume 0, the lowest inside the volume surface.
 inline constexpr int volumeZeroRow = volumeView.height - 1;
+// Rows a volume step rises: volume 0 .. 100 over 91 rows of the surface.
+inline constexpr double volumeRowsPerStep = 0.91;
 
 // Inside the views' outlines: the selection tint covers the rows between the
 // top and bottom outline.
@@ -140,29 +142,40 @@ inline constexpr WindowArea backdropPanels[] = {
     {3, 303, 791, 312}, {3, 414, 791, 452}, {3, 312, 33, 414}, {788, 312, 791, 414},  // F0
     {3, 455, 791, 459}, {3, 550, 791, 553}, {3, 459, 33, 550}, {788, 459, 791, 550},  // volume
 };
+// What the backdrop's labels say in the front end's language: the window's
+// menu language, the command line's own texts. The view places them.
+struct BackdropTexts {
+  std::string_view waveform;      // the waveform view's name
+  std::string_view syllables;     // the syllable view's name
+  std::string_view f0;            // the F0 view's name, with its unit
+  std::string_view volumeFirst;   // the volume view's name, one character a row
+  std::string_view volumeSecond;  // (its second character)
+  std::string_view lyric;         // over the lyric box
+  std::string_view f0Minimum;     // over the F0 limit boxes
+  std::string_view f0Maximum;
+};
+// One label: the front end's text `word`, or where it is null the volume
+// scale's `fixedText`, which reads alike in every language.
 struct BackdropLabel {
-  std::string_view text;
+  std::string_view BackdropTexts::*word;
+  std::string_view fixedText;
   int cellHeight;
   int x;
   int y;
   std::uint32_t colour;
 };
-inline constexpr BackdropLabel japaneseBackdropLabels[] = {
-    {"音波", 24, 10, 187, viewNameGrey},   {"音節", 24, 10, 270, viewNameGrey},
-    {"F0(Hz)", 24, 10, 422, viewNameGrey}, {"音", 22, 8, 486, viewNameGrey},
-    {"量", 22, 8, 510, viewNameGrey},      {"100", 10, 17, 457, black},
-    {"[dB]", 10, 14, 467, black},          {"  0", 10, 17, 543, black},
-    {"発音", 14, 170, 275, white},         {"最小", 14, 170, 427, white},
-    {"最大", 14, 260, 427, white},
-};
-// The same places in Simplified Chinese; 音量, 最小 and 最大 are written alike.
-inline constexpr BackdropLabel chineseBackdropLabels[] = {
-    {"声波", 24, 10, 187, viewNameGrey},   {"音节", 24, 10, 270, viewNameGrey},
-    {"F0(Hz)", 24, 10, 422, viewNameGrey}, {"音", 22, 8, 486, viewNameGrey},
-    {"量", 22, 8, 510, viewNameGrey},      {"100", 10, 17, 457, black},
-    {"[dB]", 10, 14, 467, black},          {"  0", 10, 17, 543, black},
-    {"发音", 14, 170, 275, white},         {"最小", 14, 170, 427, white},
-    {"最大", 14, 260, 427, white},
+inline constexpr BackdropLabel backdropLabels[] = {
+    {&BackdropTexts::waveform, {}, 24, 10, 187, viewNameGrey},
+    {&BackdropTexts::syllables, {}, 24, 10, 270, viewNameGrey},
+    {&BackdropTexts::f0, {}, 24, 10, 422, viewNameGrey},
+    {&BackdropTexts::volumeFirst, {}, 22, 8, 486, viewNameGrey},
+    {&BackdropTexts::volumeSecond, {}, 22, 8, 510, viewNameGrey},
+    {nullptr, "100", 10, 17, 457, black},
+    {nullptr, "[dB]", 10, 14, 467, black},
+    {nullptr, "  0", 10, 17, 543, black},
+    {&BackdropTexts::lyric, {}, 14, 170, 275, white},
+    {&BackdropTexts::f0Minimum, {}, 14, 170, 427, white},
+    {&BackdropTexts::f0Maximum, {}, 14, 260, 427, white},
 };
 
 }  // namespace talvoro::view

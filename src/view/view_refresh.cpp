@@ -12,7 +12,7 @@ void refresh(const VoiceProject& project, ViewState& view) {
 }
 
 void resetFor(ViewState& view, const VoiceProject& project) {
-  view.startAt(deepestZoomLevel(project.recording().duration()));
+  view.startAt(deepestZoomLevel(project.recording().durationSeconds()));
   refresh(project, view);
 }
 

@@ -36,8 +36,8 @@ class ViewState;
 void createSurfaces(ViewState& view);
 void updateF0Axis(const VoiceProject& project, ViewState& view);
 void buildPixelCaches(const VoiceProject& project, ViewState& view);
-void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
-                 float selectionEnd);
+void redrawViews(const VoiceProject& project, ViewState& view, float selectionStartSeconds,
+                 float selectionEndSeconds);
 
 class ViewState {
  public:
@@ -78,13 +78,13 @@ class ViewState {
   // Takes effect at the next redraw of the views.
   void setShowsNotes(bool shown) { showsNotes_ = shown; }
 
-  // ---- the F0 graph's range in Hz (updateF0Axis) -----------------------------
-  std::int32_t f0AxisTop() const { return f0AxisTop_; }
-  std::int32_t f0AxisBottom() const { return f0AxisBottom_; }
+  // ---- the F0 graph's range (updateF0Axis) ----------------------------------
+  std::int32_t f0AxisTopHz() const { return f0AxisTopHz_; }
+  std::int32_t f0AxisBottomHz() const { return f0AxisBottomHz_; }
   // The range the curves are cached against, without drawing its axis.
-  void setF0AxisRange(std::int32_t bottom, std::int32_t top) {
-    f0AxisBottom_ = bottom;
-    f0AxisTop_ = top;
+  void setF0AxisRange(std::int32_t bottomHz, std::int32_t topHz) {
+    f0AxisBottomHz_ = bottomHz;
+    f0AxisTopHz_ = topHz;
   }
 
   // ---- the per-pixel caches of the whole recording (buildPixelCaches) ---------
@@ -132,8 +132,8 @@ class ViewState {
   friend void createSurfaces(ViewState& view);
   friend void updateF0Axis(const VoiceProject& project, ViewState& view);
   friend void buildPixelCaches(const VoiceProject& project, ViewState& view);
-  friend void redrawViews(const VoiceProject& project, ViewState& view, float selectionStart,
-                          float selectionEnd);
+  friend void redrawViews(const VoiceProject& project, ViewState& view, float selectionStartSeconds,
+                          float selectionEndSeconds);
 
   void markDirty(const Rect& area) {
     if (std::find(dirtyAreas_.begin(), dirtyAreas_.end(), area) == dirtyAreas_.end()) {
@@ -150,8 +150,8 @@ class ViewState {
   bool followPlayback_ = false;
   bool showsNotes_ = false;
 
-  std::int32_t f0AxisTop_ = 0;
-  std::int32_t f0AxisBottom_ = 0;
+  std::int32_t f0AxisTopHz_ = 0;
+  std::int32_t f0AxisBottomHz_ = 0;
 
   std::int32_t pixelCount_ = 0;
   std::vector<std::uint8_t> pixelWaveMinY_;

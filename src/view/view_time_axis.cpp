@@ -37,6 +37,11 @@ std::int32_t TimeAxis::columnsPerPixelAt(std::int32_t columnCount, std::int32_t 
   return shifted + 1;
 }
 
+double TimeAxis::secondsShownWhenCentred() const {
+  return (static_cast<double>(viewWidthPixels) * columnsPerPixel_ - 2.0 * columnsPerScrollStep) *
+         secondsPerColumn_;
+}
+
 float TimeAxis::endSeconds() const {
   return static_cast<float>(lastViewPixel) * secondsPerPixel_ + startSeconds_;
 }

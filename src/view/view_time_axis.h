@@ -62,6 +62,10 @@ class TimeAxis {
   std::int32_t pixelsAfterStart(float seconds) const;
   // The time at view pixel `pixel`, from its whole envelope columns.
   float secondsAt(std::int32_t pixel) const;
+  // The seconds a view centred on a range surely shows of it: its pixels'
+  // columns less two scroll steps (centring rounds to a step), in double
+  // precision.
+  double secondsShownWhenCentred() const;
   // The pixel of the whole recording's per-pixel caches at view pixel 0.
   std::int32_t recordingPixelAtStart() const;
   // The time where pixel `pixel` of those caches starts (pixel 0 at 0 s): p A.

@@ -86,8 +86,8 @@ TEST(CliAnalyze, UsesTheGivenF0LimitsAndOutputName) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   Loaded loaded(project);
   ASSERT_TRUE(loaded.ok);
-  EXPECT_FLOAT_EQ(loaded.project.tracks().tracker()->params.f0Floor, 60);
-  EXPECT_FLOAT_EQ(loaded.project.tracks().tracker()->params.f0Ceiling, 400);
+  EXPECT_FLOAT_EQ(loaded.project.tracks().tracker()->params.f0FloorHz, 60);
+  EXPECT_FLOAT_EQ(loaded.project.tracks().tracker()->params.f0CeilingHz, 400);
   EXPECT_NEAR(medianF0(loaded.project), 150, 4);
 }
 

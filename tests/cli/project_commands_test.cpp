@@ -70,6 +70,48 @@ TEST(CliCommandLine, VersionPrintsTheProjectVersion) {
   EXPECT_EQ(run.err, "");
 }
 
+// Each line the label file refuses, in the command line's words.
+TEST(CliLabels, WordsEachRefusedLine) {
+  TempDir dir;
+  const std::string project = writeToneProject(dir.dir(), 2.0, 220, {});
+  struct Case {
+    const char* line;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"1 2 か", "expected 3 tab-separated fields (start, end, lyric), found 1"},
+      {"1\t2\tか\textra", "expected 3 tab-separated fields (start, end, lyric), found 4"},
+      {" one \t2\tか", "start time \"one\" is not a number"},
+      {"1\t\tか", "end time \"\" is not a number"},
+      {"-0.5\t2\tか", "start time is negative"},
+      {"3\t2\tか", "end time lies before the start time"},
+      {"1\t99999999\tか", "end time is beyond any recording"},
+      {"1\t2\t\xE3\x81", "lyric is not UTF-8 text"},
+      {"1\t2\ta\x01"
+       "b",
+       "lyric contains a control character"},
+  };
+  std::string text;
+  for (const Case& c : cases) text += std::string(c.line) + "\n";
+  const std::string labels = dir.path("take.txt");
+  writeText(labels, text);
+  const CliRun run = runCli({"labels", project, labels});
+  EXPECT_EQ(run.exitCode, 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_THAT(run.err, HasSubstr(labels + ":" + std::to_string(i + 1) +
+                                   ": refused: " + cases[i].words + "\n"));
+  }
+
+  const std::string utf16 = dir.path("utf16.txt");
+  writeText(utf16, std::string("\xFF\xFE"
+                               "0\0\t\0"
+                               "1\0",
+                               8));
+  EXPECT_THAT(
+      runCli({"labels", project, utf16}).err,
+      HasSubstr(utf16 + ":1: refused: UTF-16のファイルは読めません。UTF-8で保存してください\n"));
+}
+
 TEST(CliLabels, RegistersLabelsAndReportsEveryRefusedLineByNumber) {
   TempDir dir;
   const std::string project = writeToneProject(dir.dir(), 2.0, 220, {});

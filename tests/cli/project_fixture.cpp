@@ -34,8 +34,8 @@ std::vector<std::uint8_t> projectBytes(const ProjectFixture& project) {
   putText(bytes, "tlo00.01", 10);
   putText(bytes, project.wavPath, 256);
   putInt32(bytes, project.dataBytes);
-  putFloat(bytes, project.f0Floor);
-  putFloat(bytes, project.f0Ceiling);
+  putFloat(bytes, project.f0FloorHz);
+  putFloat(bytes, project.f0CeilingHz);
   putFloat(bytes, 0.01f);
   const auto frames = static_cast<std::int32_t>(project.f0.size());
   putInt32(bytes, frames);

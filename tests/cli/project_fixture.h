@@ -26,8 +26,8 @@ struct FixtureSyllable {
 struct ProjectFixture {
   std::string wavPath;
   std::int32_t dataBytes = 0;
-  float f0Floor = 100;
-  float f0Ceiling = 800;
+  float f0FloorHz = 100;
+  float f0CeilingHz = 800;
   std::vector<float> f0;            // one per frame
   std::vector<std::int8_t> volume;  // one per frame
   std::vector<FixtureSyllable> syllables;

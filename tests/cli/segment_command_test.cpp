@@ -56,19 +56,37 @@ TEST(CliSegment, PrintsTheProposalsAsALabelFile) {
   EXPECT_THAT(run.out, ::testing::MatchesRegex("([0-9]+\\.[0-9]{3}\t[0-9]+\\.[0-9]{3}\tあ\n)+"));
 }
 
-// Where a frame is 220 / 22050 s, frame 1786 starts at 17.8195011 s: the
-// exported label file rounds the double-precision time, the segment output the
-// frame's single-precision time (17.8194999). Each writer keeps its bytes.
-TEST(CliSegment, PrintsTheFramesSinglePrecisionTimesWhereTheLabelExportPrintsDouble) {
-  AttachedProject fixture;
-  setSampleRate(fixture.project.recording(), 22050);
-  fixture.giveFrames(2000);
-  ASSERT_EQ(fixture.registerSyllable(17.8195f, 17.9592f, "か"), SyllableRefusal::none);
-  const Syllable& syllable = fixture.project.syllables()[0];
-  ASSERT_EQ(std::pair(syllable.startFrame, syllable.endFrame), std::pair(1786, 1800));
+// The segment output and the exported label file time a frame alike. Where a
+// frame is not a whole number of milliseconds (220 / 22050 s, 110 / 11025 s)
+// these frames' times lie within a hair of a millisecond's half, where a
+// single-precision time would print a millisecond early.
+TEST(CliSegment, PrintsTheSameTimesAsTheLabelExport) {
+  struct Case {
+    std::uint32_t sampleRate;
+    std::int32_t startFrame;
+    std::int32_t endFrame;
+    const char* line;
+  };
+  const Case cases[] = {
+      {22050, 1786, 1800, "17.820\t17.959\tか\n"}, {22050, 2227, 2241, "22.220\t22.359\tか\n"},
+      {22050, 3550, 3564, "35.420\t35.559\tか\n"}, {11025, 1786, 1800, "17.820\t17.959\tか\n"},
+      {11025, 3991, 4005, "39.820\t39.959\tか\n"}, {44100, 1786, 1800, "17.860\t18.000\tか\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.sampleRate << " Hz, frame " << c.startFrame);
+    AttachedProject fixture;
+    setSampleRate(fixture.project.recording(), c.sampleRate);
+    fixture.giveFrames(c.endFrame + 100);
+    ASSERT_EQ(fixture.registerSyllable(fixture.project.frameToSeconds(c.startFrame),
+                                       fixture.project.frameToSeconds(c.endFrame), "か"),
+              SyllableRefusal::none);
+    const Syllable& syllable = fixture.project.syllables()[0];
+    ASSERT_EQ(std::pair(syllable.startFrame, syllable.endFrame),
+              std::pair(c.startFrame, c.endFrame));
 
-  EXPECT_EQ(formatLabelFile(syllableLabels(fixture.project)), "17.820\t17.959\tか\n");
-  EXPECT_EQ(formatProposalLabels(fixture.project, {{1786, 1800}}, {"か"}), "17.819\t17.959\tか\n");
+    EXPECT_EQ(formatLabelFile(syllableLabels(fixture.project)), c.line);
+    EXPECT_EQ(formatProposalLabels(fixture.project, {{c.startFrame, c.endFrame}}, {"か"}), c.line);
+  }
 }
 
 TEST(CliSegment, ReadsAProjectAsItsRecording) {

@@ -46,11 +46,13 @@ TEST(LabelFile, TrimsBlanksAroundFieldsAndAllowsAnEmptyLyric) {
 
 struct RefusedLine {
   const char* line;
-  const char* reasonPart;
+  LabelFault fault;
+  std::size_t fieldCount = 0;  // for a wrong number of fields
+  const char* field = "";      // for a time that is not a number
 };
 
 void PrintTo(const RefusedLine& refused, std::ostream* out) {
-  *out << "refused for \"" << refused.reasonPart << "\"";
+  *out << "\"" << refused.line << "\" refused for fault " << static_cast<int>(refused.fault);
 }
 
 class LabelFileRefusal : public ::testing::TestWithParam<RefusedLine> {};
@@ -60,35 +62,40 @@ TEST_P(LabelFileRefusal, NamesTheLineAndTheReason) {
   const LabelFile file = parseLabelFile(text);
   EXPECT_EQ(file.labels.size(), 2u) << "the lines around a refused one still count";
   ASSERT_EQ(file.refusals.size(), 1u);
-  EXPECT_EQ(file.refusals[0].line, 2);
-  EXPECT_NE(file.refusals[0].reason.find(GetParam().reasonPart), std::string::npos)
-      << file.refusals[0].reason;
+  const LabelRefusal& refusal = file.refusals[0];
+  EXPECT_EQ(refusal.line, 2);
+  EXPECT_EQ(refusal.fault, GetParam().fault);
+  EXPECT_EQ(refusal.fieldCount, GetParam().fieldCount);
+  EXPECT_EQ(refusal.field, GetParam().field);
 }
+
+using enum LabelFault;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, LabelFileRefusal,
     ::testing::Values(
-        RefusedLine{"1 2 か", "3 tab-separated fields"},
-        RefusedLine{"1\t2", "found 2"},
-        RefusedLine{"1\t2\tか\textra", "found 4"},
-        RefusedLine{"one\t2\tか", "start time \"one\""},
-        RefusedLine{"1\t2,5\tか", "end time \"2,5\""},
-        RefusedLine{"1\t\tか", "end time"},
-        RefusedLine{"0x10\t20\tか", "start time"},
-        RefusedLine{"nan\t2\tか", "start time"},
-        RefusedLine{"1\tinf\tか", "end time"},
-        RefusedLine{"1\t1e999\tか", "end time"},
-        RefusedLine{"1.5.2\t2\tか", "start time"},
-        RefusedLine{"-0.5\t2\tか", "negative"},
-        RefusedLine{"3\t2\tか", "before the start"},
-        RefusedLine{"1\t99999999\tか", "beyond"},
-        RefusedLine{"1\t2\t\xE3\x81", "UTF-8"},               // cut short
-        RefusedLine{"1\t2\t\xFF\xFE", "UTF-8"},
-        RefusedLine{"1\t2\t\xC0\xAF", "UTF-8"},               // overlong "/"
-        RefusedLine{"1\t2\t\xED\xA0\x80", "UTF-8"},           // a surrogate
-        RefusedLine{"1\t2\t\xF4\x90\x80\x80", "UTF-8"},       // past U+10FFFF
-        RefusedLine{"1\t2\ta\x01" "b", "control"}));
+        RefusedLine{"1 2 か", fieldCount, 1},
+        RefusedLine{"1\t2", fieldCount, 2},
+        RefusedLine{"1\t2\tか\textra", fieldCount, 4},
+        RefusedLine{"one\t2\tか", startNotNumber, 0, "one"},
+        RefusedLine{" one \t2\tか", startNotNumber, 0, "one"},
+        RefusedLine{"1\t2,5\tか", endNotNumber, 0, "2,5"},
+        RefusedLine{"1\t\tか", endNotNumber, 0, ""},
+        RefusedLine{"0x10\t20\tか", startNotNumber, 0, "0x10"},
+        RefusedLine{"nan\t2\tか", startNotNumber, 0, "nan"},
+        RefusedLine{"1\tinf\tか", endNotNumber, 0, "inf"},
+        RefusedLine{"1\t1e999\tか", endNotNumber, 0, "1e999"},
+        RefusedLine{"1.5.2\t2\tか", startNotNumber, 0, "1.5.2"},
+        RefusedLine{"-0.5\t2\tか", negativeStart},
+        RefusedLine{"3\t2\tか", endBeforeStart},
+        RefusedLine{"1\t99999999\tか", endBeyondAnyRecording},
+        RefusedLine{"1\t2\t\xE3\x81", lyricNotUtf8},               // cut short
+        RefusedLine{"1\t2\t\xFF\xFE", lyricNotUtf8},
+        RefusedLine{"1\t2\t\xC0\xAF", lyricNotUtf8},               // overlong "/"
+        RefusedLine{"1\t2\t\xED\xA0\x80", lyricNotUtf8},           // a surrogate
+        RefusedLine{"1\t2\t\xF4\x90\x80\x80", lyricNotUtf8},       // past U+10FFFF
+        RefusedLine{"1\t2\ta\x01" "b", lyricControlCharacter}));
 // clang-format on
 
 TEST(LabelFile, KeepsNulBytesInsideALineFromEndingIt) {
@@ -97,7 +104,7 @@ TEST(LabelFile, KeepsNulBytesInsideALineFromEndingIt) {
   const LabelFile file = parseLabelFile(text);
   ASSERT_EQ(file.refusals.size(), 1u);
   EXPECT_EQ(file.refusals[0].line, 1);
-  EXPECT_NE(file.refusals[0].reason.find("control"), std::string::npos);
+  EXPECT_EQ(file.refusals[0].fault, LabelFault::lyricControlCharacter);
   ASSERT_EQ(file.labels.size(), 1u);
   EXPECT_EQ(file.labels[0].line, 2);
 }
@@ -130,8 +137,7 @@ TEST(LabelFile, RefusesAUtf16FileAsAWhole) {
     EXPECT_TRUE(file.labels.empty());
     ASSERT_EQ(file.refusals.size(), 1u);
     EXPECT_EQ(file.refusals[0].line, 1);
-    EXPECT_NE(file.refusals[0].reason.find("UTF-16"), std::string::npos);
-    EXPECT_EQ(file.refusals[0].reason.find('\0'), std::string::npos);
+    EXPECT_EQ(file.refusals[0].fault, LabelFault::utf16File);
   }
 }
 

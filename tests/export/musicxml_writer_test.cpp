@@ -266,58 +266,81 @@ TEST(MusicXmlWriter, LaterNaturalAfterASharpInTheSameMeasureIsMarked) {
   EXPECT_EQ(measures[1][0].accidental, "sharp");
 }
 
+// A piece that crosses a beat starts on one and fills whole beats as the rule
+// allows: a whole, dotted half or half from beat 1, a half from beat 3, rests
+// no dotted half. A measure rest crosses them all.
+void expectCrossesBeatsAsAllowed(const Piece& piece, int position, int beat) {
+  const int end = position + piece.duration;
+  const bool measureRest = piece.rest && piece.type.empty();
+  if (measureRest || position / beat == (end - 1) / beat) return;
+  EXPECT_EQ(position % beat, 0) << "starts off the beat and crosses one";
+  EXPECT_EQ(piece.duration % beat, 0) << "crosses a beat without filling it";
+  const int beats = piece.duration / beat;
+  const bool allowed = (position == 0 && beats >= 2 && !(piece.rest && beats == 3)) ||
+                       (position == 2 * beat && beats == 2);
+  EXPECT_TRUE(allowed) << beats << " beats from step " << position;
+}
+
+// Notes shorter than a beat that meet another in their beat are beamed; no
+// other note is.
+void expectBeamedWhereItSharesItsBeat(const std::vector<Piece>& measure, std::size_t i,
+                                      int position, int beat) {
+  auto beamable = [&](std::size_t k) {
+    return k < measure.size() && !measure[k].rest && measure[k].duration < beat;
+  };
+  const int end = position + measure[i].duration;
+  const bool sharesItsBeat =
+      (i > 0 && beamable(i - 1) && (position - 1) / beat == position / beat) ||
+      (beamable(i + 1) && end / beat == position / beat && end % beat != 0);
+  if (!beamable(i)) {
+    EXPECT_EQ(measure[i].beam, "");
+  } else if (sharesItsBeat) {
+    EXPECT_NE(measure[i].beam, "");
+  }
+}
+
+// Follows the beams of one measure: each spans one beat, or plain eighths
+// over half a bar.
+class BeamSpanCheck {
+ public:
+  explicit BeamSpanCheck(int beat) : beat_(beat) {}
+  void follow(const Piece& piece, int position) {
+    if (piece.beam == "begin") {
+      start_ = position;
+      eighths_ = true;
+    }
+    if (!piece.beam.empty()) {
+      eighths_ = eighths_ && piece.duration * 2 == beat_ && piece.dots == 0;
+    }
+    if (piece.beam != "end") return;
+    const int end = position + piece.duration;
+    EXPECT_TRUE(start_ / beat_ == (end - 1) / beat_ ||
+                (eighths_ && start_ / (2 * beat_) == (end - 1) / (2 * beat_)))
+        << "beam from step " << start_ << " to " << end << " (" << end - start_ << " steps)";
+  }
+
+ private:
+  int beat_;
+  int start_ = 0;
+  bool eighths_ = true;
+};
+
 // Every piece crosses no beat unless it starts on one and fills whole beats
-// as the rule allows (a whole, dotted half or half from beat 1, a half from
-// beat 3; rests no dotted half); notes shorter than a quarter that share a
-// beat are beamed, beams span a beat (plain eighths half a bar), and no other
-// note is beamed. Returns the pieces checked.
+// as the rule allows; notes shorter than a quarter that share a beat are
+// beamed, beams span a beat (plain eighths half a bar), and no other note is
+// beamed. Returns the pieces checked.
 std::size_t expectWrittenAtTheBeat(const std::vector<std::vector<Piece>>& measures, int beat) {
   std::size_t pieces = 0;
   for (std::size_t m = 0; m < measures.size(); ++m) {
     int position = 0;
-    int beamStart = 0;
-    bool beamEighths = true;
+    BeamSpanCheck beams(beat);
     const std::vector<Piece>& measure = measures[m];
     for (std::size_t i = 0; i < measure.size(); ++i) {
-      const Piece& piece = measure[i];
       SCOPED_TRACE(::testing::Message() << "measure " << m + 1 << " piece " << i + 1);
-      const int end = position + piece.duration;
-      const bool whole = piece.rest && piece.type.empty();  // a measure rest
-      if (!whole && position / beat != (end - 1) / beat) {
-        EXPECT_EQ(position % beat, 0) << "starts off the beat and crosses one";
-        EXPECT_EQ(piece.duration % beat, 0) << "crosses a beat without filling it";
-        const int beats = piece.duration / beat;
-        const bool allowed = (position == 0 && beats >= 2 && !(piece.rest && beats == 3)) ||
-                             (position == 2 * beat && beats == 2);
-        EXPECT_TRUE(allowed) << beats << " beats from step " << position;
-      }
-      // Notes shorter than a beat that meet another in their beat are beamed.
-      auto beamable = [&](std::size_t k) {
-        return k < measure.size() && !measure[k].rest && measure[k].duration < beat;
-      };
-      const bool sharesItsBeat =
-          (i > 0 && beamable(i - 1) && (position - 1) / beat == position / beat) ||
-          (beamable(i + 1) && end / beat == position / beat && end % beat != 0);
-      if (beamable(i) && sharesItsBeat) {
-        EXPECT_NE(piece.beam, "");
-      }
-      if (!beamable(i)) {
-        EXPECT_EQ(piece.beam, "");
-      }
-      // A beam spans one beat, or plain eighths over half a bar.
-      if (piece.beam == "begin") {
-        beamStart = position;
-        beamEighths = true;
-      }
-      if (!piece.beam.empty())
-        beamEighths = beamEighths && piece.duration * 2 == beat && piece.dots == 0;
-      if (piece.beam == "end") {
-        const int span = end - beamStart;
-        EXPECT_TRUE(beamStart / beat == (end - 1) / beat ||
-                    (beamEighths && beamStart / (2 * beat) == (end - 1) / (2 * beat)))
-            << "beam from step " << beamStart << " to " << end << " (" << span << " steps)";
-      }
-      position = end;
+      expectCrossesBeatsAsAllowed(measure[i], position, beat);
+      expectBeamedWhereItSharesItsBeat(measure, i, position, beat);
+      beams.follow(measure[i], position);
+      position += measure[i].duration;
       ++pieces;
     }
   }
@@ -428,8 +451,8 @@ TEST(NotationGrid, QuantisingRoundsEndsNotLengthsAndGivesCollapsedNotesAStep) {
     EXPECT_TRUE(merged.empty()) << c.name;
     ASSERT_EQ(q.size(), c.expected.size()) << c.name;
     for (std::size_t i = 0; i < q.size(); ++i) {
-      EXPECT_EQ(q[i].start, c.expected[i].first) << c.name;
-      EXPECT_EQ(q[i].end, c.expected[i].second) << c.name;
+      EXPECT_EQ(q[i].startStep, c.expected[i].first) << c.name;
+      EXPECT_EQ(q[i].endStep, c.expected[i].second) << c.name;
       EXPECT_EQ(q[i].midi, c.kept[i]) << c.name;
     }
   }
@@ -461,7 +484,8 @@ TEST(NotationGrid, ASyllableWithoutAStepToTakeJoinsItsNeighboursLyric) {
     for (const GridNote& note : q) lyrics.push_back(note.lyric);
     EXPECT_EQ(lyrics, c.lyrics) << c.name;
     EXPECT_EQ(merged, c.merged) << c.name;
-    for (std::size_t i = 1; i < q.size(); ++i) EXPECT_GE(q[i].start, q[i - 1].end) << c.name;
+    for (std::size_t i = 1; i < q.size(); ++i)
+      EXPECT_GE(q[i].startStep, q[i - 1].endStep) << c.name;
   }
 }
 

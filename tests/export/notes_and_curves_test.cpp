@@ -28,7 +28,7 @@ TEST(NotesAndCurves, WorkedExampleGivesOneNoteOneSegment) {
   const NoteSegment& segment = score.segments[0];
   EXPECT_EQ(segment.firstFrame, 0);
   EXPECT_EQ(segment.endFrame, 20);
-  EXPECT_EQ(segment.sensitivity, 1);
+  EXPECT_EQ(segment.sensitivitySemitones, 1);
   ASSERT_EQ(segment.bends.size(), 1u);
   EXPECT_EQ(segment.bends[0].frame, 0);
   EXPECT_EQ(segment.bends[0].value, 0);
@@ -202,7 +202,7 @@ TEST(NotesAndCurves, GapWidensTheFollowingNotesRange) {
   ASSERT_EQ(score.segments.size(), 2u);
   const NoteSegment& second = score.segments[1];
   EXPECT_EQ(second.firstFrame, 10);
-  EXPECT_EQ(second.sensitivity, 4);
+  EXPECT_EQ(second.sensitivitySemitones, 4);
   // The gap's voiced frames bend against the following note: +3.5 of 4 ranges.
   bool sawGapBend = false;
   for (const CurvePoint& bend : second.bends) {
@@ -226,8 +226,8 @@ TEST(NotesAndCurves, RangeIsOneForSmallDeviationsAndForSilentSegments) {
   p.addSyllable(20, 30, "い");  // no frame above 1 Hz in frames 10..29
   const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments.size(), 2u);
-  EXPECT_EQ(score.segments[0].sensitivity, 1);
-  EXPECT_EQ(score.segments[1].sensitivity, 1);
+  EXPECT_EQ(score.segments[0].sensitivitySemitones, 1);
+  EXPECT_EQ(score.segments[1].sensitivitySemitones, 1);
   ASSERT_EQ(score.segments[1].bends.size(), 1u);
   EXPECT_EQ(score.segments[1].bends[0].value, 0);
 }
@@ -312,7 +312,7 @@ TEST(NotesAndCurves, BendsUseTheSemitonesOfTheNoteChoice) {
   p.addSyllable(0, 19, "あ");
   const Score score = deriveScore(p.project, commonScoreSettings);
   ASSERT_EQ(score.segments.size(), 1u);
-  EXPECT_EQ(score.segments[0].sensitivity, 1);
+  EXPECT_EQ(score.segments[0].sensitivitySemitones, 1);
   ASSERT_EQ(score.segments[0].bends.size(), 3u);
   EXPECT_EQ(score.segments[0].bends[1].frame, 7);
   EXPECT_EQ(score.segments[0].bends[1].value, 1172);

@@ -169,7 +169,7 @@ TEST(SmfWriter, FullUpwardBendIsSentAsTheLargest14BitValue) {
   testing::ExportProject& p = *bend;
   ASSERT_LT(semitonesAbove55(p.project.tracks().f0()[10], invLn2) - 24.0f, 1.0f);
   const Score score = deriveScore(p.project, commonScoreSettings);
-  ASSERT_EQ(score.segments[0].sensitivity, 1);
+  ASSERT_EQ(score.segments[0].sensitivitySemitones, 1);
   ASSERT_EQ(score.segments[0].bends[1].value, 8192);
 
   testing::TempDir dir;

@@ -339,16 +339,17 @@ TEST(OctaveCheck, FixesTheRunsAnOctaveOffAndLeavesSungOctavesAlone) {
   for (const DecisionCase& c : cases) {
     SCOPED_TRACE(c.name);
     Take take = makeTake(c.f0, c.seconds, c.formants, c.sourceCornerHz);
-    take.setup.f0Floor = c.floor;
-    take.setup.f0Ceiling = c.ceiling;
+    take.setup.f0FloorHz = c.floor;
+    take.setup.f0CeilingHz = c.ceiling;
     const std::vector<float> track = bent(take.truth, c.first, c.end, c.bend);
     const std::vector<OctaveFix> fixes = check(take, track);
     ASSERT_EQ(fixes.size(), c.expected.size());
     for (std::size_t i = 0; i < fixes.size(); ++i) {
       EXPECT_EQ(fixes[i].factor, c.expected[i].factor);
       // The frames at a note's very edge may lack the span to be measured.
-      EXPECT_NEAR(fixes[i].first, c.expected[i].first, c.expected[i].first == 0 ? 3 : 0);
-      EXPECT_NEAR(fixes[i].end, c.expected[i].end, c.expected[i].end == 100 ? 3 : 0);
+      EXPECT_NEAR(fixes[i].firstFrame, c.expected[i].firstFrame,
+                  c.expected[i].firstFrame == 0 ? 3 : 0);
+      EXPECT_NEAR(fixes[i].endFrame, c.expected[i].endFrame, c.expected[i].endFrame == 100 ? 3 : 0);
     }
   }
 }
@@ -459,8 +460,8 @@ TEST(OctaveCheck, ARangeGetsTheWholeTracksFixesCutToIt) {
   for (const auto& [first, end] : ranges) {
     std::vector<OctaveFix> expected;
     for (const OctaveFix& fix : all) {
-      const int from = std::max(fix.first, first);
-      const int to = std::min(fix.end, end);
+      const int from = std::max(fix.firstFrame, first);
+      const int to = std::min(fix.endFrame, end);
       if (from < to) expected.push_back({from, to, fix.factor});
     }
     EXPECT_EQ(findOctaveErrors(take.signal, track, take.setup, first, end), expected)

@@ -117,10 +117,10 @@ std::vector<OctaveVoice> octaveVoices() {
     voices.push_back(voice("octave leaps", false, rate, octaveLeaps(), 0.01, 5.5));
     OctaveVoice lowA = voice("low a, floor 60", false, rate, lowNotes(), 0.01, 5.5);
     lowA.recipe.formants = vowelA();
-    lowA.f0Floor = 60.0f;
+    lowA.f0FloorHz = 60.0f;
     voices.push_back(lowA);
     OctaveVoice lowI = voice("low i, floor 60", false, rate, lowNotes(), 0.01, 5.5);
-    lowI.f0Floor = 60.0f;
+    lowI.f0FloorHz = 60.0f;
     voices.push_back(lowI);
     voices.push_back(voice("vibrato 4%", false, rate, vibratoNotes(), 0.04, 5.5));
   }
@@ -205,20 +205,96 @@ std::vector<OctaveVoice> octaveVoices() {
   return voices;
 }
 
+namespace {
+
+// Where a take's frames lie and the truth they are judged by.
+struct FrameTruth {
+  F0Contour trueF0;
+  int rate;
+  TrackerSettings settings;
+
+  // The centre of frame k's window, in seconds.
+  double centreOf(std::size_t k) const {
+    return (static_cast<double>(k) * settings.stepSamples + 0.5 * settings.windowSamples) / rate;
+  }
+  // Whether the true F0 is voiced and steady over a frame's window and 10 ms
+  // either side of `centre`.
+  bool steadyAt(double centre) const {
+    const double truth = trueF0(centre);
+    if (!(truth > 0.0)) return false;
+    for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
+      const double near = trueF0(centre + offset);
+      if (!(near > 0.0) || std::fabs(near - truth) > 0.03 * truth) return false;
+    }
+    return true;
+  }
+};
+
+std::vector<float> withFixes(std::vector<float> track, const std::vector<OctaveFix>& fixes) {
+  for (const OctaveFix& fix : fixes) {
+    for (std::int32_t k = fix.firstFrame; k < fix.endFrame; ++k) track[k] *= fix.factor;
+  }
+  return track;
+}
+
+// The check run over the true track itself: each steady frame it changes
+// would be a right frame made wrong.
+void scoreTruthChanges(const SignalBuffer& signal, const OctaveCheckSetup& setup,
+                       const FrameTruth& truth, std::size_t frames, OctaveScore& score) {
+  std::vector<float> truthTrack(frames);
+  for (std::size_t k = 0; k < frames; ++k) {
+    truthTrack[k] = static_cast<float>(truth.trueF0(truth.centreOf(k)));
+  }
+  const std::vector<float> truthAfter = withFixes(
+      truthTrack,
+      findOctaveErrors(signal, truthTrack, setup, 0, static_cast<std::int32_t>(truthTrack.size())));
+  for (std::size_t k = 0; k < frames; ++k) {
+    if (!truth.steadyAt(truth.centreOf(k))) continue;
+    ++score.truthJudged;
+    if (truthAfter[k] != truthTrack[k]) ++score.truthChanged;
+  }
+}
+
+// Gross errors before and after the check, the octave errors it fixed and
+// the right frames it changed, over the tracked voiced frames whose truth is
+// steady.
+void scoreFrames(const std::vector<float>& before, const std::vector<float>& after,
+                 const FrameTruth& truth, OctaveScore& score) {
+  const auto within = [](double f, double hz) { return std::fabs(f - hz) <= 0.2 * hz; };
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    if (!(before[k] > 0.0f)) continue;
+    const double centre = truth.centreOf(k);
+    if (!truth.steadyAt(centre)) continue;
+    const double hz = truth.trueF0(centre);
+    ++score.judged;
+    const bool goodBefore = within(before[k], hz);
+    const bool goodAfter = within(after[k], hz);
+    score.grossBefore += goodBefore ? 0 : 1;
+    score.grossAfter += goodAfter ? 0 : 1;
+    if (goodBefore) {
+      ++score.correctBefore;
+      if (after[k] != before[k]) ++score.correctChanged;
+    } else if (within(before[k], 2.0 * hz) || within(before[k], 0.5 * hz)) {
+      ++score.octaveErrorsBefore;
+      if (goodAfter) ++score.octaveErrorsFixed;
+    }
+  }
+}
+
+}  // namespace
+
 OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
   const bool sung = voice.line.has_value();
   std::vector<float> samples = sung ? synthSungLine(*voice.line).samples : synthVoice(voice.recipe);
   if (voice.snrDb > 0.0) addNoiseAtSnr(samples, voice.snrDb, 11);
   const int rate = sung ? voice.line->sampleRate : voice.recipe.sampleRate;
-  const F0Contour trueF0 = sung ? sungLineF0(*voice.line) : voice.recipe.f0;
   const SignalBuffer signal = makeSignal(samples, rate);
   PitchTracker tracker;
-  tracker.params.f0Floor = voice.f0Floor;
+  tracker.params.f0FloorHz = voice.f0FloorHz;
   OctaveScore score;
   const auto started = std::chrono::steady_clock::now();
   if (!tracker.run(signal).succeeded) return score;
   const auto tracked = std::chrono::steady_clock::now();
-  const TrackerSettings s = deriveSettings(tracker.params, rate);
   const OctaveCheckSetup setup = octaveCheckSetup(tracker.params, rate);
   const std::vector<float> before(tracker.output.f0.begin(),
                                   tracker.output.f0.begin() + tracker.output.count);
@@ -227,67 +303,11 @@ OctaveScore scoreOctaveCheck(const OctaveVoice& voice) {
   const auto checked = std::chrono::steady_clock::now();
   score.trackerSeconds = std::chrono::duration<double>(tracked - started).count();
   score.checkSeconds = std::chrono::duration<double>(checked - tracked).count();
-  std::vector<float> after = before;
-  for (const OctaveFix& fix : fixes) {
-    for (std::int32_t k = fix.first; k < fix.end; ++k) after[k] *= fix.factor;
-  }
 
-  // The frame's centre, and whether the true F0 is steady over the frame's
-  // window and 10 ms either side.
-  const auto centreOf = [&](std::size_t k) {
-    return (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
-  };
-  const auto steadyAt = [&](double centre) {
-    const double truth = trueF0(centre);
-    if (!(truth > 0.0)) return false;
-    for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
-      const double near = trueF0(centre + offset);
-      if (!(near > 0.0) || std::fabs(near - truth) > 0.03 * truth) return false;
-    }
-    return true;
-  };
-
-  std::vector<float> truthTrack(before.size());
-  for (std::size_t k = 0; k < before.size(); ++k) {
-    truthTrack[k] = static_cast<float>(trueF0(centreOf(k)));
-  }
-  std::vector<float> truthAfter = truthTrack;
-  for (const OctaveFix& fix : findOctaveErrors(signal, truthTrack, setup, 0,
-                                               static_cast<std::int32_t>(truthTrack.size()))) {
-    for (std::int32_t k = fix.first; k < fix.end; ++k) truthAfter[k] *= fix.factor;
-  }
-  for (std::size_t k = 0; k < before.size(); ++k) {
-    if (!steadyAt(centreOf(k))) continue;
-    ++score.truthJudged;
-    if (truthAfter[k] != truthTrack[k]) ++score.truthChanged;
-  }
-
-  const auto within = [](double f, double truth) { return std::fabs(f - truth) <= 0.2 * truth; };
-  for (std::size_t k = 0; k < before.size(); ++k) {
-    if (!(before[k] > 0.0f)) continue;
-    // The true F0 over the frame's window and 10 ms either side must be steady.
-    const double centre = (static_cast<double>(k) * s.stepSamples + 0.5 * s.windowSamples) / rate;
-    const double truth = trueF0(centre);
-    if (!(truth > 0.0)) continue;
-    bool steady = true;
-    for (double offset : {-0.015, -0.0075, 0.0075, 0.015}) {
-      const double near = trueF0(centre + offset);
-      steady = steady && near > 0.0 && std::fabs(near - truth) <= 0.03 * truth;
-    }
-    if (!steady) continue;
-    ++score.judged;
-    const bool goodBefore = within(before[k], truth);
-    const bool goodAfter = within(after[k], truth);
-    score.grossBefore += goodBefore ? 0 : 1;
-    score.grossAfter += goodAfter ? 0 : 1;
-    if (goodBefore) {
-      ++score.correctBefore;
-      if (after[k] != before[k]) ++score.correctChanged;
-    } else if (within(before[k], 2.0 * truth) || within(before[k], 0.5 * truth)) {
-      ++score.octaveErrorsBefore;
-      if (goodAfter) ++score.octaveErrorsFixed;
-    }
-  }
+  const FrameTruth truth{sung ? sungLineF0(*voice.line) : voice.recipe.f0, rate,
+                         deriveSettings(tracker.params, rate)};
+  scoreTruthChanges(signal, setup, truth, before.size(), score);
+  scoreFrames(before, withFixes(before, fixes), truth, score);
   return score;
 }
 

@@ -21,7 +21,7 @@ struct OctaveVoice {
   // of `recipe`.
   std::optional<SungLineRecipe> line;
   double snrDb = 0.0;  // 0: no added noise
-  float f0Floor = 100.0f;
+  float f0FloorHz = 100.0f;
 };
 
 // Every kind of voice, at 22.05 and at 44.1 kHz.

@@ -21,7 +21,7 @@ struct ContourCase {
   // Frames within 50 ms of these times are not judged.
   std::vector<double> transitions = {};
   std::vector<Formant> formants = vowelI();
-  float f0Floor = 100.0f;
+  float f0FloorHz = 100.0f;
 };
 
 // The frame's window starts at k · step and is one correlation window long;
@@ -41,7 +41,7 @@ void checkContour(const ContourCase& c) {
   const std::vector<float> samples = synthVoice(layout);
   const SignalBuffer signal = makeSignal(samples, c.rate);
   PitchTracker tracker;
-  tracker.params.f0Floor = c.f0Floor;
+  tracker.params.f0FloorHz = c.f0FloorHz;
   const TrackerRun run = tracker.run(signal);
   ASSERT_TRUE(run.succeeded);
   EXPECT_TRUE(run.messages.empty());
@@ -92,7 +92,7 @@ TEST_P(SteadyVoice, VoicedFramesWithinOnePercent) {
   const SteadyCase c = GetParam();
   ContourCase contour{"steady " + std::to_string(c.hz), c.rate, 1.0, steadyF0(c.hz)};
   if (c.rate == 8000) contour.formants = vowelA();
-  if (c.hz < 115.0) contour.f0Floor = 60.0f;
+  if (c.hz < 115.0) contour.f0FloorHz = 60.0f;
   checkContour(contour);
 }
 

@@ -42,8 +42,8 @@ TEST(PitchTracker, NewTrackerHoldsTheDefaults) {
   const PitchTracker tracker;
   const F0Params defaults;
   EXPECT_EQ(tracker.params.candidateThreshold, 0.3f);
-  EXPECT_EQ(tracker.params.f0Floor, 100.0f);
-  EXPECT_EQ(tracker.params.f0Ceiling, 800.0f);
+  EXPECT_EQ(tracker.params.f0FloorHz, 100.0f);
+  EXPECT_EQ(tracker.params.f0CeilingHz, 800.0f);
   EXPECT_EQ(tracker.params.frameIntervalSeconds, 0.01f);
   EXPECT_EQ(tracker.params.correlationWindowSeconds, 0.01f);
   EXPECT_EQ(tracker.params.candidateLimit, 20);
@@ -124,14 +124,14 @@ TEST(PitchTracker, RefusedParametersFailWithGetF0AndStayAsSet) {
     void (*set)(F0Params&);
   };
   const Case cases[] = {
-      {"floor 0", [](F0Params& p) { p.f0Floor = 0.0f; }},
-      {"floor below R / 10000", [](F0Params& p) { p.f0Floor = 4.0f; }},
-      {"ceiling at R / 2", [](F0Params& p) { p.f0Ceiling = 22050.0f; }},
-      {"ceiling above R / 2", [](F0Params& p) { p.f0Ceiling = 30000.0f; }},
-      {"floor at ceiling", [](F0Params& p) { p.f0Floor = 800.0f; }},
-      {"floor above ceiling", [](F0Params& p) { p.f0Floor = 900.0f; }},
+      {"floor 0", [](F0Params& p) { p.f0FloorHz = 0.0f; }},
+      {"floor below R / 10000", [](F0Params& p) { p.f0FloorHz = 4.0f; }},
+      {"ceiling at R / 2", [](F0Params& p) { p.f0CeilingHz = 22050.0f; }},
+      {"ceiling above R / 2", [](F0Params& p) { p.f0CeilingHz = 30000.0f; }},
+      {"floor at ceiling", [](F0Params& p) { p.f0FloorHz = 800.0f; }},
+      {"floor above ceiling", [](F0Params& p) { p.f0FloorHz = 900.0f; }},
       {"floor not a number",
-       [](F0Params& p) { p.f0Floor = std::numeric_limits<float>::quiet_NaN(); }},
+       [](F0Params& p) { p.f0FloorHz = std::numeric_limits<float>::quiet_NaN(); }},
       {"threshold too small", [](F0Params& p) { p.candidateThreshold = 0.005f; }},
       {"threshold too large", [](F0Params& p) { p.candidateThreshold = 0.995f; }},
       {"window too long", [](F0Params& p) { p.correlationWindowSeconds = 0.2f; }},
@@ -147,17 +147,17 @@ TEST(PitchTracker, RefusedParametersFailWithGetF0AndStayAsSet) {
     expectGetF0Failure(tracker.run(signal));
     EXPECT_EQ(tracker.output.count, 0);
     EXPECT_EQ(tracker.params.candidateLimit, before.candidateLimit);
-    EXPECT_EQ(tracker.params.f0Ceiling, before.f0Ceiling);
+    EXPECT_EQ(tracker.params.f0CeilingHz, before.f0CeilingHz);
   }
 }
 
 TEST(PitchTracker, ParametersReadBackAfterARun) {
   PitchTracker tracker;
-  tracker.params.f0Floor = 80.0f;
-  tracker.params.f0Ceiling = 600.0f;
+  tracker.params.f0FloorHz = 80.0f;
+  tracker.params.f0CeilingHz = 600.0f;
   ASSERT_TRUE(tracker.run(makeSignal(voice(44100, 0.5), 44100)).succeeded);
-  EXPECT_EQ(tracker.params.f0Floor, 80.0f);
-  EXPECT_EQ(tracker.params.f0Ceiling, 600.0f);
+  EXPECT_EQ(tracker.params.f0FloorHz, 80.0f);
+  EXPECT_EQ(tracker.params.f0CeilingHz, 600.0f);
   EXPECT_EQ(tracker.params.frameIntervalSeconds, 0.01f);
 }
 
@@ -203,7 +203,7 @@ TEST(PitchTracker, VeryLowFloorWalksThroughTheRecording) {
   const int rate = 44100;
   const std::vector<float> x = voice(rate, 1.0);
   PitchTracker tracker;
-  tracker.params.f0Floor = 5.0f;
+  tracker.params.f0FloorHz = 5.0f;
   ASSERT_TRUE(tracker.run(makeSignal(x, rate)).succeeded);
   const TrackerSettings s = deriveSettings(tracker.params, rate);
   EXPECT_EQ(tracker.output.count, countFrames(static_cast<int>(x.size()), s.blockLead, 441));
@@ -215,8 +215,8 @@ TEST(PitchTracker, FramelessLastBlockWithAShortLagRangeSucceeds) {
   const int rate = 44100;
   const std::vector<float> x = voice(rate, 0.3, steadyF0(3000.0));
   PitchTracker tracker;
-  tracker.params.f0Floor = 2500.0f;
-  tracker.params.f0Ceiling = 5000.0f;
+  tracker.params.f0FloorHz = 2500.0f;
+  tracker.params.f0CeilingHz = 5000.0f;
   const TrackerSettings s = deriveSettings(tracker.params, rate);
   // The second block holds blockLead + 100 samples: no frame.
   const int total = s.blockLength + 100;
@@ -237,7 +237,7 @@ TEST(PitchTracker, LowRateRunsTheCoarsePassAtTheFullRate) {
   layout.f0 = steadyF0(200.0);
   layout.formants = {{500, 80}};
   PitchTracker tracker;
-  tracker.params.f0Ceiling = 1000.0f;
+  tracker.params.f0CeilingHz = 1000.0f;
   ASSERT_TRUE(tracker.run(makeSignal(synthVoice(layout), rate)).succeeded);
   ASSERT_GT(tracker.output.count, 60);
   EXPECT_NEAR(tracker.output.f0[50], 200.0f, 4.0f);

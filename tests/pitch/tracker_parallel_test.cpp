@@ -75,9 +75,9 @@ TEST(ParallelTracker, SameBitsAsTheRunOnTheCallingThread) {
       F0Params params;
       // A floor of 0 stands for the lowest the tracker accepts, R / 10000 (at
       // least 5 Hz).
-      params.f0Floor =
+      params.f0FloorHz =
           l.floor > 0.0f ? l.floor : std::max(5.0f, static_cast<float>(rate) / 10000.0f);
-      params.f0Ceiling = l.ceiling;
+      params.f0CeilingHz = l.ceiling;
       params.frameIntervalSeconds = l.interval;
       const TrackerSettings s = deriveSettings(params, rate);
       // One block exactly, one block and a bit, and a take ending mid-block.
@@ -152,10 +152,10 @@ TEST(ParallelTracker, RefusalsAndWarningsAreTheSame) {
     layout.f0 = steadyF0(230.0);
     const SignalBuffer signal = makeSignal(synthVoice(layout), c.rate);
     PitchTracker alone;
-    alone.params.f0Floor = c.floor;
+    alone.params.f0FloorHz = c.floor;
     const TrackerRun aloneRun = alone.run(signal);
     PitchTracker pooled;
-    pooled.params.f0Floor = c.floor;
+    pooled.params.f0FloorHz = c.floor;
     const TrackerRun pooledRun = pooled.run(signal, {}, &pool);
     expectSameRuns(alone, aloneRun, pooled, pooledRun);
   }

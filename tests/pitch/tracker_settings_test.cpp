@@ -45,7 +45,7 @@ TEST(TrackerSettings, OtherRates) {
   };
   for (const Case& c : cases) {
     F0Params params;
-    if (c.rate == 3000) params.f0Ceiling = 1000.0f;
+    if (c.rate == 3000) params.f0CeilingHz = 1000.0f;
     const TrackerSettings s = deriveSettings(params, c.rate);
     EXPECT_EQ(s.stepSamples, c.step) << c.rate;
     EXPECT_EQ(s.decimation, c.decimation) << c.rate;
@@ -56,7 +56,7 @@ TEST(TrackerSettings, OtherRates) {
 
 TEST(TrackerSettings, AVeryLowFloorStillStepsAFrameABlock) {
   F0Params params;
-  params.f0Floor = 5.0f;  // lags up to 8820: more than 0.2 s of span
+  params.f0FloorHz = 5.0f;  // lags up to 8820: more than 0.2 s of span
   const TrackerSettings s = deriveSettings(params, 44100);
   EXPECT_EQ(s.framesPerBlock, 1);
   EXPECT_EQ(s.blockStep, 441);

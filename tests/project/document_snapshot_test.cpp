@@ -52,7 +52,7 @@ const EditCase editCases[] = {
     {"new analysis settings", trackParts,
      [](VoiceProject& p) {
        F0Params settings = p.tracks().settings();
-       settings.f0Floor = 60.0f;
+       settings.f0FloorHz = 60.0f;
        p.tracks().restore(settings, frames / 2, std::vector<float>(frames / 2, 99.0f),
                           std::vector<std::int8_t>(frames / 2, 3));
      }},

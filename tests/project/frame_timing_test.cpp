@@ -70,8 +70,8 @@ TEST_P(FrameTiming, SelectionsLandOnTheFramesNearestTheirTrueTimes) {
   const auto picked =
       project.pickSyllable(view::clientXToSeconds(project, view, view::viewLeftX + 377));
   ASSERT_TRUE(picked);
-  EXPECT_NEAR(picked->start, 50.0, period / 2);
-  EXPECT_NEAR(picked->end, 51.0, period / 2);
+  EXPECT_NEAR(picked->startSeconds, 50.0, period / 2);
+  EXPECT_NEAR(picked->endSeconds, 51.0, period / 2);
 }
 
 TEST_P(FrameTiming, AFramesCurvePixelLiesUnderTheWaveformPixelOfItsTime) {

@@ -116,11 +116,11 @@ TEST(OctaveFixEdit, TheF0AxisFollowsTheFixedTrack) {
   AttachedProject fixture;
   fillProject(fixture);
   VoiceProject& p = fixture.project;
-  ASSERT_EQ(fixture.view.f0AxisBottom(), 300);
+  ASSERT_EQ(fixture.view.f0AxisBottomHz(), 300);
   ASSERT_GT(p.fixOctaves(0.0f, 0.0f).runs, 0);
   view::refresh(p, fixture.view);
-  EXPECT_EQ(fixture.view.f0AxisBottom(), 600);
-  EXPECT_EQ(fixture.view.f0AxisTop(), 700);
+  EXPECT_EQ(fixture.view.f0AxisBottomHz(), 600);
+  EXPECT_EQ(fixture.view.f0AxisTopHz(), 700);
 }
 
 TEST(OctaveFixEdit, NothingToCheckWithoutATrackerOrASignal) {

@@ -75,8 +75,8 @@ void fillProject(AttachedProject& fixture, const std::string& wavePath, std::int
     setVolumeAt(project.tracks(), i, static_cast<std::int8_t>(i % 73));
   }
   F0Params settings;
-  settings.f0Floor = 80.0f;
-  settings.f0Ceiling = 650.0f;
+  settings.f0FloorHz = 80.0f;
+  settings.f0CeilingHz = 650.0f;
   setSettings(project.tracks(), settings);
   setWavePath(project, wavePath);
   project.recording().setDataBytes(dataBytes);
@@ -325,8 +325,8 @@ TEST(LoadProject, RestoresTracksParametersAndContiguousSyllables) {
 
   EXPECT_TRUE(fixture.host.messages.empty());
   EXPECT_EQ(project.frameCount(), 500);
-  EXPECT_EQ(project.tracks().tracker()->params.f0Floor, 80.0f);
-  EXPECT_EQ(project.tracks().tracker()->params.f0Ceiling, 650.0f);
+  EXPECT_EQ(project.tracks().tracker()->params.f0FloorHz, 80.0f);
+  EXPECT_EQ(project.tracks().tracker()->params.f0CeilingHz, 650.0f);
   EXPECT_EQ(project.tracks().tracker()->params.frameIntervalSeconds, 0.01f);
   ASSERT_EQ(project.tracks().f0().size(), 500u);
   EXPECT_EQ(project.tracks().f0()[499], 200.0f + 499 * 0.5f);

@@ -212,8 +212,8 @@ TEST(PickSyllable, SelectsThenConfirmsOnTheSecondClick) {
   const auto picked = fixture.project.pickSyllable(
       fixture.secondsAtClientX(AttachedProject::clientXOfFrame(30)));  // end inclusive
   ASSERT_TRUE(picked);
-  EXPECT_EQ(picked->start, 20 * 0.01f);
-  EXPECT_EQ(picked->end, 30 * 0.01f);
+  EXPECT_EQ(picked->startSeconds, 20 * 0.01f);
+  EXPECT_EQ(picked->endSeconds, 30 * 0.01f);
 
   EXPECT_FALSE(
       fixture.project.pickSyllable(fixture.secondsAtClientX(AttachedProject::clientXOfFrame(50))));

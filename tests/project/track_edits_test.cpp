@@ -109,7 +109,7 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   AttachedProject fixture;
   fillTracks(fixture);
   F0Params settings;
-  settings.f0Floor = 80.0f;
+  settings.f0FloorHz = 80.0f;
   settings.frameIntervalSeconds = 0.02f;
   setSettings(fixture.project.tracks(), settings);
   const PitchTracker* previous = fixture.project.tracks().tracker();
@@ -122,7 +122,7 @@ TEST(Retrack, AFailedRunKeepsTheTrackerItsParametersAndTheTracks) {
   EXPECT_FALSE(retracked.warnings.empty());  // the tracker said why
   EXPECT_EQ(fixture.project.tracks().tracker(), previous);
   EXPECT_EQ(fixture.project.frameCount(), frames);
-  EXPECT_EQ(fixture.project.tracks().tracker()->params.f0Floor, 80.0f);
+  EXPECT_EQ(fixture.project.tracks().tracker()->params.f0FloorHz, 80.0f);
   EXPECT_EQ(fixture.project.tracks().tracker()->params.frameIntervalSeconds, 0.02f);
   EXPECT_EQ(fixture.project.tracks().f0(), f0Before);
   EXPECT_EQ(fixture.project.tracks().volume(), volumeBefore);
@@ -165,8 +165,8 @@ TEST(Retrack, ASuccessfulRunReplacesF0AndRebuildsAVolumeTrackOfAnotherLength) {
 
   EXPECT_TRUE(fixture.host.messages.empty());
   const PitchTracker& tracker = *fixture.project.tracks().tracker();
-  EXPECT_EQ(tracker.params.f0Floor, 150.0f);
-  EXPECT_EQ(tracker.params.f0Ceiling, 400.0f);
+  EXPECT_EQ(tracker.params.f0FloorHz, 150.0f);
+  EXPECT_EQ(tracker.params.f0CeilingHz, 400.0f);
   EXPECT_EQ(tracker.params.frameIntervalSeconds, 0.01f);
   EXPECT_TRUE(tracker.output.f0.empty());
   EXPECT_EQ(fixture.project.frameCount(), importedFrames);

@@ -49,7 +49,7 @@ TEST(TrackerNotice, FailedRunReturnsEachMessageAndClosesTheNotice) {
   struct Case {
     const char* name;
     SignalBuffer signal;
-    float f0Floor;
+    float f0FloorHz;
     const char* text;
   };
   const Case cases[] = {
@@ -61,7 +61,7 @@ TEST(TrackerNotice, FailedRunReturnsEachMessageAndClosesTheNotice) {
     ScriptedHost host;
     HostProgress progress(host);
     PitchTracker tracker;
-    tracker.params.f0Floor = c.f0Floor;
+    tracker.params.f0FloorHz = c.f0FloorHz;
     const Outcome run = runTrackerWithNotice(tracker, c.signal, &progress);
     EXPECT_FALSE(run);
     EXPECT_EQ(host.progressBegun, 1);

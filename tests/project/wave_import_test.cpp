@@ -102,8 +102,8 @@ TEST(WaveImportGeometry, FiveSecondExample) {
   EXPECT_EQ(p.recording().format().blockAlign, 2);
   EXPECT_EQ(p.recording().format().bitsPerSample, 16);
   EXPECT_EQ(p.recording().dataBytes(), 441000);
-  EXPECT_FLOAT_EQ(p.recording().duration(), 5.0f);
-  EXPECT_EQ(deepestZoomLevel(p.recording().duration()), 4);
+  EXPECT_FLOAT_EQ(p.recording().durationSeconds(), 5.0f);
+  EXPECT_EQ(deepestZoomLevel(p.recording().durationSeconds()), 4);
   EXPECT_EQ(p.recording().bytesPerColumn(), 36);
   EXPECT_EQ(p.recording().columnCount(), 12251);
   EXPECT_EQ(p.recording().secondsPerColumn(), 36.0f / 88200.0f);
@@ -137,8 +137,8 @@ TEST(WaveImportGeometry, ImportBuildsTheEnvelopeAndATrackerBeforeTracking) {
   EXPECT_EQ(p.recording().columnCount(), 12251);
   EXPECT_EQ(p.recording().signal().samples.size(), 222018u);
   ASSERT_NE(p.tracks().tracker(), nullptr);
-  EXPECT_EQ(p.tracks().tracker()->params.f0Floor, 100.0f);
-  EXPECT_EQ(p.tracks().tracker()->params.f0Ceiling, 800.0f);
+  EXPECT_EQ(p.tracks().tracker()->params.f0FloorHz, 100.0f);
+  EXPECT_EQ(p.tracks().tracker()->params.f0CeilingHz, 800.0f);
   EXPECT_EQ(fixture.view.zoom(), 0);
   EXPECT_EQ(fixture.view.scrollSteps(), 0);
 }
@@ -755,7 +755,7 @@ TEST(RecordingEndsEarly, OpensWithWhatDecodesAndSaysHowMuch) {
     // About half of the take, as whole 16-bit frames.
     EXPECT_GT(p.recording().dataBytes(), 80000);
     EXPECT_LT(p.recording().dataBytes(), 100000);
-    EXPECT_FLOAT_EQ(p.recording().duration(),
+    EXPECT_FLOAT_EQ(p.recording().durationSeconds(),
                     static_cast<float>(p.recording().dataBytes()) / 88200.0f);
     const std::size_t frames = static_cast<std::size_t>(p.recording().dataBytes() / 2);
     for (std::size_t i = 0; i < frames; ++i) {

@@ -104,7 +104,8 @@ TEST(ClientAreaPicture, GeneratedRecordingWithSyllables) {
   f.render(4.6f, 5.4f);
 
   Surface area(clientAreaWidth, clientAreaHeight);
-  composeClientArea(area, &f.view, true, view::viewLeftX + 600, renderer);
+  composeClientArea(area, &f.view, true, view::viewLeftX + 600, renderer,
+                    testing::japaneseBackdropTexts);
 
   testing::TempDir dir;
   const std::string path = dir.path("client_area.png");

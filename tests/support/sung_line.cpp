@@ -156,6 +156,35 @@ FormantContour noteVowelFormants(const SungLineRecipe& recipe) {
   };
 }
 
+// `gain` at time t of note i, faded in after the onset of its phrase and out
+// before the phrase's end.
+double fadedAtPhraseEdges(double gain, const SungLineRecipe& recipe,
+                          const std::vector<KnownNote>& notes, std::size_t i, double t) {
+  if (!(recipe.fadeSeconds > 0)) return gain;
+  const KnownNote& note = notes[i];
+  if (!tiedToPrevious(notes, i))
+    gain *= std::min(1.0, (t - note.onsetSeconds) / recipe.fadeSeconds);
+  if (!tiedToNext(notes, i)) gain *= std::min(1.0, (note.offsetSeconds - t) / recipe.fadeSeconds);
+  return gain;
+}
+
+// `gain` at time t of note i, dipped around its own legato onset and the next
+// note's: by the repeat's dip where the pitch stays, the join's where it moves.
+double dippedAtLegatoJoins(double gain, const SungLineRecipe& recipe,
+                           const std::vector<KnownNote>& notes, std::size_t i, double t) {
+  for (std::size_t j : {i, i + 1}) {
+    if (j >= notes.size() || !tiedToPrevious(notes, j)) continue;
+    const bool repeat = notes[j].midiNote == notes[j - 1].midiNote;
+    const double dip = repeat ? recipe.repeatDipDecibels : recipe.joinDipDecibels;
+    if (dip == 0.0) continue;
+    const double from = std::fabs(t - notes[j].onsetSeconds) / (0.5 * recipe.repeatDipSeconds);
+    if (from >= 1.0) continue;
+    const double bump = 0.5 * (1.0 + std::cos(pi * from));
+    gain *= std::pow(10.0, -dip * bump / 20.0);
+  }
+  return gain;
+}
+
 }  // namespace
 
 SungLine synthSungLine(const SungLineRecipe& recipe) {
@@ -185,22 +214,8 @@ SungLine synthSungLine(const SungLineRecipe& recipe) {
     const double t = static_cast<double>(s) / rate;
     const std::size_t i = noteAt(notes, t);
     if (i == notes.size()) continue;
-    double gain = 1.0;
-    const KnownNote& note = notes[i];
-    if (!tiedToPrevious(notes, i) && recipe.fadeSeconds > 0)
-      gain *= std::min(1.0, (t - note.onsetSeconds) / recipe.fadeSeconds);
-    if (!tiedToNext(notes, i) && recipe.fadeSeconds > 0)
-      gain *= std::min(1.0, (note.offsetSeconds - t) / recipe.fadeSeconds);
-    for (std::size_t j : {i, i + 1}) {
-      if (j >= notes.size() || !tiedToPrevious(notes, j)) continue;
-      const bool repeat = notes[j].midiNote == notes[j - 1].midiNote;
-      const double dip = repeat ? recipe.repeatDipDecibels : recipe.joinDipDecibels;
-      if (dip == 0.0) continue;
-      const double from = std::fabs(t - notes[j].onsetSeconds) / (0.5 * recipe.repeatDipSeconds);
-      if (from >= 1.0) continue;
-      const double bump = 0.5 * (1.0 + std::cos(pi * from));
-      gain *= std::pow(10.0, -dip * bump / 20.0);
-    }
+    double gain = fadedAtPhraseEdges(1.0, recipe, notes, i, t);
+    gain = dippedAtLegatoJoins(gain, recipe, notes, i, t);
     if (recipe.wobbleDecibels != 0.0) {
       gain *=
           std::pow(10.0, recipe.wobbleDecibels * std::sin(2.0 * pi * recipe.wobbleHz * t) / 20.0);

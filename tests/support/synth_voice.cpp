@@ -30,6 +30,126 @@ struct Resonator {
   }
 };
 
+// Resonators of the formants below 0.45 of the rate, which the rate can hold.
+bool heldAt(const Formant& formant, int rate) { return formant.frequencyHz < 0.45 * rate; }
+
+std::vector<Resonator> formantFilters(const std::vector<Formant>& formants, int rate) {
+  std::vector<Resonator> filters;
+  for (const Formant& formant : formants) {
+    if (heldAt(formant, rate)) filters.emplace_back(formant.frequencyHz, formant.bandwidthHz, rate);
+  }
+  return filters;
+}
+
+// Formants that move: the voice's and the breath's filters (made from `first`)
+// are tuned again to `now` wherever a formant differs from the `tuned` ones,
+// which then become `now`.
+void retuneFilters(const std::vector<Formant>& first, std::vector<Formant>& tuned,
+                   std::vector<Formant> now, int rate, std::vector<Resonator>& voiceFilters,
+                   std::vector<Resonator>& noiseFilters) {
+  std::size_t k = 0;
+  for (std::size_t j = 0; j < now.size() && k < voiceFilters.size(); ++j) {
+    if (!heldAt(first[j], rate)) continue;
+    if (now[j].frequencyHz != tuned[j].frequencyHz || now[j].bandwidthHz != tuned[j].bandwidthHz) {
+      voiceFilters[k].tune(now[j].frequencyHz, now[j].bandwidthHz, rate);
+      if (k < noiseFilters.size())
+        noiseFilters[k].tune(now[j].frequencyHz, now[j].bandwidthHz, rate);
+    }
+    ++k;
+  }
+  tuned = std::move(now);
+}
+
+// Pulse train: one impulse each time the phase passes a whole period, split
+// between the two samples around its exact time.
+struct PulseTrain {
+  double phase = 0.0;
+  double nextPulse = 0.0;  // carried to the next sample
+
+  // This sample's share of the pulses at F0 `f`; an unvoiced sample (f not
+  // above 0) starts the phase again.
+  double step(double f, int rate) {
+    double pulse = nextPulse;
+    nextPulse = 0.0;
+    if (!(f > 0.0)) {
+      phase = 0.0;
+      return pulse;
+    }
+    const double advance = f / rate;
+    const double next = phase + advance;
+    if (next >= 1.0) {
+      const double fraction = (1.0 - phase) / advance;  // of the way to the next sample
+      pulse += 1.0 - fraction;
+      nextPulse = fraction;
+    }
+    phase = next - std::floor(next);
+    return pulse;
+  }
+};
+
+// Aspiration: noise opened and closed with the glottal phase, through the
+// breath's own formant filters.
+struct Aspiration {
+  explicit Aspiration(unsigned seed, std::vector<Resonator> formantFilters)
+      : generator(seed), filters(std::move(formantFilters)) {}
+
+  double step(double phase) {
+    const double noise = distribution(generator) * 0.5 * (1.0 + std::cos(2.0 * pi * phase));
+    double y = noise - previous;
+    previous = noise;
+    for (Resonator& r : filters) y = r.step(y);
+    return y;
+  }
+
+  std::mt19937 generator;
+  std::normal_distribution<double> distribution{0.0, 1.0};
+  double previous = 0.0;
+  std::vector<Resonator> filters;
+};
+
+// Mixes `breath` into `samples` at the voice's harmonics-to-noise ratio, over
+// the whole take or (breathFollowsVoice) over the 25 ms around each sample;
+// returns the largest magnitude of the mix.
+double mixBreath(std::vector<float>& samples, const std::vector<double>& breath,
+                 const VoiceRecipe& voice) {
+  const std::size_t n = samples.size();
+  double voicePower = 0.0;
+  double breathPower = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    voicePower += static_cast<double>(samples[i]) * samples[i];
+    breathPower += breath[i] * breath[i];
+  }
+  const double below = std::pow(10.0, -voice.breathHnrDb / 10.0);
+  const double gain = breathPower > 0.0 ? std::sqrt(voicePower / breathPower * below) : 0.0;
+  // Running sums of both powers for the level around each sample.
+  std::vector<double> voiceSum;
+  std::vector<double> breathSum;
+  const auto reach = static_cast<std::size_t>(0.025 * voice.sampleRate);
+  if (voice.breathFollowsVoice) {
+    voiceSum.assign(n + 1, 0.0);
+    breathSum.assign(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+      voiceSum[i + 1] = voiceSum[i] + static_cast<double>(samples[i]) * samples[i];
+      breathSum[i + 1] = breathSum[i] + breath[i] * breath[i];
+    }
+  }
+  const auto gainAt = [&](std::size_t i) {
+    if (!voice.breathFollowsVoice) return gain;
+    const std::size_t from = i > reach ? i - reach : 0;
+    const std::size_t to = std::min(n, i + reach + 1);
+    const double v = voiceSum[to] - voiceSum[from];
+    const double b = breathSum[to] - breathSum[from];
+    return b > 0.0 ? std::sqrt(v / b * below) : 0.0;
+  };
+  double largest = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double value = samples[i] + gainAt(i) * breath[i];
+    samples[i] = static_cast<float>(value);
+    largest = std::max(largest, std::fabs(value));
+  }
+  return largest;
+}
+
 }  // namespace
 
 std::vector<Formant> vowelA() { return {{750, 90}, {1200, 110}, {2600, 160}, {3400, 250}}; }
@@ -75,38 +195,12 @@ std::vector<float> synthVoice(const VoiceRecipe& voice) {
   // Glottal source with the usual −12 dB per octave tilt (two one-pole
   // low-passes), lip radiation (+6 dB per octave) and formants.
   const double pole = std::exp(-2.0 * pi * voice.sourceCornerHz / rate);
-  std::vector<Resonator> filters;
   const std::vector<Formant> firstFormants =
       voice.formantsAt ? voice.formantsAt(0.0) : voice.formants;
-  for (const Formant& formant : firstFormants) {
-    if (formant.frequencyHz < 0.45 * rate) {
-      filters.emplace_back(formant.frequencyHz, formant.bandwidthHz, rate);
-    }
-  }
-  // Formants that move are tuned again wherever they differ from the last ones.
+  std::vector<Resonator> filters = formantFilters(firstFormants, rate);
   std::vector<Formant> tuned = firstFormants;
-  const auto retune = [&](double seconds, std::vector<Resonator>& voiceFilters,
-                          std::vector<Resonator>& noiseFilters) {
-    std::vector<Formant> now = voice.formantsAt(seconds);
-    std::size_t k = 0;
-    for (std::size_t j = 0; j < now.size() && k < voiceFilters.size(); ++j) {
-      if (firstFormants[j].frequencyHz >= 0.45 * rate) continue;
-      if (now[j].frequencyHz != tuned[j].frequencyHz ||
-          now[j].bandwidthHz != tuned[j].bandwidthHz) {
-        voiceFilters[k].tune(now[j].frequencyHz, now[j].bandwidthHz, rate);
-        if (k < noiseFilters.size())
-          noiseFilters[k].tune(now[j].frequencyHz, now[j].bandwidthHz, rate);
-      }
-      ++k;
-    }
-    tuned = std::move(now);
-  };
 
-  // Pulse train: one impulse each time the phase passes a whole period, split
-  // between the two samples around its exact time.
-  double phase = 0.0;
-  double pulse = 0.0;      // this sample's share
-  double nextPulse = 0.0;  // carried to the next sample
+  PulseTrain pulses;
   double smooth = 0.0;
   double glottal = 0.0;
   double previous = 0.0;
@@ -114,35 +208,16 @@ std::vector<float> synthVoice(const VoiceRecipe& voice) {
   // Aspiration, kept apart until it is mixed in at its level.
   const bool breathy = voice.breathHnrDb > 0.0;
   std::vector<double> breath(breathy ? n : 0, 0.0);
-  std::vector<Resonator> breathFilters = filters;
-  std::mt19937 breathGenerator(voice.breathSeed);
-  std::normal_distribution<double> breathNoise(0.0, 1.0);
-  double breathPrevious = 0.0;
+  Aspiration aspiration(voice.breathSeed, filters);
   for (std::size_t i = 0; i < n; ++i) {
-    pulse = nextPulse;
-    nextPulse = 0.0;
     const double f = voice.f0 ? voice.f0(static_cast<double>(i) / rate) : 0.0;
     const bool voiced = f > 0.0;
-    if (voice.formantsAt) retune(static_cast<double>(i) / rate, filters, breathFilters);
-    if (voiced) {
-      const double advance = f / rate;
-      const double next = phase + advance;
-      if (next >= 1.0) {
-        const double fraction = (1.0 - phase) / advance;  // of the way to sample i + 1
-        pulse += 1.0 - fraction;
-        nextPulse = fraction;
-      }
-      phase = next - std::floor(next);
-    } else {
-      phase = 0.0;
+    if (voice.formantsAt) {
+      retuneFilters(firstFormants, tuned, voice.formantsAt(static_cast<double>(i) / rate), rate,
+                    filters, aspiration.filters);
     }
-    if (breathy && voiced) {
-      const double noise = breathNoise(breathGenerator) * 0.5 * (1.0 + std::cos(2.0 * pi * phase));
-      double y = noise - breathPrevious;
-      breathPrevious = noise;
-      for (Resonator& r : breathFilters) y = r.step(y);
-      breath[i] = y;
-    }
+    const double pulse = pulses.step(f, rate);
+    if (breathy && voiced) breath[i] = aspiration.step(pulses.phase);
     smooth = pole * smooth + (1.0 - pole) * pulse;
     glottal = pole * glottal + (1.0 - pole) * smooth;
     double x = glottal - previous;
@@ -152,43 +227,7 @@ std::vector<float> synthVoice(const VoiceRecipe& voice) {
     samples[i] = static_cast<float>(value);
     largest = std::max(largest, std::fabs(value));
   }
-
-  if (breathy) {
-    double voicePower = 0.0;
-    double breathPower = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      voicePower += static_cast<double>(samples[i]) * samples[i];
-      breathPower += breath[i] * breath[i];
-    }
-    const double below = std::pow(10.0, -voice.breathHnrDb / 10.0);
-    const double gain = breathPower > 0.0 ? std::sqrt(voicePower / breathPower * below) : 0.0;
-    // Running sums of both powers for the level around each sample.
-    std::vector<double> voiceSum;
-    std::vector<double> breathSum;
-    const auto reach = static_cast<std::size_t>(0.025 * rate);
-    if (voice.breathFollowsVoice) {
-      voiceSum.assign(n + 1, 0.0);
-      breathSum.assign(n + 1, 0.0);
-      for (std::size_t i = 0; i < n; ++i) {
-        voiceSum[i + 1] = voiceSum[i] + static_cast<double>(samples[i]) * samples[i];
-        breathSum[i + 1] = breathSum[i] + breath[i] * breath[i];
-      }
-    }
-    const auto gainAt = [&](std::size_t i) {
-      if (!voice.breathFollowsVoice) return gain;
-      const std::size_t from = i > reach ? i - reach : 0;
-      const std::size_t to = std::min(n, i + reach + 1);
-      const double v = voiceSum[to] - voiceSum[from];
-      const double b = breathSum[to] - breathSum[from];
-      return b > 0.0 ? std::sqrt(v / b * below) : 0.0;
-    };
-    largest = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double value = samples[i] + gainAt(i) * breath[i];
-      samples[i] = static_cast<float>(value);
-      largest = std::max(largest, std::fabs(value));
-    }
-  }
+  if (breathy) largest = mixBreath(samples, breath, voice);
 
   const double scale = largest > 0.0 ? voice.peak / largest : 0.0;
   for (float& v : samples) v = static_cast<float>(v * scale);

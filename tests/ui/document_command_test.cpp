@@ -63,8 +63,8 @@ bool sameView(const view::ViewState& a, const view::ViewState& b) {
   return a.zoom() == b.zoom() && a.maxZoom() == b.maxZoom() && a.scrollSteps() == b.scrollSteps() &&
          a.columnsPerPixel() == b.columnsPerPixel() && a.selLeftX() == b.selLeftX() &&
          a.selRightX() == b.selRightX() && a.sylLeftX() == b.sylLeftX() &&
-         a.sylRightX() == b.sylRightX() && a.f0AxisTop() == b.f0AxisTop() &&
-         a.f0AxisBottom() == b.f0AxisBottom() && a.pixelWaveMinY() == b.pixelWaveMinY() &&
+         a.sylRightX() == b.sylRightX() && a.f0AxisTopHz() == b.f0AxisTopHz() &&
+         a.f0AxisBottomHz() == b.f0AxisBottomHz() && a.pixelWaveMinY() == b.pixelWaveMinY() &&
          a.pixelWaveMaxY() == b.pixelWaveMaxY() && a.pixelF0Y() == b.pixelF0Y() &&
          a.pixelVolumeY() == b.pixelVolumeY();
 }
@@ -256,7 +256,7 @@ void DocumentCommandTest::failedOpenKeepsTheOpenDocument() {
     ModalAnswerer answerer;
     openWaveByCommand(other, answerer, wav);
     F0Params settings = other.document()->tracks().settings();
-    settings.f0Floor = 70.0f;
+    settings.f0FloorHz = 70.0f;
     setSettings(other.document()->tracks(), settings);
     QVERIFY(other.document()->saveProject(dir.path("moved.tlo")).done);
     QVERIFY(writeFile(wav + ".kept", readFile(wav)));
@@ -423,7 +423,7 @@ void DocumentCommandTest::refusedF0LimitsAreExplained() {
   window.host().setEditText(ui::controlId::f0Floor, "150");
   window.host().setEditText(ui::controlId::f0Ceiling, "600");
   window.onCommand(ui::controlId::retrack);
-  QCOMPARE(window.document()->tracks().settings().f0Floor, 150.0f);
+  QCOMPARE(window.document()->tracks().settings().f0FloorHz, 150.0f);
   QCOMPARE(answerer.answered(), answered);
   QCOMPARE(answerer.unexpectedModals(), 0);
 }
@@ -444,8 +444,8 @@ void DocumentCommandTest::f0LimitBoxesUnderACommaLocale() {
   voice.window.host().setEditText(ui::controlId::f0Floor, "150.5");
   voice.window.host().setEditText(ui::controlId::f0Ceiling, "600.25");
   voice.window.onCommand(ui::controlId::retrack);
-  QCOMPARE(voice.window.document()->tracks().settings().f0Floor, 150.5f);
-  QCOMPARE(voice.window.document()->tracks().settings().f0Ceiling, 600.25f);
+  QCOMPARE(voice.window.document()->tracks().settings().f0FloorHz, 150.5f);
+  QCOMPARE(voice.window.document()->tracks().settings().f0CeilingHz, 600.25f);
   QCOMPARE(voice.answerer.unexpectedModals(), 0);
 }
 
@@ -636,8 +636,9 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   voice.window.setSelection(ui::Selection::at(1.0f));
   voice.window.onCommand(ui::controlId::playSelection);
   QVERIFY(voice.window.isPlaying());
-  QCOMPARE(voice.window.player().rangeStart(), 1.0);
-  QCOMPARE(voice.window.player().rangeEnd(), static_cast<double>(p.recording().duration()));
+  QCOMPARE(voice.window.player().rangeStartSeconds(), 1.0);
+  QCOMPARE(voice.window.player().rangeEndSeconds(),
+           static_cast<double>(p.recording().durationSeconds()));
   voice.window.onTimerTick();
   QVERIFY(voice.window.cursorX() >= 34 && voice.window.cursorX() <= 34 + 753);
   voice.window.onCommand(ui::controlId::stop);
@@ -646,8 +647,8 @@ void DocumentCommandTest::playSelectionToTheEndAndStop() {
   voice.window.setSelection(ui::Selection::at(0.5f));
   voice.window.onCommand(ui::controlId::playBefore);
   QVERIFY(voice.window.isPlaying());
-  QCOMPARE(voice.window.player().rangeStart(), 0.0);
-  QCOMPARE(voice.window.player().rangeEnd(), 0.5);
+  QCOMPARE(voice.window.player().rangeStartSeconds(), 0.0);
+  QCOMPARE(voice.window.player().rangeEndSeconds(), 0.5);
   // A failed open during playback stops it and keeps the document.
   voice.answerer.expect(cancelDialog());
   voice.window.onCommand(ui::menu::openProject);  // cancelled: nothing changes

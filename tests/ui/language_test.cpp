@@ -104,9 +104,7 @@ QStringList windowTexts(UiLanguage language) {
   }
 
   TextCollector labels;
-  ClientAreaBackdrop backdrop(labels, language == UiLanguage::simplifiedChinese
-                                          ? LabelLanguage::simplifiedChinese
-                                          : LabelLanguage::japanese);
+  ClientAreaBackdrop backdrop(labels, ui::backdropTexts(language));
   texts << labels.texts;
 
   ui::TempoDialog tempo(&window, language, window.scoreTempo(), window.document());

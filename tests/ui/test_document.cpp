@@ -30,7 +30,7 @@ std::unique_ptr<VoiceProject> makeTestDocument(ui::EditorWindow& /*window*/,
   recording.setEnvelope(geometry, std::move(maxY), std::move(minY));
 
   // Tracks: voiced from 1 s to 4 s around 220 Hz.
-  const int frames = static_cast<int>(recording.duration() / 0.01f);
+  const int frames = static_cast<int>(recording.durationSeconds() / 0.01f);
   std::vector<float> f0(frames, 0.0f);
   std::vector<std::int8_t> volume(frames, 0);
   for (int k = 0; k < frames; ++k) {

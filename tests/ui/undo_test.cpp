@@ -244,7 +244,7 @@ void UndoTest::randomEditSequencesRestoreTheSavedFile() {
   std::vector<std::vector<std::uint8_t>> states{savedBytes(window, file)};
   std::size_t at = 0;
   const char* lyrics[] = {"か", "あい", "ら", "とても長い歌詞", "ん"};
-  const float length = p.recording().duration();
+  const float length = p.recording().durationSeconds();
   const auto randomTime = [&] { return static_cast<float>(random.bounded(length)); };
   const auto selectRandomRange = [&] {
     const float start = randomTime();

@@ -9,13 +9,14 @@
 namespace talvoro {
 namespace {
 
+using testing::japaneseBackdropTexts;
 using testing::RecordingTextRenderer;
 using testing::ViewFixture;
 
 TEST(ClientArea, PanelsAreGreyWithBlackBetweenThem) {
   Surface area(clientAreaWidth, clientAreaHeight);
   RecordingTextRenderer text;
-  composeClientArea(area, nullptr, false, -1, text);
+  composeClientArea(area, nullptr, false, -1, text, japaneseBackdropTexts);
   struct Probe {
     int x;
     int y;
@@ -37,7 +38,7 @@ TEST(ClientArea, PanelsAreGreyWithBlackBetweenThem) {
 TEST(ClientArea, ElevenLabelsDrawnOnce) {
   Surface area(clientAreaWidth, clientAreaHeight);
   RecordingTextRenderer text;
-  const ClientAreaBackdrop backdrop(text);
+  const ClientAreaBackdrop backdrop(text, japaneseBackdropTexts);
   composeClientArea(area, backdrop, nullptr, false, -1);
   composeClientArea(area, backdrop, nullptr, true, 100);
   ASSERT_EQ(text.calls.size(), 11u);
@@ -56,10 +57,26 @@ TEST(ClientArea, ElevenLabelsDrawnOnce) {
   for (const auto& call : text.calls) EXPECT_EQ(call.target, &backdrop.picture());
 }
 
+// The backdrop writes the words its front end gives it, each in its place; the
+// volume scale's numbers read alike in every language.
+TEST(ClientArea, LabelsSayWhatTheFrontEndGives) {
+  const view::BackdropTexts texts{"wave", "syllables", "pitch", "vol",
+                                  "ume",  "lyric",     "low",   "high"};
+  RecordingTextRenderer text;
+  const ClientAreaBackdrop backdrop(text, texts);
+  std::vector<std::string> drawn;
+  for (const auto& call : text.calls) drawn.push_back(call.text);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"wave", "syllables", "pitch", "vol", "ume", "100",
+                                             "[dB]", "  0", "lyric", "low", "high"}));
+  ASSERT_EQ(text.calls.size(), 11u);
+  EXPECT_EQ(std::pair(text.calls[8].x, text.calls[8].y), std::pair(170, 275));
+  EXPECT_EQ(std::pair(text.calls[9].x, text.calls[9].y), std::pair(170, 427));
+}
+
 TEST(ClientArea, NoDocumentLayout) {
   Surface area(clientAreaWidth, clientAreaHeight);
   RecordingTextRenderer text;
-  composeClientArea(area, nullptr, true, 100, text);
+  composeClientArea(area, nullptr, true, 100, text, japaneseBackdropTexts);
   EXPECT_EQ(area.pixel(33, 8), view::black);  // ruler outline
   EXPECT_EQ(area.pixel(100, 15), view::scaleBackground);
   EXPECT_EQ(area.pixel(20, 350), view::scaleBackground);  // F0 axis
@@ -96,7 +113,7 @@ TEST(ClientArea, SurfacesAtTheirWindowPositions) {
   }
   Surface area(clientAreaWidth, clientAreaHeight);
   RecordingTextRenderer text;
-  composeClientArea(area, &f.view, false, 200, text);
+  composeClientArea(area, &f.view, false, 200, text, japaneseBackdropTexts);
   for (const Placed& p : placed) {
     EXPECT_EQ(area.pixel(p.x + 1, p.y + 1), p.colour) << p.x << "," << p.y;
     EXPECT_EQ(area.pixel(p.x + p.surface->width - 1, p.y + p.surface->height - 1), p.colour);
@@ -115,7 +132,7 @@ TEST(ClientArea, PlaybackCursorWhenPlayingAtANonNegativeX) {
   f.render();
   Surface area(clientAreaWidth, clientAreaHeight);
   RecordingTextRenderer text;
-  composeClientArea(area, &f.view, true, 411, text);
+  composeClientArea(area, &f.view, true, 411, text, japaneseBackdropTexts);
   struct Span {
     int top;
     int bottom;  // exclusive
@@ -129,9 +146,9 @@ TEST(ClientArea, PlaybackCursorWhenPlayingAtANonNegativeX) {
   EXPECT_NE(area.pixel(411, 200), view::cursorRed);
 
   Surface hidden(clientAreaWidth, clientAreaHeight);
-  composeClientArea(hidden, &f.view, true, -1, text);
+  composeClientArea(hidden, &f.view, true, -1, text, japaneseBackdropTexts);
   Surface stopped(clientAreaWidth, clientAreaHeight);
-  composeClientArea(stopped, &f.view, false, 411, text);
+  composeClientArea(stopped, &f.view, false, 411, text, japaneseBackdropTexts);
   EXPECT_EQ(hidden.pixels, stopped.pixels);
   EXPECT_NE(area.pixels, stopped.pixels);
 }

@@ -28,8 +28,8 @@ TEST(F0Axis, RangeFollowsTheTrack) {
     for (std::size_t i = 0; i < c.voiced.size(); ++i)
       setF0At(f.project.tracks(), 10 + i, c.voiced[i]);
     view::updateF0Axis(f.project, f.view);
-    EXPECT_EQ(f.view.f0AxisBottom(), c.bottom) << c.voiced.size();
-    EXPECT_EQ(f.view.f0AxisTop(), c.top) << c.voiced.size();
+    EXPECT_EQ(f.view.f0AxisBottomHz(), c.bottom) << c.voiced.size();
+    EXPECT_EQ(f.view.f0AxisTopHz(), c.top) << c.voiced.size();
   }
 }
 
@@ -86,7 +86,7 @@ TEST(F0Axis, OutlandishValuesFromADamagedFileStayBounded) {
   setF0At(f.project.tracks(), 4, std::numeric_limits<float>::quiet_NaN());
   setF0At(f.project.tracks(), 5, 3e30f);
   f.render();
-  EXPECT_GT(f.view.f0AxisTop(), f.view.f0AxisBottom());
+  EXPECT_GT(f.view.f0AxisTopHz(), f.view.f0AxisBottomHz());
   EXPECT_LE(f.text.callsOn(f.view.f0AxisSurface()).size(), 1000u);
   EXPECT_EQ(f.text.callsOn(f.view.f0AxisSurface()).front().text, "1000");
 }

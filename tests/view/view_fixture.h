@@ -17,8 +17,13 @@
 #include "support/recording_setup.h"
 #include "support/scripted_host.h"
 #include "view/view_drawing.h"
+#include "view/view_layout.h"
 
 namespace talvoro::testing {
+
+// The backdrop's labels as a Japanese front end gives them.
+inline constexpr view::BackdropTexts japaneseBackdropTexts{"音波", "音節", "F0(Hz)", "音",
+                                                           "量",   "発音", "最小",   "最大"};
 
 struct TextCall {
   std::string text;
@@ -74,9 +79,9 @@ class ViewFixture {
   }
 
   // The view updates in the order every edit asks for them.
-  void render(float selectionStart = -1000.0f, float selectionEnd = -1000.0f) {
+  void render(float selectionStartSeconds = -1000.0f, float selectionEndSeconds = -1000.0f) {
     view::refresh(project, view);
-    view::redrawViews(project, view, selectionStart, selectionEnd);
+    view::redrawViews(project, view, selectionStartSeconds, selectionEndSeconds);
   }
 
   ScriptedHost host;

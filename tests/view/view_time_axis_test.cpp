@@ -96,6 +96,21 @@ TEST(TimeAxis, ScrollLimitsPagesAndLines) {
   }
 }
 
+// Centring rounds to a scroll step, so a centred range is surely shown when
+// it fits the view less two steps; the scroll position does not change that.
+TEST(TimeAxis, ACentredViewSurelyShowsItsWidthLessTwoSteps) {
+  struct Case {
+    std::int32_t perPixel;
+    std::int32_t scrollSteps;
+    double columnsShown;
+  };
+  for (const Case c : {Case{1, 0, 754 - 128}, Case{128, 0, 754 * 128 - 128},
+                       Case{3, -5, 3 * 754 - 128}, Case{16, 40, 16 * 754 - 128}}) {
+    const TimeAxis axis(column, 96000, c.perPixel, c.scrollSteps);
+    EXPECT_EQ(axis.secondsShownWhenCentred(), c.columnsShown * column) << c.perPixel;
+  }
+}
+
 TEST(TimeAxis, KeepingATimeUnderAPixelRoundsToTheNearestStep) {
   struct Case {
     float columnOfTime;

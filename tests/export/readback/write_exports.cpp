@@ -54,7 +54,7 @@ std::string expectations(const char* format, const Score& score, const ScoreSett
   std::vector<std::pair<std::int64_t, std::int64_t>> ranges, bends, dynamics;
   for (const NoteSegment& segment : score.segments) {
     ranges.emplace_back(frameTick(settings, score.secondsPerFrame, segment.firstFrame),
-                        segment.sensitivity);
+                        segment.sensitivitySemitones);
     for (const CurvePoint& p : segment.bends)
       bends.emplace_back(frameTick(settings, score.secondsPerFrame, p.frame), p.value);
     for (const CurvePoint& p : segment.dynamics) {
