@@ -43,8 +43,17 @@ int runF0(const F0Options& options, ConsoleOutput& output) {
   if (options.fixOctaves) fixOctavesAfterAnalysis(session.project(), host);
   const std::string table =
       formatF0Table(session.project(), options.format == "tsv" ? '\t' : ',', &pool);
-  return writeTextOutput(table, options.output, "the table", host) ? exitcode::success
-                                                                   : exitcode::failure;
+  // The document is let go on a worker while the table is written (the
+  // write waits for the disk); without workers the session lets it go last.
+  bool written = false;
+  const auto write = [&] { written = writeTextOutput(table, options.output, "the table", host); };
+  if (pool.threads() > 1) {
+    pool.runAlongside(
+        1, [&](int) { session.close(); }, write);
+  } else {
+    write();
+  }
+  return written ? exitcode::success : exitcode::failure;
 }
 
 }  // namespace talvoro

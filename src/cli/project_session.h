@@ -45,6 +45,9 @@ class ProjectSession {
   // A path ending in ".tlo" is loaded as a project, anything else imported.
   bool open(const std::string& path, const F0LimitOptions& limits);
 
+  // Lets the project go (loaded() is false afterwards).
+  void close() { dropProject(); }
+
   bool loaded() const { return project_ != nullptr; }
   // Only while loaded().
   VoiceProject& project() { return *project_; }

@@ -8,11 +8,27 @@ namespace talvoro {
 
 WorkerPool::WorkerPool(int threads) : threads_(std::max(threads, 1)) {
   if (threads_ == 1) return;
+  const int wanted = threads_;
+  try {
+    starter_ = std::thread([this, wanted] { startWorkers(wanted); });
+  } catch (const std::system_error&) {
+    startWorkers(wanted);
+  } catch (const std::bad_alloc&) {
+    startWorkers(wanted);
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  awaitStart();
+  stopWorkers();
+}
+
+void WorkerPool::startWorkers(int wanted) {
   // A system that refuses more threads leaves the pool with the ones it has
   // (or none: then the caller does the work).
   try {
-    workers_.reserve(static_cast<std::size_t>(threads_));
-    for (int k = 0; k < threads_; ++k) workers_.emplace_back([this] { workerLoop(); });
+    workers_.reserve(static_cast<std::size_t>(wanted));
+    for (int k = 0; k < wanted; ++k) workers_.emplace_back([this] { workerLoop(); });
   } catch (const std::system_error&) {
   } catch (const std::bad_alloc&) {
   }
@@ -20,7 +36,16 @@ WorkerPool::WorkerPool(int threads) : threads_(std::max(threads, 1)) {
   threads_ = std::max(static_cast<int>(workers_.size()), 1);
 }
 
-WorkerPool::~WorkerPool() { stopWorkers(); }
+void WorkerPool::awaitStart() const {
+  std::call_once(started_, [this] {
+    if (starter_.joinable()) starter_.join();
+  });
+}
+
+int WorkerPool::threads() const {
+  awaitStart();
+  return threads_;
+}
 
 void WorkerPool::stopWorkers() {
   {
@@ -63,6 +88,7 @@ void WorkerPool::waitForBatch(std::unique_lock<std::mutex>& lock) {
 
 void WorkerPool::forEach(int count, const std::function<void(int)>& task) {
   if (count <= 0) return;
+  awaitStart();
   if (workers_.empty()) {
     for (int k = 0; k < count; ++k) task(k);
     return;
@@ -78,6 +104,7 @@ void WorkerPool::forEach(int count, const std::function<void(int)>& task) {
 
 void WorkerPool::runAlongside(int count, const std::function<void(int)>& task,
                               const std::function<void()>& own) {
+  awaitStart();
   if (workers_.empty() || count <= 0) {
     own();
     return;

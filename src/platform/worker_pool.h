@@ -2,6 +2,11 @@
 // A fixed set of worker threads for the analysis of one recording. A pool of
 // one thread has no workers: everything runs on the calling thread. One
 // caller at a time; the calls block until their work is done.
+//
+// The workers are started by a thread of their own, so that making a pool
+// costs its maker one thread's start and the rest overlaps whatever the maker
+// does next (opening the recording). The first call that needs the workers
+// (threads() too) waits until they are all there.
 
 #include <condition_variable>
 #include <functional>
@@ -19,8 +24,9 @@ class WorkerPool {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // The threads the work is spread over (1: the caller alone).
-  int threads() const { return threads_; }
+  // The threads the work is spread over (1: the caller alone). Fewer than
+  // asked when the system refused some.
+  int threads() const;
 
   // Runs task(k) for every k in [0, count), spread over the workers (or on the
   // calling thread without workers); returns when every task has run.
@@ -35,11 +41,16 @@ class WorkerPool {
   static int processorCount();
 
  private:
+  void startWorkers(int wanted);
+  // Waits for the starting thread; afterwards workers_ and threads_ hold.
+  void awaitStart() const;
   void workerLoop();
   void stopWorkers();
   void waitForBatch(std::unique_lock<std::mutex>& lock);
 
   int threads_;
+  mutable std::thread starter_;
+  mutable std::once_flag started_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -220,20 +220,43 @@ TEST(CliF0, AnalysesARecording) {
   EXPECT_NEAR(f0, 250, 6) << middle;
 }
 
-// --threads changes nothing in the table; 0 threads is a wrong command line.
+// --threads changes nothing in the table, printed or written to a file (over
+// a pool the document is let go while the file is written); 0 threads is a
+// wrong command line.
 TEST(CliF0, AnyThreadCountPrintsTheSameTable) {
   TempDir dir;
   ASSERT_TRUE(writeFile(dir.path("take.wav"), toneWav(3.0, 250)));
   const CliRun alone = runCli({"f0", dir.path("take.wav"), "--threads", "1"});
   ASSERT_EQ(alone.exitCode, 0) << alone.err;
-  for (const char* threads : {"2", "3", "16"}) {
+  for (const char* threads : {"1", "2", "3", "16"}) {
     SCOPED_TRACE(threads);
     const CliRun pooled = runCli({"f0", dir.path("take.wav"), "--threads", threads});
     ASSERT_EQ(pooled.exitCode, 0) << pooled.err;
     EXPECT_EQ(pooled.out, alone.out);
+    const std::string table = dir.path(std::string("table") + threads + ".csv");
+    const CliRun written = runCli({"f0", dir.path("take.wav"), "--threads", threads, "-o", table});
+    ASSERT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_THAT(written.err, HasSubstr("wrote " + table));
+    const std::vector<std::uint8_t> bytes = readFile(table);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), alone.out);
   }
   EXPECT_EQ(runCli({"f0", dir.path("take.wav")}).out, alone.out);
   EXPECT_EQ(runCli({"f0", dir.path("take.wav"), "--threads", "0"}).exitCode, 2);
+}
+
+// The pool starts while the recording opens: a recording that cannot be
+// opened is still named, at any thread count, and nothing is written.
+TEST(CliF0, AMissingRecordingIsNamedAtAnyThreadCount) {
+  TempDir dir;
+  for (const char* threads : {"1", "8"}) {
+    SCOPED_TRACE(threads);
+    const CliRun run =
+        runCli({"f0", dir.path("absent.wav"), "--threads", threads, "-o", dir.path("table.csv")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr(dir.path("absent.wav")));
+    EXPECT_THAT(run.err, HasSubstr("WAVEファイルが見つかりません"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("table.csv")));
+  }
 }
 
 // The bundled example: the notes its generator sings.

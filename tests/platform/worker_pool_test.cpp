@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -62,6 +63,36 @@ TEST(WorkerPool, TasksSpreadOverTheWorkersWhileTheCallerRunsItsOwnWork) {
       });
   EXPECT_FALSE(onCaller.load());
   EXPECT_EQ(seen.size(), 4u);
+}
+
+// The threads of this process, as the system counts them.
+int processThreads() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/task")) {
+    ++count;
+  }
+  return count;
+}
+
+// The workers start on a thread of their own: a pool let go before (or just
+// after) its first call, while they may still be starting, joins every one.
+TEST(WorkerPool, APoolLetGoEarlyLeavesNoThreadBehind) {
+  const int before = processThreads();
+  for (const int threads : {2, 8, 16}) {
+    for (const bool used : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, used " << used);
+      {
+        WorkerPool pool(threads);
+        if (used) {
+          std::atomic<int> runs{0};
+          pool.forEach(threads, [&](int) { ++runs; });
+          EXPECT_EQ(runs.load(), threads);
+        }
+      }
+      EXPECT_EQ(processThreads(), before);
+    }
+  }
 }
 
 TEST(WorkerPool, ServesManyCallsInARow) {
