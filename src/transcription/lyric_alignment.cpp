@@ -34,6 +34,10 @@ double cueFit(const BoundaryCandidate& c, MoraOnset onset) {
   return (c.found ? foundWeight : 0.0) + onsetFit(c, onset);
 }
 
+bool forcedGap(const BoundaryCandidate& c) { return c.gap && !(c.silence < 2.0); }
+
+double gapPassCost(const BoundaryCandidate& c) { return gapPassWeight + c.silence; }
+
 namespace {
 
 // The cost of a syllable from candidate k to the next syllable's start at
@@ -70,8 +74,12 @@ class SyllableLengthCost {
 
   float operator()(std::size_t k, std::size_t j) const {
     if (costOfLength_.empty()) return 0.0f;
-    const std::int32_t end =
-        j < candidates_.size() && !candidates_[j].gap ? candidates_[j].frame : stretchEnd_[k];
+    // Up to the next syllable's start, or where the voice stops before it:
+    // the end of the stretch the candidate before j lies in (a mora that
+    // spans short gaps lasts to the stretch before the gap it ends at).
+    const std::int32_t end = j < candidates_.size() && !candidates_[j].gap
+                                 ? candidates_[j].frame
+                                 : stretchEnd_[std::max(j, k + 1) - 1];
     const auto length = static_cast<std::size_t>(std::max(0, end - candidates_[k].frame));
     return costOfLength_[std::min(length, costOfLength_.size() - 1)];
   }
@@ -85,22 +93,34 @@ class SyllableLengthCost {
 // No path: the score of a mora no candidate can start.
 constexpr float none = -std::numeric_limits<float>::infinity();
 
-// The last gap at or before each candidate.
+// The last forced gap at or before each candidate.
 std::vector<std::size_t> lastGaps(std::span<const BoundaryCandidate> candidates) {
   std::vector<std::size_t> last(candidates.size(), 0);
-  for (std::size_t j = 1; j < candidates.size(); ++j) last[j] = candidates[j].gap ? j : last[j - 1];
+  for (std::size_t j = 1; j < candidates.size(); ++j)
+    last[j] = forcedGap(candidates[j]) ? j : last[j - 1];
   return last;
 }
 
-// The gaps up to and including each candidate.
+// The forced gaps up to and including each candidate.
 std::vector<std::size_t> gapCounts(std::span<const BoundaryCandidate> candidates) {
   std::vector<std::size_t> counts(candidates.size(), 0);
   std::size_t seen = 0;
   for (std::size_t j = 0; j < candidates.size(); ++j) {
-    if (candidates[j].gap) ++seen;
+    if (forcedGap(candidates[j])) ++seen;
     counts[j] = seen;
   }
   return counts;
+}
+
+// passed[j]: the cost of passing over every optional gap before candidate j.
+std::vector<float> passCosts(std::span<const BoundaryCandidate> candidates) {
+  std::vector<float> passed(candidates.size() + 1, 0.0f);
+  for (std::size_t j = 0; j < candidates.size(); ++j) {
+    const BoundaryCandidate& c = candidates[j];
+    passed[j + 1] =
+        passed[j] + (c.gap && !forcedGap(c) ? static_cast<float>(gapPassCost(c)) : 0.0f);
+  }
+  return passed;
 }
 
 // The best of the paths `best` holds from candidate `first` on while
@@ -137,16 +157,24 @@ std::optional<std::vector<std::size_t>> alignMorae(std::span<const BoundaryCandi
   const std::size_t count = candidates.size();
   const std::size_t needed = morae.size();
   if (needed == 0 || count == 0 || !candidates.front().gap) return std::nullopt;
-  const auto gaps = static_cast<std::size_t>(
-      std::count_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.gap; }));
+  const auto gaps =
+      static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.end(), forcedGap));
   if (gaps > needed || count < needed) return std::nullopt;
 
   // The last gap at or before each candidate.
   const std::vector<std::size_t> lastGap = lastGaps(candidates);
-  const SyllableLengthCost lengthCost(candidates, stretchEnds, gaps, needed);
+  const auto stretches = static_cast<std::size_t>(
+      std::count_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.gap; }));
+  const SyllableLengthCost lengthCost(candidates, stretchEnds, stretches, needed);
   // Mora i can start at candidate j only when the gaps up to j leave a mora
   // for each (at most i + 1 of them) and the gaps after j a mora each too.
   const std::vector<std::size_t> gapsUpTo = gapCounts(candidates);
+  const std::vector<float> passed = passCosts(candidates);
+  // What a syllable from k to the next one's start at j costs: its length and
+  // the optional gaps it spans.
+  const auto syllableCost = [&](std::size_t k, std::size_t j) {
+    return lengthCost(k, j) + (passed[j] - passed[k + 1]);
+  };
 
   // best[i][j]: the highest Σ fit − Σ length cost with mora i starting at
   // candidate j, every gap before j chosen; from[i][j] the candidate of mora
@@ -164,7 +192,7 @@ std::optional<std::vector<std::size_t>> alignMorae(std::span<const BoundaryCandi
         return k < j && candidates[k].frame <= candidates[j].frame - shortestFrames;
       };
       const auto [top, topFrom] = bestBefore(best[i - 1], lastGap[j - 1], reach,
-                                             [&](std::size_t k) { return lengthCost(k, j); });
+                                             [&](std::size_t k) { return syllableCost(k, j); });
       if (top == none) continue;
       best[i][j] = top + static_cast<float>(cueFit(candidates[j], morae[i]));
       from[i][j] = static_cast<std::uint32_t>(topFrom);
@@ -173,7 +201,7 @@ std::optional<std::vector<std::size_t>> alignMorae(std::span<const BoundaryCandi
   // The last mora starts after the last gap.
   const auto [top, last] = bestBefore(
       best[needed - 1], lastGap[count - 1], [&](std::size_t j) { return j < count; },
-      [&](std::size_t j) { return lengthCost(j, count); });
+      [&](std::size_t j) { return syllableCost(j, count); });
   if (top == none) return std::nullopt;
   std::size_t end = last;
   std::vector<std::size_t> chosen(needed);

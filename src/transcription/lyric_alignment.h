@@ -12,7 +12,8 @@
 //   plus `foundWeight` where the proposals find a boundary without the lyrics;
 //   every cue of a candidate counts 0 .. 2 (gap: 0, or its silence); the alignment
 //   maximises Σ fit over the chosen candidates, each chosen candidate at
-//   least `shortestFrames` after the one before, every gap chosen.
+//   least `shortestFrames` after the one before, every forced gap chosen and
+//   the cost of each optional gap a syllable spans taken off (below).
 //
 // Given where the voiced stretches end, the alignment also has a sense of
 // time: a syllable lasts from its candidate to the next chosen one (or to the
@@ -26,8 +27,16 @@
 // as the typical one and one a fifth as long both cost more than a faint cue
 // is worth.
 //
-// A gap (the voice stops) always parts two syllables: the alignment cannot
-// hold fewer syllables than voiced stretches.
+// A gap as long as an unvoiced consonant or longer (silence 2) always parts
+// two syllables: the alignment cannot hold fewer syllables than such gaps
+// part stretches. A shorter one is optional: the tracker also loses the voice
+// for a few frames inside a loud low vowel, and leaves short voiced fragments
+// between such gaps, so a syllable may span it, for
+//
+//   gapPassWeight + silence
+//
+// (less than the cue an unvoiced consonant finds at a full gap, more than a
+// faint dip is worth).
 
 #include <cstdint>
 #include <optional>
@@ -56,13 +65,21 @@ struct BoundaryCandidate {
 // fit(c, m) of the header.
 double cueFit(const BoundaryCandidate& candidate, MoraOnset onset);
 
+// Whether the alignment must start a syllable at the candidate: a gap as long
+// as an unvoiced consonant's or longer.
+bool forcedGap(const BoundaryCandidate& candidate);
+
+// What a syllable that spans an optional gap costs.
+inline constexpr double gapPassWeight = 1.0;
+double gapPassCost(const BoundaryCandidate& candidate);
+
 inline constexpr double foundWeight = 1.0;
 inline constexpr double durationWeight = 0.25;
 
 // The candidates (in time order; the first must be a gap: where the first
 // syllable starts) chosen as the starts of `morae.size()` syllables, mora i
 // at the i-th; nothing when they cannot hold that many, or fewer than there
-// are gaps.
+// are forced gaps.
 std::optional<std::vector<std::size_t>> alignMorae(std::span<const BoundaryCandidate> candidates,
                                                    std::span<const MoraOnset> morae,
                                                    std::int32_t shortestFrames);

@@ -1421,25 +1421,33 @@ std::vector<BoundaryCandidate> boundaryCandidates(
   return merged;
 }
 
+// Where the run of touching found pieces that holds `frame` ends (the run of
+// the last piece starting at or before it).
+std::int32_t runEndAt(const std::vector<Piece>& found, std::int32_t frame) {
+  std::size_t last = 0;
+  while (last + 1 < found.size() && found[last + 1].range.start <= frame) ++last;
+  while (last + 1 < found.size() && found[last].range.end == found[last + 1].range.start) ++last;
+  return found.empty() ? frame : found[last].range.end;
+}
+
 // The pieces the aligned candidates give: each chosen candidate starts one,
-// which ends where the next one starts or where its voiced run ends.
+// which ends where the next one starts, or where the voice stops before the
+// next chosen gap (or the last candidate's run ends); a piece may span the
+// optional gaps the alignment passed over.
 std::vector<Piece> alignedPieces(const std::vector<Piece>& found,
                                  const std::vector<BoundaryCandidate>& candidates,
                                  const std::vector<std::size_t>& chosen) {
   std::vector<Piece> pieces;
-  std::size_t run = 0;  // the found piece that ends the current run
   for (std::size_t i = 0; i < chosen.size(); ++i) {
     const BoundaryCandidate& c = candidates[chosen[i]];
     Piece piece;
     piece.range.start = c.frame;
     piece.strengthBefore = c.gap ? gapStrength : std::max({c.pitch, c.dip, c.change});
-    if (c.gap) {
-      run = 0;
-      while (run < found.size() && found[run].range.start != c.frame) ++run;
-      while (run + 1 < found.size() && found[run].range.end == found[run + 1].range.start) ++run;
-    }
-    const bool nextInRun = i + 1 < chosen.size() && !candidates[chosen[i + 1]].gap;
-    piece.range.end = nextInRun ? candidates[chosen[i + 1]].frame : found[run].range.end;
+    const std::size_t next = i + 1 < chosen.size() ? chosen[i + 1] : candidates.size();
+    if (next < candidates.size() && !candidates[next].gap)
+      piece.range.end = candidates[next].frame;
+    else
+      piece.range.end = runEndAt(found, candidates[next - 1].frame);
     pieces.push_back(piece);
   }
   return pieces;

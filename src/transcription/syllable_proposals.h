@@ -59,8 +59,9 @@ struct ProposalSettings {
   int unvoicedGapFrames = 2;
   // With lyrics, a gap this long or longer is as clear a mark of an unvoiced
   // consonant (a stop's closure and burst, a fricative) as a rest; a shorter
-  // one is as often a voiced consonant the tracker heard no voice in, and
-  // counts for less (lyric_alignment.h: BoundaryCandidate::silence).
+  // one is as often a voiced consonant the tracker heard no voice in, or the
+  // voice lost inside a loud low vowel: it counts for less, and a syllable
+  // may span it (lyric_alignment.h: BoundaryCandidate::silence, forcedGap).
   double unvoicedConsonantSeconds = 0.050;
   // Voiced runs and notes shorter than this are consonants, breaths or
   // tracker noise, not sung notes.

@@ -120,6 +120,71 @@ TEST(LyricAlignment, AShortGapIsAWeakerMarkOfAnUnvoicedConsonantThanARest) {
   }
 }
 
+TEST(LyricAlignment, LetsASyllableSpanAGapShorterThanAnUnvoicedConsonant) {
+  // Gaps of a few frames (the tracker losing the voice inside a loud vowel,
+  // or a short voiced fragment between two such gaps) are optional: a
+  // syllable may span them, at a cost. A gap as long as an unvoiced
+  // consonant's is still always a boundary.
+  const auto shortGapAt = [](std::int32_t frame) {
+    BoundaryCandidate c = gapAt(frame);
+    c.silence = 0.8;
+    return c;
+  };
+  BoundaryCandidate clearDip = dipAt(40);
+  clearDip.pitch = 2.0;
+  clearDip.found = true;
+  const struct {
+    std::string name;
+    std::vector<BoundaryCandidate> candidates;
+    std::vector<MoraOnset> morae;
+    std::vector<std::int32_t> ends;
+    std::optional<std::vector<std::size_t>> chosen;
+  } cases[] = {
+      {"fewer morae than stretches",
+       {gapAt(0), shortGapAt(60), gapAt(100)},
+       {unvoiced, unvoiced},
+       {},
+       std::vector<std::size_t>{0, 2}},
+      {"with the stretches' ends",
+       {gapAt(0), shortGapAt(60), gapAt(100)},
+       {unvoiced, unvoiced},
+       {58, 90, 150},
+       std::vector<std::size_t>{0, 2}},
+      {"a voiced fragment between two short gaps",
+       {gapAt(0), shortGapAt(50), shortGapAt(58), gapAt(100)},
+       {unvoiced, unvoiced},
+       {},
+       std::vector<std::size_t>{0, 3}},
+      {"the mora count needs it",
+       {gapAt(0), shortGapAt(60), gapAt(100)},
+       {unvoiced, unvoiced, unvoiced},
+       {},
+       std::vector<std::size_t>{0, 1, 2}},
+      {"a clearer cue draws the mora over it",
+       {gapAt(0), clearDip, shortGapAt(60), gapAt(100)},
+       {unvoiced, voiced, unvoiced},
+       {},
+       std::vector<std::size_t>{0, 1, 3}},
+      {"a plain dip does not",
+       {gapAt(0), dipAt(40), shortGapAt(60), gapAt(100)},
+       {unvoiced, voiced, unvoiced},
+       {},
+       std::vector<std::size_t>{0, 2, 3}},
+      {"a full gap is never spanned",
+       {gapAt(0), gapAt(60), gapAt(100)},
+       {unvoiced, unvoiced},
+       {},
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(alignMorae(c.candidates, c.morae, 6, c.ends), c.chosen);
+  }
+  EXPECT_FALSE(forcedGap(shortGapAt(60)));
+  EXPECT_TRUE(forcedGap(gapAt(60)));
+  EXPECT_FALSE(forcedGap(dipAt(60)));
+}
+
 TEST(LyricAlignment, WeighsHowLongEachSyllableLasts) {
   // Two stretches of 0-100 and 200-300 frames and three morae: the second
   // stretch holds a second syllable only at a faint dip (half a dip's cue),

@@ -473,10 +473,10 @@ TEST(VowelOnsets, WithLyricsAShortGapDoesNotDrawAnUnvoicedMoraOffTheRestAfterIt)
   // A long note over frames 10 .. 109 with a voiced consonant's dip ending
   // at 60, a note on the same pitch after a gap of two frames where the
   // tracker lost the voice (the signal sings on), a rest, and a phrase from
-  // 170 with a dip ending at 200. The lyrics (あ れ さ み) put れ after the
-  // short gap and さ after the rest; were the short gap as clear a mark of an
-  // unvoiced consonant as the rest, the first phrase would take さ and the
-  // long note two syllables.
+  // 170 with a dip ending at 200. The lyrics (あ れ さ み) put れ at the dip
+  // (its syllable spans the short gap) and さ after the rest; were the short
+  // gap as clear a mark of an unvoiced consonant as the rest, the first
+  // phrase would take さ and the long note two syllables.
   Take take(
       240,
       [](int k) {
@@ -502,7 +502,7 @@ TEST(VowelOnsets, WithLyricsAShortGapDoesNotDrawAnUnvoicedMoraOffTheRestAfterIt)
     ProposalSettings settings;
     std::vector<int> starts;
   } cases[] = {
-      {"the short gap counts for less", {}, {10, 112, 170, 200}},
+      {"the short gap counts for less", {}, {10, 60, 170, 200}},
       {"every gap alike", everyGapAlike, {10, 60, 112, 170}},
   };
   for (const auto& c : cases) {
