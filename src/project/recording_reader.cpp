@@ -31,7 +31,7 @@ struct RecordingReader::Handle {
   std::int64_t position = 0;
   // While libsndfile parses a RIFF or RF64 header, every LIST and INFO id it
   // reads is read as JUNK (see isRiff).
-  bool hidingListIds = false;
+  bool hidingTextChunkIds = false;
   bool seekable = true;  // as libsndfile's open says
   SNDFILE* file = nullptr;
   std::vector<float> floatScratch;
@@ -47,13 +47,13 @@ struct RecordingReader::Handle {
   // Up to `count` bytes from `offset`; the bytes read (fewer at the end).
   std::int64_t readAt(std::int64_t offset, void* into, std::int64_t count) const {
     const std::int64_t got = readRawAt(offset, into, count);
-    if (hidingListIds) hideListIds(offset, static_cast<std::uint8_t*>(into), got);
+    if (hidingTextChunkIds) hideTextChunkIds(offset, static_cast<std::uint8_t*>(into), got);
     return got;
   }
 
   // Writes JUNK over each LIST or INFO id the `got` bytes read from `offset`
   // hold, or hold a part of (an id may straddle two reads).
-  void hideListIds(std::int64_t offset, std::uint8_t* into, std::int64_t got) const {
+  void hideTextChunkIds(std::int64_t offset, std::uint8_t* into, std::int64_t got) const {
     const std::int64_t from = std::max<std::int64_t>(offset - 3, 0);
     std::vector<std::uint8_t> around(static_cast<std::size_t>(offset + got + 3 - from));
     const std::int64_t held =
@@ -350,7 +350,7 @@ bool openWithLibsndfile(Handle& source, SF_INFO& info, RecordingOpening& opening
   source.file = nullptr;
   source.position = 0;
   info = SF_INFO{};
-  source.hidingListIds = isRiff(source);
+  source.hidingTextChunkIds = isRiff(source);
   // The MP3 decoder's own warnings stay off standard error.
   static const bool quietDecoder = mpegDecoderQuiet();
   static_cast<void>(quietDecoder);
@@ -360,7 +360,7 @@ bool openWithLibsndfile(Handle& source, SF_INFO& info, RecordingOpening& opening
   static std::mutex openingTurn;
   const std::lock_guard<std::mutex> turn(openingTurn);
   source.file = sf_open_virtual(&sourceIo, SFM_READ, &info, &source);
-  source.hidingListIds = false;
+  source.hidingTextChunkIds = false;
   if (!source.file) {
     const int error = sf_error(nullptr);
     opening.fault = error == SF_ERR_UNRECOGNISED_FORMAT ? RecordingOpening::Fault::notAudio
